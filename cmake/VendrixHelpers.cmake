@@ -1,0 +1,41 @@
+# Shared precompiled wxWidgets headers: one object library compiles them once and
+# every window target reuses the result.
+add_library(vendrix_wxpch OBJECT ${CMAKE_SOURCE_DIR}/cmake/wxpch.cpp)
+target_link_libraries(vendrix_wxpch PUBLIC wx::gui)
+target_precompile_headers(vendrix_wxpch PRIVATE <wx/wxprec.h> <wx/wx.h>)
+
+function(vendrix_wx_pch target)
+  target_precompile_headers(${target} REUSE_FROM vendrix_wxpch)
+endfunction()
+
+# vendrix_test_program(<folder> SOURCES ... [LIBS ...] [GUI] [SANITIZE])
+# One GoogleTest program per subsystem folder. Each test carries the folder's label,
+# "gui" when it needs a display, and "sanitize" when it also runs in the sanitize build.
+function(vendrix_test_program folder)
+  cmake_parse_arguments(T "GUI;SANITIZE" "" "SOURCES;LIBS" ${ARGN})
+  if(VENDRIX_SANITIZE AND NOT T_SANITIZE)
+    return()
+  endif()
+  set(name test_${folder})
+  add_executable(${name} ${T_SOURCES})
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE vendrix_testmain_gui ${T_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE vendrix_testmain ${T_LIBS})
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  set(labels ${folder})
+  if(T_GUI)
+    list(APPEND labels gui)
+  endif()
+  if(T_SANITIZE)
+    list(APPEND labels sanitize)
+    add_dependencies(sanitize_tests ${name})
+  endif()
+  add_dependencies(${name} program_files)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" TIMEOUT 300
+               ENVIRONMENT "VENDRIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};VENDRIX_BUILD_PROGRAM_DIR=${VENDRIX_PROGRAM_DIR}")
+endfunction()

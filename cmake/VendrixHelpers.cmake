@@ -8,15 +8,19 @@ function(vendrix_wx_pch target)
   target_precompile_headers(${target} REUSE_FROM vendrix_wxpch)
 endfunction()
 
-# vendrix_test_program(<folder> SOURCES ... [LIBS ...] [GUI] [SANITIZE])
-# One GoogleTest program per subsystem folder. Each test carries the folder's label,
+# vendrix_test_program(<folder> [NAME name] SOURCES ... [LIBS ...] [GUI] [SANITIZE])
+# One GoogleTest program per subsystem folder (NAME gives a second one its own name,
+# e.g. the window tests of a folder). Each test carries the folder's label,
 # "gui" when it needs a display, and "sanitize" when it also runs in the sanitize build.
 function(vendrix_test_program folder)
-  cmake_parse_arguments(T "GUI;SANITIZE" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SANITIZE" "NAME" "SOURCES;LIBS" ${ARGN})
   if(VENDRIX_SANITIZE AND NOT T_SANITIZE)
     return()
   endif()
   set(name test_${folder})
+  if(T_NAME)
+    set(name ${T_NAME})
+  endif()
   add_executable(${name} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE vendrix_testmain_gui ${T_LIBS})

@@ -9,8 +9,8 @@ function(vendrix_wx_pch target)
 endfunction()
 
 # vendrix_test_program(<folder> [NAME name] SOURCES ... [LIBS ...] [GUI] [SANITIZE])
-# One GoogleTest program per subsystem folder (NAME gives a second one its own name,
-# e.g. the window tests of a folder). Each test carries the folder's label,
+# One GoogleTest program per subsystem folder (NAME gives a second one its own name;
+# window tests of a folder go in a subdirectory, e.g. tests/shell/gui/). Each test carries the folder's label,
 # "gui" when it needs a display, and "sanitize" when it also runs in the sanitize build.
 function(vendrix_test_program folder)
   cmake_parse_arguments(T "GUI;SANITIZE" "NAME" "SOURCES;LIBS" ${ARGN})
@@ -37,9 +37,11 @@ function(vendrix_test_program folder)
     add_dependencies(sanitize_tests ${name})
   endif()
   add_dependencies(${name} program_files)
+  # Labels go on the directory: test properties given through discovery cannot
+  # carry a list. Window tests of a folder therefore live in their own directory.
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${labels})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300
-               ENVIRONMENT "VENDRIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};VENDRIX_BUILD_PROGRAM_DIR=${VENDRIX_PROGRAM_DIR}")
+    PROPERTIES TIMEOUT 300)
 endfunction()

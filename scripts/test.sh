@@ -16,4 +16,6 @@ BUILD_DIR="$root/build-sanitize" TARGET=sanitize_tests "$root/scripts/build.sh" 
    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
    xvfb-run -a -s "-screen 0 1280x1024x24" \
    ctest --output-on-failure --parallel "$jobs" --timeout 600 -L sanitize "$@")
+# Every fuzz target briefly, from its seed corpus.
+FUZZ_SECONDS="${FUZZ_SECONDS:-15}" "$root/scripts/fuzz.sh"
 echo "Build and tests took $(( $(date +%s) - start )) s"

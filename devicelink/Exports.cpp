@@ -1,0 +1,2 @@
+// Placeholder until the stream lands.
+#include "devicelink/Stream.h"

@@ -1,0 +1,275 @@
+#include "symbols/TextRenderer.h"
+
+#include "platform/CodePage.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <strings.h>
+#include <tuple>
+
+BCFontSpec BCFontSpec::FromBase(const BCBaseParam& p) {
+    BCFontSpec s;
+    s.height = p.fontHeight;
+    s.width = p.fontWidth;
+    s.escapement = p.fontEscapement;
+    s.orientation = p.fontOrientation;
+    s.weight = p.fontWeight;
+    s.italic = p.fontItalic;
+    s.underline = p.fontUnderline;
+    s.strikeOut = p.fontStrikeOut;
+    s.charSet = p.fontCharSet;
+    s.outPrecision = p.fontOutPrecision;
+    s.clipPrecision = p.fontClipPrecision;
+    s.quality = p.fontQuality;
+    s.pitchAndFamily = p.fontPitchAndFamily;
+    s.face = p.fontFace;
+    return s;
+}
+
+bool BCSurface::Allocate(int w, int h) {
+    width = w;
+    height = h;
+    pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    return true;
+}
+
+void BCSurface::Fill(int x0, int y0, int x1, int y1, uint8_t value) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width);
+    y1 = std::min(y1, height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) At(x, y) = value;
+}
+
+namespace {
+
+struct FontChoice {
+    std::string file;
+    int index = 0;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+};
+
+// The stand-in face for a family class (pitch and family of the font values).
+const char* FallbackFamily(int pitchAndFamily) {
+    int family = pitchAndFamily & 0xF0;
+    if ((pitchAndFamily & 0x03) == 1 || family == 0x30) return "DejaVu Sans Mono";
+    if (family == 0x10) return "DejaVu Serif";
+    return "DejaVu Sans";
+}
+
+bool FamilyMatches(FcPattern* match, const std::string& wanted) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (strcasecmp(reinterpret_cast<const char*>(name), wanted.c_str()) == 0) return true;
+    return false;
+}
+
+bool MatchFamily(const std::string& family, int weight, bool italic, FontChoice& out, bool exact) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    bool ok = !exact || FamilyMatches(match, family);
+    FcChar8* file = nullptr;
+    if (ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        out.file = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &out.weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &out.slant);
+    } else {
+        ok = false;
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+// Font matching costs far more than drawing a line of text; the setting-code
+// pages ask for the same font code after code.
+bool ChooseFont(const BCFontSpec& spec, int weight, FontChoice& out) {
+    static std::map<std::tuple<std::string, int, bool, int>, FontChoice> cache;
+    static bool initialised = false;
+    if (!initialised) {
+        if (!FcInit()) return false;
+        initialised = true;
+    }
+    std::string face;
+    if (spec.face && *spec.face)
+        face = platform::WideToUtf8(platform::CodePageToWide(spec.face, platform::AnsiCodePage()));
+    auto key = std::make_tuple(face, weight, spec.italic != 0, spec.pitchAndFamily);
+    if (auto it = cache.find(key); it != cache.end()) {
+        out = it->second;
+        return true;
+    }
+    bool found = (!face.empty() && MatchFamily(face, weight, spec.italic != 0, out, true)) ||
+                 MatchFamily(FallbackFamily(spec.pitchAndFamily), weight, spec.italic != 0, out, false);
+    if (found) cache.emplace(key, out);
+    return found;
+}
+
+long Px(FT_Pos v26_6) { return (v26_6 + 32) >> 6; }
+
+}  // namespace
+
+struct BCTextRenderer::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    bool embolden = false;
+    bool underline = false;
+    bool strikeOut = false;
+    FT_Matrix matrix{0x10000, 0, 0, 0x10000};
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+BCTextRenderer::BCTextRenderer() = default;
+BCTextRenderer::~BCTextRenderer() = default;
+
+bool BCTextRenderer::Open(const BCFontSpec& spec) {
+    m_impl = std::make_unique<Impl>();
+    int weight = spec.weight > 0 ? std::clamp(spec.weight, 1, 1000) : 400;
+    FontChoice choice;
+    if (!ChooseFont(spec, weight, choice)) return false;
+    if (FT_Init_FreeType(&m_impl->library) != 0) return false;
+    if (FT_New_Face(m_impl->library, choice.file.c_str(), choice.index, &m_impl->face) != 0) return false;
+    m_file = choice.file;
+    FT_Face face = m_impl->face;
+
+    // Positive heights are cell heights (ascent plus descent), negative ones the
+    // em height, as the font creation of the original platform takes them.
+    int height = spec.height != 0 ? spec.height : 16;
+    FT_Size_RequestRec request{};
+    request.type = height > 0 ? FT_SIZE_REQUEST_TYPE_REAL_DIM : FT_SIZE_REQUEST_TYPE_NOMINAL;
+    request.height = static_cast<FT_Long>(std::min(std::abs(height), 4096)) * 64;
+    if (FT_Request_Size(face, &request) != 0) return false;
+
+    const FT_Size_Metrics& m = face->size->metrics;
+    m_ascent = static_cast<int>(Px(m.ascender));
+    m_lineHeight = static_cast<int>(Px(m.ascender - m.descender));
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    double naturalAverage = 0;
+    if (os2 && os2->xAvgCharWidth > 0)
+        naturalAverage = FT_MulFix(os2->xAvgCharWidth, m.x_scale) / 64.0;
+    else if (FT_Load_Char(face, 'x', FT_LOAD_DEFAULT) == 0)
+        naturalAverage = face->glyph->advance.x / 64.0;
+
+    double scaleX = 1.0;
+    if (spec.width > 0 && naturalAverage > 0) scaleX = std::min(spec.width / naturalAverage, 64.0);
+    m_impl->matrix.xx = static_cast<FT_Fixed>(scaleX * 0x10000);
+    if (spec.italic && choice.slant == FC_SLANT_ROMAN) m_impl->matrix.xy = static_cast<FT_Fixed>(0.2 * 0x10000);
+    FT_Set_Transform(face, &m_impl->matrix, nullptr);
+    m_impl->embolden = weight >= 600 && choice.weight < FC_WEIGHT_DEMIBOLD;
+    m_impl->underline = spec.underline != 0;
+    m_impl->strikeOut = spec.strikeOut != 0;
+    m_averageWidth = static_cast<int>(std::lround(naturalAverage * scaleX));
+    m_overhang = 0;
+    return true;
+}
+
+std::u32string BCTextRenderer::Decode(const uint8_t* text, int length) {
+    std::u32string out;
+    if (!text || length <= 0) return out;
+    std::wstring wide =
+        platform::CodePageToWide(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)),
+                                 platform::AnsiCodePage());
+    out.reserve(wide.size());
+    for (wchar_t c : wide) out.push_back(static_cast<char32_t>(c));
+    return out;
+}
+
+int BCTextRenderer::Measure(const std::u32string& line, int extra) {
+    if (!m_impl || !m_impl->face) return 0;
+    FT_Pos pen = 0;
+    for (char32_t c : line) {
+        if (FT_Load_Char(m_impl->face, c, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) continue;
+        pen += m_impl->face->glyph->advance.x + static_cast<FT_Pos>(extra) * 64;
+    }
+    return static_cast<int>(Px(pen));
+}
+
+void BCTextRenderer::DrawLine(BCSurface& surface, int x, int y, const std::u32string& line, int extra,
+                              const BCRect& clip) {
+    if (!m_impl || !m_impl->face) return;
+    FT_Face face = m_impl->face;
+    BCRect c{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, surface.width),
+             std::min(clip.bottom, surface.height)};
+    int width = Measure(line, extra);
+    auto fill = [&](int x0, int y0, int x1, int y1, uint8_t v) {
+        surface.Fill(std::max(x0, c.left), std::max(y0, c.top), std::min(x1, c.right), std::min(y1, c.bottom), v);
+    };
+    fill(x, y, x + width, y + m_lineHeight, 0);  // opaque background
+    int baseline = y + m_ascent;
+    FT_Pos pen = static_cast<FT_Pos>(x) * 64;
+    for (char32_t ch : line) {
+        if (FT_Load_Char(face, ch, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) continue;
+        FT_GlyphSlot slot = face->glyph;
+        if (m_impl->embolden) FT_GlyphSlot_Embolden(slot);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
+            const FT_Bitmap& bm = slot->bitmap;
+            int gx = static_cast<int>(Px(pen)) + slot->bitmap_left;
+            int gy = baseline - slot->bitmap_top;
+            for (unsigned row = 0; row < bm.rows; ++row) {
+                int py = gy + static_cast<int>(row);
+                if (py < c.top || py >= c.bottom) continue;
+                const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+                for (unsigned col = 0; col < bm.width; ++col) {
+                    int px = gx + static_cast<int>(col);
+                    if (px < c.left || px >= c.right) continue;
+                    bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] & (0x80 >> (col & 7))) != 0
+                                                                  : src[col] >= 128;
+                    if (on) surface.At(px, py) = 1;
+                }
+            }
+        }
+        pen += slot->advance.x + static_cast<FT_Pos>(extra) * 64;
+    }
+    auto stroke = [&](FT_Short position, FT_Short thickness) {
+        int t = std::max(1, static_cast<int>(Px(FT_MulFix(thickness, face->size->metrics.y_scale))));
+        int top = baseline - static_cast<int>(Px(FT_MulFix(position, face->size->metrics.y_scale)));
+        fill(x, top, x + width, top + t, 1);
+    };
+    if (m_impl->underline) stroke(face->underline_position, face->underline_thickness);
+    if (m_impl->strikeOut) {
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (os2 && os2->yStrikeoutSize > 0)
+            stroke(os2->yStrikeoutPosition, os2->yStrikeoutSize);
+        else
+            stroke(static_cast<FT_Short>(face->ascender / 3), face->underline_thickness);
+    }
+}
+
+void BCTextRenderer::DrawInRect(BCSurface& surface, const BCRect& rect, const std::u32string& text, int align) {
+    int y = rect.top;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(U'\n', start);
+        if (end == std::u32string::npos) end = text.size();
+        std::u32string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == U'\r') line.pop_back();
+        int w = Measure(line, 0);
+        int x = rect.left;
+        if (align == 1) x = rect.left + (rect.right - rect.left - w) / 2;
+        if (align == 2) x = rect.right - w;
+        DrawLine(surface, x, y, line, 0, rect);
+        y += m_lineHeight;
+        start = end + 1;
+    }
+}

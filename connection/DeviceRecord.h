@@ -1,0 +1,116 @@
+#pragma once
+// One device that the program knows or talks to, and the block in which a
+// networked device's announcement is kept. Plain records: the transports read the
+// attachment and write the link handle and the last link error.
+#include <cstdint>
+
+#include <wx/string.h>
+
+#include "devicelink/include/QxDataStream.h"
+
+class CDeviceInfo;  // the catalogue model, attached by the device manager
+
+// Connection types of a record.
+enum : int32_t { kConnectionUsb = 0, kConnectionSerial = 1, kConnectionNetwork = 2 };
+
+struct NetSlaveEntry {
+    wchar_t serial[32];
+    wchar_t mac[18];
+    wchar_t ip[65];
+};
+
+// Every text buffer is 0-terminated within its size.
+struct NetDeviceInfo {
+    wchar_t protocolVersion[64];
+    wchar_t productName[64];
+    wchar_t btVersion[64];
+    wchar_t firmwareVersion[64];
+    wchar_t decoderVersion[64];
+    wchar_t aiVersion[64];
+    wchar_t hardwareVersion[64];
+    wchar_t serialNumber[64];
+    wchar_t kernelVersion[64];
+    wchar_t lightBoardVersion[64];
+    wchar_t fpgaBoardVersion[64];
+    wchar_t uvexVersion[64];
+    wchar_t oemSerialNumber[64];
+    wchar_t manufacturingDate[64];
+    wchar_t ipAddress[32];
+    uint32_t ipv4;
+    wchar_t subnetMask[32];
+    wchar_t gateway[32];
+    wchar_t macAddress[18];
+    uint8_t configToolConnected;
+    int32_t controlPort;
+    int32_t logPort;
+    int32_t dataPort;
+    int32_t monitorPort;
+    int32_t dllValue;  // the device's download frame size in KiB
+    wchar_t alias[40];
+    uint8_t hasAlias;
+    uint8_t rfid;
+    uint8_t dhcp;
+    uint8_t cordless;
+    uint8_t upgradeRestart;
+    uint8_t baseConnected;
+    uint8_t groupSupport;
+    uint8_t groupEnabled;
+    uint8_t groupRole;
+    uint8_t groupId;
+    wchar_t groupMasterMac[18];
+    wchar_t groupMasterSerial[64];
+    wchar_t groupMasterIp[32];
+    uint8_t blinkNotifySupport;
+    uint8_t tranCode;
+    int32_t groupMaximum;
+    wchar_t groupName[128];
+    int32_t groupMode, syncMode, syncMinimum, syncMaximum;
+    wchar_t groupModeText[64], syncModeText[64], syncMinimumText[64], syncMaximumText[64];
+    NetSlaveEntry slaves[32];
+    int32_t slaveCount;
+    wchar_t baseProductName[64];
+    wchar_t baseBtVersion[64];
+    wchar_t baseFirmwareVersion[64];
+    wchar_t baseHardwareVersion[64];
+    wchar_t baseDecoderVersion[64];
+    wchar_t baseSerialNumber[64];
+    wchar_t baseOemSerialNumber[64];
+    wchar_t baseManufacturingDate[64];
+    int32_t baseControlPort;
+    int32_t baseSpareNumber;
+    uint8_t baseSom;
+};
+
+struct DeviceRecord {
+    DeviceRecord();
+    DeviceRecord(const DeviceRecord&) = delete;
+    DeviceRecord& operator=(const DeviceRecord&) = delete;
+
+    qxds_usb_device usbEntry;
+    qxds_serial_port serialSettings;
+    NetDeviceInfo netInfo;
+    uint32_t lastLinkError = 0;
+    int32_t connectionType = kConnectionUsb;
+    // The open link: the library stream of a serial transport, a non-zero token of
+    // the network transport; 0 when not open.
+    uintptr_t linkHandle = 0;
+    CDeviceInfo* catalogueModel = nullptr;
+    wxString firmwareVersion;
+    wxString productName;
+    wxString serialNumber;
+    wxString systemInfo;
+    wxString displayLabel;
+    wxString baseSystemInfo;
+    int32_t hasBase = 0;
+    int32_t readerPresent = 1;
+    wxString baseSerialNumber;
+    wxString baseFirmwareVersion;
+    wxString baseName;
+    wxString cpdText;
+    int32_t readTestSupport = 0;
+    int32_t autoFocusSupport = 0;
+    int32_t atlstpSupport = 0;
+    uint8_t rfidReader = 0;
+    DeviceRecord* linkedRecord = nullptr;
+    uint32_t homePageKind = 0;
+};

@@ -1,0 +1,47 @@
+#include "UndoMntCmd.h"
+
+#include "pages/CmdNameXmlInfo.h"
+
+#include <algorithm>
+
+bool CUndoMntCmd::Contains(const CCmdNameXmlInfo* item) const {
+    return std::find(m_items.begin(), m_items.end(), item) != m_items.end();
+}
+
+void CUndoMntCmd::TrackCrop(CCmdNameXmlInfo* item) {
+    if (item->m_cmdObject && item->m_commandName != wxT("CADMRI"))
+        item->m_cmdObject->TrackCropSetting(item->m_commandName, item->m_currentValue);
+}
+
+void CUndoMntCmd::RecordChange(CCmdNameXmlInfo* item, bool send) {
+    if (!item || !item->HasEditableValue()) return;
+    if (item->ConflictsWithDiffer()) {
+        // Two commands that must differ may not take the same value: the item
+        // falls back to what the device holds.
+        item->m_currentValue = item->m_deviceValue;
+        if (!item->m_isCopy && item->m_control) item->m_control->ShowValue(0);
+        return;
+    }
+    if (!item->m_noPreview && send) SendTemporaryItem(item);
+    TrackCrop(item);
+    if (!Contains(item)) m_items.push_back(item);
+}
+
+void CUndoMntCmd::RemoveChange(CCmdNameXmlInfo* item, bool resend, bool skipWhenUnchanged) {
+    if (!item) return;
+    if (!item->m_noPreview && resend && !(skipWhenUnchanged && item->m_deviceValue == item->m_currentValue))
+        SendTemporaryItem(item);
+    m_items.remove(item);
+    TrackCrop(item);
+}
+
+void CUndoMntCmd::SendTemporaryValue(const wxString& name, const wxString& value) {
+    if (!m_imagePanel && !m_deviceWindow) return;
+    wxString text = wxString::Format(wxT("#%s%s"), name, value);
+    if (m_imagePanel) m_imagePanel->QueueCommand(text);
+    if (m_deviceWindow && m_deviceQueueEnabled) m_deviceWindow->QueueCommand(text);
+}
+
+void CUndoMntCmd::SendTemporaryItem(const CCmdNameXmlInfo* item) {
+    if (item) SendTemporaryValue(item->m_commandName, item->m_currentValue);
+}

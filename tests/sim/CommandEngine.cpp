@@ -1,0 +1,136 @@
+#include "sim/CommandEngine.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace sim {
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(separator, start);
+        std::string_view part = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!part.empty()) parts.push_back(part);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool ParseLong(const std::string& text, long* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    *value = std::strtol(text.c_str(), &end, 10);
+    return end && *end == 0;
+}
+
+// A "a-b" range admits the numbers from a to b; any other range admits anything.
+bool InRange(const std::string& range, const std::string& value) {
+    size_t dash = range.find('-', 1);
+    long low = 0, high = 0, v = 0;
+    if (dash == std::string::npos || !ParseLong(range.substr(0, dash), &low) ||
+        !ParseLong(range.substr(dash + 1), &high)) {
+        return true;
+    }
+    return ParseLong(value, &v) && v >= low && v <= high;
+}
+
+bool IsQueryChar(char c) { return c == '*' || c == '&' || c == '^'; }
+
+}  // namespace
+
+std::string ReplyFrame(char mode, std::string_view body) {
+    std::string reply{kSTX, kSOH, '0', '0', '0', '0', mode};
+    reply.append(body);
+    reply += kETX;
+    return reply;
+}
+
+std::string CommandEngine::Current(std::string_view name) {
+    std::lock_guard<std::mutex> lock(lock_);
+    SimCommand* c = table_.Find(name);
+    return c ? c->current : std::string();
+}
+
+void CommandEngine::SetCommand(SimCommand command) {
+    std::lock_guard<std::mutex> lock(lock_);
+    table_.Add(std::move(command));
+}
+
+std::string CommandEngine::AnswerItem(std::string_view name, std::string_view rest) {
+    std::string reply(name);
+    SimCommand* c = table_.Find(name);
+    if (!c || c->mode == SimCommand::Enq) return reply.append(rest) + kENQ;
+    if (c->mode == SimCommand::Nak) return reply.append(rest) + kNAK;
+    if (rest.empty() || rest == "*") return reply + c->current + kACK;
+    if (rest == "&") return reply + c->defaultValue + kACK;
+    if (rest == "^") return reply + c->range + kACK;
+    std::string value(rest);
+    if (c->mode == SimCommand::ReadOnly || !InRange(c->range, value)) return reply + value + kNAK;
+    c->current = value;
+    return reply + value + kACK;
+}
+
+std::string CommandEngine::AnswerAll(char query, std::string_view groupPrefix) {
+    std::string body;
+    std::string group;
+    for (const SimCommand& c : table_.Commands()) {
+        if (c.mode == SimCommand::Enq || c.mode == SimCommand::Nak) continue;
+        if (!groupPrefix.empty() && c.name.compare(0, 3, groupPrefix) != 0) continue;
+        const std::string& value = query == '*' ? c.current : query == '&' ? c.defaultValue : c.range;
+        if (c.name.compare(0, 3, group) == 0 && !body.empty()) {
+            body += ',';
+            body += c.name.substr(3);
+        } else {
+            if (!body.empty()) body += ';';
+            body += c.name;
+            group = c.name.substr(0, 3);
+        }
+        body += value;
+        body += kACK;
+    }
+    return body + ';';
+}
+
+std::string CommandEngine::Answer(std::string_view frame) {
+    // '~' SOH "0000" mode commands [';'] ETX
+    if (frame.size() < 8) return {};
+    const char mode = frame[6];
+    std::string_view commands = frame.substr(7, frame.size() - 8);
+    std::lock_guard<std::mutex> lock(lock_);
+    std::string body;
+    for (std::string_view group : Split(commands, ';')) {
+        std::vector<std::string_view> items = Split(group, ',');
+        if (items.empty()) continue;
+        std::string_view first = items[0];
+        // Whole-device queries "*", "&", "^" and group queries "IMG*".
+        if (first.size() == 1 && IsQueryChar(first[0])) {
+            body += AnswerAll(first[0], {});
+            continue;
+        }
+        if (first.size() == 4 && IsQueryChar(first[3])) {
+            body += AnswerAll(first[3], first.substr(0, 3));
+            continue;
+        }
+        std::string_view prefix = first.substr(0, 3);
+        std::string groupReply;
+        for (size_t i = 0; i < items.size(); ++i) {
+            std::string name = i == 0 ? std::string(items[i].substr(0, 6))
+                                      : std::string(prefix) + std::string(items[i].substr(0, 3));
+            std::string_view rest = items[i].substr(i == 0 ? std::min<size_t>(6, items[i].size())
+                                                           : std::min<size_t>(3, items[i].size()));
+            std::string answer = AnswerItem(name, rest);
+            if (i > 0) {
+                groupReply += ',';
+                answer.erase(0, 3);  // later items of a group carry the short name
+            }
+            groupReply += answer;
+        }
+        body += groupReply + ';';
+    }
+    return ReplyFrame(mode, body);
+}
+
+}  // namespace sim

@@ -1,0 +1,35 @@
+#pragma once
+// The command interpreter of the scanner simulator: answers request frames
+// ('~' SOH "0000" '@'|'#' commands ';' ETX) item by item from the command table.
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "sim/CommandTable.h"
+
+namespace sim {
+
+constexpr char kSOH = 0x01, kSTX = 0x02, kETX = 0x03, kENQ = 0x05, kACK = 0x06, kNAK = 0x15;
+
+class CommandEngine {
+public:
+    explicit CommandEngine(CommandTable table) : table_(std::move(table)) {}
+
+    // The reply to one whole request frame (from '~' to ETX).
+    std::string Answer(std::string_view frame);
+    // Current value of a command ("" when unknown).
+    std::string Current(std::string_view name);
+    void SetCommand(SimCommand command);
+
+private:
+    std::string AnswerItem(std::string_view name, std::string_view rest);
+    std::string AnswerAll(char query, std::string_view groupPrefix);
+
+    std::mutex lock_;
+    CommandTable table_;
+};
+
+// STX SOH "0000" mode, body, ETX.
+std::string ReplyFrame(char mode, std::string_view body);
+
+}  // namespace sim

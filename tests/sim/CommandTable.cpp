@@ -1,0 +1,154 @@
+#include "sim/CommandTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+namespace sim {
+namespace {
+
+std::string Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Splits at unescaped '|' and resolves \| \\ \t \xHH.
+bool SplitFields(std::string_view line, std::vector<std::string>* fields, std::string* error) {
+    std::string field;
+    std::vector<std::string> raw;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            char n = line[++i];
+            if (n == '|' || n == '\\') field += n;
+            else if (n == 't') field += '\t';
+            else if (n == 'x' && i + 2 < line.size() && HexDigit(line[i + 1]) >= 0 && HexDigit(line[i + 2]) >= 0) {
+                field += static_cast<char>(HexDigit(line[i + 1]) * 16 + HexDigit(line[i + 2]));
+                i += 2;
+            } else {
+                if (error) *error = "unknown escape \\" + std::string(1, n);
+                return false;
+            }
+        } else if (c == '|') {
+            raw.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    raw.push_back(field);
+    fields->clear();
+    for (auto& f : raw) fields->push_back(Trim(f));
+    return true;
+}
+
+}  // namespace
+
+bool CommandTable::ParseLine(std::string_view line, SimCommand* command, bool* blank, std::string* error) {
+    *blank = false;
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] == '#') {
+        *blank = true;
+        return true;
+    }
+    std::vector<std::string> fields;
+    if (!SplitFields(line, &fields, error)) return false;
+    if (fields.size() < 1 || fields.size() > 5) {
+        if (error) *error = "expected 1 to 5 fields separated by |";
+        return false;
+    }
+    fields.resize(5);
+    SimCommand c;
+    c.name = fields[0];
+    if (c.name.size() != 6 || !std::all_of(c.name.begin(), c.name.end(), [](char ch) {
+            return std::isalnum(static_cast<unsigned char>(ch));
+        })) {
+        if (error) *error = "a command name has six letters or digits: '" + c.name + "'";
+        return false;
+    }
+    c.current = fields[1];
+    c.defaultValue = fields[2];
+    c.range = fields[3];
+    std::string mode = fields[4];
+    std::transform(mode.begin(), mode.end(), mode.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (mode.empty() || mode == "ok") c.mode = SimCommand::Ok;
+    else if (mode == "nak") c.mode = SimCommand::Nak;
+    else if (mode == "enq") c.mode = SimCommand::Enq;
+    else if (mode == "ro") c.mode = SimCommand::ReadOnly;
+    else {
+        if (error) *error = "unknown mode '" + mode + "' (ok, nak, enq, ro)";
+        return false;
+    }
+    *command = std::move(c);
+    return true;
+}
+
+bool CommandTable::LoadFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        SimCommand command;
+        bool blank = false;
+        std::string why;
+        if (!ParseLine(line, &command, &blank, &why)) {
+            if (error) *error = path + ":" + std::to_string(number) + ": " + why;
+            return false;
+        }
+        if (!blank) Add(std::move(command));
+    }
+    return true;
+}
+
+bool CommandTable::LoadDirectory(const std::string& folder, std::string* error) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".tbl") files.push_back(entry.path().string());
+    }
+    if (ec) {
+        if (error) *error = "cannot list " + folder;
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        if (!LoadFile(f, error)) return false;
+    }
+    return true;
+}
+
+bool CommandTable::LoadDefault(std::string* error) {
+    return LoadDirectory(VENDRIX_SIM_COMMANDS_DIR, error);
+}
+
+void CommandTable::Add(SimCommand command) {
+    if (SimCommand* existing = Find(command.name)) {
+        *existing = std::move(command);
+        return;
+    }
+    commands_.push_back(std::move(command));
+}
+
+SimCommand* CommandTable::Find(std::string_view name) {
+    for (auto& c : commands_) {
+        if (c.name == name) return &c;
+    }
+    return nullptr;
+}
+
+}  // namespace sim

@@ -1,0 +1,40 @@
+#pragma once
+// The simulator's commands as data: every file tests/sim/commands/*.tbl (or the
+// files a test names) adds commands, so that new commands need no code. The format
+// is in tests/sim/README.md.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+struct SimCommand {
+    enum Mode { Ok, Nak, Enq, ReadOnly };
+    std::string name;          // six-letter mnemonic
+    std::string current;       // answer to "NAME*" and to "@*"
+    std::string defaultValue;  // answer to "NAME&" and to "@&"
+    std::string range;         // answer to "NAME^" and to "@^"; "a-b" also checks settings
+    Mode mode = Ok;
+};
+
+class CommandTable {
+public:
+    // Adds the commands of one file; a later line of the same name replaces the
+    // earlier one. False (and *error) on an unreadable file or a bad line.
+    bool LoadFile(const std::string& path, std::string* error = nullptr);
+    // Loads every *.tbl of a folder in name order; false when one fails.
+    bool LoadDirectory(const std::string& folder, std::string* error = nullptr);
+    // The tables in tests/sim/commands/.
+    bool LoadDefault(std::string* error = nullptr);
+    // Parses one line of the format; false for a malformed line.
+    static bool ParseLine(std::string_view line, SimCommand* command, bool* blank, std::string* error);
+
+    void Add(SimCommand command);
+    SimCommand* Find(std::string_view name);
+    const std::vector<SimCommand>& Commands() const { return commands_; }
+
+private:
+    std::vector<SimCommand> commands_;
+};
+
+}  // namespace sim

@@ -1,0 +1,524 @@
+#include "sim/ScannerSim.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/IniFile.h"
+
+namespace sim {
+
+struct ScannerSim::Link {
+    int fd = -1;
+    bool network = false;
+    std::mutex writeLock;
+    std::string input;
+    std::atomic<bool> closed{false};
+};
+
+namespace {
+
+void SleepMs(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool WriteAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        ssize_t n = ::send(fd, data, length, MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK) n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pollfd p{fd, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void AppendKey(std::string& text, const std::string& key, const std::string& value) {
+    text += key;
+    text += ':';
+    text += value;
+    text += ';';
+}
+
+}  // namespace
+
+std::string NetFrame(uint8_t kind, uint8_t type, std::string_view payload) {
+    std::string frame = "KORVEX";
+    frame += static_cast<char>(kind);
+    frame += static_cast<char>(type);
+    const uint32_t n = static_cast<uint32_t>(payload.size());
+    frame += static_cast<char>(n >> 24);
+    frame += static_cast<char>(n >> 16);
+    frame += static_cast<char>(n >> 8);
+    frame += static_cast<char>(n);
+    frame.append(payload);
+    return frame;
+}
+
+std::string BarcodeItemText(const SimBarcode& code) {
+    std::string text;
+    if (code.grades) {
+        static const char* const k29158[] = {"cALL", "cDEC", "cCC", "cCM", "cRM", "cFPD", "cFID",
+                                             "cVID", "cAN",  "cGN",  "cUEC", "cPGH", "cPGV", "cMR"};
+        for (int i = 0; i < 14; ++i) AppendKey(text, std::string("BQ29158_") + k29158[i], std::to_string(i));
+        static const char* const k15415[] = {"cALL", "cDEC", "cSC", "cMOD", "cRM", "cFPD", "cFID",
+                                             "cVID", "cAN",  "cGN", "cUEC", "cPGH", "cPGV"};
+        for (int i = 0; i < 13; ++i) AppendKey(text, std::string("BQ15415_") + k15415[i], std::to_string(10 + i));
+        static const char* const k15416[] = {"cALL", "cDEC", "cEDGE", "cSC", "cMINR",
+                                             "cMINE", "cMOD", "cQZ",  "cDCE", "cDEF"};
+        for (int i = 0; i < 10; ++i) AppendKey(text, std::string("BQ15416_") + k15416[i], std::to_string(20 + i));
+    }
+    AppendKey(text, "Barcode Symbology ID", std::to_string(code.symbology));
+    AppendKey(text, "Barcode PPM", std::to_string(code.ppm));
+    AppendKey(text, "Barcode AI", std::to_string(code.ai));
+    AppendKey(text, "Barcode Quality", std::to_string(code.quality));
+    AppendKey(text, "Barcode Time", code.time);
+    AppendKey(text, "Barcode Length", std::to_string(code.data.size()));
+    // The data runs from 13 bytes after the key to the item's last byte.
+    text += "Barcode Data:" + code.data + ";";
+    return text;
+}
+
+namespace {
+void AppendItemHeader(std::string& out, uint8_t type, size_t length) {
+    out += static_cast<char>(0x10);
+    out += static_cast<char>(type);
+    out += static_cast<char>(0x00);
+    out += static_cast<char>((length >> 8) & 0xFF);
+    out += static_cast<char>(length & 0xFF);
+}
+}  // namespace
+
+std::string OwnResultsPayload(const std::vector<SimBarcode>& codes) {
+    std::string total;
+    for (const auto& c : codes) total += c.data;
+    std::string payload = "Total Barcode Length:" + std::to_string(total.size()) + ";";
+    // "Total Barcode Data", a separator, the total data and one more byte: the
+    // items start 20 + T bytes after the key.
+    payload += "Total Barcode Data:" + total + ";";
+    for (const auto& c : codes) {
+        std::string item = BarcodeItemText(c);
+        AppendItemHeader(payload, 0x21, item.size());
+        payload += item;
+        payload += '\0';
+    }
+    return payload;
+}
+
+std::string GroupResultsPayload(const std::vector<SimBarcode>& codes, const std::string& ownerSerial) {
+    std::string payload;
+    for (const auto& c : codes) {
+        std::string item;
+        AppendKey(item, "Owner SN", ownerSerial);
+        AppendKey(item, "Owner MAC", "00:11:22:33:44:55");
+        AppendKey(item, "Owner IP", "127.0.0.1");
+        AppendKey(item, "Gr Role", "2");
+        item += BarcodeItemText(c);
+        AppendItemHeader(payload, 0x25, item.size());
+        payload += item;
+    }
+    return payload;
+}
+
+std::string LogPayload(int level, const std::string& text) {
+    std::string payload;
+    AppendKey(payload, "Log Lvl", std::to_string(level));
+    AppendKey(payload, "Log Length", std::to_string(text.size()));
+    // The text starts 9 bytes after "Log Data" and ends before the payload's last byte.
+    return payload + "Log Data:" + text + ";";
+}
+
+std::string RfidPacket(const std::vector<std::pair<uint8_t, std::string>>& items) {
+    std::string body;
+    for (const auto& [id, value] : items) {
+        body += static_cast<char>(id);
+        body += static_cast<char>(value.size());
+        body += value;
+    }
+    std::string packet = "\xAA\x55\xBB\xCC";
+    packet += static_cast<char>((body.size() >> 8) & 0xFF);
+    packet += static_cast<char>(body.size() & 0xFF);
+    packet += body;
+    uint8_t x = 0;
+    for (char c : packet) x ^= static_cast<uint8_t>(c);
+    packet += static_cast<char>(x);
+    return packet;
+}
+
+std::string BinaryResultPacket(char kind, std::string_view body) {
+    std::string packet;
+    packet += kSTX;
+    packet += '\0';
+    const size_t length = body.size();
+    packet += static_cast<char>((length >> 8) & 0xFF);
+    packet += static_cast<char>(length & 0xFF);
+    packet += kind;
+    packet.append(body);
+    if (kind == ';') packet += '\0';  // the packet of kind ';' is one byte longer
+    uint8_t check = 0xFF;
+    for (size_t i = 2; i < packet.size(); ++i) check ^= static_cast<uint8_t>(packet[i]);
+    packet += static_cast<char>(check);
+    return packet;
+}
+
+ScannerSim::ScannerSim(CommandTable table) : engine_(std::move(table)) {}
+
+ScannerSim::ScannerSim() : engine_([] {
+    CommandTable t;
+    t.LoadDefault();
+    return t;
+}()) {}
+
+ScannerSim::~ScannerSim() { Stop(); }
+
+void ScannerSim::Stop() {
+    UnplugSerial();
+    StopTcp();
+}
+
+// ---------------------------------------------------------------- serial
+
+bool ScannerSim::OpenPty(std::string* error) {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        if (error) *error = std::string("openpty: ") + std::strerror(errno);
+        return false;
+    }
+    termios t{};
+    ::tcgetattr(slave, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(slave, TCSANOW, &t);
+    auto link = std::make_shared<Link>();
+    link->fd = master;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        serial_ = link;
+        // Holding the terminal side open keeps the line up between the
+        // library's opens; the library reads its own descriptor.
+        slaveKeeper_ = slave;
+        serialPath_ = name;
+    }
+    if (!platform::WriteProfileString(iniPath_, "ports", "COM" + std::to_string(serialPort_), name)) {
+        if (error) *error = "cannot write " + iniPath_;
+        return false;
+    }
+    serialThread_ = std::thread([this] { ServeSerial(); });
+    return true;
+}
+
+bool ScannerSim::StartSerial(int port, const std::string& iniPath, std::string* error) {
+    serialPort_ = port;
+    iniPath_ = iniPath;
+    return OpenPty(error);
+}
+
+std::string ScannerSim::SerialPath() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return serialPath_;
+}
+
+void ScannerSim::UnplugSerial() {
+    std::shared_ptr<Link> link;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        link = serial_;
+    }
+    if (!link) return;
+    link->closed = true;
+    if (serialThread_.joinable()) serialThread_.join();
+    std::lock_guard<std::mutex> lock(lock_);
+    ::close(link->fd);
+    if (slaveKeeper_ >= 0) ::close(slaveKeeper_);
+    slaveKeeper_ = -1;
+    serial_.reset();
+}
+
+bool ScannerSim::PlugSerial(std::string* error) { return OpenPty(error); }
+
+void ScannerSim::ServeSerial() {
+    std::shared_ptr<Link> link;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        link = serial_;
+    }
+    char buffer[4096];
+    while (!link->closed) {
+        pollfd p{link->fd, POLLIN, 0};
+        int r = ::poll(&p, 1, 20);
+        if (r <= 0) continue;
+        ssize_t n = ::read(link->fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            SleepMs(5);
+            continue;
+        }
+        link->input.append(buffer, static_cast<size_t>(n));
+        Consume(*link, false);
+    }
+}
+
+// ---------------------------------------------------------------- tcp
+
+bool ScannerSim::Listen(uint16_t* port, int* fd, std::string* error) {
+    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(*port);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 8) != 0) {
+        if (error) *error = std::string("listen: ") + std::strerror(errno);
+        ::close(s);
+        return false;
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    *port = ntohs(a.sin_port);
+    *fd = s;
+    return true;
+}
+
+bool ScannerSim::StartTcp(uint16_t controlPort, uint16_t logPort, std::string* error) {
+    controlPort_ = controlPort;
+    logPort_ = logPort;
+    if (!Listen(&controlPort_, &controlListener_, error)) return false;
+    if (!Listen(&logPort_, &logListener_, error)) return false;
+    tcpStop_ = false;
+    tcpThreads_.emplace_back([this, fd = controlListener_] { Accept(fd, false); });
+    tcpThreads_.emplace_back([this, fd = logListener_] { Accept(fd, true); });
+    return true;
+}
+
+bool ScannerSim::RestartTcp(std::string* error) { return StartTcp(controlPort_, logPort_, error); }
+
+int ScannerSim::TcpConnectionCount() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    int n = 0;
+    for (const auto& l : tcpLinks_) n += l->closed ? 0 : 1;
+    return n;
+}
+
+void ScannerSim::Accept(int listener, bool logPort) {
+    while (!tcpStop_) {
+        pollfd p{listener, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        auto link = std::make_shared<Link>();
+        link->fd = fd;
+        link->network = true;
+        std::lock_guard<std::mutex> lock(lock_);
+        tcpLinks_.push_back(link);
+        tcpThreads_.emplace_back([this, link, logPort] { ServeConnection(link, logPort); });
+    }
+}
+
+void ScannerSim::ServeConnection(std::shared_ptr<Link> link, bool logPort) {
+    char buffer[16384];
+    while (!tcpStop_ && !link->closed) {
+        pollfd p{link->fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        ssize_t n = ::recv(link->fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        link->input.append(buffer, static_cast<size_t>(n));
+        Consume(*link, logPort);
+    }
+    link->closed = true;
+}
+
+void ScannerSim::StopTcp() {
+    tcpStop_ = true;
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        threads.swap(tcpThreads_);
+    }
+    for (auto& t : threads) {
+        if (t.joinable()) t.join();
+    }
+    // Accept threads may have added threads while they were being joined.
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        threads.swap(tcpThreads_);
+    }
+    for (auto& t : threads) {
+        if (t.joinable()) t.join();
+    }
+    std::lock_guard<std::mutex> lock(lock_);
+    for (auto& l : tcpLinks_) {
+        l->closed = true;
+        ::shutdown(l->fd, SHUT_RDWR);
+        ::close(l->fd);
+    }
+    tcpLinks_.clear();
+    if (controlListener_ >= 0) ::close(controlListener_);
+    if (logListener_ >= 0) ::close(logListener_);
+    controlListener_ = logListener_ = -1;
+}
+
+// ---------------------------------------------------------------- requests
+
+void ScannerSim::Record(const std::string& frame) {
+    std::lock_guard<std::mutex> lock(lock_);
+    frames_.push_back(frame);
+    received_.notify_all();
+}
+
+std::vector<std::string> ScannerSim::ReceivedFrames() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return frames_;
+}
+
+bool ScannerSim::WaitForFrames(size_t count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(lock_);
+    return received_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frames_.size() >= count; });
+}
+
+void ScannerSim::ClearReceived() {
+    std::lock_guard<std::mutex> lock(lock_);
+    frames_.clear();
+}
+
+void ScannerSim::PushBeforeNextReply(std::string bytes) {
+    std::lock_guard<std::mutex> lock(lock_);
+    pushBeforeReply_ += bytes;
+}
+
+void ScannerSim::SetRawHandler(RawHandler handler) {
+    std::lock_guard<std::mutex> lock(lock_);
+    rawHandler_ = std::move(handler);
+}
+
+bool ScannerSim::Push(const std::string& bytes) {
+    std::vector<std::shared_ptr<Link>> links;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (serial_) links.push_back(serial_);
+        for (auto& l : tcpLinks_) {
+            if (!l->closed) links.push_back(l);
+        }
+    }
+    bool any = false;
+    for (auto& l : links) {
+        std::lock_guard<std::mutex> w(l->writeLock);
+        any = WriteAll(l->fd, bytes.data(), bytes.size()) || any;
+    }
+    return any;
+}
+
+void ScannerSim::SendReply(Link& link, const std::string& reply) {
+    SleepMs(replyDelayMs_);
+    if (dropReplies_ > 0) {
+        --dropReplies_;
+        return;
+    }
+    std::string before;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        before.swap(pushBeforeReply_);
+    }
+    std::lock_guard<std::mutex> w(link.writeLock);
+    if (!before.empty()) WriteAll(link.fd, before.data(), before.size());
+    const size_t chunk = chunkBytes_;
+    if (chunk == 0) {
+        WriteAll(link.fd, reply.data(), reply.size());
+        return;
+    }
+    for (size_t at = 0; at < reply.size(); at += chunk) {
+        if (at > 0) SleepMs(chunkGapMs_);
+        WriteAll(link.fd, reply.data() + at, std::min(chunk, reply.size() - at));
+    }
+}
+
+void ScannerSim::SendLog(Link& link, const std::string& frame) {
+    // STX SOH "0000" mode, six bytes of the command's name, 8 hex digits V, the
+    // log bytes, ACK ';' ETX; V counts the log bytes plus 8.
+    const uint64_t size = logSize_;
+    std::string head{kSTX, kSOH, '0', '0', '0', '0', frame.size() > 6 ? frame[6] : '@'};
+    std::string name = frame.size() >= 13 ? frame.substr(7, 6) : std::string("LOGGET");
+    name.resize(6, ' ');
+    head += name;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08llX", static_cast<unsigned long long>(size + 8) & 0xFFFFFFFFull);
+    head += hex;
+    std::lock_guard<std::mutex> w(link.writeLock);
+    if (!WriteAll(link.fd, head.data(), head.size())) return;
+    std::string block(1 << 16, '\0');
+    for (uint64_t at = 0; at < size && !link.closed && !tcpStop_; at += block.size()) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(block.size(), size - at));
+        for (size_t i = 0; i < n; ++i) block[i] = static_cast<char>(LogByte(at + i));
+        if (!WriteAll(link.fd, block.data(), n)) return;
+    }
+    const char tail[] = {kACK, ';', kETX};
+    WriteAll(link.fd, tail, sizeof tail);
+}
+
+void ScannerSim::Consume(Link& link, bool logPort) {
+    std::string& in = link.input;
+    for (;;) {
+        RawHandler handler;
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            handler = rawHandler_;
+        }
+        if (handler && !in.empty()) {
+            std::string reply;
+            if (handler(in, reply)) {
+                if (!reply.empty()) SendReply(link, reply);
+                continue;
+            }
+        }
+        if (in.empty()) return;
+        if (in[0] == '?') {  // the short probe of serial detection
+            in.erase(0, 1);
+            std::lock_guard<std::mutex> w(link.writeLock);
+            WriteAll(link.fd, "!", 1);
+            continue;
+        }
+        static const std::string kHeader{'~', kSOH, '0', '0', '0', '0'};
+        size_t start = in.find(kHeader);
+        if (start == std::string::npos) {
+            // Keep a possible beginning of a header, drop everything before it.
+            size_t tilde = in.rfind('~');
+            if (tilde == std::string::npos) in.clear();
+            else in.erase(0, tilde);
+            return;
+        }
+        if (start > 0) {
+            in.erase(0, start);
+            continue;
+        }
+        size_t end = in.find(kETX, kHeader.size());
+        if (end == std::string::npos) return;
+        std::string frame = in.substr(0, end + 1);
+        in.erase(0, end + 1);
+        Record(frame);
+        if (logPort) {
+            SendLog(link, frame);
+        } else {
+            std::string reply = engine_.Answer(frame);
+            if (!reply.empty()) SendReply(link, reply);
+        }
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,81 @@
+// The scanner simulator as a program, for trying the tool by hand:
+//   scanner_sim [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...]
+// Runs until its standard input closes or it gets SIGINT/SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "sim/ScannerSim.h"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+    int com = 0;
+    std::string ini;
+    int tcp = -1, logPort = 0;
+    std::vector<std::string> tables;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--com") com = std::atoi(next().c_str());
+        else if (a == "--ini") ini = next();
+        else if (a == "--tcp") tcp = std::atoi(next().c_str());
+        else if (a == "--log-port") logPort = std::atoi(next().c_str());
+        else if (a == "--table") tables.push_back(next());
+        else {
+            std::fprintf(stderr,
+                         "usage: %s [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    sim::CommandTable table;
+    std::string error;
+    bool ok = tables.empty() ? table.LoadDefault(&error) : true;
+    for (const auto& t : tables) ok = ok && table.LoadFile(t, &error);
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%zu commands\n", table.Commands().size());
+    sim::ScannerSim simulator(std::move(table));
+    if (com > 0) {
+        if (ini.empty()) {
+            std::fprintf(stderr, "--com needs --ini (the device link library's settings file)\n");
+            return 2;
+        }
+        if (!simulator.StartSerial(com, ini, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        std::printf("serial: COM%d = %s (in %s)\n", com, simulator.SerialPath().c_str(), ini.c_str());
+    }
+    if (tcp >= 0) {
+        if (!simulator.StartTcp(static_cast<uint16_t>(tcp), static_cast<uint16_t>(logPort), &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        std::printf("tcp: 127.0.0.1 control port %u, log port %u\n", simulator.ControlPort(), simulator.LogPort());
+    }
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_stop) {
+        pollfd p{0, POLLIN, 0};
+        if (::poll(&p, 1, 200) > 0) {
+            char c;
+            if (::read(0, &c, 1) <= 0) break;
+        }
+    }
+    simulator.Stop();
+    return 0;
+}

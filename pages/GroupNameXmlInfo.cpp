@@ -1,0 +1,204 @@
+#include "GroupNameXmlInfo.h"
+
+#include "CmdNameXmlInfo.h"
+#include "DescriptionText.h"
+#include "NumberNameXmlInfo.h"
+#include "PageMntXmlInfo.h"
+#include "PageXmlInfo.h"
+#include "TransCmdInfo.h"
+
+#include <wx/xml/xml.h>
+
+CGroupNameXmlInfo::CGroupNameXmlInfo() = default;
+
+CGroupNameXmlInfo::~CGroupNameXmlInfo() {
+    Clear();
+    delete m_titleControl;
+}
+
+void CGroupNameXmlInfo::Clear() {
+    for (CCmdNameXmlInfo* item : m_items) delete item;
+    m_items.clear();
+    for (CPageXmlInfo* page : m_tabPages) delete page;
+    m_tabPages.clear();
+    delete m_number;
+    m_number = nullptr;
+    m_labelWidth = 0;
+    m_itemsPerRepetition = 0;
+}
+
+bool CGroupNameXmlInfo::Read(wxXmlNode* firstChild, int tag) {
+    Clear();
+    for (wxXmlNode* c = firstChild; c; c = c->GetNext()) {
+        if (c->GetType() != wxXML_ELEMENT_NODE) continue;
+        const wxString& n = c->GetName();
+        if (n == wxT("Value")) {
+            m_name = pages::NodeText(c);
+        } else if (n == wxT("langID")) {
+            m_captionKey = pages::NodeText(c);
+        } else if (n == wxT("Command")) {
+            auto* item = new CCmdNameXmlInfo;
+            item->m_cmdObject = m_cmdObject;
+            item->m_group = this;
+            item->m_nested = m_nested;
+            if (!item->Read(c->GetChildren(), tag) || FindCommand(item->m_commandName)) {
+                delete item;
+                continue;
+            }
+            // An item still under an old name is the device's old command; the
+            // page shows it under the new name only.
+            wxString renamed = CTransCmdInfo::Instance().Map(item->m_commandName);
+            if (!renamed.empty() && renamed != item->m_commandName) {
+                delete item;
+                continue;
+            }
+            m_items.push_back(item);
+        } else if (n == wxT("Number")) {
+            auto* number = new CNumberNameXmlInfo;
+            if (number->Read(c->GetChildren())) {
+                delete m_number;
+                m_number = number;
+            } else {
+                delete number;
+            }
+        }
+    }
+    return !m_items.empty();
+}
+
+bool CGroupNameXmlInfo::ReadTabPages(wxXmlNode* firstChild, int tag, bool withAttributes) {
+    Clear();
+    for (wxXmlNode* c = firstChild; c; c = c->GetNext()) {
+        if (c->GetType() != wxXML_ELEMENT_NODE) continue;
+        const wxString& n = c->GetName();
+        if (n == wxT("Value")) {
+            m_name = pages::NodeText(c);
+        } else if (n == wxT("langID")) {
+            m_captionKey = pages::NodeText(c);
+        } else if (n == wxT("Page")) {
+            auto* page = new CPageXmlInfo;
+            page->m_cmdObject = m_cmdObject;
+            page->m_description = m_description;
+            if (withAttributes) {
+                page->m_check = pages::NodeAttribute(c, wxT("check"), wxT("0")) != wxT("0");
+                page->m_commandName = pages::NodeAttribute(c, wxT("CommandName"));
+            }
+            if (!page->Read(c->GetChildren(), tag)) {
+                delete page;
+                continue;
+            }
+            m_tabPages.push_back(page);
+            if (m_description) m_description->RegisterTabPage(page);
+        }
+    }
+    return !m_tabPages.empty();
+}
+
+bool CGroupNameXmlInfo::ReadTabGroup(wxXmlNode* firstChild, int tag) {
+    m_isTabGroup = true;
+    return ReadTabPages(firstChild, tag, true);
+}
+
+bool CGroupNameXmlInfo::ReadTabGroupEx(wxXmlNode* firstChild, int tag) {
+    m_isTabGroupEx = true;
+    return ReadTabPages(firstChild, tag, false);
+}
+
+CCmdNameXmlInfo* CGroupNameXmlInfo::FindCommand(const wxString& name) const {
+    if (m_hasTabContainer) {
+        for (CPageXmlInfo* page : m_tabPages)
+            for (CGroupNameXmlInfo* group : page->m_groups)
+                if (CCmdNameXmlInfo* item = group->FindCommand(name)) return item;
+    }
+    for (CCmdNameXmlInfo* item : m_items)
+        if (item->m_commandName.CmpNoCase(name) == 0) return item;
+    return nullptr;
+}
+
+CPageXmlInfo* CGroupNameXmlInfo::FindTabPage(const wxString& name) const {
+    if (!m_isTabGroup && !m_isTabGroupEx) return nullptr;
+    for (CPageXmlInfo* page : m_tabPages)
+        if (page->m_name == name) return page;
+    return nullptr;
+}
+
+void CGroupNameXmlInfo::CollectCommands(std::map<wxString, CCmdNameXmlInfo*>& map) const {
+    if (m_hasTabContainer) {
+        for (CPageXmlInfo* page : m_tabPages) page->CollectCommands(map);
+    }
+    for (CCmdNameXmlInfo* item : m_items) map.emplace(item->m_commandName, item);
+}
+
+bool CGroupNameXmlInfo::HasShownRow(const CCmdNameXmlInfo* trigger, int flag) const {
+    if (m_isTabGroup || m_isTabGroupEx) return true;
+    for (CCmdNameXmlInfo* item : m_items) {
+        if (item == trigger && flag != 2) return true;
+        if (item->m_visible) return true;
+        if (item->m_control && item->m_control->IsShown()) return true;
+    }
+    return false;
+}
+
+void CGroupNameXmlInfo::ShowCaption(bool show) {
+    if (m_titleControl) m_titleControl->Show(show);
+    m_shown = show;
+}
+
+void CGroupNameXmlInfo::RestoreDefaults() {
+    for (CCmdNameXmlInfo* item : m_items) item->RestoreDefault();
+    if (m_hasTabContainer) {
+        for (CPageXmlInfo* page : m_tabPages)
+            for (CGroupNameXmlInfo* group : page->m_groups) group->RestoreDefaults();
+    }
+}
+
+bool CGroupNameXmlInfo::IsEmptyGroup() const {
+    if (m_isTabGroupEx) {
+        for (CPageXmlInfo* page : m_tabPages)
+            if (!page->IsEmpty()) return false;
+        return true;
+    }
+    return m_items.empty();
+}
+
+void CGroupNameXmlInfo::ComposeAssemblyValue() {
+    if (!m_ownerItem) return;
+    wxString text;
+    for (CCmdNameXmlInfo* item : m_items) text += item->m_commandName + item->m_currentValue;
+    m_ownerItem->SetValue(text, &text);
+}
+
+bool CGroupNameXmlInfo::ApplyAssemblyRange(const wxString& range) {
+    wxString rest = range;
+    if (m_number) {
+        int pos = rest.Find(m_number->m_tag);
+        if (m_number->m_tag.empty() || pos == wxNOT_FOUND) return false;
+        m_number->SetRange(rest.Left(pos));
+        rest = rest.Mid(pos + m_number->m_tag.length());
+    }
+    std::vector<CCmdNameXmlInfo*> kept;
+    for (CCmdNameXmlInfo* item : m_items) {
+        int pos = item->m_commandName.empty() ? wxNOT_FOUND : rest.Find(item->m_commandName);
+        if (pos == wxNOT_FOUND) {
+            delete item;
+            continue;
+        }
+        item->m_range = rest.Left(pos);
+        rest = rest.Mid(pos + item->m_commandName.length());
+        kept.push_back(item);
+    }
+    m_items = kept;
+    m_itemsPerRepetition = static_cast<int>(m_items.size());
+    if (m_number) {
+        std::vector<CCmdNameXmlInfo*> copies;
+        for (int i = 0; i < m_number->m_upper - m_number->m_lower; ++i) {
+            for (size_t k = 0; k < kept.size(); ++k) {
+                auto* copy = new CCmdNameXmlInfo;
+                copy->CopyFrom(kept[k]);
+                copies.push_back(copy);
+            }
+        }
+        m_items.insert(m_items.end(), copies.begin(), copies.end());
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A Page node of a navigation file, resolved against the page description.
+// Its page dialog is made by the window layer.
+#include "pages/ModelInterfaces.h"
+
+#include <wx/string.h>
+
+class CPageXmlInfo;
+class wxXmlNode;
+
+class CTabPageNodeXmlInfo {
+public:
+    explicit CTabPageNodeXmlInfo(ICommandObject* cmdObject = nullptr) : m_cmdObject(cmdObject) {}
+    virtual ~CTabPageNodeXmlInfo() = default;
+
+    // True when the element is a Page whose named page exists and is not empty.
+    bool Read(const wxXmlNode* element);
+    CPageXmlInfo* FindTabPage(const wxString& name) const;
+
+    wxString m_name;
+    CPageXmlInfo* m_page = nullptr;  // not owned
+    ICommandObject* m_cmdObject;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// A command object for the model's tests: it owns the page description, the
+// device records, the events, the length table and the real undo list, and
+// answers queries from a table (or from a live device through a callback).
+#include "connection/UndoMntCmd.h"
+#include "pages/CmdGetRangeLenMnt.h"
+#include "pages/CmdNameXmlInfo.h"
+#include "pages/DeviceCmdNameMntXmlInfo.h"
+#include "pages/EventAllCommandMnt.h"
+#include "pages/GroupNameXmlInfo.h"
+#include "pages/PageMntXmlInfo.h"
+#include "pages/PageXmlInfo.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CTestCommandObject : public ICommandObject {
+public:
+    CTestCommandObject();
+    ~CTestCommandObject() override;
+
+    bool IsOnline() const override { return online; }
+    wxString GetDeviceTypeName() const override { return deviceType; }
+    bool IsRfidDevice() const override { return rfid; }
+    CPageMntXmlInfo* GetPageDescription() override { return description.get(); }
+    CDeviceCmdNameMntXmlInfo* GetDeviceCommands() override { return &records; }
+    CEventAllCommandMnt* GetEventTable() override { return events.get(); }
+    CCmdGetRangeLenMnt* GetLengthTable() override { return &lengths; }
+    IChangeRecorder* GetUndoList() override { return &undo; }
+    std::vector<wxString>& GetUnreadableCommands() override { return unreadable; }
+    bool QueryValue(const wxString& command, const wxString& suffix, wxString& value,
+                    const wxString& prefix) override;
+    bool SendCommand(const wxString& text, const wxString& suffix, std::vector<CommandReplyItem>& items,
+                     bool check) override;
+    void ClearValueMap() override { valueMap.clear(); }
+    void SetValue(const wxString& name, const wxString& value) override { valueMap[name] = value; }
+    void TrackCropSetting(const wxString& name, const wxString& value) override {
+        cropTracked.push_back(name + wxT("=") + value);
+    }
+    void NotifyOwner(int message, long wParam, long lParam) override {
+        ownerMessages.push_back({message, wParam, lParam});
+    }
+
+    bool online = true;
+    wxString deviceType = wxT("HS-2400");
+    bool rfid = false;
+    std::unique_ptr<CPageMntXmlInfo> description;
+    CDeviceCmdNameMntXmlInfo records;
+    std::unique_ptr<CEventAllCommandMnt> events;
+    CCmdGetRangeLenMnt lengths;
+    CUndoMntCmd undo;
+    std::vector<wxString> unreadable;
+    std::map<wxString, wxString> valueMap;
+    std::vector<wxString> cropTracked;
+    struct OwnerMessage { int message; long wParam, lParam; };
+    std::vector<OwnerMessage> ownerMessages;
+    // Answers of "@" queries by request text ("@FOCPOS*"); missing = no answer.
+    std::map<wxString, wxString> answers;
+    std::vector<wxString> sent;
+    // When set, every request goes here instead (a live device).
+    std::function<bool(const wxString& request, std::vector<CommandReplyItem>& items)> device;
+};
+
+// Records what the model asks of a control.
+class CRecordingControl : public ISettingControl {
+public:
+    void ShowValue(int kind) override { shownKinds.push_back(kind); }
+    void ShowCurrentValue() override { ++currentShown; }
+    void SetChangedMark(bool changed) override { changedMark = changed; }
+    void ReloadOptions() override { ++reloads; }
+    void Show(bool show) override { shown = show; }
+    bool IsShown() const override { return shown; }
+    void SetShownByEvents(bool s) override { shownByEvents = s; }
+    void SetLabelText(const wxString& text) override { label = text; }
+    bool RelayoutParent() override {
+        ++relayouts;
+        return hasParent;
+    }
+
+    std::vector<int> shownKinds;
+    int currentShown = 0;
+    bool changedMark = false;
+    int reloads = 0;
+    bool shown = true;
+    bool shownByEvents = true;
+    wxString label;
+    int relayouts = 0;
+    bool hasParent = true;
+};
+
+class CRecordingQueue : public ICommandQueue {
+public:
+    void QueueCommand(const wxString& text) override { texts.push_back(text); }
+    std::vector<wxString> texts;
+};
+
+// Writes a description file into the test's program folder (Config/).
+void WriteConfigFile(const std::string& name, const std::string& content);
+// Copies the repository's Config/ files into the test's program folder.
+void InstallRepositoryConfig();

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "devicelink/Log.h"
+#include "devicelink/Settings.h"
 #include "platform/Event.h"
 
 namespace platform { class CSerialPort; class CHidDevice; }

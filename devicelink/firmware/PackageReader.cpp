@@ -1,5 +1,6 @@
 #include "devicelink/firmware/PackageReader.h"
 
+#include "devicelink/firmware/Crc32.h"
 #include "devicelink/firmware/FwLog.h"
 
 #include <algorithm>
@@ -125,7 +126,6 @@ bool ReadBin(const PackageSource& src, qxds_kernel_info* info) {
     if (std::memcmp(t, "uVEX", 4) != 0) return false;
     // Images lie before the trailer, whichever way the package was read.
     const uint64_t imagePart = size - kTrailer;
-    const MemorySource bound(nullptr, imagePart);
 
     qxds_kernel_section sections[4] = {};
     uint32_t counted = 0;
@@ -133,7 +133,7 @@ bool ReadBin(const PackageSource& src, qxds_kernel_info* info) {
         const uint8_t* e = t + 220 + 76 * k;
         const uint32_t offset = U32(e), length = U32(e + 4);
         if (length == 0) break;
-        if (!bound.Contains(offset, length)) return false;
+        if (uint64_t{offset} + length > imagePart) return false;
         const uint32_t type = TypeOfTag(e + 8);
         if (type == 0 || e[13] != 0) continue;
         sections[counted++] = {type, offset, length, U32(e + 40)};
@@ -313,7 +313,10 @@ uint32_t get_kernel_info(const char* path, qxds_kernel_info* info, std::vector<u
     const FileSource src(path);
     if (!src.IsOpen()) return kErrCannotOpen;
     if (src.Size() == 0 || src.Size() > kLargestPackage) return kErrPackageRejected;
-    if (!RunReader(src, fileType, info)) return kErrPackageRejected;
+    if (!RunReader(src, fileType, info)) {
+        std::memset(info, 0, sizeof *info);  // nothing of a rejected package is left to use
+        return kErrPackageRejected;
+    }
     if (data) {
         try {
             data->resize(src.Size());
@@ -334,7 +337,9 @@ uint32_t GetKernelInfoFromData(const uint8_t* data, uint32_t length, int32_t fil
     std::memset(info, 0, sizeof *info);
     if (fileType < kFilePak || fileType > kFileZfp) return kErrUnknownType;
     const MemorySource src(data, length);
-    return RunReader(src, fileType, info) ? kOk : kErrPackageRejected;
+    if (RunReader(src, fileType, info)) return kOk;
+    std::memset(info, 0, sizeof *info);
+    return kErrPackageRejected;
 }
 
 }  // namespace qxfw

@@ -56,3 +56,26 @@ void InstallRepositoryConfig() {
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
                           ec);
 }
+
+std::string CommandXml(const std::string& name, const std::string& type, const std::string& children) {
+    return "<Command><CommandName>" + name + "</CommandName><ControlType>" + type + "</ControlType>" + children +
+           "</Command>";
+}
+
+std::string PageXml(const std::vector<std::string>& commands) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Main</Value><GroupName><Value>G</Value>";
+    for (const auto& c : commands) xml += c;
+    return xml + "</GroupName></Page></Pages>\n";
+}
+
+bool LoadPage(CTestCommandObject& object, const std::vector<std::string>& commands, const std::string& file) {
+    WriteConfigFile(file, PageXml(commands));
+    return object.description->Load(wxString::FromUTF8(file));
+}
+
+void AddRecord(CTestCommandObject& object, const wxString& name, const wxString& current, const wxString& def,
+               const wxString& range) {
+    object.records.SetCurrentValue(name, current);
+    object.records.SetDefaultValue(name, def);
+    if (!range.empty()) object.records.SetRangeValue(name, range);
+}

@@ -101,3 +101,14 @@ public:
 void WriteConfigFile(const std::string& name, const std::string& content);
 // Copies the repository's Config/ files into the test's program folder.
 void InstallRepositoryConfig();
+
+// <Command> with a name, a control type and further child elements.
+std::string CommandXml(const std::string& name, const std::string& type, const std::string& children = "");
+// A page file with one page "Main" and one group "G" holding the commands.
+std::string PageXml(const std::vector<std::string>& commands);
+// Writes the page file as Config/<file> and loads it into the command object.
+bool LoadPage(CTestCommandObject& object, const std::vector<std::string>& commands,
+              const std::string& file = "page_under_test.xml");
+// A device record with current, default and range as a device would answer.
+void AddRecord(CTestCommandObject& object, const wxString& name, const wxString& current,
+               const wxString& def, const wxString& range);

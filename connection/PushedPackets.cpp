@@ -1,0 +1,396 @@
+// The pushed-data side of a device connection: packets, result payloads, RFID
+// status packets and log downloads.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include <wx/log.h>
+
+#include "connection/NetFrame.h"
+#include "connection/QXDeviceDataStream.h"
+#include "connection/TestDataReceiver.h"
+#include "platform/Tick.h"
+
+namespace {
+constexpr const wxChar* kTrace = wxT("connection");
+uint32_t BigEndian16(const uint8_t* b) { return (uint32_t{b[0]} << 8) | b[1]; }
+bool Elapsed(uint32_t start, int64_t ms) { return static_cast<int64_t>(platform::GetTickMs() - start) > ms; }
+}  // namespace
+
+DecodeResult* CQXDeviceDataStream::GetFreePacket() {
+    if (!m_free.empty()) {
+        DecodeResult* packet = m_free.front();
+        m_free.erase(m_free.begin());
+        packet->Reset();
+        return packet;
+    }
+    m_packets.push_back(std::make_unique<DecodeResult>());
+    return m_packets.back().get();
+}
+
+void CQXDeviceDataStream::RecycleAllPackets() {
+    m_free.clear();
+    for (auto& p : m_packets) m_free.push_back(p.get());
+}
+
+void CQXDeviceDataStream::FreeAllPackets() {
+    m_free.clear();
+    m_packets.clear();
+}
+
+ResultOwner CQXDeviceDataStream::Owner() const {
+    ResultOwner owner;
+    if (m_record) {
+        owner.serial = wxString(m_record->netInfo.serialNumber);
+        owner.mac = wxString(m_record->netInfo.macAddress);
+        owner.ip = wxString(m_record->netInfo.ipAddress);
+    }
+    return owner;
+}
+
+void CQXDeviceDataStream::HandlePushedData(const uint8_t* bytes, uint32_t length, bool keepPackets, int32_t mode,
+                                           PacketList* packets) {
+    if (!bytes || length == 0) return;
+    if (mode == kPushedDrop) return;
+    if (mode == kPushedToReadTest) {
+        if (!AppendTestData(bytes, length)) wxLogTrace(kTrace, wxT("+++++++++++++++ ERROR DLG = NULL +++++++++++++++"));
+        return;
+    }
+    if (!keepPackets) RecycleAllPackets();
+    if (IsNetwork()) {
+        uint32_t pos = 0;
+        while (pos < length) {
+            const int found = FindFrameMagic(bytes + pos, length - pos);
+            if (found < 0) break;
+            const uint32_t at = pos + static_cast<uint32_t>(found);
+            if (uint64_t{at} + netframe::kHeaderSize > length) break;
+            const uint8_t kind = bytes[at + 6], type = bytes[at + 7];
+            const uint32_t payload = ReadBigEndian32(bytes + at + 8);
+            if (payload == 0 || payload > kMaxPushedFrame) {
+                pos = at + 6;  // not a frame: look past its magic
+                continue;
+            }
+            if (uint64_t{at} + netframe::kHeaderSize + payload > length) break;
+            const uint8_t* body = bytes + at + netframe::kHeaderSize;
+            if (kind == netframe::kKindText && type == netframe::kTypeText) MakeTextPacket(body, payload, packets);
+            else if (kind == netframe::kKindText && type == netframe::kTypeGroupItems)
+                ParseGroupResults(body, payload, true, packets);
+            else ParseOwnResults(body, payload, true, packets);
+            pos = at + netframe::kHeaderSize + payload;
+        }
+        return;
+    }
+    DecodeResult* packet = GetFreePacket();
+    packet->dataBytes.assign(bytes, bytes + length);
+    packet->dataLength = static_cast<int32_t>(length);
+    packet->dataText = DeviceBytesToText(bytes, length);
+    if (packets) packets->push_back(packet);
+}
+
+const wchar_t* CQXDeviceDataStream::TakeResultPackets(bool checkBinary, int* isBinary, uint8_t* kind,
+                                                      uint32_t* count, PacketList* packets, bool keepPackets) {
+    if (isBinary) *isBinary = 0;
+    if (count) *count = 0;
+    if (IsNetwork() && m_transport) {
+        const uint8_t frameKind = m_transport->LastFrameKind(), frameType = m_transport->LastFrameType();
+        const int ok = frameKind == netframe::kKindText && frameType == netframe::kTypeGroupItems
+                           ? ParseGroupResults(m_buffer.data(), m_received, keepPackets, packets)
+                           : ParseOwnResults(m_buffer.data(), m_received, keepPackets, packets);
+        if (!ok) return nullptr;
+        return BytesToWide(m_buffer.data(), m_received, count);
+    }
+    uint32_t length = m_received;
+    if (checkBinary) {
+        uint8_t k = 0;
+        const bool binary = CheckResultPacket(m_buffer.data(), m_received, &k);
+        if (isBinary) *isBinary = binary ? 1 : 0;
+        if (kind) *kind = k;
+        if (binary) --length;  // the check byte is no part of the result
+    }
+    if (!keepPackets) RecycleAllPackets();
+    DecodeResult* packet = GetFreePacket();
+    packet->dataBytes.assign(m_buffer.data(), m_buffer.data() + length);
+    packet->dataLength = static_cast<int32_t>(length);
+    uint32_t characters = 0;
+    const wchar_t* text = BytesToWide(m_buffer.data(), length, &characters);
+    if (!text) return nullptr;
+    packet->dataText.assign(text, characters);
+    if (count) *count = characters;
+    if (packets) packets->push_back(packet);
+    return text;
+}
+
+int CQXDeviceDataStream::ParseOwnResults(const uint8_t* payload, uint32_t length, bool keep, PacketList* packets) {
+    if (!keep) RecycleAllPackets();
+    if (!payload) return 0;
+    const int data = FindBytes(payload, length, "Total Barcode Data");
+    if (data < 0) return 0;
+    int32_t total = ReadIntValue(payload, static_cast<size_t>(data), "Total Barcode Length");
+    if (total < 0) total = 0;
+    uint64_t at = static_cast<uint64_t>(data) + static_cast<uint64_t>(total) + 20;
+    if (at + 5 > length) return 0;
+    const ResultOwner owner = Owner();
+    DecodeResult* packet = nullptr;
+    bool first = true;
+    while (at + 5 <= length && payload[at] == 0x10 && payload[at + 1] == netframe::kTypeOwnItem) {
+        const uint32_t item = BigEndian16(payload + at + 3);
+        if (at + item + 5 > length) break;
+        if (!packet) packet = GetFreePacket();
+        if (ParseBarcodeItem(payload + at + 5, item, packet, owner)) {
+            packet->firstCode = first ? 1 : 0;
+            first = false;
+            if (packets) packets->push_back(packet);
+            packet = nullptr;
+        } else {
+            packet->Reset();
+        }
+        at += item + 6;
+    }
+    if (packet) {
+        // An item that failed left its packet unused: give it back.
+        m_free.push_back(packet);
+    }
+    return 1;
+}
+
+int CQXDeviceDataStream::ParseGroupResults(const uint8_t* payload, uint32_t length, bool keep, PacketList* packets) {
+    if (!keep) RecycleAllPackets();
+    if (!payload) return 0;
+    const uint8_t* first = static_cast<const uint8_t*>(std::memchr(payload, 0x10, length));
+    if (!first) return 0;
+    uint64_t at = static_cast<uint64_t>(first - payload);
+    if (at + 5 > length) return 0;
+    while (at + 5 <= length && payload[at + 1] == netframe::kTypeGroupItems) {
+        const uint32_t item = BigEndian16(payload + at + 3);
+        if (at + 5 + item > length) break;
+        DecodeResult* packet = GetFreePacket();
+        if (ParseGroupItem(payload + at + 5, item, packet)) {
+            packet->firstCode = 1;
+            if (packets) packets->push_back(packet);
+        } else {
+            m_free.push_back(packet);
+        }
+        at += 5 + item;
+        if (at >= length || payload[at] != 0x10) break;
+    }
+    return 1;
+}
+
+int CQXDeviceDataStream::MakeTextPacket(const uint8_t* payload, uint32_t length, PacketList* packets) {
+    if (!payload) return 0;
+    DecodeResult* packet = GetFreePacket();
+    packet->dataBytes.assign(payload, payload + length);
+    packet->dataLength = static_cast<int32_t>(length);
+    packet->dataText = DeviceBytesToText(payload, length);
+    if (packets) packets->push_back(packet);
+    return 1;
+}
+
+// ------------------------------------------------------------------ RFID
+
+int CQXDeviceDataStream::ReadTagReport(RfidTagReport* report) {
+    if (!m_transport || !m_record || m_abort || !report) return 0;
+    m_received = 0;
+    if (!m_transport->IsOpen()) return 0;
+    ClearBuffer();
+    const int32_t oldTimeout = m_readTimeout;
+    m_readTimeout = 300;
+    struct Restore {
+        CQXDeviceDataStream* self;
+        int32_t old;
+        ~Restore() {
+            if (old > 0) self->SetReadTimeout(old);
+        }
+    } restore{this, oldTimeout};
+
+    static const uint8_t kSync[4] = {0xAA, 0x55, 0xBB, 0xCC};
+    const uint32_t start = platform::GetTickMs();
+    int matched = 0;
+    while (matched < 4) {
+        uint8_t b = 0;
+        const uint32_t elapsed = platform::GetTickMs() - start;
+        if ((matched == 0 && elapsed > 200) || elapsed > 2000 || m_abort) return 0;
+        if (m_transport->Read(&b, 1, 1) != 1) {
+            platform::SleepMs(1);
+            continue;
+        }
+        if (b == kSync[matched]) ++matched;
+        else matched = b == kSync[0] ? 1 : 0;
+    }
+    uint8_t* p = m_buffer.data();
+    std::memcpy(p, kSync, 4);
+    if (m_transport->Read(p + 4, 2, 200) != 2) return 0;
+    const uint32_t body = BigEndian16(p + 4);
+    uint32_t got = 0;
+    const uint32_t want = body + 1;
+    const uint32_t readStart = platform::GetTickMs();
+    while (got < want && platform::GetTickMs() - readStart <= 2000 && !m_abort) {
+        got += m_transport->Read(p + 6 + got, want - got, 2000);
+    }
+    if (got < want) return 0;
+    m_received = 6 + want;
+    uint8_t check = 0;
+    for (uint32_t i = 0; i + 1 < m_received; ++i) check ^= p[i];
+    if (check != p[m_received - 1]) return 0;
+
+    const uint32_t end = 6 + body;
+    uint32_t at = 6;
+    auto fixed = [&](uint32_t need, uint32_t have) { return need == have; };
+    while (at < end) {
+        if (at + 2 > end) return 0;
+        const uint8_t id = p[at], n = p[at + 1];
+        const uint8_t* v = p + at + 2;
+        if (at + 2 + n > end) return 0;
+        switch (id) {
+        case 4:
+            if (n > 64) return 0;
+            std::memcpy(report->epc, v, n);
+            report->epcCount = n;
+            report->hasEpc = true;
+            break;
+        case 5:
+            if (n > 12) return 0;
+            std::memcpy(report->tid, v, n);
+            report->tidCount = n;
+            report->hasTid = true;
+            break;
+        case 9:
+            if (!fixed(1, n)) return 0;
+            report->rssi = v[0];
+            report->hasRssi = true;
+            break;
+        case 10:
+            if (!fixed(1, n)) return 0;
+            report->antenna = v[0];
+            report->hasAntenna = true;
+            break;
+        case 11:
+            if (!fixed(3, n)) return 0;
+            std::memcpy(report->frequency, v, 3);
+            report->hasFrequency = true;
+            break;
+        case 12:
+            if (!fixed(4, n)) return 0;
+            std::memcpy(report->timeStamp, v, 4);
+            report->hasTimeStamp = true;
+            break;
+        case 13:
+            if (!fixed(2, n)) return 0;
+            std::memcpy(report->further, v, 2);
+            report->hasFurther = true;
+            break;
+        case 14:
+            if (!fixed(1, n)) return 0;
+            report->readCount = v[0];
+            report->hasReadCount = true;
+            break;
+        case 15:
+            std::memcpy(report->extra, v, n);
+            report->extraCount = n;
+            report->hasExtra = true;
+            break;
+        case 0xEE:
+            if (!fixed(2, n)) return 0;
+            std::memcpy(report->stopNotice, v, 2);
+            report->hasStopNotice = true;
+            at = end;
+            continue;
+        default:
+            return 0;
+        }
+        at += 2 + n;
+    }
+    if (!report->hasReadCount) {
+        report->readCount = 1;
+        report->hasReadCount = true;
+    }
+    return 1;
+}
+
+// ------------------------------------------------------------------ logs
+
+namespace {
+
+FILE* CreateLogFile(const wxString& base, int number) {
+    const wxString name = wxString::Format(wxT("%s_%d.QXlog"), base, number);
+    return std::fopen(name.utf8_str().data(), "wb");
+}
+
+bool WriteBytes(FILE* file, const uint8_t* bytes, size_t n) { return n == 0 || std::fwrite(bytes, 1, n, file) == n; }
+
+}  // namespace
+
+int CQXDeviceDataStream::DownloadLog(const wxString& baseName, uint32_t* total) {
+    if (total) *total = 0;
+    if (!TransportOpen()) return 0;
+    int number = 0;
+    FILE* file = CreateLogFile(baseName, number);
+    if (!file) return 0;
+    m_received = 0;
+    const uint32_t start = platform::GetTickMs();
+    bool headerFound = false;
+    uint64_t expected = 0;
+    bool expectedKnown = false;
+    uint32_t skip = 21;     // reply bytes ahead of the log in the first file
+    bool ok = true;
+    for (;;) {
+        const uint32_t n = ReadSome(m_received, kReadStep, 2000);
+        if (m_abort) {
+            std::fclose(file);
+            return 0;
+        }
+        if (!m_transport->IsAlive() || n == 0) break;
+        m_received += n;
+        if (!headerFound) {
+            const int header = FindReplyHeaderStrict();
+            if (header < 0) {
+                if (Elapsed(start, 10000)) break;
+                // Keep a possible beginning of the header.
+                if (m_received > 8) DropFront(m_received - 8);
+                continue;
+            }
+            DropFront(static_cast<uint32_t>(header));
+            headerFound = true;
+        }
+        if (!expectedKnown) {
+            if (m_received > 20) {
+                uint32_t v = 0;
+                bool digits = true;
+                for (int i = 13; i <= 20; ++i) {
+                    const char c = static_cast<char>(m_buffer[i]);
+                    if (!std::isxdigit(static_cast<unsigned char>(c))) digits = false;
+                    else v = v * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                                                        : (std::toupper(c) - 'A' + 10));
+                }
+                if (!digits) break;  // not a log reply
+                if (total) *total = v;
+                expected = uint64_t{v} + 16;
+                expectedKnown = true;
+            } else if (IsReplyComplete(true)) {
+                break;
+            }
+        }
+        if (m_received >= kLogFileBytes + skip) {
+            ok = WriteBytes(file, m_buffer.data() + skip, kLogFileBytes);
+            std::fclose(file);
+            file = nullptr;
+            const uint32_t used = static_cast<uint32_t>(kLogFileBytes) + skip;
+            expected -= std::min<uint64_t>(expected, used);
+            DropFront(used);
+            skip = 0;
+            if (!ok) return 0;
+            file = CreateLogFile(baseName, ++number);
+            if (!file) return 0;
+        }
+        if (!EnsureRoom(kReadStep)) break;
+        if (expectedKnown && m_received >= expected) break;
+    }
+    if (m_received == 0 || m_received <= skip + 3) {
+        std::fclose(file);
+        return m_received > 0 ? 1 : 0;
+    }
+    ok = WriteBytes(file, m_buffer.data() + skip, m_received - 3 - skip);
+    std::fclose(file);
+    return ok ? 1 : 0;
+}

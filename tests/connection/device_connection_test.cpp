@@ -1,0 +1,317 @@
+// A device connection against the scanner simulator, over TCP and over a
+// pseudo-terminal opened through the device link library.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TestEnvironment.h"
+#include "connection/NetFrame.h"
+#include "connection/QXDeviceDataStream.h"
+#include "connection/ReplyFrames.h"
+#include "connection/RpcSocket.h"
+#include "platform/Tick.h"
+#include "sim/ScannerSim.h"
+
+namespace {
+
+struct Reply {
+    bool ok = false;
+    bool leading = false;
+    std::vector<std::wstring> names, values;
+    std::vector<wchar_t> status;
+};
+
+void SetText(wchar_t* out, size_t size, const wchar_t* text) { std::wcsncpy(out, text, size - 1); }
+
+// Frames, writes and reads one exchange the way the command object does.
+Reply Exchange(CQXDeviceDataStream& link, std::vector<std::wstring> commands, int32_t timeoutMs = 0,
+               PacketList* packets = nullptr, bool split = false) {
+    Reply r;
+    std::wstring frame;
+    BuildCommandFrame(commands, frame);
+    if (!link.WriteCommand(frame.c_str(), static_cast<int>(frame.size()), true)) return r;
+    PacketList own;
+    if (!link.ReadReply(timeoutMs, packets ? packets : &own, true, split)) return r;
+    uint32_t count = 0;
+    std::wstring text = link.BufferToWide(&count);
+    ReplyItem items[64];
+    int n = 0;
+    r.ok = ParseReply(text.data(), static_cast<int>(count), items, 64, &n, &r.leading);
+    for (int i = 0; i < n; ++i) {
+        r.names.push_back(items[i].name);
+        r.values.push_back(items[i].value);
+        r.status.push_back(items[i].status);
+    }
+    return r;
+}
+
+// One connection kind per parameter: "tcp" or "serial".
+class DeviceConnection : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        network_ = std::string(GetParam()) == "tcp";
+        if (network_) {
+            ASSERT_TRUE(sim_.StartTcp());
+            record_.connectionType = kConnectionNetwork;
+            SetText(record_.netInfo.ipAddress, 32, L"127.0.0.1");
+            record_.netInfo.controlPort = sim_.ControlPort();
+            record_.netInfo.logPort = sim_.LogPort();
+            SetText(record_.netInfo.serialNumber, 64, L"SIM0001");
+        } else {
+            // The library reads its port table from the file named by QXDS_INI.
+            const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
+            setenv("QXDS_INI", ini.c_str(), 1);
+            std::string error;
+            ASSERT_TRUE(sim_.StartSerial(240, ini, &error)) << error;
+            record_.connectionType = kConnectionSerial;
+            record_.serialSettings.port = 240;
+            record_.serialSettings.baud = 115200;
+            record_.serialSettings.byte_size = 8;
+        }
+        ASSERT_EQ(link_.Open(&record_, 0), 1);
+    }
+    void TearDown() override {
+        link_.SetAbort(true);
+        if (link_.Transport()) link_.Transport()->Close();
+        sim_.Stop();
+    }
+
+    bool network_ = false;
+    sim::ScannerSim sim_;
+    DeviceRecord record_;
+    CQXDeviceDataStream link_;
+};
+
+TEST_P(DeviceConnection, AnswersQueriesAndReportsRefusals) {
+    Reply r = Exchange(link_, {L"QRYPDN", L"QRYPSN", L"SECLCK1", L"FOOBAR"});
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.names.size(), 4u);
+    EXPECT_EQ(r.names[0], L"QRYPDN");
+    EXPECT_EQ(r.values[0], L"SIM-HS100");
+    EXPECT_EQ(r.status[0], frames::kACK);
+    EXPECT_EQ(r.names[1], L"QRYPSN");
+    EXPECT_EQ(r.values[1], L"SIM0001");
+    EXPECT_EQ(r.names[2], L"SECLCK");
+    EXPECT_EQ(r.status[2], frames::kNAK);
+    EXPECT_EQ(r.names[3], L"FOOBAR");
+    EXPECT_EQ(r.status[3], frames::kENQ);
+    // The simulator saw the frame as built.
+    ASSERT_TRUE(sim_.WaitForFrames(1, 1000));
+    const std::string expected = std::string("~\x01") + "0000@QRYPDN,PSN;SECLCK1;FOOBAR;\x03";
+    EXPECT_EQ(sim_.ReceivedFrames().back(), expected);
+}
+
+TEST_P(DeviceConnection, ReadsWholeDeviceQueriesWithSeparatorsInValues) {
+    Reply r = Exchange(link_, {L"@*"});
+    ASSERT_TRUE(r.ok);
+    ASSERT_GE(r.names.size(), 10u);
+    bool sawText = false;
+    for (size_t i = 0; i < r.names.size(); ++i) {
+        EXPECT_EQ(r.status[i], frames::kACK) << i;
+        if (r.names[i] == L"PRFTXT") {
+            EXPECT_EQ(r.values[i], L"a;b,c");
+            sawText = true;
+        }
+    }
+    EXPECT_TRUE(sawText);
+    Reply ranges = Exchange(link_, {L"BEPFQ1^"});
+    ASSERT_EQ(ranges.values.size(), 1u);
+    EXPECT_EQ(ranges.values[0], L"20-20000");
+}
+
+TEST_P(DeviceConnection, DecodeResultAheadOfReplyBecomesAPacket) {
+    std::string pushed = network_ ? sim::NetFrame(0x10, 0x20, "CODE-4711") : std::string("CODE-4711\r\n");
+    sim_.PushBeforeNextReply(pushed);
+    PacketList packets;
+    Reply r = Exchange(link_, {L"QRYPDN"}, 0, &packets, true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.leading);  // the split moved the reply to the front
+    ASSERT_EQ(r.names.size(), 1u);
+    EXPECT_EQ(r.values[0], L"SIM-HS100");
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0]->dataText, network_ ? L"CODE-4711" : L"CODE-4711\r\n");
+}
+
+TEST_P(DeviceConnection, ReplySplitAcrossReadsIsJoined) {
+    sim_.SetReplyChunks(5, 30);
+    Reply r = Exchange(link_, {L"QRYPDN", L"QRYFWV"});
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.values.size(), 2u);
+    EXPECT_EQ(r.values[1], L"V1.0.0");
+}
+
+TEST_P(DeviceConnection, MissingReplyEndsAtTheTimeOut) {
+    sim_.DropNextReplies(1);
+    link_.SetReadTimeout(300);
+    const uint32_t start = platform::GetTickMs();
+    Reply r = Exchange(link_, {L"QRYPDN"});
+    const uint32_t took = platform::GetTickMs() - start;
+    EXPECT_FALSE(r.ok);
+    EXPECT_GE(took, 250u);
+    EXPECT_LT(took, 3000u);
+    // The next exchange works again.
+    EXPECT_TRUE(Exchange(link_, {L"QRYPDN"}).ok);
+}
+
+TEST_P(DeviceConnection, SettingsChangeTheDevice) {
+    Reply set = Exchange(link_, {L"BEPFQ13000", L"BEPPWM5"});
+    ASSERT_EQ(set.status.size(), 2u);
+    EXPECT_EQ(set.status[0], frames::kACK);
+    EXPECT_EQ(set.status[1], frames::kNAK);  // outside its range 0-1
+    EXPECT_EQ(sim_.Engine().Current("BEPFQ1"), "3000");
+}
+
+TEST_P(DeviceConnection, IdentifyFlashesTheIllumination) {
+    sim_.ClearReceived();
+    EXPECT_EQ(link_.IdentifyDevice(), 1);
+    ASSERT_TRUE(sim_.WaitForFrames(4, 2000));
+    auto frames = sim_.ReceivedFrames();
+    EXPECT_NE(frames[0].find("ILLSCN*"), std::string::npos);
+    EXPECT_NE(frames[3].find("#ILLSCN1"), std::string::npos);  // the setting put back
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DeviceConnection, ::testing::Values("tcp", "serial"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// ------------------------------------------------------------------ TCP only
+
+class TcpConnection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim_.StartTcp());
+        record_.connectionType = kConnectionNetwork;
+        SetText(record_.netInfo.ipAddress, 32, L"127.0.0.1");
+        record_.netInfo.controlPort = sim_.ControlPort();
+        record_.netInfo.logPort = sim_.LogPort();
+        SetText(record_.netInfo.serialNumber, 64, L"SIM0001");
+        SetText(record_.netInfo.macAddress, 18, L"00:11:22:33:44:55");
+    }
+    void TearDown() override { sim_.Stop(); }
+    sim::ScannerSim sim_;
+    DeviceRecord record_;
+};
+
+TEST_F(TcpConnection, PeerKilledAndRestartedIsReconnectedAfterAnEcho) {
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record_, 0), 1);
+    ASSERT_TRUE(Exchange(link, {L"QRYPDN"}).ok);
+    auto* socket = dynamic_cast<CRpcSocket*>(link.Transport());
+    ASSERT_NE(socket, nullptr);
+    sim_.StopTcp();
+    ASSERT_TRUE(sim_.RestartTcp());
+    // The receive thread sees the closed peer, waits out its error window,
+    // pings 127.0.0.1 and connects again to the same port.
+    const uint32_t start = platform::GetTickMs();
+    while (socket->ReconnectCount() == 0 && platform::GetTickMs() - start < 8000) platform::SleepMs(20);
+    ASSERT_EQ(socket->ReconnectCount(), 1u);
+    EXPECT_EQ(socket->PortInUse(), sim_.ControlPort());
+    Reply r = Exchange(link, {L"QRYPSN"});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.values[0], L"SIM0001");
+    link.Transport()->Close();
+}
+
+TEST_F(TcpConnection, WriteFailsWhenTheNetworkLinkIsClosed) {
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record_, 0), 1);
+    link.Transport()->Close();
+    EXPECT_EQ(link.WriteCommand(L"x", 1, false), 0);
+    // Close then Open connects again.
+    ASSERT_EQ(link.Open(&record_, 0), 1);
+    EXPECT_TRUE(Exchange(link, {L"QRYPDN"}).ok);
+    link.Transport()->Close();
+}
+
+TEST_F(TcpConnection, RefusedConnectFailsTheOpen) {
+    record_.netInfo.controlPort = 1;  // nothing listens there
+    CQXDeviceDataStream link;
+    EXPECT_EQ(link.Open(&record_, 0), 0);
+    EXPECT_EQ(link.Transport(), nullptr);
+    EXPECT_EQ(record_.linkHandle, 0u);
+}
+
+TEST_F(TcpConnection, ReadsNetworkFramesPushedByTheDevice) {
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record_, 0), 1);
+    sim::SimBarcode a, b;
+    a.data = "FIRST";
+    b.data = "SECOND";
+    // Garbage ahead of the magic, a lower-case magic, an empty frame.
+    std::string bytes = "xyz" + sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload({a, b}));
+    std::string lower = sim::NetFrame(0x10, 0x20, "hello");
+    lower.replace(0, 6, "korvex");
+    bytes += lower + sim::NetFrame(0x10, 0x20, "");
+    ASSERT_TRUE(sim_.Push(bytes));
+
+    ASSERT_EQ(link.ReadIncoming(), 2);
+    int binary = 0;
+    uint8_t kind = 0;
+    uint32_t count = 0;
+    PacketList packets;
+    ASSERT_NE(link.TakeResultPackets(false, &binary, &kind, &count, &packets, false), nullptr);
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[0]->dataText, L"FIRST");
+    EXPECT_EQ(packets[0]->firstCode, 1);
+    EXPECT_EQ(packets[1]->dataText, L"SECOND");
+    EXPECT_EQ(packets[1]->firstCode, 0);
+    EXPECT_EQ(packets[0]->ownerSerial, wxT("SIM0001"));
+
+    ASSERT_EQ(link.ReadIncoming(), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.ReceivedBytes()), link.ReceivedLength()), "hello");
+    ASSERT_EQ(link.ReadIncoming(), 2);
+    EXPECT_EQ(link.ReceivedLength(), 0u);
+    EXPECT_EQ(link.ReadIncoming(), 0);  // nothing more within 60 ms
+    link.Transport()->Close();
+}
+
+TEST_F(TcpConnection, OversizedFrameLengthIsRefused) {
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record_, 0), 1);
+    std::string frame = sim::NetFrame(0x10, 0x20, "");
+    frame[8] = '\x7F';  // 2 GiB announced
+    ASSERT_TRUE(sim_.Push(frame + sim::NetFrame(0x10, 0x20, "after")));
+    EXPECT_EQ(link.Transport()->ReadFrame(500), -1);
+    // The reader finds the next good frame.
+    EXPECT_EQ(link.Transport()->ReadFrame(500), 5);
+    link.Transport()->Close();
+}
+
+TEST_F(TcpConnection, LogDownloadSplitsIntoFilesOf50MiB) {
+    const uint64_t size = 120ull << 20;
+    sim_.SetLogSize(size);
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.OpenLogPort(&record_), 1);
+    const std::wstring frame = std::wstring(frames::kRequestHeader) + L"@LOGGET;\x03";
+    ASSERT_EQ(link.WriteCommand(frame.c_str(), static_cast<int>(frame.size()), false), 1);
+    const std::string folder = testenv::MakeTempDir("log");
+    const wxString base = wxString::FromUTF8(folder + "/device");
+    uint32_t total = 0;
+    ASSERT_EQ(link.DownloadLog(base, &total), 1);
+    EXPECT_EQ(total, size + 8);
+    uint64_t at = 0;
+    const uint64_t sizes[] = {50ull << 20, 50ull << 20, 20ull << 20};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = folder + "/device_" + std::to_string(i) + ".QXlog";
+        FILE* f = std::fopen(name.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::vector<uint8_t> bytes(sizes[i] + 1);
+        const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        ASSERT_EQ(n, sizes[i]);
+        bool same = true;
+        for (size_t k = 0; k < n && same; ++k) same = bytes[k] == sim::ScannerSim::LogByte(at + k);
+        EXPECT_TRUE(same);
+        at += n;
+    }
+    FILE* none = std::fopen((folder + "/device_3.QXlog").c_str(), "rb");
+    EXPECT_EQ(none, nullptr);
+    if (none) std::fclose(none);
+    link.Transport()->Close();
+}
+
+}  // namespace

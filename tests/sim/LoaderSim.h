@@ -1,0 +1,104 @@
+#pragma once
+// The loader simulator: plays a device's firmware and its loader over a
+// pseudo-terminal that the device link library opens as "COM n" (section "ports"
+// of its settings file). Running firmware, it answers '?' with '!' and the
+// identity queries it is given; asked to switch ("~upGrade~", "~upDate~",
+// "~upBlock~"), it enters its loader, which answers '?' with '<', takes the
+// download commands and data frames (checking every CRC) and reports '^' when an
+// image is programmed. It can erase fast ('.' ... ';') or slow, wait for the reset
+// button, fall silent in the middle of an image, and restart like a device that
+// reboots into its loader: the pseudo-terminal hangs up and a new one takes the
+// same port number. Every image it received is kept for comparison.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+struct LoaderSimOptions {
+    bool startInLoader = false;
+    // Identity queries ("PRNQRY", "INTERF*", ...) and their answers; others get none.
+    std::map<std::string, std::string> queries;
+    char startStatus = '0';       // answer to ">Start": '0' go, '2' reset button, '3' slow, '4' fast erase
+    int eraseDots = 3;            // '.' signals of a fast erase
+    int retryRefusals = 2;        // ">Retry" answered '2' this many times first
+    bool answerSwitch = true;     // mode switch frames get 0x06
+    bool restartOnUpDate = false; // "~upDate~" makes the device restart into its loader on a new terminal
+    int restartMs = 150;          // how long it is gone
+    char completion = '^';        // after the last frame's extra '*'; 0 stays silent
+    int silentAfterFrames = -1;   // the loader stops answering after this many data frames
+    bool acceptRateChange = true; // "#COMM" accepted
+    bool stayGoneAfterExit = false;  // after "@Exit" the device goes away for good
+};
+
+struct ReceivedImage {
+    std::string fileType;  // the "!FileType:" text
+    uint32_t frameSize = 0;
+    uint32_t framesAnnounced = 0;
+    uint32_t framesReceived = 0;
+    std::string bytes;     // the image, cut to its "!DataLens"
+};
+
+class LoaderSim {
+public:
+    LoaderSim() = default;
+    ~LoaderSim();
+    LoaderSim(const LoaderSim&) = delete;
+    LoaderSim& operator=(const LoaderSim&) = delete;
+
+    // Creates the terminal and maps COM port to it in the settings file iniPath.
+    bool Start(int port, const std::string& iniPath, LoaderSimOptions options, std::string* error = nullptr);
+    void Stop();
+
+    std::vector<ReceivedImage> Images() const;
+    // Loader command texts and switch frame texts, in order of arrival.
+    std::vector<std::string> Commands() const;
+    uint32_t RateRequested() const { return rate_.load(); }
+    int Restarts() const { return restarts_.load(); }
+    bool InLoader() const { return inLoader_.load(); }
+
+private:
+    enum class Phase { Idle, Erasing, Retry, Data, Silent };
+    bool OpenTerminal(std::string* error);
+    void CloseTerminal();
+    void Serve();
+    // Handles the front of input_; false when more bytes are needed.
+    bool Consume();
+    void Reply(const std::string& bytes);
+    void ReplyStatus(char status);
+    void HandleCommand(const std::string& text);
+    void HandleQuery(const std::string& request);
+    void HandleSwitch(const std::string& text);
+    bool HandleDataFrame();
+    void Restart(bool intoLoader);
+    void Note(const std::string& text);
+
+    LoaderSimOptions options_;
+    int port_ = 0;
+    std::string iniPath_;
+    int master_ = -1, slave_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::string input_;
+
+    std::atomic<bool> inLoader_{false};
+    Phase phase_ = Phase::Idle;
+    bool rateCheckPending_ = false;
+    int retries_ = 0;
+    int framesTotal_ = 0;
+    ReceivedImage current_;
+    uint32_t dataLength_ = 0;
+    std::atomic<uint32_t> rate_{0};
+    std::atomic<int> restarts_{0};
+
+    mutable std::mutex lock_;
+    std::vector<ReceivedImage> images_;
+    std::vector<std::string> commands_;
+};
+
+}  // namespace sim

@@ -60,7 +60,7 @@ std::vector<ModuleRecord> ParseModuleRecords(std::string_view answer) {
     std::vector<ModuleRecord> records;
     for (size_t end; (end = answer.find("\r\n")) != std::string_view::npos; answer = answer.substr(end + 2)) {
         const std::string_view line = answer.substr(0, end);
-        if (line.size() > kMaxModuleLine - 1) break;
+        if (line.size() > kMaxModuleLine) break;
         std::string_view fields[5];
         std::string_view rest = line;
         size_t commas = 0;

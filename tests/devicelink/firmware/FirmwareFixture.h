@@ -1,0 +1,38 @@
+#pragma once
+// Shared pieces of the firmware tests: the generated package folder, the image
+// pattern the generator uses, and a fixture that opens the library on the loader
+// simulator's pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "devicelink/include/QxDataStream.h"
+#include "sim/LoaderSim.h"
+
+namespace fwtest {
+
+// Packages written by make_packages.py, once per test program.
+std::string PackageDir();
+std::string PackagePath(const std::string& name);
+std::string ReadFile(const std::string& path);
+std::u16string U16(const std::string& text);
+// Byte i of an image with this seed: (i * 7 + seed * 13) & 0xFF.
+std::string Pattern(int seed, size_t length);
+
+class LoaderTest : public ::testing::Test {
+protected:
+    static constexpr int kPort = 41;
+    void SetUp() override;
+    void TearDown() override;
+    // Starts the simulator and opens COM kPort at the given rate.
+    void StartDevice(sim::LoaderSimOptions options, uint32_t baud = 9600);
+    void SetMain(const std::string& key, int value);
+
+    std::string iniPath_;
+    sim::LoaderSim sim_;
+    qxds_handle* handle_ = nullptr;
+};
+
+}  // namespace fwtest

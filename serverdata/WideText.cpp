@@ -1,0 +1,83 @@
+#include "WideText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+
+namespace serverdata {
+
+std::u16string ToUtf16(std::wstring_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        auto c = static_cast<char32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += char16_t(0xD800 + (c >> 10));
+            out += char16_t(0xDC00 + (c & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+    }
+    return out;
+}
+
+std::wstring FromUtf16(std::u16string_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        out += wchar_t(c);
+    }
+    return out;
+}
+
+std::wstring ArgText(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+
+std::wstring FieldText(const char16_t* field, size_t capacity) {
+    if (!field) return {};
+    size_t n = 0;
+    while (n < capacity && field[n] != 0) ++n;
+    return FromUtf16(std::u16string_view(field, n));
+}
+
+std::wstring PointerText(const char16_t* text, int length) {
+    if (!text) return {};
+    size_t n = 0;
+    while ((length <= 0 || n < size_t(length)) && text[n] != 0) ++n;
+    return FromUtf16(std::u16string_view(text, n));
+}
+
+void CopyToField(char16_t* field, size_t capacity, std::wstring_view text) {
+    if (!field || capacity == 0) return;
+    std::u16string units = ToUtf16(text);
+    size_t n = std::min(units.size(), capacity - 1);
+    if (n > 0 && n < units.size() && units[n - 1] >= 0xD800 && units[n - 1] <= 0xDBFF) --n;
+    std::memcpy(field, units.data(), n * sizeof(char16_t));
+    field[n] = 0;
+}
+
+void CopyToBuffer(wchar_t* buffer, size_t capacity, std::wstring_view text) {
+    if (!buffer || capacity == 0) return;
+    size_t n = std::min(text.size(), capacity - 1);
+    std::wmemcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+}
+
+char16_t* NewUtf16Text(std::wstring_view text, int* length) {
+    std::u16string units = ToUtf16(text);
+    auto* out = new char16_t[units.size() + 1];
+    std::memcpy(out, units.data(), units.size() * sizeof(char16_t));
+    out[units.size()] = 0;
+    if (length) *length = int(units.size() + 1);
+    return out;
+}
+
+}  // namespace serverdata

@@ -330,6 +330,12 @@ bool OpenUsb(qxds_handle* h, const qxds_usb_device* device, uint32_t openFlag, u
     };
     if (!h->worker_running) return fail(6);
     if (IsOpen(h)) return fail(4);
+    if (h->path_recorded) {
+        // The stream was lost without a close (a device that restarted): its old path
+        // leaves the table now that the handle opens another.
+        RemoveOpenPath(PathOf(h->device_record.path, 254));
+        h->path_recorded = false;
+    }
     h->com_port = 0;
     h->open_flag = openFlag;
     h->kind = 0;

@@ -60,8 +60,10 @@ std::string BuildInterfacePath(const std::string& prefix, uint16_t vid, uint16_t
         unsigned char u = static_cast<unsigned char>(c);
         inst += (u < 0x21 || u > 0x7E || c == '#' || c == '\\' || c == '/') ? '_' : c;
     }
-    if (inst.empty()) inst = "0";
-    return "\\\\?\\" + prefix + "#" + ids + "#" + inst + "#" + classGuid;
+    if (inst.empty()) inst.push_back('0');
+    std::string path = "\\\\?\\";
+    path.append(prefix).append("#").append(ids).append("#").append(inst).append("#").append(classGuid);
+    return path;
 }
 
 std::vector<HidrawInfo> ListHidraw(const std::string& sysRoot) {
@@ -98,7 +100,7 @@ int CHidDevice::Open(const std::string& interfacePath) {
     Close();
     {
         std::lock_guard<std::mutex> lock(RegistryLock());
-        auto it = Registry().find(interfacePath);
+        auto it = Registry().find(Lower(interfacePath));
         if (it != Registry().end()) {
             int fd = ::fcntl(it->second.fd, F_DUPFD_CLOEXEC, 0);
             if (fd < 0) return errno;
@@ -136,7 +138,7 @@ bool CHidDevice::SetFeature(const uint8_t* report, size_t length) {
 void RegisterTestHidDevice(const std::string& interfacePath, int hostEnd,
                            HidFeatureHandler onFeature) {
     std::lock_guard<std::mutex> lock(RegistryLock());
-    auto& slot = Registry()[interfacePath];
+    auto& slot = Registry()[Lower(interfacePath)];
     if (slot.fd >= 0) ::close(slot.fd);
     slot.fd = ::fcntl(hostEnd, F_DUPFD_CLOEXEC, 0);
     slot.onFeature = std::move(onFeature);
@@ -144,7 +146,7 @@ void RegisterTestHidDevice(const std::string& interfacePath, int hostEnd,
 
 void UnregisterTestHidDevice(const std::string& interfacePath) {
     std::lock_guard<std::mutex> lock(RegistryLock());
-    auto it = Registry().find(interfacePath);
+    auto it = Registry().find(Lower(interfacePath));
     if (it == Registry().end()) return;
     if (it->second.fd >= 0) ::close(it->second.fd);
     Registry().erase(it);

@@ -14,7 +14,7 @@ endfunction()
 # "gui" when it needs a display, and "sanitize" when it also runs in the sanitize build.
 function(vendrix_test_program folder)
   cmake_parse_arguments(T "GUI;SANITIZE" "NAME" "SOURCES;LIBS" ${ARGN})
-  if(VENDRIX_SANITIZE AND NOT T_SANITIZE)
+  if((VENDRIX_SANITIZE AND NOT T_SANITIZE) OR NOT T_SOURCES)
     return()
   endif()
   set(name test_${folder})

@@ -1,16 +1,17 @@
 #include "devicelink/firmware/Download.h"
 
+#include "devicelink/ArrivalWatch.h"
 #include "devicelink/Stream.h"
 #include "devicelink/firmware/FwLog.h"
 #include "devicelink/firmware/LoaderFrames.h"
 #include "devicelink/firmware/LoaderLink.h"
 #include "devicelink/firmware/PackageReader.h"
-#include "devicelink/firmware/ReturnWatch.h"
 #include "devicelink/firmware/DownloadSettings.h"
 #include "devicelink/firmware/Timing.h"
 #include "platform/Tick.h"
 
 #include <atomic>
+#include <memory>
 #include <cstring>
 
 namespace qxfw {
@@ -59,6 +60,8 @@ private:
     uint32_t Complete(const qxds_section_info& image);
     uint32_t AfterImage(uint32_t next);
     void SetLine(uint32_t baud) { devicelink::SetLineSettings(h_, baud, 8, 0, 0); }
+    void PrepareWatch();
+    bool Reconnect();
 
     qxds_handle* h_;
     const qxds_section_info* images_;
@@ -73,8 +76,11 @@ private:
 
     DownloadSettings settings_;
     bool keepRate_ = false, noForceClose_ = false;
+    uint32_t port_ = 0;
     bool vadozPort_ = false;
-    ReturnWatch watch_;
+    bool watchEnabled_ = false;
+    qxds_usb_device savedPort_{};
+    std::unique_ptr<devicelink::ThreadData> watch_;
 
     bool second_ = false;
     bool inKernel_ = false, wasInLoader_ = false, upgradeAcknowledged_ = false;
@@ -86,10 +92,8 @@ uint32_t Run::Execute() {
     settings_ = ReadDownloadSettings();
     keepRate_ = (options_.flags & QXDS_OPTION_KEEP_RATE) != 0;
     noForceClose_ = (options_.flags & QXDS_OPTION_NO_FORCE_CLOSE) != 0;
-    if (countA_ != 0) watch_.Prepare(h_);
-    // The maker's USB virtual serial port restarts with the device; on this system
-    // such ports are the CDC ACM ones, numbered from 65.
-    vadozPort_ = IsSerial(h_) && devicelink::SerialPortOf(h_) >= 65 && devicelink::SerialPortOf(h_) < 65 + 256;
+    port_ = devicelink::SerialPortOf(h_);
+    if (countA_ != 0) PrepareWatch();
 
     const uint32_t total = countA_ + countB_;
     for (uint32_t i = 0; i < total; ++i) {
@@ -103,6 +107,29 @@ uint32_t Run::Execute() {
         if (uint32_t e = AfterImage(i + 1)) return e;
     }
     return kOk;
+}
+
+// The device may restart under a new path (USB) or behind the same port; the watch
+// recognises it when it comes back.
+void Run::PrepareWatch() {
+    if (!IsSerial(h_)) {
+        const uint32_t kind = h_->kind.load();
+        watch_ = std::make_unique<devicelink::ThreadData>(h_->device_record, kind == QXDS_KIND_USB ? 1 : 2, 0, 0);
+        watchEnabled_ = true;
+        watch_->Start();
+        return;
+    }
+    uint8_t virtualBus = 0;
+    watchEnabled_ = devicelink::get_port_info_from_reg(&savedPort_, port_, &virtualBus);
+    vadozPort_ = virtualBus != 0;
+    QXFW_LOG(5, "GetReg: succ:%u type:%u pat:COM%u", unsigned{watchEnabled_}, unsigned{savedPort_.kind}, port_);
+    watch_ = std::make_unique<devicelink::ThreadData>(savedPort_, 10, virtualBus, port_);
+    if (watchEnabled_) watch_->Start();
+}
+
+bool Run::Reconnect() {
+    if (!watch_) return false;
+    return devicelink::wait_and_reconnect(h_, watch_.get(), port_, &savedPort_, ReconnectWaitMs());
 }
 
 uint32_t Run::Prepare(uint32_t i) {
@@ -211,13 +238,13 @@ uint32_t Run::ProbeLoop(uint32_t i) {
                 return kErrNoAnswer;
             }
             QXFW_LOG(2, "write failed. close. can_reconnect:%u enable_detect_usb:%u", unsigned{canReconnect_},
-                     unsigned{watch_.Enabled()});
+                     unsigned{watchEnabled_});
             CloseAndWait(h_);
-            if (!canReconnect_ || !watch_.Enabled()) return kErrNoAnswer;
+            if (!canReconnect_ || !watchEnabled_) return kErrNoAnswer;
             canReconnect_ = false;
             reconnected_ = true;
             QXFW_LOG(4, "%s %s", name_, "wait_and_reconnect");
-            if (!watch_.WaitAndReconnect(h_)) return kErrNoAnswer;
+            if (!Reconnect()) return kErrNoAnswer;
             continue;
         }
         const int b = ReadByte(h_, readTime);
@@ -386,7 +413,7 @@ uint32_t Run::AfterImage(uint32_t next) {
             CloseAndWait(h_);
             // The images are in place, but a device that does not come back leaves the
             // caller without an open port: that is reported, not passed over.
-            if (!watch_.WaitAndReconnect(h_)) {
+            if (!Reconnect()) {
                 QXFW_LOG(2, "%s %s", "wait_and_reconnect", "error");
                 return kErrDeviceClosed;
             }

@@ -9,4 +9,9 @@ namespace qxfw {
 void SetLongWaitDivisor(uint32_t divisor);  // 1 (the default) keeps the real figures
 uint32_t LongWait(uint32_t ms);
 
+// How long a reconnect waits for a restarting device to announce itself (20 s,
+// unless a test sets another figure; 0 restores it).
+void SetReconnectWaitMs(uint32_t ms);
+uint32_t ReconnectWaitMs();
+
 }  // namespace qxfw

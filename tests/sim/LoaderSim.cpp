@@ -79,7 +79,17 @@ bool LoaderSim::OpenTerminal(std::string* error) {
     ::tcgetattr(slave_, &t);
     ::cfmakeraw(&t);
     ::tcsetattr(slave_, TCSANOW, &t);
-    if (!platform::WriteProfileString(iniPath_, "ports", "COM" + std::to_string(port_), name)) {
+    // The port is named through a link that follows the device to each new
+    // terminal, as a restarting device comes back behind the same port.
+    const std::string folder = iniPath_.substr(0, iniPath_.rfind('/') + 1);
+    const std::string link = folder + "loader-COM" + std::to_string(port_);
+    const std::string fresh = link + ".new";
+    ::unlink(fresh.c_str());
+    if (::symlink(name, fresh.c_str()) != 0 || ::rename(fresh.c_str(), link.c_str()) != 0) {
+        if (error) *error = "cannot link " + link;
+        return false;
+    }
+    if (!platform::WriteProfileString(iniPath_, "ports", "COM" + std::to_string(port_), link)) {
         if (error) *error = "cannot write " + iniPath_;
         return false;
     }
@@ -209,7 +219,8 @@ void LoaderSim::HandleQuery(const std::string& request) {
     Note(command);
     const auto it = options_.queries.find(command);
     if (it == options_.queries.end()) return;
-    std::string reply = "\x02" + request.substr(1, 12);
+    std::string reply(1, '\x02');
+    reply.append(request, 1, 12);
     if (command.size() == 7) reply.push_back(command[6]);
     reply += it->second;
     reply += "\x06;\x03";

@@ -49,6 +49,9 @@ void LoaderTest::SetUp() {
     setenv("QXDS_INI", iniPath_.c_str(), 1);
     // Seconds of device silence become tenths, so failing cases stay quick.
     qxfw::SetLongWaitDivisor(10);
+    // A pseudo-terminal announces no arrival: the reconnect waits this long, then
+    // opens the port when it is still the same device.
+    qxfw::SetReconnectWaitMs(300);
 }
 
 void LoaderTest::TearDown() {
@@ -56,6 +59,7 @@ void LoaderTest::TearDown() {
     handle_ = nullptr;
     sim_.Stop();
     qxfw::SetLongWaitDivisor(1);
+    qxfw::SetReconnectWaitMs(0);
     unsetenv("QXDS_INI");
 }
 

@@ -2,6 +2,7 @@
 """Writes firmware package fixtures of every format, good and broken, into a folder.
 
 Usage: make_packages.py <folder>
+       make_packages.py --fuzz-seeds <folder>   (each package behind the fuzz target's reader byte)
 
 Image bytes follow pattern(seed, length) so that tests can rebuild them:
 byte i of an image with seed s is (i * 7 + s * 13) & 0xFF.
@@ -218,10 +219,20 @@ def packages():
     return p
 
 
+SEED_SELECTOR = {'pak': 0, 'pk2': 1, 'bin': 2, 'bin3': 2, 'zfp': 3}
+
+
 def main():
-    folder = sys.argv[1]
+    seeds = sys.argv[1] == '--fuzz-seeds'
+    folder = sys.argv[2] if seeds else sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     for name, data in packages().items():
+        if seeds:
+            ext = name.rsplit('.', 1)[-1].lower() if '.' in name else ''
+            selector = 4 if ext == 'efp' and b'New' in data[:32] else 5 if ext == 'efp' else SEED_SELECTOR.get(ext)
+            if selector is None:
+                continue
+            data = bytes([selector]) + data
         with open(os.path.join(folder, name), 'wb') as f:
             f.write(data)
 

@@ -1,0 +1,76 @@
+#include "shell/Md5.h"
+
+#include "common/TestEnvironment.h"
+#include "platform/CodePage.h"
+#include "platform/FileUtil.h"
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// ASCII texts keep their bytes in the OEM code page.
+std::string Md5Of(const std::string& ascii) {
+    return std::string(Md5HexOfText(wxString::FromAscii(ascii.c_str())).c_str());
+}
+
+// The digest that the md5sum program gives for the bytes.
+std::string Md5sumOf(const std::string& bytes) {
+    std::string dir = testenv::MakeTempDir("md5");
+    std::string input = dir + "/input", output = dir + "/output";
+    EXPECT_TRUE(platform::WriteFileAtomically(input, bytes));
+    platform::SpawnOptions options;
+    options.stdoutPath = output;
+    auto rc = platform::RunProcess("md5sum", {input}, 10000, options);
+    EXPECT_EQ(rc, std::optional<int>(0));
+    std::string text;
+    platform::ReadWholeFile(output, text);
+    return text.substr(0, 32);
+}
+
+}  // namespace
+
+TEST(Md5, Rfc1321TestSuite) {
+    struct Case { std::string input, digest; } cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(Md5Of(c.input), c.digest);
+    }
+}
+
+TEST(Md5, AgreesWithMd5sumAcrossBlockBoundaries) {
+    // Lengths around the 56-byte padding limit and the 64-byte block, up to the text limit.
+    for (size_t length : {55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 1000u, 1023u}) {
+        std::string bytes(length, '\0');
+        for (size_t i = 0; i < length; ++i) bytes[i] = char(' ' + (i * 31 + 7) % 95);
+        SCOPED_TRACE(length);
+        EXPECT_EQ(Md5Of(bytes), Md5sumOf(bytes));
+    }
+}
+
+TEST(Md5, TextDigestUsesTheOemBytes) {
+    // Default code page 936: the Chinese password is digested as its GBK bytes.
+    wxString password = wxString::FromUTF8("密码abc");
+    std::string oem = platform::WideToCodePage(password.ToStdWstring(), platform::OemCodePage());
+    EXPECT_EQ(Md5HexOfText(password), wxString::FromAscii(Md5sumOf(oem).c_str()));
+    EXPECT_EQ(Md5HexOfText(wxT("vumoki")), wxString::FromAscii(Md5sumOf("vumoki").c_str()));
+    EXPECT_EQ(Md5HexOfText(wxString()), wxT("d41d8cd98f00b204e9800998ecf8427e"));
+}
+
+TEST(Md5, TextBeyondTheLimitDigestsAsEmpty) {
+    wxString fits(wxT('x'), kMd5TextLimit - 1);
+    wxString tooLong(wxT('x'), kMd5TextLimit);
+    EXPECT_EQ(Md5HexOfText(fits), wxString::FromAscii(Md5sumOf(std::string(kMd5TextLimit - 1, 'x')).c_str()));
+    EXPECT_EQ(Md5HexOfText(tooLong), wxT("d41d8cd98f00b204e9800998ecf8427e"));
+}

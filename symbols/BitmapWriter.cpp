@@ -219,14 +219,18 @@ int BCBitmapWriter::Finish() {
     return BC_OK;
 }
 
-// Stored row s is surface row height - 1 - s: the surface is top-down.
-void BCBitmapWriter::StoreSurface(const BCSurface& surface) {
-    for (int y = 0; y < m_height; ++y) {
-        uint8_t* dst = m_image + kHeaderSize + static_cast<ptrdiff_t>(m_height - 1 - y) * m_rowSize;
+// The surface is top-down and its first row is picture row `top`; picture row y
+// is stored row height - 1 - y.
+void BCBitmapWriter::StoreSurface(const BCSurface& surface, int top) {
+    for (int y = 0; y < surface.height; ++y) {
+        uint8_t* dst = m_image + kHeaderSize + static_cast<ptrdiff_t>(m_height - 1 - (top + y)) * m_rowSize;
         std::memset(dst, 0, static_cast<size_t>(m_rowSize));
         const uint8_t* src = surface.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
-        for (int x = 0; x < m_width; ++x)
-            if (src[x]) dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        for (int x = 0; x < m_width; x += 8) {
+            unsigned byte = 0;
+            for (int k = 0; k < 8 && x + k < m_width; ++k) byte |= (src[x + k] & 1u) << (7 - k);
+            dst[x >> 3] = static_cast<uint8_t>(byte);
+        }
     }
 }
 
@@ -265,31 +269,31 @@ int BCBitmapWriter::RenderBars() {
     int rowBytes = (m_rowWidth + 7) / 8;
     uint8_t lastMask = static_cast<uint8_t>(0xFF << ((8 - m_rowWidth % 8) % 8));
 
-    if (!hasText) {
-        for (int y = 0; y < m_height; ++y) {
+    auto copyBars = [&](int firstStored) {
+        for (int y = firstStored; y < firstStored + m_barHeight; ++y) {
             uint8_t* dst = m_image + kHeaderSize + static_cast<ptrdiff_t>(y) * m_rowSize;
             std::memcpy(dst, m_row, static_cast<size_t>(rowBytes));
             dst[rowBytes - 1] &= lastMask;
         }
+    };
+    if (!hasText) {
+        copyBars(0);
         return Finish();
     }
+    if (m_textPosition < 0 || m_textPosition > 5) return Finish();  // stays white
 
+    // Bars and band do not overlap: the bars are copied as packed rows and only
+    // the band is drawn through a surface.
+    bool below = m_textPosition <= 2;
+    copyBars(below ? band : 0);
     BCSurface surface;
-    surface.Allocate(m_width, m_height);
-    int align = m_textPosition % 3;
-    if (m_textPosition >= 0 && m_textPosition <= 5) {
-        bool below = m_textPosition <= 2;
-        int barTop = below ? 0 : band;
-        for (int y = barTop; y < barTop + m_barHeight; ++y)
-            for (int x = 0; x < m_width; ++x) surface.At(x, y) = Bit(m_row, x) ? 1 : 0;
-        BCTextRenderer text;
-        if (text.Open(m_font)) {
-            int bandTop = below ? m_barHeight : 0;
-            BCRect rect{10 * m_moduleWidth, bandTop, m_width - 10 * m_moduleWidth, bandTop + band};
-            text.DrawInRect(surface, rect, BCTextRenderer::Decode(m_text, m_textLength), align);
-        }
+    surface.Allocate(m_width, band);
+    BCTextRenderer text;
+    if (text.Open(m_font)) {
+        BCRect rect{10 * m_moduleWidth, 0, m_width - 10 * m_moduleWidth, band};
+        text.DrawInRect(surface, rect, BCTextRenderer::Decode(m_text, m_textLength), m_textPosition % 3);
     }
-    StoreSurface(surface);
+    StoreSurface(surface, below ? m_barHeight : 0);
     return Finish();
 }
 
@@ -425,6 +429,6 @@ int BCBitmapWriter::RenderRetail() {
             if (rightAfterAddOn) marker(U">", m_width - cell - 1, 0);
         }
     }
-    StoreSurface(surface);
+    StoreSurface(surface, 0);
     return Finish();
 }

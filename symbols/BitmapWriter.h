@@ -46,7 +46,7 @@ private:
                    int barHeight, int guardExtension, const uint8_t* text, int textLength, bool addOn,
                    const BCFontSpec& font);
     uint8_t* StartImage(int width, int height);
-    void StoreSurface(const BCSurface& surface);
+    void StoreSurface(const BCSurface& surface, int top);
     int Finish();
     int RenderMatrix();
     int RenderBars();

@@ -125,19 +125,52 @@ bool ChooseFont(const BCFontSpec& spec, int weight, FontChoice& out) {
 
 long Px(FT_Pos v26_6) { return (v26_6 + 32) >> 6; }
 
+// Opening a face parses its file; the codes of one sheet all use one font, so the
+// last face stays open (the library runs one call at a time).
+class FaceCache {
+public:
+    ~FaceCache() {
+        if (m_face) FT_Done_Face(m_face);
+        if (m_library) FT_Done_FreeType(m_library);
+    }
+    FT_Face Open(const FontChoice& choice) {
+        if (m_face && choice.file == m_file && choice.index == m_index) return m_face;
+        if (!m_library && FT_Init_FreeType(&m_library) != 0) {
+            m_library = nullptr;
+            return nullptr;
+        }
+        if (m_face) FT_Done_Face(m_face);
+        m_face = nullptr;
+        m_file.clear();
+        if (FT_New_Face(m_library, choice.file.c_str(), choice.index, &m_face) != 0) {
+            m_face = nullptr;
+            return nullptr;
+        }
+        m_file = choice.file;
+        m_index = choice.index;
+        return m_face;
+    }
+
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+    std::string m_file;
+    int m_index = 0;
+};
+
+FaceCache& Faces() {
+    static FaceCache cache;
+    return cache;
+}
+
 }  // namespace
 
 struct BCTextRenderer::Impl {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
+    FT_Face face = nullptr;  // owned by the face cache
     bool embolden = false;
     bool underline = false;
     bool strikeOut = false;
     FT_Matrix matrix{0x10000, 0, 0, 0x10000};
-    ~Impl() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
 };
 
 BCTextRenderer::BCTextRenderer() = default;
@@ -148,8 +181,8 @@ bool BCTextRenderer::Open(const BCFontSpec& spec) {
     int weight = spec.weight > 0 ? std::clamp(spec.weight, 1, 1000) : 400;
     FontChoice choice;
     if (!ChooseFont(spec, weight, choice)) return false;
-    if (FT_Init_FreeType(&m_impl->library) != 0) return false;
-    if (FT_New_Face(m_impl->library, choice.file.c_str(), choice.index, &m_impl->face) != 0) return false;
+    m_impl->face = Faces().Open(choice);
+    if (!m_impl->face) return false;
     m_file = choice.file;
     FT_Face face = m_impl->face;
 

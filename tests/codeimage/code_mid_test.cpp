@@ -41,7 +41,13 @@ protected:
 
 }  // namespace
 
+// The image holder lives as long as the library: tests about a library that
+// never made an image need a process of their own (as ctest runs each test).
+#define REQUIRE_FRESH_LIBRARY()                                                        \
+    if (GetImagePtr()) GTEST_SKIP() << "an earlier test in this process made an image"
+
 TEST(CodeMidLifecycle, CallsOutsideTheContractDoNotCrash) {
+    REQUIRE_FRESH_LIBRARY();
     // Before InitBCDll.
     BCBaseParam base = codetest::SettingCodeBase("AB");
     EXPECT_EQ(SetBCBaseParam(&base), 0);
@@ -148,6 +154,7 @@ TEST_F(CodeMid, RotationAndStretchApplyToTheHeldImage) {
 }
 
 TEST_F(CodeMid, SaveToWritesOnlyBmpAndNeverEmptiesAFile) {
+    REQUIRE_FRESH_LIBRARY();
     std::string path = m_dir + "/code.bmp";
     // Without an image an existing file stays as it was.
     ASSERT_TRUE(platform::WriteFileAtomically(path, "keep me"));

@@ -68,10 +68,8 @@ void ReadProjectInfo(const std::wstring& element, ProjectInfo& project) {
     }
 }
 
-void ReadAgentsInfo(const std::wstring& element, AgentsInfo& agent) {
-    CPackValue value;
-    if (!value.Parse(element)) return;
-    CopyMember(value, "agent_no", agent.agent_no);
+// The members an agent list element and the agent details share.
+void ReadAgentMembers(const CPackValue& value, AgentsInfo& agent) {
     CopyMember(value, "agent_name", agent.agent_name);
     CopyMember(value, "address", agent.address);
     CopyMember(value, "phone", agent.phone);
@@ -79,17 +77,20 @@ void ReadAgentsInfo(const std::wstring& element, AgentsInfo& agent) {
     CopyMember(value, "email", agent.email);
 }
 
+void ReadAgentsInfo(const std::wstring& element, AgentsInfo& agent) {
+    CPackValue value;
+    if (!value.Parse(element)) return;
+    CopyMember(value, "agent_no", agent.agent_no);
+    ReadAgentMembers(value, agent);
+}
+
 bool ReadAgentInfoReply(CPackValue& reply, AgentsInfo& agent) {
     if (!reply.IsResultOK()) {
         reply.ReadError();
         return false;
     }
-    CopyMember(reply, "address", agent.address);
-    CopyMember(reply, "agent_name", agent.agent_name);
-    CopyMember(reply, "phone", agent.phone);
+    ReadAgentMembers(reply, agent);
     CopyMember(reply, "belong_business_manager", agent.belong_business_manager);
-    CopyMember(reply, "model_range", agent.model_range);
-    CopyMember(reply, "email", agent.email);
     return true;
 }
 

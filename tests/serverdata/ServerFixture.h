@@ -10,8 +10,28 @@
 
 namespace pmstest {
 
-// Time-out of the library's requests in the tests, so a stall ends quickly.
-constexpr const char* kTestTimeoutMs = "1000";
+// Time-out of the library's requests in the tests: generous for a loaded
+// machine, short where a test makes the server stall.
+constexpr const char* kTestTimeoutMs = "10000";
+constexpr const char* kStallTimeoutMs = "1000";
+
+// Shortens the library's time-out while it lives, when `stall` is true.
+class StallTimeout {
+public:
+    explicit StallTimeout(bool stall = true) : m_on(stall) {
+        if (m_on) setenv("QXDATA_TIMEOUT_MS", kStallTimeoutMs, 1);
+    }
+    ~StallTimeout() {
+        if (m_on) setenv("QXDATA_TIMEOUT_MS", kTestTimeoutMs, 1);
+    }
+    StallTimeout(const StallTimeout&) = delete;
+    StallTimeout& operator=(const StallTimeout&) = delete;
+
+private:
+    bool m_on;
+};
+
+inline bool IsStall(const std::string& behaviour) { return behaviour.find("stall") != std::string::npos; }
 
 class ServerTest : public ::testing::Test {
 protected:

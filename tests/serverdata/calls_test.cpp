@@ -298,6 +298,7 @@ TEST_F(CallsTest, ProjectDetailIsAJsonArrayOfTheModels) {
     server.Reply("editProject", R"({"result":"N","projectNo":"P6","error":"no right"})");
     EXPECT_EQ(Qx_EditProject(&plain), -1);
     server.Behave("editProject", R"({"stall":true})");
+    StallTimeout shortWait;
     EXPECT_EQ(Qx_EditProject(&plain), -1);
 }
 

@@ -161,13 +161,14 @@ TEST_F(FormRequestTest, ResultCodes) {
     EXPECT_EQ(request.Header("User-Agent"), "DownLoad - OnLine");
     EXPECT_EQ(request.Header("Expect"), "");
 
-    // A stalled reply is the time-out, result 2, and ends within the test's time-out.
+    // A stalled reply is the time-out, result 2, and ends within the time-out.
+    StallTimeout shortWait;
     server.Behave("addConfigLog", R"({"stall":true})");
     reply = L"stale";
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client.Request("POST", server.BaseUrl() + "/pms/support.do?addConfigLog", L"a=1", reply),
               CHttpClient::kTimedOut);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     EXPECT_EQ(reply, L"");
     server.Behave("addConfigLog", R"({"pattern":10,"stall_body":true})");
     EXPECT_EQ(client.Request("POST", server.BaseUrl() + "/pms/support.do?addConfigLog", L"a=1", reply),
@@ -206,7 +207,10 @@ TEST_F(FormRequestTest, GetPutsTheActionFirst) {
     ASSERT_TRUE(ServerGet("/pms/support.do?getAgentInfo", "user=u&tocken=t&agentNo=A", reply));
     EXPECT_EQ(OnlyRequest().target, "/pms/support.do?getAgentInfo&user=u&tocken=t&agentNo=A");
     server.Behave("getAgentInfo", R"({"stall":true})");
-    EXPECT_FALSE(ServerGet("/pms/support.do?getAgentInfo", "user=u", reply));
+    {
+        StallTimeout shortWait;
+        EXPECT_FALSE(ServerGet("/pms/support.do?getAgentInfo", "user=u", reply));
+    }
     server.Behave("getAgentInfo", R"({"status":503,"json":{"result":"Y"}})");
     EXPECT_FALSE(ServerGet("/pms/support.do?getAgentInfo", "user=u", reply));
 }

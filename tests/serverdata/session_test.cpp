@@ -53,8 +53,11 @@ TEST_F(SessionTest, FailedLoginChangesNothing) {
         server.Behave("login", c.behaviour);
         LoginInfo other = info;
         auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Qx_Login(L"someone", L"p", &other), -1);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        {
+            StallTimeout shortWait(IsStall(c.behaviour));
+            EXPECT_EQ(Qx_Login(L"someone", L"p", &other), -1);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
         EXPECT_EQ(Field(other.user), "u");
         EXPECT_EQ(Field(other.agent_no), "A001");
         server.Reset();

@@ -148,6 +148,7 @@ TEST_F(TransferTest, UploadFailures) {
         server.Behave("upload", c.behaviour);
         wchar_t serverPath[16] = L"before";
         int32_t length = 16;
+        StallTimeout shortWait(IsStall(c.behaviour));
         EXPECT_EQ(Qx_Upload(path.c_str(), serverPath, &length), -1);
         EXPECT_EQ(std::wstring(serverPath), L"before");
         EXPECT_EQ(length, 16);
@@ -209,8 +210,9 @@ TEST_F(TransferTest, DownloadFailures) {
         unsigned char* data = reinterpret_cast<unsigned char*>(0x1);
         int32_t length = 77;
         auto start = std::chrono::steady_clock::now();
+        StallTimeout shortWait(IsStall(c.behaviour));
         EXPECT_EQ(Qx_DownLoadFile(Wide(server.BaseUrl() + "/files/f.bin").c_str(), &data, &length), -1);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
         EXPECT_EQ(data, reinterpret_cast<unsigned char*>(0x1));
         EXPECT_EQ(length, 77);
     }

@@ -80,21 +80,22 @@ TEST_F(SerialStream, ReadEdgeCases) {
     EXPECT_EQ(std::string(buffer, qxds_read_ex(h_, buffer, 10, 300, 300, &err)), "abcd");
     EXPECT_GE(platform::GetTickMs64() - start, 290u);
 
-    // After the first piece, a gap longer than the next time-out ends the read; the
-    // rest is written only once the read has returned, so the gap is certain.
+    // After the first piece, a gap longer than the next time-out ends the read. The
+    // first time-out (1000) is shorter than the gap (1500), so the read ends before the
+    // second piece also when the first was in the ring before the read began.
     pty_.Write("AB");
-    start = platform::GetTickMs64();
-    EXPECT_EQ(std::string(buffer, qxds_read_ex(h_, buffer, 10, 5000, 100, &err)), "AB");
-    EXPECT_LT(platform::GetTickMs64() - start, 4000u);
-    pty_.Write("CD");
+    std::thread late([&] { platform::SleepMs(1500); pty_.Write("CD"); });
+    EXPECT_EQ(std::string(buffer, qxds_read_ex(h_, buffer, 10, 1000, 100, &err)), "AB");
+    late.join();
     EXPECT_EQ(std::string(buffer, qxds_read_ex(h_, buffer, 10, 2000, 100, &err)), "CD");
 
     // 0xFFFFFFFE stands for the inter-byte time: 154000 / 9600 + 20 = 36 ms here.
     EXPECT_EQ(h_->inter_byte_ms.load(), 36u);
     pty_.Write("E");
-    start = platform::GetTickMs64();
-    EXPECT_EQ(std::string(buffer, qxds_read_ex(h_, buffer, 10, 5000, QXDS_NEXT_TIMEOUT_DEFAULT, &err)), "E");
-    EXPECT_LT(platform::GetTickMs64() - start, 4000u);
+    std::thread later([&] { platform::SleepMs(1500); pty_.Write("F"); });
+    EXPECT_EQ(std::string(buffer, qxds_read_ex(h_, buffer, 10, 1000, QXDS_NEXT_TIMEOUT_DEFAULT, &err)), "E");
+    later.join();
+    EXPECT_EQ(std::string(buffer, qxds_read_ex(h_, buffer, 10, 2000, 100, &err)), "F");
 
     // A pattern already at the end of the ring's contents ends the read at once.
     pty_.Write("xx;\x03");

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Draws the program's pictures (Images/) from simple shapes and text.
+
+Every picture the skinned widgets and the main window's top bar ask for is made
+here with ImageMagick's `convert`; run it after changing a shape and commit the
+PNG files. Usage: scripts/make-images.py [output folder, default Images/]
+"""
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "Images")
+
+BLUE = "#0C3484"        # the selection colour, RGB(12, 52, 132)
+BLUE_LIGHT = "#2A5CB8"
+DARK = "#082662"        # frame colour of the main window, RGB(8, 38, 98)
+FACE = "#F0F0F0"
+GREY = "#C8C8C8"
+GREY_DARK = "#8D8D8D"
+TEAL = "#3DABAA"
+WHITE = "#FFFFFF"
+FONT = "DejaVu-Sans-Bold"
+
+
+def convert(args, name):
+    path = os.path.join(OUT, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    # Strip dates and other chunks so that a re-run gives the same bytes.
+    cmd = ["convert"] + args + ["-strip", "-define", "png:exclude-chunks=date,time", path]
+    subprocess.run(cmd, check=True)
+
+
+def canvas(w, h, bg="none"):
+    return ["-size", f"{w}x{h}", f"xc:{bg}"]
+
+
+def rounded(w, h, fill, stroke=None, radius=4, name=None, width=1):
+    args = canvas(w, h) + ["-fill", fill]
+    if stroke:
+        args += ["-stroke", stroke, "-strokewidth", str(width)]
+    else:
+        args += ["-stroke", "none"]
+    args += ["-draw", f"roundrectangle 0,0 {w - 1},{h - 1} {radius},{radius}"]
+    convert(args, name)
+
+
+def faces():
+    # Picture buttons: corners of 6 x 4 kept, the rest stretched.
+    rounded(40, 24, WHITE, "#B4B4B4", 4, "btn_normal.png")
+    rounded(40, 24, BLUE, BLUE, 4, "btn_selected.png")
+    rounded(40, 24, "#E6E6E6", "#CCCCCC", 4, "btn_disabled.png")
+    rounded(40, 24, BLUE, BLUE, 4, "oknorm.png")
+    rounded(40, 24, BLUE_LIGHT, BLUE_LIGHT, 4, "okselect.png")
+    rounded(40, 24, "#A8B4CC", "#A8B4CC", 4, "okdis.png")
+    rounded(40, 24, WHITE, "#B4B4B4", 4, "cancelnorm.png")
+    rounded(40, 24, "#DCE6F5", "#7F9CCB", 4, "cancelselect.png")
+    rounded(40, 24, "#F4F4F4", "#D9D9D9", 4, "canceldis.png")
+    # Fixed-corner buttons: corners of 10 x 6.
+    rounded(60, 30, WHITE, "#B4B4B4", 6, "pngnorm.png")
+    rounded(60, 30, "#DCE6F5", BLUE, 6, "pngselect.png")
+    # Title-strip buttons: 1-pixel sides, 2-pixel top, 5-pixel bottom band.
+    convert(canvas(40, 30, DARK) + ["-fill", "#1B3F86", "-draw", "rectangle 1,2 38,24"], "title_btn.png")
+    convert(canvas(40, 30, DARK) + ["-fill", TEAL, "-draw", "rectangle 1,2 38,24",
+                                    "-fill", WHITE, "-draw", "rectangle 1,25 38,29"], "title_btn_Select.png")
+    # Drop-down marks: normal, selected, disabled.
+    for name, colour in (("menu0.png", "#333333"), ("menu1.png", WHITE), ("menu2.png", "#A0A0A0")):
+        convert(canvas(12, 8) + ["-fill", colour, "-draw", "polygon 1,1 11,1 6,7"], name)
+    # On/off switch.
+    convert(canvas(44, 22) + ["-fill", "#3CB371", "-draw", "roundrectangle 0,0 43,21 10,10",
+                              "-fill", WHITE, "-draw", "circle 32,10 32,2"], "turnon.png")
+    convert(canvas(44, 22) + ["-fill", "#BDBDBD", "-draw", "roundrectangle 0,0 43,21 10,10",
+                              "-fill", WHITE, "-draw", "circle 11,10 11,2"], "turnoff.png")
+    # Check mark of list check boxes.
+    convert(canvas(16, 16) + ["-fill", "none", "-stroke", BLUE, "-strokewidth", "3",
+                              "-draw", "polyline 3,8 7,12 13,3"], "on.png")
+    # Bitmap buttons: four 74 x 46 faces of 24 bits.
+    for number, fill, border in ((4418, WHITE, "#B4B4B4"), (4419, "#DCE6F5", BLUE),
+                                 (4417, "#EEF3FB", "#7F9CCB"), (4411, "#E6E6E6", "#CCCCCC")):
+        convert(canvas(74, 46, FACE) + ["-fill", fill, "-stroke", border, "-draw",
+                                        "roundrectangle 1,1 72,44 6,6", "-alpha", "off",
+                                        "-define", "png:color-type=2"], f"bitmap{number}.png")
+
+
+def sliders():
+    # Thumb 14 x 14; track and filled part 14 high with a 4-pixel bar in the middle.
+    convert(canvas(14, 14) + ["-fill", WHITE, "-stroke", BLUE, "-strokewidth", "2",
+                              "-draw", "circle 6.5,6.5 6.5,1.5"], "slider_th.png")
+    for prefix, colour in (("slider_bk", GREY), ("slider_f", BLUE)):
+        convert(canvas(4, 14) + ["-fill", colour, "-draw", "roundrectangle 0,5 5,8 2,2"], f"{prefix}_left.png")
+        convert(canvas(4, 14) + ["-fill", colour, "-draw", "rectangle 0,5 3,8"], f"{prefix}_mid.png")
+        convert(canvas(4, 14) + ["-fill", colour, "-draw", "roundrectangle -2,5 3,8 2,2"], f"{prefix}_right.png")
+    # Step buttons: "-" at the left end, "+" at the right end; pressed forms darker.
+    for name, face, sign in (("spinboxup.png", WHITE, "-"), ("spinboxup_down.png", "#C8D4EA", "-"),
+                             ("spinboxdown.png", WHITE, "+"), ("spinboxdown_down.png", "#C8D4EA", "+")):
+        draw = ["-fill", BLUE, "-stroke", "none", "-draw", "rectangle 3,5 8,6"]
+        if sign == "+":
+            draw += ["-draw", "rectangle 5,3 6,8"]
+        convert(canvas(12, 12) + ["-fill", face, "-stroke", "#8FA3C8", "-draw",
+                                  "roundrectangle 0,0 11,11 2,2"] + draw, name)
+    # Vertical slider: track 4 x 58, filled part 4 x 58, thumb 34 x 19.
+    convert(canvas(4, 58) + ["-fill", GREY, "-draw", "roundrectangle 0,0 3,57 2,2"], "Slider/SliderV.png")
+    convert(canvas(4, 58) + ["-fill", BLUE, "-draw", "roundrectangle 0,0 3,57 2,2"], "Slider/SliderVS.png")
+    convert(canvas(34, 19) + ["-fill", WHITE, "-stroke", BLUE, "-strokewidth", "2",
+                              "-draw", "roundrectangle 1,1 32,17 5,5",
+                              "-stroke", GREY, "-strokewidth", "1", "-draw", "line 10,9 23,9"], "Slider/SliderVB.png")
+
+
+def chart_tabs():
+    for side in ("left", "right"):
+        normal = "btn_left_noamal.png" if side == "left" else "btn_right_normal.png"
+        convert(canvas(100, 24) + ["-fill", WHITE, "-stroke", GREY, "-draw", "rectangle 0,0 99,23"], normal)
+        convert(canvas(100, 24) + ["-fill", BLUE, "-stroke", BLUE, "-draw", "rectangle 0,0 99,23"],
+                f"btn_{side}_selected.png")
+
+
+def glyph(kind, colour):
+    """Drawing commands for a 24 x 24 top-bar icon."""
+    s = ["-fill", "none", "-stroke", colour, "-strokewidth", "2"]
+    if kind == "home":
+        return s + ["-draw", "polyline 3,12 12,4 21,12", "-draw", "polyline 6,10 6,20 18,20 18,10",
+                    "-draw", "rectangle 10,14 14,20"]
+    if kind == "option":
+        return s + ["-draw", "circle 12,12 12,7", "-strokewidth", "3",
+                    "-draw", "line 12,2 12,5", "-draw", "line 12,19 12,22",
+                    "-draw", "line 2,12 5,12", "-draw", "line 19,12 22,12"]
+    if kind == "statistics":
+        return ["-fill", colour, "-stroke", "none", "-draw", "rectangle 4,13 7,20",
+                "-draw", "rectangle 10,8 13,20", "-draw", "rectangle 16,4 19,20"]
+    if kind == "batch":
+        return s + ["-draw", "rectangle 3,9 15,21", "-draw", "polyline 7,5 19,5 19,17",
+                    "-draw", "polyline 11,2 22,2 22,13"]
+    if kind == "quick":
+        return ["-fill", colour, "-stroke", "none", "-draw", "polygon 13,2 5,14 11,14 9,22 19,9 13,9 15,2"]
+    if kind == "advanced":
+        return s + ["-draw", "line 4,6 20,6", "-draw", "line 4,12 20,12", "-draw", "line 4,18 20,18",
+                    "-fill", colour, "-draw", "circle 8,6 8,4", "-draw", "circle 15,12 15,10",
+                    "-draw", "circle 10,18 10,16"]
+    raise ValueError(kind)
+
+
+def top_bar():
+    icons = (("home", "home"), ("option", "option"), ("statistics", "statistics"),
+             ("batch settings", "batch"), ("quick settings", "quick"), ("advanced setting", "advanced"))
+    for name, kind in icons:
+        convert(canvas(24, 24) + glyph(kind, BLUE), f"{name}_normal.png")
+        convert(canvas(24, 24) + glyph(kind, WHITE), f"{name}_selected.png")
+    # Window buttons, 36 x 33, white glyphs on the title strip; pressed/selected forms on a lighter face.
+    marks = {
+        "about": ["-fill", "none", "-stroke", WHITE, "-strokewidth", "2", "-draw", "circle 18,16 18,8",
+                  "-fill", WHITE, "-stroke", "none", "-draw", "rectangle 17,15 19,21", "-draw", "rectangle 17,11 19,12"],
+        "min": ["-fill", WHITE, "-stroke", "none", "-draw", "rectangle 12,20 24,21"],
+        "max": ["-fill", "none", "-stroke", WHITE, "-strokewidth", "2", "-draw", "rectangle 12,10 24,22"],
+        "restore": ["-fill", "none", "-stroke", WHITE, "-strokewidth", "2", "-draw", "rectangle 11,13 21,23",
+                    "-draw", "polyline 15,13 15,9 25,9 25,19 21,19"],
+        "close": ["-fill", "none", "-stroke", WHITE, "-strokewidth", "2", "-draw", "line 12,10 24,22",
+                  "-draw", "line 24,10 12,22"],
+    }
+    names = {"about": ("about.png", "about_select.png"), "min": ("min_norm.png", "min_down.png"),
+             "max": ("max_norm.png", "max_down.png"), "restore": ("restore_norm.png", "restore_down.png"),
+             "close": ("close_norm.png", "close_down.png")}
+    for key, (normal, down) in names.items():
+        convert(canvas(36, 33) + marks[key], normal)
+        hot = "#C0392B" if key == "close" else "#2E5AAC"
+        convert(canvas(36, 33, hot) + marks[key], down)
+    # Title strip: logo (bitmap 4137) and background (4134); page strip background (472).
+    convert(canvas(220, 40, DARK) + ["-fill", WHITE, "-draw", "roundrectangle 10,8 34,32 4,4",
+                                     "-fill", DARK, "-draw", "polygon 15,13 22,27 29,13 25,13 22,20 19,13",
+                                     "-font", FONT, "-pointsize", "20", "-fill", WHITE,
+                                     "-annotate", "+44+28", "Vendrix"], "bitmap4137.png")
+    convert(canvas(8, 40, DARK), "bitmap4134.png")
+    convert(canvas(8, 56, "#E4EBF7") + ["-fill", "#C5D3EC", "-draw", "rectangle 0,55 7,55"], "bitmap472.png")
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    faces()
+    sliders()
+    chart_tabs()
+    top_bar()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,80 @@
+#include "shell/widgets/ComboBoxes.h"
+
+#include "shell/widgets/SkinEnv.h"
+
+
+ComboBoxUnSupportedWheel::ComboBoxUnSupportedWheel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                                   const wxSize& size, long style)
+    : wxComboBox(parent, id, wxString(), pos, size, 0, nullptr, style) {
+    SetFont(skin::DefaultFont());
+    Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) { /* swallowed */ });
+    SwallowNativeWheel();
+}
+
+void ComboBoxUnSupportedWheel::SwallowNativeWheel() {}
+
+ComboSelectionTask SelectionTaskFor(const wxString& command, const wxString& deviceTypeName, bool isCopy,
+                                    const wxString& newValue, const wxString& currentValue) {
+    if (command == wxT("IMGRSE")) return ComboSelectionTask::ImageResolution;
+    wxString type = deviceTypeName.Lower();
+    bool cropDevice = type.Contains(wxT("bastel180")) || type.Contains(wxT("bastel100")) ||
+                      type.Contains(wxT("bastel160"));
+    if (!isCopy && cropDevice && command == wxT("CADENA") && newValue != currentValue)
+        return ComboSelectionTask::CropMode;
+    return ComboSelectionTask::None;
+}
+
+CMyComboBox::CMyComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : ComboBoxUnSupportedWheel(parent, id, pos, size, style) {
+    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) {
+        OnSelectionChanged();
+        e.Skip();
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        if (m_item) m_item->SetHot();
+        e.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        if (m_item) m_item->ClearHot();
+        e.Skip();
+    });
+}
+
+int CMyComboBox::AppendEntry(const wxString& text, int value) {
+    int index = Append(text);
+    if (index >= 0) {
+        if (static_cast<size_t>(index) >= m_values.size()) m_values.resize(index + 1);
+        m_values[index] = value;
+    }
+    return index;
+}
+
+int CMyComboBox::GetEntryValue(int index) const {
+    return (index >= 0 && static_cast<size_t>(index) < m_values.size()) ? m_values[index] : -1;
+}
+
+void CMyComboBox::OnSelectionChanged() {
+    if (!m_item) return;
+    int index = GetSelection();
+    m_selectedValue = GetEntryValue(index);
+    wxString value = wxString::Format(wxT("%d"), m_selectedValue);
+    switch (SelectionTaskFor(m_item->GetCommandName(), m_item->GetDeviceTypeName(), m_item->IsCopy(), value,
+                             m_item->GetCurrentValue())) {
+        case ComboSelectionTask::ImageResolution:
+            // The task updates the item itself.
+            if (m_item->IsOnline()) m_item->RunImageResolutionTask(m_selectedValue);
+            return;
+        case ComboSelectionTask::CropMode:
+            if (m_item->IsOnline() && m_item->RunCropModeTask(m_selectedValue)) {
+                m_item->TrackCropSetting();
+                m_item->ApplyEvents();
+                m_item->NotifyDependents();
+                return;
+            }
+            break;
+        case ComboSelectionTask::None:
+            break;
+    }
+    wxString text = index >= 0 ? GetString(index) : wxString();
+    m_item->SetValue(value, &text);
+}

@@ -1,0 +1,112 @@
+#include "shell/widgets/HalvorBaseDlg.h"
+
+#include "shell/UiServices.h"
+#include "shell/widgets/CnLimitEditName.h"
+#include "shell/widgets/ResumeWatch.h"
+#include "shell/widgets/SkinEnv.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+std::atomic<int> g_fullScreen{0};
+
+namespace {
+std::function<bool(const wxString&)>& DocumentOpener() {
+    static std::function<bool(const wxString&)> opener = [](const wxString& path) {
+        // Opened by its type's program; the path is never handed to a shell.
+        return wxFileName::FileExists(path) && wxLaunchDefaultApplication(path);
+    };
+    return opener;
+}
+}  // namespace
+
+void CHalvorBase::SetDocumentOpener(std::function<bool(const wxString&)> opener) {
+    DocumentOpener() = std::move(opener);
+}
+
+CHalvorBase::CHalvorBase(wxWindow* self) : m_self(self) {
+    // One watch serves every dialog, so one resume raises the flag once.
+    static bool started = [] {
+        CResumeWatch::Instance().Start();
+        return true;
+    }();
+    (void)started;
+}
+
+void CHalvorBase::InstallHandlers() {
+    m_self->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_self->SetBackgroundColour(m_background);
+    m_self->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxBufferedPaintDC dc(m_self);
+        dc.SetBackground(wxBrush(m_background));
+        dc.Clear();
+    });
+    m_self->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) { OnCharHook(e); });
+    m_self->Bind(wxEVT_HELP, [](wxHelpEvent&) { /* consumed: the system help never runs */ });
+    m_self->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        if (m_autoLayout) {
+            RecalcLayout();
+            m_self->Refresh(false);
+        }
+    });
+    m_self->Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
+        ApplyDefaultFont();
+        e.Skip();
+    });
+}
+
+void CHalvorBase::ApplyFont(const wxFont& font) {
+    m_self->SetFont(font);
+    for (wxWindow* child : m_self->GetChildren())
+        if (!child->IsTopLevel()) child->SetFont(font);
+}
+
+void CHalvorBase::ApplyDefaultFont() {
+    wxFont font = skin::DefaultFontIfCreated();
+    if (font.IsOk()) ApplyFont(font);
+}
+
+void CHalvorBase::ApplyLargeFont() { ApplyFont(skin::LargeFont()); }
+
+bool CHalvorBase::OpenHelpFile() {
+    if (DocumentOpener()(skin::HelpFilePath())) return true;
+    skin::ShowMessage(skin::Text(wxT("ID_STRING_HELP_OPEN_ERROR"), wxT("打开帮助文件失败!")), MB_OK, skin::MainWindow());
+    return false;
+}
+
+void CHalvorBase::SetBackgroundColor(unsigned long colorRef) {
+    m_background = skin::FromColorRef(colorRef);
+    m_hasBackgroundColour = true;
+    m_self->SetBackgroundColour(m_background);
+    m_self->Refresh(false);
+}
+
+void CHalvorBase::OnCharHook(wxKeyEvent& e) {
+    int key = e.GetKeyCode();
+    if (key == WXK_F1) {
+        OpenHelpFile();
+        return;
+    }
+    if (key == WXK_ESCAPE) {
+        // Esc never ends a dialog; an in-place name editor still takes it.
+        if (auto* editor = dynamic_cast<CCnLimitEditName*>(wxWindow::FindFocus())) editor->EndKey(WXK_ESCAPE, false);
+        if (g_fullScreen.exchange(0)) {
+            if (auto* main = dynamic_cast<CHalvorBase*>(skin::MainWindow())) main->SetFullScreen(false);
+        }
+        return;
+    }
+    e.Skip();
+}
+
+CHalvorBaseDlg::CHalvorBaseDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                               const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style), CHalvorBase(this) {
+    InstallHandlers();
+}
+
+CHalvorBasePage::CHalvorBasePage(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxPanel(parent, id, pos, size, style), CHalvorBase(this) {
+    InstallHandlers();
+}

@@ -1,0 +1,87 @@
+#include "shell/widgets/Label.h"
+
+#include "shell/widgets/SkinDraw.h"
+#include "shell/widgets/SkinEnv.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/tokenzr.h>
+
+CLabel::CLabel(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos, const wxSize& size,
+               long style)
+    : wxControl(parent, id, pos, size, style | wxBORDER_NONE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetLabel(text);
+    SetFont(skin::DefaultFont());
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxBufferedPaintDC dc(this);
+        Render(dc, wxRect(GetClientSize()));
+    });
+    // The click stops at the label.
+    Bind(wxEVT_LEFT_DOWN, [](wxMouseEvent&) {});
+    Bind(wxEVT_LEFT_UP, [](wxMouseEvent&) {});
+}
+
+void CLabel::SetImage(const wxString& fileName) {
+    m_picture = skin::Picture(fileName);
+    Refresh();
+}
+
+void CLabel::SetTextColor(const wxColour& colour) {
+    m_text = colour;
+    Refresh();
+    Update();
+}
+
+wxSize CLabel::DoGetBestSize() const {
+    wxSize t = GetTextExtent(LabelShownText(GetLabel(), m_marker));
+    return wxSize(t.x + 4, t.y + 4);
+}
+
+wxArrayString WrapTextLines(wxDC& dc, const wxString& text, int width) {
+    wxArrayString lines;
+    wxStringTokenizer paragraphs(text, wxT("\n"), wxTOKEN_RET_EMPTY_ALL);
+    while (paragraphs.HasMoreTokens()) {
+        wxString rest = paragraphs.GetNextToken();
+        while (!rest.empty()) {
+            if (width <= 0 || dc.GetTextExtent(rest).x <= width) {
+                lines.Add(rest);
+                break;
+            }
+            // The longest head that fits, preferably ending at a space.
+            size_t fit = 1;
+            while (fit < rest.length() && dc.GetTextExtent(rest.Left(fit + 1)).x <= width) ++fit;
+            size_t cut = fit;
+            size_t space = rest.Left(fit + 1).find_last_of(' ');
+            if (space != wxString::npos && space > 0) cut = space;
+            lines.Add(rest.Left(cut));
+            rest = rest.Mid(cut);
+            if (!rest.empty() && rest[0] == ' ') rest = rest.Mid(1);
+        }
+        if (rest.empty() && lines.empty()) lines.Add(wxString());
+    }
+    return lines;
+}
+
+void CLabel::Render(wxDC& dc, const wxRect& rect) {
+    if (m_picture.IsOk()) {
+        skin::DrawStretched(dc, m_picture, rect);
+    } else {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(m_background));
+        dc.DrawRectangle(rect);
+    }
+    unsigned long rgb = LabelTextRgb(m_hot, m_marker, (m_text.Red() << 16) | (m_text.Green() << 8) | m_text.Blue());
+    dc.SetTextForeground(wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetFont(GetFont());
+    wxArrayString lines = WrapTextLines(dc, LabelShownText(GetLabel(), m_marker), rect.width);
+    int lineHeight = dc.GetCharHeight();
+    int total = lineHeight * static_cast<int>(lines.size());
+    int y = rect.y + (rect.height - total) / 2;
+    int align = HasFlag(wxALIGN_RIGHT) ? wxALIGN_RIGHT : HasFlag(wxALIGN_CENTRE_HORIZONTAL) ? wxALIGN_CENTRE_HORIZONTAL
+                                                                                            : wxALIGN_LEFT;
+    for (const wxString& line : lines) {
+        dc.DrawLabel(line, wxRect(rect.x, y, rect.width, lineHeight), align | wxALIGN_TOP);
+        y += lineHeight;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Painted caption of a setting row: optional background picture, text colour, hot
+// colour and a red "*" marker. Clicks stop here.
+#include <wx/control.h>
+#include <wx/image.h>
+
+class CLabel : public wxControl {
+public:
+    CLabel(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos = wxDefaultPosition,
+           const wxSize& size = wxDefaultSize, long style = wxALIGN_LEFT);
+
+    void SetImage(const wxString& fileName);
+    void SetTextColor(const wxColour& colour);
+    void SetMarker(bool on) { m_marker = on; Refresh(); }
+    void SetHot(bool on) { m_hot = on; Refresh(); }
+    void SetBackgroundColor(const wxColour& c) { m_background = c; Refresh(); }
+    bool IsHot() const { return m_hot; }
+
+    void Render(wxDC& dc, const wxRect& rect);
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    wxColour m_text{0, 0, 0};
+    wxColour m_background{240, 240, 240};
+    bool m_marker = false;
+    bool m_hot = false;
+    wxImage m_picture;
+};
+
+// Word-wraps a text to a width (also between characters of texts without spaces).
+wxArrayString WrapTextLines(wxDC& dc, const wxString& text, int width);

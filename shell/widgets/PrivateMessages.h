@@ -1,0 +1,34 @@
+#pragma once
+// The program's private window messages: one event type whose event id is the
+// message number, carrying the message's two parameters. Posted with wxQueueEvent
+// so that a worker or a widget never calls into its parent directly.
+#include <wx/event.h>
+
+#include <cstdint>
+
+class CPrivateMessageEvent : public wxEvent {
+public:
+    CPrivateMessageEvent(int message = 0, intptr_t wParam = 0, intptr_t lParam = 0);
+
+    int GetMessage() const { return GetId(); }
+    intptr_t GetWParam() const { return m_wParam; }
+    intptr_t GetLParam() const { return m_lParam; }
+    wxEvent* Clone() const override { return new CPrivateMessageEvent(*this); }
+
+private:
+    intptr_t m_wParam;
+    intptr_t m_lParam;
+};
+
+wxDECLARE_EVENT(wxEVT_PRIVATE_MESSAGE, CPrivateMessageEvent);
+
+// Message numbers sent by the skinned widgets.
+enum : int {
+    WM_CHECK_BUTTON_CLICK = 10329,  // wParam 0, lParam the button
+    WM_SLIDER_POS_CHANGED = 10449,  // wParam the slider's id, lParam the new position
+};
+
+// Queues the message for `target` (nothing when target is null).
+void PostPrivateMessage(wxEvtHandler* target, int message, intptr_t wParam, intptr_t lParam);
+// Handles it at once, as a sent message would be.
+bool SendPrivateMessage(wxEvtHandler* target, int message, intptr_t wParam, intptr_t lParam);

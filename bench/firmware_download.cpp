@@ -23,7 +23,9 @@ void BM_KernelDownload(benchmark::State& state) {
 
     sim::LoaderSim device;
     sim::LoaderSimOptions options;
-    options.startInLoader = true;
+    // Each run switches the running device to its loader, which restarts the
+    // firmware after the image: no reconnect wait is part of the figure.
+    options.firmwareAfterImage = true;
     std::string error;
     if (!device.Start(42, ini, options, &error)) {
         state.SkipWithError(error.c_str());

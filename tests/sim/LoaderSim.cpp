@@ -328,6 +328,7 @@ bool LoaderSim::HandleDataFrame() {
     Reply("*");
     SleepMs(5);
     if (options_.completion != 0) Reply(std::string(1, options_.completion));
+    if (options_.firmwareAfterImage) inLoader_ = false;
     return true;
 }
 

@@ -34,6 +34,7 @@ struct LoaderSimOptions {
     int silentAfterFrames = -1;   // the loader stops answering after this many data frames
     bool acceptRateChange = true; // "#COMM" accepted
     bool stayGoneAfterExit = false;  // after "@Exit" the device goes away for good
+    bool firmwareAfterImage = false; // the device restarts its firmware once an image is programmed
 };
 
 struct ReceivedImage {

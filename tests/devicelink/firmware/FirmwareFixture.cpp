@@ -1,5 +1,6 @@
 #include "FirmwareFixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,12 @@
 
 namespace fwtest {
 
+namespace {
+// The generated folder, kept in plain storage so that the exit handler that removes
+// it never sees a destroyed string.
+char g_packageDir[64];
+}  // namespace
+
 std::string PackageDir() {
     static const std::string dir = [] {
         char pattern[] = "/tmp/vendrix-packages-XXXXXX";
@@ -20,7 +27,8 @@ std::string PackageDir() {
         const std::string folder = made;
         const auto code = platform::RunProcess("python3", {FIRMWARE_PACKAGE_SCRIPT, folder}, 60000);
         if (!code || *code != 0) return std::string();
-        std::atexit([] { std::filesystem::remove_all(PackageDir()); });
+        std::snprintf(g_packageDir, sizeof g_packageDir, "%s", folder.c_str());
+        std::atexit([] { std::filesystem::remove_all(g_packageDir); });
         return folder;
     }();
     return dir;

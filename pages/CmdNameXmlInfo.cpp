@@ -112,13 +112,11 @@ int CCmdNameXmlInfo::SetValue(const wxString& value, const wxString* display) {
 void CCmdNameXmlInfo::SetValueAndShow(const wxString& value) {
     wxString previous = m_currentValue;
     m_currentValue = value;
-    if (!m_isCopy && !m_nested) {
-        bool changed = value != previous;
-        if (value == m_deviceValue)
-            DropItemChange(this, changed, false);
-        else
-            RecordItemChange(this, changed);
-    }
+    bool changed = value != previous;
+    if (value == m_deviceValue)
+        DropItemChange(this, changed, false);
+    else
+        RecordItemChange(this, changed);
     if (m_control) m_control->ShowCurrentValue();
     if (m_notifyWindow) m_notifyWindow->OnItemChanged(this, &m_currentValue);
 }

@@ -143,29 +143,26 @@ void CCmdNameXmlInfo::SetDataFormatValue(const wxString& value, const wxString& 
         RecordItemChange(this, changed);
 }
 
-void CCmdNameXmlInfo::RecordItemChange(CCmdNameXmlInfo* item, bool send) {
-    if (!item || item->m_isCopy) return;
+bool CCmdNameXmlInfo::PrepareChange(CCmdNameXmlInfo* item) {
+    if (!item || item->m_isCopy) return false;
     item->RefreshChangedMark();
-    if (item->m_nested || !item->m_cmdObject) return;
+    if (item->m_nested || !item->m_cmdObject) return false;
     item->SetLamps();
     if (item->m_libraryEntry) {
         item->m_libraryEntry->m_currentValue = item->m_currentValue;
         item->m_cmdObject->ApplyLibraryChange(*item);
-        return;
+        return false;
     }
+    return true;
+}
+
+void CCmdNameXmlInfo::RecordItemChange(CCmdNameXmlInfo* item, bool send) {
+    if (!PrepareChange(item)) return;
     if (IChangeRecorder* undo = item->m_cmdObject->GetUndoList()) undo->RecordChange(item, send);
 }
 
 void CCmdNameXmlInfo::DropItemChange(CCmdNameXmlInfo* item, bool resend, bool skipWhenUnchanged) {
-    if (!item || item->m_isCopy) return;
-    item->RefreshChangedMark();
-    if (item->m_nested || !item->m_cmdObject) return;
-    item->SetLamps();
-    if (item->m_libraryEntry) {
-        item->m_libraryEntry->m_currentValue = item->m_currentValue;
-        item->m_cmdObject->ApplyLibraryChange(*item);
-        return;
-    }
+    if (!PrepareChange(item)) return;
     if (IChangeRecorder* undo = item->m_cmdObject->GetUndoList())
         undo->RemoveChange(item, resend, skipWhenUnchanged);
 }

@@ -140,6 +140,9 @@ public:
     wxArrayString m_preprocessStrengthNames;
 
 private:
+    // The steps shared by recording and dropping a change; true when the undo
+    // list takes it from there (not for copies, nested parts or library entries).
+    static bool PrepareChange(CCmdNameXmlInfo* item);
     void SetLamps();
     bool ReadChildren(wxXmlNode* firstChild, int tag);
     bool Discard();

@@ -27,15 +27,25 @@ void CGroupNameXmlInfo::Clear() {
     m_itemsPerRepetition = 0;
 }
 
+bool CGroupNameXmlInfo::ReadHeading(const wxXmlNode* element) {
+    if (element->GetName() == wxT("Value")) {
+        m_name = pages::NodeText(element);
+        return true;
+    }
+    if (element->GetName() == wxT("langID")) {
+        m_captionKey = pages::NodeText(element);
+        return true;
+    }
+    return false;
+}
+
 bool CGroupNameXmlInfo::Read(wxXmlNode* firstChild, int tag) {
     Clear();
     for (wxXmlNode* c = firstChild; c; c = c->GetNext()) {
         if (c->GetType() != wxXML_ELEMENT_NODE) continue;
         const wxString& n = c->GetName();
-        if (n == wxT("Value")) {
-            m_name = pages::NodeText(c);
-        } else if (n == wxT("langID")) {
-            m_captionKey = pages::NodeText(c);
+        if (ReadHeading(c)) {
+            continue;
         } else if (n == wxT("Command")) {
             auto* item = new CCmdNameXmlInfo;
             item->m_cmdObject = m_cmdObject;
@@ -70,12 +80,9 @@ bool CGroupNameXmlInfo::ReadTabPages(wxXmlNode* firstChild, int tag, bool withAt
     Clear();
     for (wxXmlNode* c = firstChild; c; c = c->GetNext()) {
         if (c->GetType() != wxXML_ELEMENT_NODE) continue;
-        const wxString& n = c->GetName();
-        if (n == wxT("Value")) {
-            m_name = pages::NodeText(c);
-        } else if (n == wxT("langID")) {
-            m_captionKey = pages::NodeText(c);
-        } else if (n == wxT("Page")) {
+        if (ReadHeading(c)) {
+            continue;
+        } else if (c->GetName() == wxT("Page")) {
             auto* page = new CPageXmlInfo;
             page->m_cmdObject = m_cmdObject;
             page->m_description = m_description;

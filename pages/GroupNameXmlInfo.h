@@ -69,5 +69,7 @@ public:
     class CPageMntXmlInfo* m_description = nullptr;    // set while reading
 
 private:
+    // Value (the name) and langID (the caption key), shared by every kind of group.
+    bool ReadHeading(const wxXmlNode* element);
     bool ReadTabPages(wxXmlNode* firstChild, int tag, bool withAttributes);
 };

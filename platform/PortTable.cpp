@@ -84,6 +84,7 @@ std::vector<PortEntry> SystemPorts(const std::string& sysRoot) {
 std::vector<PortEntry> PortTable(const std::string& settingsPath) {
     std::vector<PortEntry> ports = SystemPorts();
     if (settingsPath.empty()) return ports;
+    const std::vector<PortEntry> system = ports;
     for (const auto& key : GetProfileKeys(settingsPath, "ports")) {
         uint32_t number = ParseComName(key);
         std::string path = GetProfileString(settingsPath, "ports", key, "");
@@ -94,6 +95,12 @@ std::vector<PortEntry> PortTable(const std::string& settingsPath) {
         p.path = path;
         p.driver = path.rfind("/dev/pts/", 0) == 0 ? "pty" : "settings";
         p.fromSettings = true;
+        // A system tty given another number keeps what is known of its driver.
+        for (const auto& e : system) {
+            if (e.path != path) continue;
+            p.driver = e.driver;
+            p.bus = e.bus;
+        }
         auto same = std::find_if(ports.begin(), ports.end(),
                                  [&](const PortEntry& e) { return e.number == number; });
         if (same != ports.end()) *same = p;

@@ -1,6 +1,7 @@
 // Whole downloads against the loader simulator over a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -235,5 +236,58 @@ TEST_F(LoaderTest, CheckModeComparesTheDevice) {
         qxds_update_firmware_file_1(handle_, path.c_str(), 1, 30, nullptr, nullptr, &err);
         EXPECT_EQ(err, c.code);
         EXPECT_EQ(sim_.Images().size(), c.code == 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(LoaderTest, NewPackageChecksTheDeviceAndSendsBothGroups) {
+    struct Case { const char* what; std::string cpn; uint32_t code; size_t images; } cases[] = {
+        {"matching device", "CPN-7", 0, 2},
+        {"other CPN", "CPN-8", 17, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        sim::LoaderSimOptions o;
+        o.queries = {{"PRNQRY", "VX-100"}, {"CPNQRY", c.cpn}};
+        StartDevice(o);
+        qxds_update_status status{};
+        EXPECT_EQ(UpdateFile(handle_, "new_two_groups.efp", 30, &status), c.code);
+        const auto images = sim_.Images();
+        ASSERT_EQ(images.size(), c.images);
+        if (c.images == 0) continue;
+        EXPECT_EQ(images[0].bytes, Pattern(15, 900));
+        EXPECT_EQ(images[1].bytes, Pattern(16, 600));
+        EXPECT_EQ(images[1].fileType, "flah:9998");
+        EXPECT_EQ(status.image_types[1], 16);
+    }
+}
+
+TEST_F(LoaderTest, ExpandPackageSendsTheImagesTheModulesTake) {
+    struct Case { const char* what; std::string version; uint32_t code; } cases[] = {
+        {"handheld module new enough", "V3.00.00", 0},
+        {"handheld module too old", "V1.00.00", 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        sim::LoaderSimOptions o;
+        o.queries = {{"PRNQRY", "VX-200"}, {"HPIQRY", "HANDLE," + c.version + ",T,kern,\r\n"}};
+        StartDevice(o);
+        EXPECT_EQ(UpdateFile(handle_, "expand_download.efp", 30, nullptr), c.code);
+        const auto images = sim_.Images();
+        if (c.code != 0) {
+            EXPECT_TRUE(images.empty());
+            continue;
+        }
+        // The base image finds no base unit; the handheld's kernel goes with its prefix,
+        // switched by "~upGrade~" because it matched the module's first item list.
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].bytes, Pattern(18, 300));
+        EXPECT_EQ(images[0].fileType, "skern");
+        const auto commands = sim_.Commands();
+        EXPECT_NE(std::find(commands.begin(), commands.end(), "~upGrade~"), commands.end());
+        EXPECT_EQ(std::find(commands.begin(), commands.end(), "~upDate~"), commands.end());
     }
 }

@@ -216,6 +216,11 @@ def packages():
     # Packages the download tests send to the loader simulator.
     p['two_plus_one.zfp'] = zfp([('kern', 11, 3000, 0), ('appl', 12, 1500, 0)], [('exfl', 13, 800, 9998)])
     p['one_kernel_named.zfp'] = zfp([('kern', 14, 1200, 0)], [], single_run=0, name='VX-100')
+    p['new_two_groups.efp'] = zfp([('appl', 15, 900, 0)], [('exfl', 16, 600, 9998)], magic='ZEPHNewFirmwarePackage',
+                                  single_run=0, group_b_kind=2, product='VX-100', cpn='CPN-7')
+    p['expand_download.efp'] = expand([{'name': 'appl', 'module': 'MAIN', 'seed': 17},
+                                       {'name': 'skern:9998', 'module': 'HANDLE', 'seed': 18}],
+                                      product='VX-200', min_version='V2.00.00')
     return p
 
 

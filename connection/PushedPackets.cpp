@@ -321,6 +321,9 @@ bool WriteBytes(FILE* file, const uint8_t* bytes, size_t n) { return n == 0 || s
 
 }  // namespace
 
+// The log goes to its files as it arrives, cut at the same 50 MiB boundaries as
+// if each file were written whole: the reader never stalls on a 50 MiB write
+// while the device keeps sending, and the buffer stays small.
 int CQXDeviceDataStream::DownloadLog(const wxString& baseName, uint32_t* total) {
     if (total) *total = 0;
     if (!TransportOpen()) return 0;
@@ -329,11 +332,29 @@ int CQXDeviceDataStream::DownloadLog(const wxString& baseName, uint32_t* total) 
     if (!file) return 0;
     m_received = 0;
     const uint32_t start = platform::GetTickMs();
+    constexpr uint32_t kLeadBytes = 21;  // reply bytes ahead of the log
+    constexpr uint32_t kTailBytes = 3;   // ACK ';' ETX after it
     bool headerFound = false;
-    uint64_t expected = 0;
     bool expectedKnown = false;
-    uint32_t skip = 21;     // reply bytes ahead of the log in the first file
-    bool ok = true;
+    uint64_t expected = 0;  // reply length the device announced
+    uint64_t consumed = 0;  // reply bytes already taken out of the buffer
+    uint64_t inFile = 0;
+    auto writeOut = [&](const uint8_t* bytes, uint64_t n) -> bool {
+        while (n > 0) {
+            const uint64_t piece = std::min<uint64_t>(n, kLogFileBytes - inFile);
+            if (!WriteBytes(file, bytes, static_cast<size_t>(piece))) return false;
+            bytes += piece;
+            n -= piece;
+            inFile += piece;
+            if (inFile == kLogFileBytes) {
+                std::fclose(file);
+                file = CreateLogFile(baseName, ++number);
+                if (!file) return false;
+                inFile = 0;
+            }
+        }
+        return true;
+    };
     for (;;) {
         const uint32_t n = ReadSome(m_received, kReadStep, 2000);
         if (m_abort) {
@@ -346,8 +367,7 @@ int CQXDeviceDataStream::DownloadLog(const wxString& baseName, uint32_t* total) 
             const int header = FindReplyHeaderStrict();
             if (header < 0) {
                 if (Elapsed(start, 10000)) break;
-                // Keep a possible beginning of the header.
-                if (m_received > 8) DropFront(m_received - 8);
+                if (m_received > 8) DropFront(m_received - 8);  // keep a possible start of the header
                 continue;
             }
             DropFront(static_cast<uint32_t>(header));
@@ -358,10 +378,9 @@ int CQXDeviceDataStream::DownloadLog(const wxString& baseName, uint32_t* total) 
                 uint32_t v = 0;
                 bool digits = true;
                 for (int i = 13; i <= 20; ++i) {
-                    const char c = static_cast<char>(m_buffer[i]);
-                    if (!std::isxdigit(static_cast<unsigned char>(c))) digits = false;
-                    else v = v * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                        : (std::toupper(c) - 'A' + 10));
+                    const int c = m_buffer[i];
+                    if (!std::isxdigit(c)) digits = false;
+                    else v = v * 16 + static_cast<uint32_t>(std::isdigit(c) ? c - '0' : std::toupper(c) - 'A' + 10);
                 }
                 if (!digits) break;  // not a log reply
                 if (total) *total = v;
@@ -371,26 +390,26 @@ int CQXDeviceDataStream::DownloadLog(const wxString& baseName, uint32_t* total) 
                 break;
             }
         }
-        if (m_received >= kLogFileBytes + skip) {
-            ok = WriteBytes(file, m_buffer.data() + skip, kLogFileBytes);
-            std::fclose(file);
-            file = nullptr;
-            const uint32_t used = static_cast<uint32_t>(kLogFileBytes) + skip;
-            expected -= std::min<uint64_t>(expected, used);
-            DropFront(used);
-            skip = 0;
-            if (!ok) return 0;
-            file = CreateLogFile(baseName, ++number);
-            if (!file) return 0;
+        if (expectedKnown) {
+            const uint32_t lead = consumed == 0 ? kLeadBytes : 0;
+            if (m_received > lead + kTailBytes) {
+                const uint32_t keep = m_received - kTailBytes;  // the last bytes may be the reply's end
+                if (!writeOut(m_buffer.data() + lead, keep - lead)) {
+                    if (file) std::fclose(file);
+                    return 0;
+                }
+                consumed += keep;
+                DropFront(keep);
+            }
+            if (consumed + m_received >= expected) break;
         }
         if (!EnsureRoom(kReadStep)) break;
-        if (expectedKnown && m_received >= expected) break;
     }
-    if (m_received == 0 || m_received <= skip + 3) {
-        std::fclose(file);
-        return m_received > 0 ? 1 : 0;
+    const bool any = consumed + m_received > 0;
+    if (!expectedKnown && m_received > kLeadBytes + kTailBytes) {
+        // A short reply: what it held goes to the file all the same.
+        writeOut(m_buffer.data() + kLeadBytes, m_received - kLeadBytes - kTailBytes);
     }
-    ok = WriteBytes(file, m_buffer.data() + skip, m_received - 3 - skip);
-    std::fclose(file);
-    return ok ? 1 : 0;
+    if (file) std::fclose(file);
+    return any ? 1 : 0;
 }

@@ -5,13 +5,6 @@
 #include "devicelink/include/QxDataStream.h"
 #include "devicelink/include/QxDataStreamFirmware.h"
 
-// Enumeration and detection are looked up weakly: a library built without them
-// still serves the stream operations, and the transport answers 0 there.
-#pragma weak qxds_enum_usb_device
-#pragma weak qxds_enum_usb_device_ex
-#pragma weak qxds_enum_serial_ports
-#pragma weak qxds_detect_serial_settings
-
 namespace {
 
 std::u16string ToUtf16(const wchar_t* text) {
@@ -38,23 +31,21 @@ qxds_handle* CRpcSerialSocket::Handle() const {
 uint64_t CRpcSerialSocket::GetLibVersion() { return qxds_get_lib_version(); }
 
 uint32_t CRpcSerialSocket::EnumUsbDevice(qxds_usb_device* devices, uint32_t maximum) {
-    return qxds_enum_usb_device ? qxds_enum_usb_device(devices, maximum) : 0;
+    return qxds_enum_usb_device(devices, maximum);
 }
 
 uint32_t CRpcSerialSocket::EnumUsbDeviceEx(qxds_usb_device* devices, uint32_t maximum, uint32_t kinds1,
                                            uint32_t kinds2, uint32_t kinds5, const qxds_vidpid_entry* extra,
                                            uint32_t extraCount, uint32_t kindsOthers) {
-    return qxds_enum_usb_device_ex
-               ? qxds_enum_usb_device_ex(devices, maximum, kinds1, kinds2, kinds5, extra, extraCount, kindsOthers)
-               : 0;
+    return qxds_enum_usb_device_ex(devices, maximum, kinds1, kinds2, kinds5, extra, extraCount, kindsOthers);
 }
 
 uint32_t CRpcSerialSocket::EnumSerialPorts(qxds_serial_port* ports, uint32_t maximum) {
-    return qxds_enum_serial_ports ? qxds_enum_serial_ports(ports, maximum) : 0;
+    return qxds_enum_serial_ports(ports, maximum);
 }
 
 uint32_t CRpcSerialSocket::DetectSerialSettings(qxds_serial_port* ports, uint32_t count, uint32_t probeTimeoutMs) {
-    return qxds_detect_serial_settings ? qxds_detect_serial_settings(ports, count, probeTimeoutMs) : 0;
+    return qxds_detect_serial_settings(ports, count, probeTimeoutMs);
 }
 
 int CRpcSerialSocket::OpenUsb(const qxds_usb_device* device, uint32_t flag, uint32_t* error) {

@@ -299,6 +299,9 @@ uint32_t CRpcSocket::ReadUntil(uint8_t* buffer, uint32_t size, uint32_t firstTim
                 const uint32_t from = before >= patternLength ? before - patternLength : 0;
                 bool found = false;
                 for (uint32_t i = from; i + patternLength <= got; ++i) {
+                    const void* next = std::memchr(buffer + i, pattern[0], got - patternLength + 1 - i);
+                    if (!next) break;
+                    i = static_cast<uint32_t>(static_cast<const uint8_t*>(next) - buffer);
                     if (std::memcmp(buffer + i, pattern, patternLength) == 0) {
                         wxLogTrace(kTrace, wxT("++++++++++++ memcmp 3b 03 index %u"), i);
                         found = true;

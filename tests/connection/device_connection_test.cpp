@@ -245,6 +245,7 @@ TEST_F(TcpConnection, ReadsNetworkFramesPushedByTheDevice) {
     std::string lower = sim::NetFrame(0x10, 0x20, "hello");
     lower.replace(0, 6, "korvex");
     bytes += lower + sim::NetFrame(0x10, 0x20, "");
+    ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
     ASSERT_TRUE(sim_.Push(bytes));
 
     ASSERT_EQ(link.ReadIncoming(), 2);
@@ -273,6 +274,7 @@ TEST_F(TcpConnection, OversizedFrameLengthIsRefused) {
     ASSERT_EQ(link.Open(&record_, 0), 1);
     std::string frame = sim::NetFrame(0x10, 0x20, "");
     frame[8] = '\x7F';  // 2 GiB announced
+    ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
     ASSERT_TRUE(sim_.Push(frame + sim::NetFrame(0x10, 0x20, "after")));
     EXPECT_EQ(link.Transport()->ReadFrame(500), -1);
     // The reader finds the next good frame.
@@ -311,6 +313,39 @@ TEST_F(TcpConnection, LogDownloadSplitsIntoFilesOf50MiB) {
     FILE* none = std::fopen((folder + "/device_3.QXlog").c_str(), "rb");
     EXPECT_EQ(none, nullptr);
     if (none) std::fclose(none);
+    link.Transport()->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// A USB or serial device pushes a decode result in binary form between replies.
+TEST(SerialConnection, BinaryDecodeResultLosesItsCheckByte) {
+    const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
+    setenv("QXDS_INI", ini.c_str(), 1);
+    sim::ScannerSim sim;
+    std::string error;
+    ASSERT_TRUE(sim.StartSerial(242, ini, &error)) << error;
+    DeviceRecord record;
+    record.connectionType = kConnectionSerial;
+    record.serialSettings.port = 242;
+    record.serialSettings.baud = 115200;
+    record.serialSettings.byte_size = 8;
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record, 0), 1);
+    const std::string packet = sim::BinaryResultPacket('6', "0123456789");
+    ASSERT_TRUE(sim.Push(packet));
+    ASSERT_EQ(link.ReadIncoming(), 1);
+    int binary = 0;
+    uint8_t kind = 0;
+    uint32_t count = 0;
+    PacketList packets;
+    ASSERT_NE(link.TakeResultPackets(true, &binary, &kind, &count, &packets, false), nullptr);
+    EXPECT_EQ(binary, 1);
+    EXPECT_EQ(kind, '6');
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0]->dataBytes.size(), packet.size() - 1);
     link.Transport()->Close();
 }
 

@@ -167,7 +167,8 @@ std::string BinaryResultPacket(char kind, std::string_view body) {
     std::string packet;
     packet += kSTX;
     packet += '\0';
-    const size_t length = body.size();
+    // The length counts the body and the kind byte.
+    const size_t length = body.size() + 1;
     packet += static_cast<char>((length >> 8) & 0xFF);
     packet += static_cast<char>(length & 0xFF);
     packet += kind;
@@ -388,6 +389,15 @@ std::vector<std::string> ScannerSim::ReceivedFrames() const {
     return frames_;
 }
 
+bool ScannerSim::WaitForConnections(int count, int timeoutMs) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (TcpConnectionCount() < count) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        SleepMs(2);
+    }
+    return true;
+}
+
 bool ScannerSim::WaitForFrames(size_t count, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(lock_);
     return received_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frames_.size() >= count; });
@@ -467,6 +477,9 @@ void ScannerSim::SendLog(Link& link, const std::string& frame) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(block.size(), size - at));
         for (size_t i = 0; i < n; ++i) block[i] = static_cast<char>(LogByte(at + i));
         if (!WriteAll(link.fd, block.data(), n)) return;
+        // A device sends its log at network speed (here at most about 250 MB/s);
+        // a reader that falls more than 8 MiB behind drops what it holds.
+        if ((at / block.size()) % 4 == 3) SleepMs(1);
     }
     const char tail[] = {kACK, ';', kETX};
     WriteAll(link.fd, tail, sizeof tail);

@@ -73,6 +73,8 @@ public:
     void StopTcp();
     bool RestartTcp(std::string* error = nullptr);
     int TcpConnectionCount() const;
+    // Waits until the simulator accepted `count` TCP connections.
+    bool WaitForConnections(int count, int timeoutMs) const;
 
     void Stop();
 

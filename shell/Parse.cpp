@@ -76,15 +76,13 @@ long LeadingDecimal(const wxString& text) {
     while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long v = 0;
+    long v = 0;
     for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + (text[i].GetValue() - '0');
-        if (v > LONG_MAX) {
-            v = LONG_MAX;
-            break;
-        }
+        long digit = long(text[i].GetValue() - '0');
+        if (v > (LONG_MAX - digit) / 10) return negative ? -LONG_MAX : LONG_MAX;
+        v = v * 10 + digit;
     }
-    return negative ? -long(v) : long(v);
+    return negative ? -v : v;
 }
 
 // ---------------------------------------------------------------------------
@@ -119,8 +117,10 @@ namespace {
 
 // Appends low..high while the list holds fewer than kMaxExpandedValues entries.
 void AppendNumbers(long low, long high, std::vector<wxString>& out) {
-    for (long long v = low; v <= high && out.size() < kMaxExpandedValues; ++v)
-        out.push_back(wxString::Format(wxT("%ld"), long(v)));
+    for (long v = low; v <= high && out.size() < kMaxExpandedValues; ++v) {
+        out.push_back(wxString::Format(wxT("%ld"), v));
+        if (v == high) break;  // high may be the largest long
+    }
 }
 
 void AppendRange(const wxString& text, wxString& low, wxString& high, std::vector<wxString>& out) {

@@ -149,6 +149,9 @@ TEST(ListFunctions, AnnouncedRangesAreExpandedOnlyUpToTheBound) {
     numbers.clear();
     ExpandNumberList(wxT("2147483640-99999999999999999999"), numbers);  // saturates, no overflow
     EXPECT_EQ(numbers.size(), kMaxExpandedValues);
+    numbers.clear();
+    ExpandNumberList(wxT("9223372036854775806-99999999999999999999"), numbers);  // up to the largest long
+    EXPECT_EQ(Join(numbers), "9223372036854775806,9223372036854775807");
 }
 
 TEST(ListFunctions, ChoiceTextsTranslateTheKeyPart) {

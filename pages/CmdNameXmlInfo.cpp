@@ -2,6 +2,8 @@
 
 #include "CmdGetRangeLenMnt.h"
 #include "DescriptionText.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/Parse.h"
 #include "EventAllCommandMnt.h"
 #include "GroupNameXmlInfo.h"
 #include "PageMntXmlInfo.h"
@@ -267,28 +269,28 @@ wxString CCmdNameXmlInfo::GetValueText(const wxString& value) {
 }
 
 wxString CCmdNameXmlInfo::GetToolTipText() {
-    wxString defaultLabel = pages::Translate(wxT("ID_DEFAULT"), wxT("Default"));
+    wxString defaultLabel = TranslateText(wxT("ID_DEFAULT"), wxT("Default"));
     wxString text;
     if (!m_defaultValue.empty())
         text = wxString::Format(wxT("%s: %s "), defaultLabel, GetValueText(m_defaultValue));
     else
         text = wxString::Format(wxT("%s: %s "), defaultLabel,
-                                pages::Translate(wxT("ID_DEFAULTNAK"), wxString(L"未设置")));
+                                TranslateText(wxT("ID_DEFAULTNAK"), wxString(L"未设置")));
     const wxString& type = m_controlType;
     if (type != wxT("HEXEDIT")) {
         if (m_minimum < m_maximum &&
             !IsOneOf(type, {wxT("RADIO"), wxT("COMBOBOX"), wxT("COMBOBOXEX"), wxT("COMBOBOXCUSTOM")}))
-            text += wxString::Format(wxT(" %s: %d-%d"), pages::Translate(wxT("ID_RANGE"), wxT("Range")),
+            text += wxString::Format(wxT(" %s: %d-%d"), TranslateText(wxT("ID_RANGE"), wxT("Range")),
                                      m_minimum, m_maximum);
     } else if (m_hexMinimum != m_hexMaximum) {
-        text += wxString::Format(wxT(" %s: %s-%s"), pages::Translate(wxT("ID_RANGE"), wxString(L"范围")),
+        text += wxString::Format(wxT(" %s: %s-%s"), TranslateText(wxT("ID_RANGE"), wxString(L"范围")),
                                  m_hexMinimum, m_hexMaximum);
     }
     return text;
 }
 
 wxString CCmdNameXmlInfo::GetCaption() const {
-    if (!m_langId.empty()) return pages::Translate(m_langId, m_friendlyText);
+    if (!m_langId.empty()) return TranslateText(m_langId, m_friendlyText);
     return m_friendlyText;
 }
 
@@ -296,7 +298,7 @@ wxString CCmdNameXmlInfo::GetLabelText() const { return GetCaption() + wxT(":");
 
 wxString CCmdNameXmlInfo::ClampToRange(const wxString& value) const {
     if (!IsNumericRangeType(m_controlType)) return value;
-    long number = pages::LeadingNumber(value);
+    long number = LeadingDecimal(value);
     if (number < m_minimum) return wxString::Format(wxT("%d"), m_minimum);
     if (number > m_maximum) return wxString::Format(wxT("%d"), m_maximum);
     return value;
@@ -304,7 +306,7 @@ wxString CCmdNameXmlInfo::ClampToRange(const wxString& value) const {
 
 bool CCmdNameXmlInfo::IsInRange(const wxString& value) {
     if (!IsNumericRangeType(m_controlType)) return true;
-    long number = pages::LeadingNumber(value);
+    long number = LeadingDecimal(value);
     if (m_maximum < m_minimum) std::swap(m_minimum, m_maximum);
     return m_minimum <= number && number <= m_maximum;
 }

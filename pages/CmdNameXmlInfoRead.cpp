@@ -2,6 +2,9 @@
 #include "CmdGetRangeLenMnt.h"
 #include "CmdNameXmlInfo.h"
 #include "DescriptionText.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/Utilities.h"
+#include "shell/Parse.h"
 #include "DeviceCmdNameMntXmlInfo.h"
 #include "EventAllCommandMnt.h"
 #include "GroupNameXmlInfo.h"
@@ -20,7 +23,7 @@ bool CCmdNameXmlInfo::ReadChildren(wxXmlNode* firstChild, int tag) {
     for (wxXmlNode* c = firstChild; c; c = c->GetNext()) {
         if (c->GetType() != wxXML_ELEMENT_NODE) continue;
         const wxString& n = c->GetName();
-        wxString text = pages::NodeText(c);
+        wxString text = GetXmlNodeText(c);
         if (n == wxT("CommandName")) m_commandName = text;
         else if (n == wxT("rfid")) {
             if (text == wxT("1") && !m_cmdObject->IsRfidDevice()) return false;
@@ -99,7 +102,7 @@ bool CCmdNameXmlInfo::Read(wxXmlNode* firstChild, int tag) {
     const wxString& type = m_controlType;
     if (IsValueListType(type) || type == wxT("COMBOBOXCUSTOM")) {
         wxString first, last, display;
-        if (pages::TranslateValueList(record->m_range, first, last, display)) {
+        if (TranslateValueList(record->m_range, first, last, display)) {
             if (type != wxT("COMBOBOXCUSTOM")) {
                 record->m_minimum = first;
                 record->m_maximum = last;
@@ -108,8 +111,8 @@ bool CCmdNameXmlInfo::Read(wxXmlNode* firstChild, int tag) {
         }
         // A list's first and last values bound it: without them every value
         // would clamp to 0.
-        m_minimum = static_cast<int>(pages::LeadingNumber(record->m_minimum));
-        m_maximum = static_cast<int>(pages::LeadingNumber(record->m_maximum));
+        m_minimum = static_cast<int>(LeadingDecimal(record->m_minimum));
+        m_maximum = static_cast<int>(LeadingDecimal(record->m_maximum));
     } else if (type == wxT("HEXEDIT")) {
         auto evenHex = [](wxString text) {
             text.Trim(true);
@@ -121,8 +124,8 @@ bool CCmdNameXmlInfo::Read(wxXmlNode* firstChild, int tag) {
         m_hexMaximum = record->m_maximum;
         m_hexMinimum = record->m_minimum;
     } else {
-        m_minimum = static_cast<int>(pages::LeadingNumber(record->m_minimum));
-        m_maximum = static_cast<int>(pages::LeadingNumber(record->m_maximum));
+        m_minimum = static_cast<int>(LeadingDecimal(record->m_minimum));
+        m_maximum = static_cast<int>(LeadingDecimal(record->m_maximum));
     }
 
     m_listRange = record->m_listRange;
@@ -167,7 +170,7 @@ bool CCmdNameXmlInfo::Read(wxXmlNode* firstChild, int tag) {
     }
 
     if (!m_settingsListKey.empty()) {
-        wxString translated = pages::Translate(m_settingsListKey, m_settingsList);
+        wxString translated = TranslateText(m_settingsListKey, m_settingsList);
         if (!translated.empty()) m_settingsList = translated;
     }
     m_defaultDisplayText = GetValueText(m_defaultValue);

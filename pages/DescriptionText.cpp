@@ -2,21 +2,13 @@
 
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
+#include "shell/Parse.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include <climits>
-
 namespace pages {
-
-wxString Translate(const wxString& key, const wxString& defaultText) {
-    // The language table joins here once the shell offers it; until then every
-    // key gives its built-in text.
-    (void)key;
-    return defaultText;
-}
 
 namespace {
 
@@ -48,34 +40,9 @@ std::unique_ptr<wxXmlDocument> LoadDescription(const wxString& name, const wxStr
     return doc;
 }
 
-wxString NodeText(const wxXmlNode* element) {
-    if (!element) return wxString();
-    const wxXmlNode* child = element->GetChildren();
-    if (!child) return wxString();
-    if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
-        return child->GetContent();
-    return wxString();
-}
-
 wxString NodeAttribute(const wxXmlNode* element, const wxString& name, const wxString& defaultValue) {
     if (!element) return defaultValue;
     return element->GetAttribute(name, defaultValue);
-}
-
-long LeadingNumber(const wxString& text) {
-    size_t i = 0, n = text.length();
-    while (i < n && (text[i] == wxT(' ') || text[i] == wxT('\t'))) ++i;
-    bool negative = false;
-    if (i < n && (text[i] == wxT('-') || text[i] == wxT('+'))) {
-        negative = text[i] == wxT('-');
-        ++i;
-    }
-    long long v = 0;
-    for (; i < n && text[i] >= wxT('0') && text[i] <= wxT('9'); ++i) {
-        v = v * 10 + (text[i] - wxT('0'));
-        if (v > LONG_MAX) v = LONG_MAX;
-    }
-    return static_cast<long>(negative ? -v : v);
 }
 
 bool IsNumberText(const wxString& text) {
@@ -87,63 +54,10 @@ bool IsNumberText(const wxString& text) {
     return true;
 }
 
-bool SplitRangeText(const wxString& text, wxString& low, wxString& high) {
-    int pos = text.Find(wxT('-'));
-    if (pos <= 0) return false;
-    low = text.Left(pos);
-    high = text.Mid(pos + 1);
-    return true;
-}
-
 std::vector<wxString> SplitBar(const wxString& text, wxChar separator) {
     std::vector<wxString> parts;
-    if (text.empty()) return parts;
-    size_t start = 0;
-    for (;;) {
-        size_t pos = text.find(separator, start);
-        if (pos == wxString::npos) {
-            if (start < text.length()) parts.push_back(text.Mid(start));
-            break;
-        }
-        parts.push_back(text.Mid(start, pos - start));
-        start = pos + 1;
-    }
+    SplitString(text, wxString(separator), parts);
     return parts;
-}
-
-bool ExpandValueList(const wxString& list, wxString& first, wxString& last, std::vector<wxString>& values) {
-    values.clear();
-    for (const wxString& part : SplitBar(list)) {
-        wxString low, high;
-        if (SplitRangeText(part, low, high) && IsNumberText(low) && IsNumberText(high)) {
-            long a = LeadingNumber(low), b = LeadingNumber(high);
-            if (b >= a && static_cast<unsigned long long>(b - a) >= kMaxExpandedValues - values.size())
-                return false;
-            for (long v = a; v <= b; ++v) values.push_back(wxString::Format(wxT("%ld"), v));
-        } else {
-            values.push_back(part);
-        }
-        if (values.size() > kMaxExpandedValues) return false;
-    }
-    if (values.empty()) return false;
-    first = values.front();
-    last = values.back();
-    return true;
-}
-
-bool TranslateValueList(const wxString& list, wxString& first, wxString& last, wxString& display) {
-    std::vector<wxString> values;
-    if (!ExpandValueList(list, first, last, values)) return false;
-    display.clear();
-    for (size_t i = 0; i < values.size(); ++i) {
-        const wxString& v = values[i];
-        size_t cut = v.find_first_of(wxT("(:"));
-        wxString key = cut == wxString::npos ? v : v.Left(cut);
-        wxString rest = cut == wxString::npos ? wxString() : v.Mid(cut);
-        if (i) display += wxT('|');
-        display += Translate(key, key) + rest;
-    }
-    return true;
 }
 
 }  // namespace pages

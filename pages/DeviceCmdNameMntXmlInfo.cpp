@@ -1,6 +1,9 @@
 #include "DeviceCmdNameMntXmlInfo.h"
 
 #include "DescriptionText.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/Utilities.h"
+#include "shell/Parse.h"
 
 #include <wx/xml/xml.h>
 
@@ -16,19 +19,19 @@ void ApplyRange(CDeviceCmdNameXmlInfo& record, const wxString& text) {
     }
     int bar = text.Find(wxT('_'));
     if (bar != wxNOT_FOUND) {
-        pages::SplitRangeText(text.Left(bar), record.m_minimum, record.m_maximum);
+        SplitRangeText(text.Left(bar), record.m_minimum, record.m_maximum);
         record.m_range = text.Mid(bar + 1);
         record.m_rawRange = record.m_range;
         record.m_listRange = true;
         return;
     }
     if (text.Find(wxT('|')) == wxNOT_FOUND) {
-        pages::SplitRangeText(text, record.m_minimum, record.m_maximum);
+        SplitRangeText(text, record.m_minimum, record.m_maximum);
         record.m_range = text;
         return;
     }
     wxString display;
-    if (pages::TranslateValueList(text, record.m_minimum, record.m_maximum, display))
+    if (TranslateValueList(text, record.m_minimum, record.m_maximum, display))
         record.m_range = display;
     else
         record.m_range = text;
@@ -100,7 +103,7 @@ bool CDeviceCmdNameMntXmlInfo::LoadFile(const wxString& fileName) {
         for (const wxXmlNode* c = node->GetChildren(); c; c = c->GetNext()) {
             if (c->GetType() != wxXML_ELEMENT_NODE) continue;
             const wxString& n = c->GetName();
-            wxString text = pages::NodeText(c);
+            wxString text = GetXmlNodeText(c);
             if (n == wxT("CommandName")) record->m_commandName = text;
             else if (n == wxT("FriendlyText")) record->m_friendlyText = text;
             else if (n == wxT("ControlType")) record->m_controlType = text;
@@ -115,7 +118,7 @@ bool CDeviceCmdNameMntXmlInfo::LoadFile(const wxString& fileName) {
         }
         record->m_currentValue = record->m_defaultValue;
         if (!record->m_settingsListKey.empty()) {
-            wxString translated = pages::Translate(record->m_settingsListKey, record->m_range);
+            wxString translated = TranslateText(record->m_settingsListKey, record->m_range);
             if (!translated.empty()) record->m_range = translated;
         }
         auto it = m_records.find(record->m_commandName);

@@ -2,6 +2,8 @@
 
 #include "CmdNameXmlInfo.h"
 #include "DescriptionText.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/Utilities.h"
 #include "GroupNameXmlInfo.h"
 #include "PageMntXmlInfo.h"
 
@@ -24,12 +26,12 @@ std::unique_ptr<CEventInfo> ReadAction(const wxXmlNode* node) {
     for (const wxXmlNode* c = node->GetChildren(); c; c = c->GetNext()) {
         if (c->GetType() != wxXML_ELEMENT_NODE) continue;
         if (c->GetName() == wxT("Name")) {
-            action->m_name = pages::NodeText(c);
+            action->m_name = GetXmlNodeText(c);
         } else if (c->GetName() == wxT("CommandName")) {
             CEventTarget target;
-            target.m_commandName = pages::NodeText(c);
+            target.m_commandName = GetXmlNodeText(c);
             target.m_value = pages::NodeAttribute(c, wxT("Value"));
-            target.m_caption = pages::Translate(pages::NodeAttribute(c, wxT("langID")), wxString());
+            target.m_caption = TranslateText(pages::NodeAttribute(c, wxT("langID")), wxString());
             action->m_targets.push_back(target);
         }
     }
@@ -41,7 +43,7 @@ std::unique_ptr<CEventConditions> ReadConditions(const wxXmlNode* node) {
     for (const wxXmlNode* c = node->GetChildren(); c; c = c->GetNext()) {
         if (c->GetType() != wxXML_ELEMENT_NODE || c->GetName() != wxT("CommandName")) continue;
         CEventTarget condition;
-        condition.m_commandName = pages::NodeText(c);
+        condition.m_commandName = GetXmlNodeText(c);
         condition.m_value = pages::NodeAttribute(c, wxT("Value"));
         group->m_conditions.push_back(condition);
     }
@@ -54,9 +56,9 @@ std::unique_ptr<CEventCommand> ReadEvent(const wxXmlNode* node) {
         if (c->GetType() != wxXML_ELEMENT_NODE) continue;
         const wxString& n = c->GetName();
         if (n == wxT("Value")) {
-            event->m_values = wxT("|") + pages::NodeText(c) + wxT("|");
+            event->m_values = wxT("|") + GetXmlNodeText(c) + wxT("|");
         } else if (n == wxT("Flag")) {
-            wxString flag = pages::NodeText(c);
+            wxString flag = GetXmlNodeText(c);
             if (flag == wxT("1")) event->m_flag = 1;
             else if (flag == wxT("2")) event->m_flag = 2;
         } else if (n == wxT("EventCommandInfo")) {
@@ -82,8 +84,8 @@ bool CEventAllCommandMnt::Load(const wxString& fileName) {
         for (const wxXmlNode* c = node->GetChildren(); c; c = c->GetNext()) {
             if (c->GetType() != wxXML_ELEMENT_NODE) continue;
             const wxString& n = c->GetName();
-            if (n == wxT("CommandName")) entry->m_commandName = pages::NodeText(c);
-            else if (n == wxT("Event")) entry->m_kind = pages::NodeText(c);
+            if (n == wxT("CommandName")) entry->m_commandName = GetXmlNodeText(c);
+            else if (n == wxT("Event")) entry->m_kind = GetXmlNodeText(c);
             else if (n == wxT("EventCommand")) entry->m_events.push_back(ReadEvent(c));
         }
         wxString key = entry->m_commandName;

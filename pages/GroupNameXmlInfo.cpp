@@ -2,6 +2,7 @@
 
 #include "CmdNameXmlInfo.h"
 #include "DescriptionText.h"
+#include "shell/Utilities.h"
 #include "NumberNameXmlInfo.h"
 #include "PageMntXmlInfo.h"
 #include "PageXmlInfo.h"
@@ -29,11 +30,11 @@ void CGroupNameXmlInfo::Clear() {
 
 bool CGroupNameXmlInfo::ReadHeading(const wxXmlNode* element) {
     if (element->GetName() == wxT("Value")) {
-        m_name = pages::NodeText(element);
+        m_name = GetXmlNodeText(element);
         return true;
     }
     if (element->GetName() == wxT("langID")) {
-        m_captionKey = pages::NodeText(element);
+        m_captionKey = GetXmlNodeText(element);
         return true;
     }
     return false;

@@ -1,6 +1,9 @@
 #include "NumberNameXmlInfo.h"
 
 #include "DescriptionText.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/Utilities.h"
+#include "shell/Parse.h"
 
 #include <wx/xml/xml.h>
 
@@ -9,13 +12,13 @@ bool CNumberNameXmlInfo::Read(wxXmlNode* firstChild) {
         if (c->GetType() != wxXML_ELEMENT_NODE) continue;
         const wxString& n = c->GetName();
         if (n == wxT("CommandName")) {
-            m_tag = pages::NodeText(c);
+            m_tag = GetXmlNodeText(c);
         } else if (n == wxT("SettingsList")) {
-            m_list = pages::NodeText(c);
+            m_list = GetXmlNodeText(c);
             m_listKey = pages::NodeAttribute(c, wxT("langID"));
-            m_list = pages::Translate(m_listKey, m_list);
+            m_list = TranslateText(m_listKey, m_list);
         } else if (n == wxT("Split")) {
-            m_split = pages::NodeText(c);
+            m_split = GetXmlNodeText(c);
         }
     }
     return true;
@@ -23,9 +26,9 @@ bool CNumberNameXmlInfo::Read(wxXmlNode* firstChild) {
 
 bool CNumberNameXmlInfo::SetRange(const wxString& range) {
     wxString first, last, display;
-    if (pages::TranslateValueList(range, first, last, display)) {
-        m_lower = static_cast<int>(pages::LeadingNumber(first));
-        m_upper = static_cast<int>(pages::LeadingNumber(last));
+    if (TranslateValueList(range, first, last, display)) {
+        m_lower = static_cast<int>(LeadingDecimal(first));
+        m_upper = static_cast<int>(LeadingDecimal(last));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "CmdNameXmlInfo.h"
 #include "DescriptionText.h"
+#include "shell/Utilities.h"
 #include "GroupNameXmlInfo.h"
 
 #include <wx/xml/xml.h>
@@ -15,7 +16,7 @@ bool CPageXmlInfo::Read(wxXmlNode* firstChild, int tag) {
         if (c->GetType() != wxXML_ELEMENT_NODE) continue;
         const wxString& n = c->GetName();
         if (n == wxT("Value")) {
-            m_name = pages::NodeText(c);
+            m_name = GetXmlNodeText(c);
             continue;
         }
         bool plain = n == wxT("GroupName"), tabs = n == wxT("TabGroupName"), tabsEx = n == wxT("TabGroupNameEx");

@@ -1,6 +1,7 @@
 #include "SettingsList.h"
 
 #include "DescriptionText.h"
+#include "shell/Parse.h"
 
 void ClearSettingsItems(SettingsItemList& list) {
     for (SettingsListItem* item : list) delete item;
@@ -20,12 +21,12 @@ void ParseSettingsItems(const wxString& text, SettingsItemList& list, bool rever
             const wxString& piece = pieces[i];
             if (i == 0) {
                 entry->value = piece;
-                entry->number = pages::LeadingNumber(piece);
+                entry->number = LeadingDecimal(piece);
                 if (reversed) entry->display = piece;
             } else if (i == 1) {
                 if (reversed) {
                     entry->value = piece;
-                    entry->number = pages::LeadingNumber(piece);
+                    entry->number = LeadingDecimal(piece);
                 } else {
                     entry->display = piece;
                 }
@@ -46,12 +47,12 @@ void ParseSettingsList(const wxString& text, SettingsItemList& list) {
     }
     ParseSettingsItems(text.Left(bar), list, false);
     wxString first, last, display;
-    if (!pages::TranslateValueList(text.Mid(bar + 1), first, last, display)) return;
+    if (!TranslateValueList(text.Mid(bar + 1), first, last, display)) return;
     for (const wxString& part : pages::SplitBar(display)) {
         auto* entry = new SettingsListItem;
         entry->value = part;
         entry->display = part;
-        entry->number = pages::LeadingNumber(part);
+        entry->number = LeadingDecimal(part);
         list.push_back(entry);
     }
 }

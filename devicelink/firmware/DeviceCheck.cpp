@@ -3,6 +3,7 @@
 #include "devicelink/firmware/FwLog.h"
 #include "devicelink/firmware/LoaderLink.h"
 #include "devicelink/firmware/PackageReader.h"
+#include "devicelink/firmware/Tags.h"
 
 #include <cstring>
 
@@ -12,8 +13,6 @@ namespace {
 bool AnswerEquals(const std::optional<std::string>& answer, std::string_view text) {
     return answer ? *answer == text : text.empty();
 }
-
-std::string_view CText(const char* field, size_t size) { return {field, strnlen(field, size)}; }
 
 }  // namespace
 
@@ -42,7 +41,7 @@ bool CheckModules(qxds_handle* h, const qxds_kernel_info& info, std::vector<Modu
     base.clear();
     handheld.clear();
     const auto& x = info.efp_expand;
-    if (!AnswerEquals(Query(h, "PRNQRY"), CText(x.product_name, sizeof x.product_name))) return false;
+    if (!AnswerEquals(Query(h, "PRNQRY"), FieldText(x.product_name))) return false;
     if (Query(h, "BASQSY")) {
         const auto bpi = Query(h, "BPIQRY");
         if (!bpi) return false;
@@ -55,8 +54,8 @@ bool CheckModules(qxds_handle* h, const qxds_kernel_info& info, std::vector<Modu
     }
     const ModuleRecord* first = !handheld.empty() ? &handheld.front() : !base.empty() ? &base.front() : nullptr;
     if (!first) return true;
-    const std::string_view minVersion = CText(x.min_version, sizeof x.min_version);
-    const std::string_view maxVersion = CText(x.max_version, sizeof x.max_version);
+    const std::string_view minVersion = FieldText(x.min_version);
+    const std::string_view maxVersion = FieldText(x.max_version);
     if (!minVersion.empty() && CompareVersion(first->version, minVersion) < 0) return false;
     if (!maxVersion.empty() && CompareVersion(first->version, maxVersion) > 0) return false;
     return true;
@@ -67,7 +66,7 @@ uint32_t RunCheckMode(qxds_handle* h, const qxds_kernel_info& info) {
     if (ProbeDevice(h, 500, 1)) {
         if (QueryCpn(h)) return kErrDeviceMismatch;
         // A pak or pk2 is matched with an empty text, which no answer equals.
-        const std::string_view name = pak ? std::string_view{} : CText(info.name, sizeof info.name);
+        const std::string_view name = pak ? std::string_view{} : FieldText(info.name);
         if (!MatchProductName(h, name)) return checkConnect(h) ? kErrWrongPackageForDevice : kErrNoAnswer;
     }
     return pak ? kErrWrongPackageForDevice : kOk;

@@ -7,6 +7,7 @@
 #include "devicelink/firmware/LoaderLink.h"
 #include "devicelink/firmware/PackageReader.h"
 #include "devicelink/firmware/DownloadSettings.h"
+#include "devicelink/firmware/Tags.h"
 #include "devicelink/firmware/Timing.h"
 #include "platform/Tick.h"
 
@@ -21,11 +22,6 @@ namespace {
 // is one aligned atomic store.
 void Put(uint32_t& field, uint32_t value) { std::atomic_ref<uint32_t>(field).store(value, std::memory_order_release); }
 void Put(uint8_t& field, uint8_t value) { std::atomic_ref<uint8_t>(field).store(value, std::memory_order_release); }
-
-const char* TagOf(uint32_t type) {
-    static const char* const kTags[] = {"boot", "kern", "flah", "appl"};
-    return type >= 1 && type <= 4 ? kTags[type - 1] : "";
-}
 
 bool IsSerial(qxds_handle* h) { return h->kind.load() == QXDS_KIND_SERIAL; }
 
@@ -294,7 +290,7 @@ uint32_t Run::Parameters(const qxds_section_info& image, uint32_t& frameSize, ui
     const uint32_t startTimeout = second_ ? 3000 : 2000;
     const bool withExtra = image.type == 3 && (singleRun_ || second_);
     QXFW_LOG(5, "----------------Step 2: Settings Parameters(DataLens:%u, FileType:%s%s:%u,FrameSize:%u, Frames:%u)----------------",
-             image.length, image.prefix, TagOf(image.type), image.extra, frameSize, frames);
+             image.length, image.prefix, TagOfType(image.type), image.extra, frameSize, frames);
 
     if (!SendCommand(h_, 2000, "!DataLens:%u", image.length)) {
         QXFW_LOG(2, "Failed to get reponse");
@@ -304,8 +300,8 @@ uint32_t Run::Parameters(const qxds_section_info& image, uint32_t& frameSize, ui
         devicelink::DiscardUnwantedData(h_, 20);
         if (!SendCommand(h_, 2000, "!DataLens:%u", image.length)) return kErrNoAnswer;
     }
-    const bool typed = withExtra ? SendCommand(h_, 2000, "!FileType:%s%.4s:%u", image.prefix, TagOf(image.type), image.extra)
-                                 : SendCommand(h_, 2000, "!FileType:%s%.4s", image.prefix, TagOf(image.type));
+    const bool typed = withExtra ? SendCommand(h_, 2000, "!FileType:%s%.4s:%u", image.prefix, TagOfType(image.type), image.extra)
+                                 : SendCommand(h_, 2000, "!FileType:%s%.4s", image.prefix, TagOfType(image.type));
     if (!typed) return kErrNoAnswer;
     if (!SendCommand(h_, 2000, "!FrameSize:%u", frameSize) || !SendCommand(h_, 2000, "!Frames:%u", frames))
         return kErrNoAnswer;

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "devicelink/firmware/Tags.h"
+
 namespace qxfw {
 namespace {
 
 uint32_t ItemType(std::string_view tag) {
-    static const char* const kTags[] = {"boot", "kern", "flah", "appl"};
-    for (uint32_t t = 0; t < 4; ++t)
-        if (tag == kTags[t]) return t + 1;
+    if (const uint32_t type = TypeOfTag(tag)) return type;
     const auto* b = reinterpret_cast<const uint8_t*>(tag.data());
     return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
 }
@@ -21,8 +21,6 @@ uint32_t LeadingNumber(std::string_view text) {
     }
     return n;
 }
-
-std::string_view CText(const char* field, size_t size) { return {field, strnlen(field, size)}; }
 
 }  // namespace
 
@@ -86,7 +84,7 @@ std::vector<ModuleRecord> ParseModuleRecords(std::string_view answer) {
 
 bool MatchEntry(const qxds_expand_entry& entry, const std::vector<ModuleRecord>& base,
                 const std::vector<ModuleRecord>& handheld, uint8_t* usedItemsA) {
-    const std::string_view target = CText(entry.target, sizeof entry.target);
+    const std::string_view target = FieldText(entry.target);
     const std::vector<ModuleRecord>* list = nullptr;
     if (target == "s")
         list = &handheld;
@@ -94,9 +92,9 @@ bool MatchEntry(const qxds_expand_entry& entry, const std::vector<ModuleRecord>&
         list = &base;
     else
         return false;
-    const std::string_view module = CText(entry.module, sizeof entry.module);
-    const std::string_view minModule = CText(entry.min_module_version, sizeof entry.min_module_version);
-    const std::string_view minFirst = CText(entry.min_first_version, sizeof entry.min_first_version);
+    const std::string_view module = FieldText(entry.module);
+    const std::string_view minModule = FieldText(entry.min_module_version);
+    const std::string_view minFirst = FieldText(entry.min_first_version);
     for (const ModuleRecord& r : *list) {
         if (r.module_name != module) continue;
         if (!minModule.empty() && CompareVersion(r.version, minModule) < 0) continue;

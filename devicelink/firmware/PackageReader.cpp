@@ -2,6 +2,7 @@
 
 #include "devicelink/firmware/Crc32.h"
 #include "devicelink/firmware/FwLog.h"
+#include "devicelink/firmware/Tags.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,12 +28,7 @@ void CopyText(char (&dst)[N], const uint8_t* src, size_t srcSize, size_t maxChar
     CopyText(dst, N, src, srcSize, maxChars);
 }
 
-uint32_t TypeOfTag(const uint8_t* tag) {
-    static const char* const kTags[] = {"boot", "kern", "flah", "appl"};
-    for (uint32_t t = 0; t < 4; ++t)
-        if (std::memcmp(tag, kTags[t], 4) == 0) return t + 1;
-    return 0;
-}
+uint32_t TypeOfTag(const uint8_t* tag) { return qxfw::TypeOfTag({reinterpret_cast<const char*>(tag), 4}); }
 
 bool IsExpansionTag(const uint8_t* tag) { return std::memcmp(tag, "exfl", 4) == 0; }
 
@@ -273,7 +269,7 @@ bool ReadExpand(const PackageSource& src, qxds_kernel_info* info) {
         // The record holds 16 entries; a package with more cannot be described whole.
         if (x.entry_count >= 16) return false;
         qxds_expand_entry& e = x.entries[x.entry_count++];
-        e.type = TypeOfTag(reinterpret_cast<const uint8_t*>(name + nameLength - 4));
+        e.type = qxfw::TypeOfTag({name + nameLength - 4, 4});
         e.offset = U32(r);
         e.length = U32(r + 4);
         e.number = number;

@@ -12,26 +12,31 @@
 
 namespace qxfw {
 
-// Codes shared with the library's exports.
+// The exports' codes under the names the firmware code uses.
 enum : uint32_t {
-    kOk = 0,
-    kErrDeviceClosed = 3,
-    kErrInvalidArgument = 8,
-    kErrPackageRejected = 9,
-    kErrUnknownType = 10,
-    kErrNoAnswer = 11,
-    kErrLoadFailed = 12,
-    kErrProgramFailed = 13,
-    kErrNothingSelected = 14,
-    kErrCannotOpen = 15,
-    kErrDeviceMismatch = 17,
-    kErrWrongPackageForDevice = 18,
+    kOk = QXDS_OK,
+    kErrDeviceClosed = QXDS_ERR_CLOSED,
+    kErrInvalidArgument = QXDS_ERR_INVALID_ARG,
+    kErrPackageRejected = QXDS_ERR_PACKAGE_REJECTED,
+    kErrUnknownType = QXDS_ERR_PACKAGE_TYPE,
+    kErrNoAnswer = QXDS_ERR_NO_ANSWER,
+    kErrLoadFailed = QXDS_ERR_PACKAGE_LOAD,
+    kErrProgramFailed = QXDS_ERR_PROGRAMMING,
+    kErrNothingSelected = QXDS_ERR_NO_IMAGE,
+    kErrCannotOpen = QXDS_ERR_PACKAGE_OPEN,
+    kErrDeviceMismatch = QXDS_ERR_NOT_SUITED,
+    kErrWrongPackageForDevice = QXDS_ERR_NOT_SUITED_2,
 };
 
-// Package kinds as the record stores them.
-enum : uint32_t { kKindPak = 1, kKindBin = 2, kKindZfp = 3, kKindEfpNew = 4, kKindEfpExpand = 5 };
-// Types chosen from a file's extension or given with bytes in memory.
-enum : int32_t { kFilePak = 1, kFileBin = 2, kFilePk2 = 3, kFileZfp = 4, kFileEfp = 5 };
+enum : uint32_t {
+    kKindPak = QXDS_PACKAGE_PAK,
+    kKindBin = QXDS_PACKAGE_BIN,
+    kKindZfp = QXDS_PACKAGE_ZFP,
+    kKindEfpNew = QXDS_PACKAGE_EFP_NEW,
+    kKindEfpExpand = QXDS_PACKAGE_EFP_EXPAND,
+};
+// Types chosen from a file's extension or given with bytes in memory (no efp).
+enum : int32_t { kFilePak = QXDS_FILE_PAK, kFileBin = QXDS_FILE_BIN, kFilePk2 = QXDS_FILE_PK2, kFileZfp = QXDS_FILE_ZFP, kFileEfp = 5 };
 
 constexpr uint64_t kLargestPackage = 0x7FF00000u;
 

@@ -4,6 +4,7 @@
 #include "devicelink/firmware/Download.h"
 #include "devicelink/firmware/FwLog.h"
 #include "devicelink/firmware/PackageReader.h"
+#include "devicelink/firmware/Tags.h"
 
 #include <cstring>
 #include <vector>
@@ -81,8 +82,7 @@ uint32_t UpdateFromPackageChecked(qxds_handle* h, const char* path, int32_t chec
         const bool isNew = info.package_kind == kKindEfpNew;
         if (isNew) {
             const auto& n = info.efp_new;
-            if (!CheckProductAndCpn(h, std::string_view(n.product_name, strnlen(n.product_name, sizeof n.product_name)),
-                                    std::string_view(n.cpn, strnlen(n.cpn, sizeof n.cpn))))
+            if (!CheckProductAndCpn(h, FieldText(n.product_name), FieldText(n.cpn)))
                 return kErrDeviceMismatch;
             extended = true;
             groupBMode = n.group_b_kind;

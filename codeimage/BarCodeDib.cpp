@@ -161,6 +161,34 @@ uint8_t* CBarCodeDib::LockBits(int* rowBytes, int otherBits, int* otherRowBytes,
     return m_block.data();
 }
 
+int CBarCodeDib::Draw(BCDrawTarget& target, int x, int y, double scale) {
+    if (m_block.empty()) return m_lastError = DIB_NO_IMAGE;
+    if (x != -1) m_drawX = x;
+    if (y != -1) m_drawY = y;
+    if (!(scale > 0)) return m_lastError = DIB_DRAW_SHORT;
+    int w = static_cast<int>(m_width / scale), h = static_cast<int>(m_height / scale);
+    int lines = 0;
+    for (int j = 0; j < h; ++j) {
+        int ty = m_drawY + j;
+        if (ty < 0 || ty >= target.height) continue;
+        int oy = static_cast<int>(static_cast<int64_t>(j) * m_height / h);
+        uint8_t* row = target.pixels + static_cast<ptrdiff_t>(ty) * target.stride;
+        for (int k = 0; k < w; ++k) {
+            int tx = m_drawX + k;
+            if (tx < 0 || tx >= target.width) continue;
+            BCRgb c = PixelColour(m_block.data(), static_cast<int>(static_cast<int64_t>(k) * m_width / w), oy);
+            row[3 * tx] = c.red;
+            row[3 * tx + 1] = c.green;
+            row[3 * tx + 2] = c.blue;
+        }
+        ++lines;
+    }
+    if (lines != h) return m_lastError = DIB_DRAW_SHORT;
+    return 0;
+}
+
+int CBarCodeDib::RealizeInto(BCDrawTarget&) { return m_block.empty() ? (m_lastError = DIB_NO_IMAGE) : 0; }
+
 int CBarCodeDib::GetColourTable(uint8_t* buffer) {
     if (m_block.empty()) return m_lastError = DIB_NO_IMAGE;
     std::memcpy(buffer, m_block.data() + kFileHeader + Get32(m_block.data() + 14),

@@ -26,6 +26,14 @@ struct BCRgb {
     uint8_t red, green, blue;
 };
 
+// Where Draw paints: a top-down picture of 3 bytes a pixel (red, green, blue).
+struct BCDrawTarget {
+    uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // bytes from one row to the next
+};
+
 // Facts of a BMP file image, read only after its header was checked.
 struct BCBmpLayout {
     uint32_t fileSize = 0;
@@ -62,6 +70,13 @@ public:
     // (-1: the own width).
     uint8_t* LockBits(int* rowBytes = nullptr, int otherBits = 0, int* otherRowBytes = nullptr, int otherWidth = -1);
     static int RowBytes(int bitsPerPixel, int width);
+
+    // Paints the whole image at (x, y) (-1 keeps the last position) at width /
+    // scale × height / scale. 0, or -201 without an image, -204 when not every
+    // line lands in the target.
+    int Draw(BCDrawTarget& target, int x, int y, double scale);
+    // Displays here are true-colour: nothing to realise. -201 without an image.
+    int RealizeInto(BCDrawTarget& target);
 
     bool HasImage() const { return !m_block.empty(); }
     int GetColourTable(uint8_t* buffer);
@@ -110,6 +125,8 @@ private:
     int32_t m_bitsPerPixel = 0;
     int32_t m_colours = 0;
     int32_t m_loadedFromMemory = 0;
+    int32_t m_drawX = 0;
+    int32_t m_drawY = 0;
     std::vector<BCRgb> m_palette;
     std::vector<uint8_t> m_block;
     std::vector<uint8_t> m_colourCopy;

@@ -125,37 +125,31 @@ bool ChooseFont(const BCFontSpec& spec, int weight, FontChoice& out) {
 
 long Px(FT_Pos v26_6) { return (v26_6 + 32) >> 6; }
 
-// Opening a face parses its file; the codes of one sheet all use one font, so the
-// last face stays open (the library runs one call at a time).
+// Opening a face parses its file; the codes of one sheet all use one font, so
+// opened faces stay open for the life of the library (a handful at most: one per
+// installed face asked for).
 class FaceCache {
 public:
     ~FaceCache() {
-        if (m_face) FT_Done_Face(m_face);
+        for (auto& [key, face] : m_faces) FT_Done_Face(face);
         if (m_library) FT_Done_FreeType(m_library);
     }
     FT_Face Open(const FontChoice& choice) {
-        if (m_face && choice.file == m_file && choice.index == m_index) return m_face;
+        auto key = std::make_pair(choice.file, choice.index);
+        if (auto it = m_faces.find(key); it != m_faces.end()) return it->second;
         if (!m_library && FT_Init_FreeType(&m_library) != 0) {
             m_library = nullptr;
             return nullptr;
         }
-        if (m_face) FT_Done_Face(m_face);
-        m_face = nullptr;
-        m_file.clear();
-        if (FT_New_Face(m_library, choice.file.c_str(), choice.index, &m_face) != 0) {
-            m_face = nullptr;
-            return nullptr;
-        }
-        m_file = choice.file;
-        m_index = choice.index;
-        return m_face;
+        FT_Face face = nullptr;
+        if (FT_New_Face(m_library, choice.file.c_str(), choice.index, &face) != 0) return nullptr;
+        m_faces.emplace(key, face);
+        return face;
     }
 
 private:
     FT_Library m_library = nullptr;
-    FT_Face m_face = nullptr;
-    std::string m_file;
-    int m_index = 0;
+    std::map<std::pair<std::string, int>, FT_Face> m_faces;
 };
 
 FaceCache& Faces() {
@@ -163,14 +157,31 @@ FaceCache& Faces() {
     return cache;
 }
 
+// The cached face carries one size and transform at a time: the renderer that
+// set them last.
+const void* g_boundRenderer = nullptr;
+
 }  // namespace
 
 struct BCTextRenderer::Impl {
     FT_Face face = nullptr;  // owned by the face cache
+    FT_Size_RequestRec size{};
     bool embolden = false;
     bool underline = false;
     bool strikeOut = false;
     FT_Matrix matrix{0x10000, 0, 0, 0x10000};
+
+    bool Bind() {
+        if (!face) return false;
+        if (g_boundRenderer == this) return true;
+        if (FT_Request_Size(face, &size) != 0) return false;
+        FT_Set_Transform(face, &matrix, nullptr);
+        g_boundRenderer = this;
+        return true;
+    }
+    ~Impl() {
+        if (g_boundRenderer == this) g_boundRenderer = nullptr;
+    }
 };
 
 BCTextRenderer::BCTextRenderer() = default;
@@ -189,14 +200,18 @@ bool BCTextRenderer::Open(const BCFontSpec& spec) {
     // Positive heights are cell heights (ascent plus descent), negative ones the
     // em height, as the font creation of the original platform takes them.
     int height = spec.height != 0 ? spec.height : 16;
-    FT_Size_RequestRec request{};
+    FT_Size_RequestRec& request = m_impl->size;
     request.type = height > 0 ? FT_SIZE_REQUEST_TYPE_REAL_DIM : FT_SIZE_REQUEST_TYPE_NOMINAL;
     request.height = static_cast<FT_Long>(std::min(std::abs(height), 4096)) * 64;
+    g_boundRenderer = nullptr;
+    FT_Set_Transform(face, nullptr, nullptr);
     if (FT_Request_Size(face, &request) != 0) return false;
 
+    // A positive height is the whole cell, whatever the rounding of the face's
+    // hinted ascender and descender: the text band is exactly that high.
     const FT_Size_Metrics& m = face->size->metrics;
     m_ascent = static_cast<int>(Px(m.ascender));
-    m_lineHeight = static_cast<int>(Px(m.ascender - m.descender));
+    m_lineHeight = height > 0 ? std::min(height, 4096) : static_cast<int>(Px(m.ascender - m.descender));
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     double naturalAverage = 0;
     if (os2 && os2->xAvgCharWidth > 0)
@@ -208,13 +223,12 @@ bool BCTextRenderer::Open(const BCFontSpec& spec) {
     if (spec.width > 0 && naturalAverage > 0) scaleX = std::min(spec.width / naturalAverage, 64.0);
     m_impl->matrix.xx = static_cast<FT_Fixed>(scaleX * 0x10000);
     if (spec.italic && choice.slant == FC_SLANT_ROMAN) m_impl->matrix.xy = static_cast<FT_Fixed>(0.2 * 0x10000);
-    FT_Set_Transform(face, &m_impl->matrix, nullptr);
     m_impl->embolden = weight >= 600 && choice.weight < FC_WEIGHT_DEMIBOLD;
     m_impl->underline = spec.underline != 0;
     m_impl->strikeOut = spec.strikeOut != 0;
     m_averageWidth = static_cast<int>(std::lround(naturalAverage * scaleX));
     m_overhang = 0;
-    return true;
+    return m_impl->Bind();
 }
 
 std::u32string BCTextRenderer::Decode(const uint8_t* text, int length) {
@@ -229,7 +243,7 @@ std::u32string BCTextRenderer::Decode(const uint8_t* text, int length) {
 }
 
 int BCTextRenderer::Measure(const std::u32string& line, int extra) {
-    if (!m_impl || !m_impl->face) return 0;
+    if (!m_impl || !m_impl->Bind()) return 0;
     FT_Pos pen = 0;
     for (char32_t c : line) {
         if (FT_Load_Char(m_impl->face, c, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) continue;
@@ -240,7 +254,7 @@ int BCTextRenderer::Measure(const std::u32string& line, int extra) {
 
 void BCTextRenderer::DrawLine(BCSurface& surface, int x, int y, const std::u32string& line, int extra,
                               const BCRect& clip) {
-    if (!m_impl || !m_impl->face) return;
+    if (!m_impl || !m_impl->Bind()) return;
     FT_Face face = m_impl->face;
     BCRect c{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, surface.width),
              std::min(clip.bottom, surface.height)};

@@ -269,3 +269,22 @@ TEST(BarCodeDib, CopyFromDuplicatesTheImage) {
     EXPECT_EQ(std::vector<uint8_t>(b.LockBits(), b.LockBits() + b.ImageSize()), bmp);
     EXPECT_EQ(b.Colours(), 2);
 }
+
+TEST(BarCodeDib, DrawPaintsTheScaledImage) {
+    auto bmp = MakeBmp(8, 4, 1, Pattern);
+    CBarCodeDib dib = Loaded(bmp);
+    std::vector<uint8_t> canvas(3 * 10 * 10, 77);
+    BCDrawTarget target{canvas.data(), 10, 10, 30};
+    ASSERT_EQ(dib.Draw(target, 1, 2, 2.0), 0);
+    // 4 × 2 pixels at (1, 2), each the old pixel (2k, 2j).
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 4; ++k) {
+            uint8_t expected = Pattern(2 * k, 2 * j) ? 0 : 255;
+            EXPECT_EQ(canvas[3 * ((2 + j) * 10 + 1 + k)], expected) << k << "," << j;
+        }
+    EXPECT_EQ(canvas[0], 77);
+    // -1 keeps the last position; a picture running off the target is short.
+    EXPECT_EQ(dib.Draw(target, -1, 9, 1.0), DIB_DRAW_SHORT);
+    CBarCodeDib empty;
+    EXPECT_EQ(empty.Draw(target, 0, 0, 1.0), DIB_NO_IMAGE);
+}

@@ -89,12 +89,14 @@ extern "C" QXDS_API void logout_line_u(int level, const char* source_file, int l
                                s.tm.tm_mday, s.tm.tm_hour, s.tm.tm_min, s.tm.tm_sec, s.ms);
     if (prefix < 0 || static_cast<size_t>(prefix) + 3 > kLineUnits) return;
     size_t room = kLineUnits - static_cast<size_t>(prefix) - 2;
+    // vswprintf gives -1 when the text does not fit and need not terminate what it
+    // wrote: the area starts zeroed and its length is found within bounds.
+    std::wmemset(buffer + prefix, 0, room);
     va_list args;
     va_start(args, format);
     int n = std::vswprintf(buffer + prefix, room, format ? format : L"", args);
     va_end(args);
-    // vswprintf gives -1 when the text does not fit, with the buffer filled as far as it went.
-    size_t used = n >= 0 ? static_cast<size_t>(n) : std::wcslen(buffer + prefix);
+    size_t used = n >= 0 ? static_cast<size_t>(n) : wcsnlen(buffer + prefix, room);
     if (used > room - 1) used = room - 1;
     size_t end = static_cast<size_t>(prefix) + used;
     buffer[end++] = L'\r';

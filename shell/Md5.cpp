@@ -1,15 +1,12 @@
 #include "Md5.h"
 
+#include "platform/CodePage.h"
 #include "platform/Md5.h"
-#include "platform/TextConversions.h"
 
-#include <cstring>
-#include <string_view>
+#include <string>
 
 wxString Md5HexOfText(const wxString& text) {
-    char buffer[kMd5TextLimit] = {};
-    int size = static_cast<int>(sizeof(buffer));
-    std::wstring wide = text.ToStdWstring();
-    if (!platform::WideToOem(wide.c_str(), buffer, size)) std::memset(buffer, 0, sizeof(buffer));
-    return wxString::FromAscii(platform::Md5Hex(std::string_view(buffer, strnlen(buffer, sizeof(buffer)))).c_str());
+    std::string oem = platform::WideToCodePage(text.ToStdWstring(), platform::OemCodePage());
+    oem.resize(oem.find('\0') == std::string::npos ? oem.size() : oem.find('\0'));
+    return wxString::FromAscii(platform::Md5Hex(oem).c_str());
 }

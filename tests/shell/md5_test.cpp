@@ -50,8 +50,8 @@ TEST(Md5, Rfc1321TestSuite) {
 }
 
 TEST(Md5, AgreesWithMd5sumAcrossBlockBoundaries) {
-    // Lengths around the 56-byte padding limit and the 64-byte block, up to the text limit.
-    for (size_t length : {55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 1000u, 1023u}) {
+    // Lengths around the 56-byte padding limit and the 64-byte block.
+    for (size_t length : {55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 1000u}) {
         std::string bytes(length, '\0');
         for (size_t i = 0; i < length; ++i) bytes[i] = char(' ' + (i * 31 + 7) % 95);
         SCOPED_TRACE(length);
@@ -68,9 +68,10 @@ TEST(Md5, TextDigestUsesTheOemBytes) {
     EXPECT_EQ(Md5HexOfText(wxString()), wxT("d41d8cd98f00b204e9800998ecf8427e"));
 }
 
-TEST(Md5, TextBeyondTheLimitDigestsAsEmpty) {
-    wxString fits(wxT('x'), kMd5TextLimit - 1);
-    wxString tooLong(wxT('x'), kMd5TextLimit);
-    EXPECT_EQ(Md5HexOfText(fits), wxString::FromAscii(Md5sumOf(std::string(kMd5TextLimit - 1, 'x')).c_str()));
-    EXPECT_EQ(Md5HexOfText(tooLong), wxT("d41d8cd98f00b204e9800998ecf8427e"));
+TEST(Md5, LongTextsAreDigestedWhole) {
+    // Not cut at some buffer size: a long password never digests like the empty one.
+    for (size_t length : {1023u, 1024u, 5000u}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(Md5Of(std::string(length, 'x')), Md5sumOf(std::string(length, 'x')));
+    }
 }

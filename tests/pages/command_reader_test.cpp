@@ -218,3 +218,40 @@ TEST(CommandReader, RenamedCommandIsKeptOnlyUnderItsNewName) {
     }
     CTransCmdInfo::Instance().Clear();
 }
+
+TEST(CommandRenaming, BadFilesLeaveTheTableAsItWas) {
+    CTransCmdInfo table;
+    WriteConfigFile("transCmd.xml", R"(<setting><node oldcmd="AAAAAA" newcmd="BBBBBB"/><node newcmd="CCCCCC"/><other oldcmd="DDDDDD" newcmd="EEEEEE"/></setting>)");
+    ASSERT_TRUE(table.Load());
+    EXPECT_EQ(table.Map(wxT("AAAAAA")), wxT("BBBBBB"));
+    EXPECT_EQ(table.Map(wxT("DDDDDD")), wxT(""));
+    EXPECT_EQ(table.Map(wxT("aaaaaa")), wxT(""));
+    for (const char* body : {"<Pages/>", "<setting><node", "", "not xml"}) {
+        SCOPED_TRACE(body);
+        WriteConfigFile("transCmd.xml", body);
+        EXPECT_FALSE(table.Load());
+        EXPECT_EQ(table.Map(wxT("AAAAAA")), wxT("BBBBBB"));
+    }
+}
+
+TEST(LengthTable, OnlyAcknowledgedRepliesOfRegisteredQueriesCount) {
+    CTestCommandObject object;
+    object.lengths.AddCommand(wxT("PFXLEN"));
+    object.lengths.AddCommand(wxT("SUFLEN"));
+    object.lengths.AddCommand(wxT("DFMLEN"));
+    object.lengths.AddCommand(wxT("PFXLEN"));
+    std::vector<wxString> requests;
+    object.device = [&](const wxString& request, std::vector<CommandReplyItem>& items) {
+        requests.push_back(request);
+        items = {{wxT("PFXLEN"), kReplyAck, wxT("32")}, {wxT("SUFLEN"), 0x15, wxT("")},
+                 {wxT("OTHERS"), kReplyAck, wxT("9")}};
+        return true;
+    };
+    object.lengths.QueryAll();
+    EXPECT_EQ(requests, std::vector<wxString>{wxT("@DFMLEN;PFXLEN;SUFLEN;")});
+    EXPECT_EQ(object.lengths.GetReply(wxT("PFXLEN")), std::optional<wxString>(wxT("32")));
+    EXPECT_EQ(object.lengths.GetReply(wxT("SUFLEN")), std::optional<wxString>(wxT("")));
+    EXPECT_EQ(object.lengths.GetReply(wxT("OTHERS")), std::nullopt);
+    CCmdGetRangeLenMnt alone;
+    EXPECT_EQ(alone.GetReply(wxT("PFXLEN")), std::optional<wxString>(wxT("PFXLEN")));
+}

@@ -273,3 +273,55 @@ TEST(SettingItem, CopiesShareTheControlWithoutOwningIt) {
     CCmdNameXmlInfo none;
     EXPECT_FALSE(none.CopyFrom(nullptr));
 }
+
+TEST_F(ItemFixture, DataFormatValuesCompareWithTheEmptyRuleText) {
+    const wxString empty = wxT("Data Format 0:;\r\nData Format 1:;\r\nData Format 2:;\r\nData Format 3:;\r\n");
+    struct Case { bool online; const wchar_t* device; const wchar_t* value; const wchar_t* comparison; bool recorded; const wchar_t* deviceAfter; const wchar_t* currentAfter; } cases[] = {
+        {true, L"", L"", L"x", false, empty.wc_str(), empty.wc_str()},
+        {true, L"", L"rule", L"x", true, empty.wc_str(), L"rule"},
+        {true, L"rule", L"other", L"rule", false, L"rule", L"other"},  // the device already holds the comparison
+        {false, L"", L"", L"x", false, L"", empty.wc_str()},
+        {false, L"rule", L"", L"x", true, L"rule", L""},               // offline an empty value stays empty
+        {false, L"rule", L"rule", L"x", false, L"rule", L"rule"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.online ? "online " : "offline ") << wxString(c.value).utf8_string());
+        object.online = c.online;
+        CCmdNameXmlInfo& item = Item("KBDLAY");
+        object.undo.Clear();
+        item.m_controlType = wxT("DATAFORMAT");
+        item.m_deviceValue = c.device;
+        item.m_currentValue = wxT("previous");
+        item.SetDataFormatValue(c.value, c.comparison);
+        EXPECT_EQ(object.undo.Contains(&item), c.recorded);
+        EXPECT_EQ(item.m_deviceValue, c.deviceAfter);
+        EXPECT_EQ(item.m_currentValue, c.currentAfter);
+        EXPECT_EQ(item.m_displayText, c.value);
+    }
+}
+
+TEST_F(ItemFixture, LibraryEntryLendsItsValuesAndGivesThemBack) {
+    CCmdNameXmlInfo& vol = Item("BEPVOL");
+    vol.SetValue(wxT("0"), wxT("Low"));
+    CCmdNameXmlInfo entry;
+    entry.m_deviceValue = wxT("2");
+    entry.m_currentValue = wxT("1");
+    vol.BindLibraryEntry(&entry);
+    EXPECT_EQ(vol.m_deviceValue, wxT("2"));
+    EXPECT_EQ(vol.m_savedValue, wxT("2"));
+    EXPECT_EQ(vol.m_currentValue, wxT("1"));
+    EXPECT_EQ(controls[wxT("BEPVOL")]->shownKinds.back(), 2);
+    // Changes of a bound item go to the entry, not to the undo list.
+    object.undo.Clear();
+    vol.SetValue(wxT("0"));
+    EXPECT_EQ(entry.m_currentValue, wxT("0"));
+    EXPECT_FALSE(object.undo.Contains(&vol));
+
+    vol.BindLibraryEntry(nullptr);
+    EXPECT_EQ(vol.m_deviceValue, wxT("1"));
+    EXPECT_EQ(vol.m_currentValue, wxT("0"));
+    EXPECT_EQ(vol.m_displayText, wxT("Low"));
+    EXPECT_TRUE(object.undo.Contains(&vol));
+    vol.BindLibraryEntry(nullptr);  // not bound: nothing happens
+    EXPECT_EQ(vol.m_currentValue, wxT("0"));
+}

@@ -226,6 +226,8 @@ uint32_t Run::ProbeLoop(uint32_t i) {
         CloseAndWait(h_);
     }
     const uint32_t start = platform::GetTickMs();
+    ProgressTimer timer{start, start, window};
+    uint32_t percent = 0;
     for (;;) {
         devicelink::DiscardUnwantedData(h_, 0);
         if (!WriteBytes(h_, "?")) {
@@ -246,8 +248,7 @@ uint32_t Run::ProbeLoop(uint32_t i) {
         const int b = ReadByte(h_, readTime);
         if (b == kLoaderReady) break;
         if (b < 0) {
-            const uint32_t percent = static_cast<uint32_t>(uint64_t{platform::GetTickMs() - start} * 100 / window);
-            if (percent >= 100) return kErrNoAnswer;
+            if (!ProgressPercent(timer, &percent)) return kErrNoAnswer;
             Put(progress_->prepare_percent, percent);
             continue;
         }
@@ -327,14 +328,14 @@ uint32_t Run::Parameters(const qxds_section_info& image, uint32_t& frameSize, ui
     } else if (c == '3') {
         if (!SendCommand(h_, LongWait(150000), ">Erase")) return kErrNoAnswer;
     } else if (c == '2' && second_) {
-        const uint32_t resetWait = LongWait(10000);
+        ProgressTimer timer{start, start, LongWait(10000)};
+        uint32_t percent = 0;
         QXFW_LOG(4, "Retry...   Please press reset button on the scanner in %u ms.", 10000u);
         Put(status_->waiting_for_reset, 1);
         for (;;) {
             char retry = 0;
             if (SendCommandStatus(h_, startTimeout, &retry, ">Retry")) break;
-            const uint32_t percent = static_cast<uint32_t>(uint64_t{platform::GetTickMs() - start} * 100 / resetWait);
-            if (retry != '2' || percent >= 100) {
+            if (retry != '2' || !ProgressPercent(timer, &percent)) {
                 Put(status_->waiting_for_reset, 0);
                 return kErrNoAnswer;
             }
@@ -377,14 +378,14 @@ uint32_t Run::Complete(const qxds_section_info& image) {
     const uint64_t factor = longWait ? 500 : 50;
     uint64_t limit = settings_.extra_flash_ms + 3000 + uint64_t{image.length / 1024} * factor;
     if (limit == 0) limit = 1;
-    const uint32_t total = LongWait(static_cast<uint32_t>(limit));
     const uint32_t start = platform::GetTickMs();
+    ProgressTimer timer{start, start, LongWait(static_cast<uint32_t>(limit))};
+    uint32_t percent = 0;
     // Only the loader's own sign counts as programmed: a loader that stays silent
     // has not said that the image is in place.
     int b;
     while ((b = ReadByte(h_, 100)) < 0) {
-        const uint32_t percent = static_cast<uint32_t>(uint64_t{platform::GetTickMs() - start} * 100 / total);
-        if (percent >= 100) return kErrNoAnswer;
+        if (!ProgressPercent(timer, &percent)) return kErrNoAnswer;
         Put(progress_->complete_percent, percent);
     }
     QXFW_LOG(5, "\t    Get reponse:%02X(%c)    ", static_cast<unsigned>(b), b);

@@ -204,14 +204,24 @@ TEST_F(LoaderTest, ArgumentsAndSelectionsFailBeforeTheDevice) {
 }
 
 TEST_F(LoaderTest, ExpansionGroupAloneIsSelectable) {
-    sim::LoaderSimOptions o;
-    StartDevice(o);
-    qxds_update_status status{};
-    EXPECT_EQ(UpdateFile(handle_, "one_expansion.zfp", 0x40000000u, &status), 0u);
-    const auto images = sim_.Images();
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].bytes, Pattern(6, 800));
-    EXPECT_EQ(status.image_types[0], 16);
+    // An expansion block may also have to wait for the reset button (">Retry").
+    for (char start : {'0', '2'}) {
+        SCOPED_TRACE(start);
+        TearDown();
+        SetUp();
+        sim::LoaderSimOptions o;
+        o.startStatus = start;
+        StartDevice(o);
+        qxds_update_status status{};
+        EXPECT_EQ(UpdateFile(handle_, "one_expansion.zfp", 0x40000000u, &status), 0u);
+        const auto images = sim_.Images();
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].bytes, Pattern(6, 800));
+        EXPECT_EQ(status.image_types[0], 16);
+        EXPECT_EQ(status.waiting_for_reset, 0);
+        const auto commands = sim_.Commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), ">Retry"), start == '2' ? 3 : 0);
+    }
 }
 
 TEST_F(LoaderTest, CheckModeComparesTheDevice) {

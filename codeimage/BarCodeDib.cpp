@@ -1,5 +1,7 @@
 #include "codeimage/BarCodeDib.h"
 
+#include "symbols/include/BmpBytes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -12,18 +14,10 @@ constexpr size_t kInfoHeader = 40;
 // Larger pictures than this are refused rather than allocated.
 constexpr int64_t kMaxPixelBytes = 512LL * 1024 * 1024;
 
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
+using bmp::Get16;
+using bmp::Get32;
+using bmp::Put16;
+using bmp::Put32;
 
 // Raw bits of pixel x of a row; the first pixel sits in the highest bits.
 uint32_t GetBits(const uint8_t* row, int x, int bits) {
@@ -251,6 +245,13 @@ bool CBarCodeDib::NewImage(std::vector<uint8_t>& out, int width, int height, int
     return true;
 }
 
+bool CBarCodeDib::NewImageLikeThis(std::vector<uint8_t>& out, int width, int height) const {
+    if (!NewImage(out, width, height, m_bitsPerPixel, m_colourTableBytes / 4)) return false;
+    std::memcpy(out.data() + kFileHeader + kInfoHeader, m_block.data() + kFileHeader + Get32(m_block.data() + 14),
+                static_cast<size_t>(m_colourTableBytes));
+    return true;
+}
+
 void CBarCodeDib::Replace(std::vector<uint8_t>&& image) {
     m_block = std::move(image);
     ReadHeader();
@@ -272,9 +273,7 @@ int CBarCodeDib::Crop(int left, int top, int right, int bottom) {
     if (left == 0 && top == 0 && right == m_width - 1 && bottom == m_height - 1) return 1;
     int w = right - left + 1, h = bottom - top + 1;
     std::vector<uint8_t> out;
-    if (!NewImage(out, w, h, m_bitsPerPixel, m_colourTableBytes / 4)) return m_lastError = DIB_NO_MEMORY, 0;
-    std::memcpy(out.data() + kFileHeader + kInfoHeader, m_block.data() + kFileHeader + Get32(m_block.data() + 14),
-                static_cast<size_t>(m_colourTableBytes));
+    if (!NewImageLikeThis(out, w, h)) return m_lastError = DIB_NO_MEMORY, 0;
     int rowBytes = RowBytes(m_bitsPerPixel, w);
     uint8_t* pixels = out.data() + Get32(out.data() + 10);
     for (int y = 0; y < h; ++y) {
@@ -290,9 +289,7 @@ int CBarCodeDib::Stretch(int width, int height) {
     if (m_block.empty()) return m_lastError = DIB_NO_IMAGE, 0;
     if (width == m_width && height == m_height) return 1;
     std::vector<uint8_t> out;
-    if (!NewImage(out, width, height, m_bitsPerPixel, m_colourTableBytes / 4)) return m_lastError = DIB_NO_MEMORY, 0;
-    std::memcpy(out.data() + kFileHeader + kInfoHeader, m_block.data() + kFileHeader + Get32(m_block.data() + 14),
-                static_cast<size_t>(m_colourTableBytes));
+    if (!NewImageLikeThis(out, width, height)) return m_lastError = DIB_NO_MEMORY, 0;
     int rowBytes = RowBytes(m_bitsPerPixel, width);
     uint8_t* pixels = out.data() + Get32(out.data() + 10);
     for (int j = 0; j < height; ++j) {
@@ -328,9 +325,7 @@ int CBarCodeDib::TurnQuarter(int angle) {
     if (angle != 90 && angle != 270) return m_lastError = DIB_BAD_ANGLE, 0;
     const int W = m_width, H = m_height;
     std::vector<uint8_t> out;
-    if (!NewImage(out, H, W, m_bitsPerPixel, m_colourTableBytes / 4)) return m_lastError = DIB_NO_MEMORY, 0;
-    std::memcpy(out.data() + kFileHeader + kInfoHeader, m_block.data() + kFileHeader + Get32(m_block.data() + 14),
-                static_cast<size_t>(m_colourTableBytes));
+    if (!NewImageLikeThis(out, H, W)) return m_lastError = DIB_NO_MEMORY, 0;
     uint8_t* pixels = out.data() + Get32(out.data() + 10);
     if (m_bitsPerPixel == 1) {
         std::vector<uint8_t> turned;

@@ -113,6 +113,8 @@ private:
     BCRgb PixelColour(const uint8_t* image, int x, int y) const;
     // A zero-filled image of the given size and depth with this image's headers.
     bool NewImage(std::vector<uint8_t>& out, int width, int height, int bitsPerPixel, int colours) const;
+    // The same at this image's depth, with its colour table.
+    bool NewImageLikeThis(std::vector<uint8_t>& out, int width, int height) const;
     void Replace(std::vector<uint8_t>&& image);
 
     int32_t m_lastError = 0;

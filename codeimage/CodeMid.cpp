@@ -3,6 +3,7 @@
 #include "codeimage/AppendId.h"
 #include "codeimage/BarCodeDib.h"
 #include "platform/FileUtil.h"
+#include "symbols/include/BmpBytes.h"
 #include "symbols/include/Glyphor.h"
 
 #include <cctype>
@@ -32,13 +33,7 @@ CodeMidState& State() {
     return state;
 }
 
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using bmp::Get32;
 
 bool RefusedHere(int32_t symbology) {
     return (symbology >= 3 && symbology <= 5) || (symbology >= 7 && symbology <= 14);
@@ -174,17 +169,10 @@ ZEPHCODEMID_API int RotateSaveTo(int32_t angle, const char* path) {
         return 0;
     }
     bool quarter = angle != 180;
-    std::vector<uint8_t> file(kept, kept + 62);
-    Put32(file.data() + 2, static_cast<uint32_t>(62 + turned.size()));
-    std::memset(file.data() + 6, 0, 4);
-    Put32(file.data() + 10, 62);
-    std::memset(file.data() + 14, 0, 40);
-    Put32(file.data() + 14, 40);
-    Put32(file.data() + 18, static_cast<uint32_t>(quarter ? layout.height : layout.width));
-    Put32(file.data() + 22, static_cast<uint32_t>(quarter ? layout.width : layout.height));
-    file[26] = 1;
-    file[28] = 1;
-    Put32(file.data() + 34, static_cast<uint32_t>(turned.size()));
+    std::vector<uint8_t> file(bmp::kOneBitHeaderSize);
+    bmp::WriteOneBitHeader(file.data(), quarter ? layout.height : layout.width, quarter ? layout.width : layout.height,
+                           static_cast<uint32_t>(turned.size()));
+    std::memcpy(file.data() + 54, kept + 54, 8);  // the kept copy's two colours
     file.insert(file.end(), turned.begin(), turned.end());
     return WriteImage(path, file.data(), file.size()) ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "symbols/BitmapWriter.h"
 
 #include "symbols/Symbol.h"
+#include "symbols/include/BmpBytes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,17 +13,7 @@ constexpr int kHeaderSize = 62;
 // The largest picture the writer makes; beyond it the image counts as not allocatable.
 constexpr int64_t kMaxPixelBytes = 256LL * 1024 * 1024;
 
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
+using bmp::Get32;
 
 bool Bit(const uint8_t* row, int x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; }
 
@@ -40,18 +31,7 @@ int BmpRowBytes(int widthBits) {
 }
 
 void WriteBmpHeader(uint8_t* image, int width, int height, int pixelBytes) {
-    std::memset(image, 0, kHeaderSize);
-    image[0] = 'B';
-    image[1] = 'M';
-    Put32(image + 2, static_cast<uint32_t>(kHeaderSize + pixelBytes));
-    Put32(image + 10, kHeaderSize);
-    Put32(image + 14, 40);
-    Put32(image + 18, static_cast<uint32_t>(width));
-    Put32(image + 22, static_cast<uint32_t>(height));
-    Put16(image + 26, 1);
-    Put16(image + 28, 1);
-    Put32(image + 34, static_cast<uint32_t>(pixelBytes));
-    image[54] = image[55] = image[56] = 0xFF;  // entry 0 white, entry 1 black
+    bmp::WriteOneBitHeader(image, width, height, static_cast<uint32_t>(pixelBytes));
 }
 
 int BmpImageInfo(const uint8_t* image, size_t size, int* width, int* height, int* pixelBytes) {

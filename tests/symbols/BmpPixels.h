@@ -1,5 +1,7 @@
 #pragma once
 // Test helper: the pixels of a 1-bit BMP file image, top-down, 1 for black.
+#include "symbols/include/BmpBytes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -7,10 +9,7 @@
 
 namespace bmptest {
 
-inline uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
+inline uint32_t Le32(const uint8_t* p) { return bmp::Get32(p); }
 
 struct Pixels {
     int width = 0;

@@ -58,14 +58,19 @@ int Generate() {
     s.lastError = MakeBarCode(s.base.get(), s.eachParam, &image);
     if (s.lastError != BC_OK || !image) return 0;
     s.encoderImage = image;
-    // The encoder's own header gives the image's length.
+    // The encoder's own header gives the image's length. A holder that cannot
+    // take the image would go on showing the previous code: that is a failure.
     size_t size = Get32(image + 2);
+    if (!s.holder.LoadFromMemory(image, size)) {
+        ReleaseEncoderImage(s);
+        s.lastError = BC_NO_MEMORY;
+        return 0;
+    }
     try {
         s.kept.assign(image, image + size);
     } catch (const std::bad_alloc&) {
         s.kept.clear();
     }
-    s.holder.LoadFromMemory(image, size);
     return 1;
 }
 

@@ -310,7 +310,8 @@ bool WaitWithMessagePump(CTaskThread* thread, uint32_t limitMs) {
         if (left == 0) return false;
         // Keep the windows painted and responsive while the work goes on.
         if (wxThread::IsMain()) {
-            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
+            wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+            if (loop && !loop->IsYielding()) loop->YieldFor(wxEVT_CATEGORY_ALL);
         }
     }
 }

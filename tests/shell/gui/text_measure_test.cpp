@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/mstream.h>
 #include <wx/stattext.h>
@@ -114,4 +116,17 @@ TEST(WxUiServices, MessageBoxStylesMapToWxButtonsWithTranslatedTexts) {
         EXPECT_EQ(form.wxStyle, c.wxStyle);
         EXPECT_EQ(MessageBoxAnswer(form, c.wxResult), c.answer);
     }
+}
+
+TEST(WaitWithMessagePump, KeepsHandlingEventsWhileTheThreadRuns) {
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    // The worker can only end once the user-interface thread has handled its event.
+    platform::CEvent handled(true, false);
+    CTaskThread worker([&] {
+        wxTheApp->CallAfter([&] { handled.Set(); });
+        handled.Wait(10000);
+    });
+    EXPECT_TRUE(WaitWithMessagePump(&worker, 10000));
+    EXPECT_TRUE(handled.IsSet());
 }

@@ -157,8 +157,9 @@ TEST(Language, ShippedFilesOfferChineseByDefaultAndEnglish) {
     ActiveTable activeEnglish(&english);
     ASSERT_TRUE(english.Load());
     EXPECT_EQ(TranslateText(wxT("idcancel"), wxString::FromUTF8("取消")), wxT("Cancel"));
-    // Every key of the Chinese file has an English text.
+    // The two shipped files hold the same keys.
     for (const auto& [key, text] : table.m_texts) EXPECT_EQ(english.m_texts.count(key), 1u) << key;
+    for (const auto& [key, text] : english.m_texts) EXPECT_EQ(table.m_texts.count(key), 1u) << key;
 }
 
 TEST(Language, WithoutATableEveryTextIsItsDefault) {

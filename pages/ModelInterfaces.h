@@ -39,6 +39,9 @@ public:
     // Asks the page that holds the row to lay itself out again (message 1482);
     // false when the control has no parent window.
     virtual bool RelayoutParent() = 0;
+    // The hot row: one row at a time shows its label highlighted.
+    virtual void SetHot() {}
+    virtual void ClearHot() {}
 };
 
 // An on/off lamp of a panel that mirrors an item's value (off for "0").
@@ -76,7 +79,9 @@ constexpr unsigned char kReplyAck = 6;
 
 // The per-device command object as the model sees it. The command object owns
 // the page description, the device records, the event table and the length
-// table, and outlives every setting item it hands out.
+// table, and outlives every setting item it hands out: it destroys the page
+// description first, while the event table and the undo list still exist (the
+// items leave the undo list and the events drop their links to them).
 class ICommandObject {
 public:
     virtual ~ICommandObject() = default;

@@ -190,3 +190,21 @@ TEST(AssemblyGroup, RangeDropsUnnamedPartsAndRepeatsTheRest) {
     EXPECT_FALSE(parts->ApplyAssemblyRange(wxT("0-9AA")));
     EXPECT_EQ(parts->m_items.size(), 8u);
 }
+
+TEST_F(PageFixture, NavigationTabGroupsAreEmptyOnlyWhenAllTheirPagesAre) {
+    ASSERT_TRUE(Load(R"(<Pages>
+  <Page><Value>Nav</Value><TabGroupNameEx><Value>maincfg1D.xml</Value>
+    <Page check="1"><Value>NavCode39</Value><GroupName>)" + CommandXml("C39ENA", "RADIO") + R"(</GroupName></Page>
+  </TabGroupNameEx></Page>
+</Pages>)"));
+    CPageXmlInfo* nav = object.description->FindPage(wxT("Nav"));
+    ASSERT_NE(nav, nullptr);
+    EXPECT_FALSE(nav->IsEmpty());
+    EXPECT_FALSE(object.description->FindPage(wxT("NavCode39"))->m_check);  // no attributes here
+    EXPECT_EQ(nav->m_groups[0]->m_name, wxT("maincfg1D.xml"));
+    // The rows of a tab page are not the navigation group's own.
+    EXPECT_EQ(nav->m_groups[0]->FindCommand(wxT("C39ENA")), nullptr);
+    EXPECT_TRUE(nav->HasShownRows() == false);
+    nav->m_groups[0]->m_hasTabContainerEx = true;  // the window layer made its container
+    EXPECT_TRUE(nav->HasShownRows());
+}

@@ -113,6 +113,7 @@ TEST_F(WriterTest, TextBandBelowOrAboveTheBars) {
         int bandTop = c.below ? barHeight : 0, barTop = c.below ? 0 : F;
         for (int y = barTop; y < barTop + barHeight; ++y) ASSERT_EQ(p.Row(y), p.Row(barTop)) << y;
         EXPECT_TRUE(p.At(20, barTop));
+        for (int y = bandTop; y < bandTop + F; ++y) ASSERT_NE(p.Row(y), p.Row(barTop)) << "bars in the band, row " << y;
         Box box = DarkBox(p, bandTop, bandTop + F);
         ASSERT_FALSE(box.Empty()) << "no text drawn";
         EXPECT_GE(box.left, 10 * X);
@@ -182,6 +183,29 @@ TEST_F(WriterTest, Ean13DrawsGuardsAndDigitsInTheBand) {
     EXPECT_FALSE(p.At(guards[0] + 4, 75)) << "the extension stops after its rows";
     EXPECT_FALSE(DarkBox(p, 60, 80).Empty());
     EXPECT_FALSE(DarkBox(p, 60, 80).left > 5) << "the first digit stands left of the guard";
+}
+
+TEST_F(WriterTest, UpcAAddOnSitsBesideTheMainRowWithItsDigitsAbove) {
+    // Main row 100 pixels of bars, add-on 40 pixels of bars; X = 1, band 12.
+    std::vector<uint8_t> row(13, 0xFF), addOn(5, 0xFF);
+    const int guards[] = {0, 10, 46, 84, 90};
+    const std::string digits = "012345678905", addOnText = "12";
+    BCBitmapWriter w;
+    w.SetUpcA(row.data(), 1, guards, 100, 40, 6, reinterpret_cast<const uint8_t*>(digits.data()), 12, true,
+              Font(12));
+    w.SetAddOn(addOn.data(), 40, reinterpret_cast<const uint8_t*>(addOnText.data()), 2);
+    ASSERT_EQ(w.Render(&image), BC_OK);
+    auto p = bmptest::Read(image);
+    ASSERT_EQ(p.width, 140);
+    ASSERT_EQ(p.height, 52);
+    // Whitening from g4 + 10X = 100 over the top band rows, then the add-on digits there.
+    int dark = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 100; x < 140; ++x) dark += p.At(x, y);
+    EXPECT_GT(dark, 10) << "add-on digits";
+    EXPECT_LT(dark, 40 * 12 / 2) << "whitened behind the digits";
+    EXPECT_TRUE(p.At(120, 20)) << "add-on bars below its digits";
+    EXPECT_TRUE(p.At(50, 5)) << "main bars stay full height";
 }
 
 TEST_F(WriterTest, AddOnOfWidthZeroIsRefusedAndKeepsTheHeldImage) {

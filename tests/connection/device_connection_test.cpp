@@ -2,6 +2,8 @@
 // pseudo-terminal opened through the device link library.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
@@ -279,6 +281,81 @@ TEST_F(TcpConnection, OversizedFrameLengthIsRefused) {
     EXPECT_EQ(link.Transport()->ReadFrame(500), -1);
     // The reader finds the next good frame.
     EXPECT_EQ(link.Transport()->ReadFrame(500), 5);
+    link.Transport()->Close();
+}
+
+// A counted binary reply: the little-endian u32 at bytes 13..16 plus 3 is its length.
+std::string CountedReply(const std::string& data) {
+    std::string reply = std::string("\x02\x01") + "0000@IMGGET";
+    const uint32_t size = static_cast<uint32_t>(17 + data.size() + 3 - 3);  // total - 3
+    for (int i = 0; i < 4; ++i) reply += static_cast<char>((size >> (8 * i)) & 0xFF);
+    reply += data;
+    return reply + std::string("\x06;\x03", 3);
+}
+
+TEST_F(TcpConnection, CountedBinaryReplySplitsOffPushedBytes) {
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record_, 0), 1);
+    ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
+    std::string data(100000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 13);
+    const std::string reply = CountedReply(data);
+    const std::string pushed = sim::NetFrame(0x10, 0x20, "early");
+    ASSERT_TRUE(sim_.Push(pushed + reply + sim::NetFrame(0x10, 0x20, "late")));
+    PacketList packets;
+    ASSERT_EQ(link.ReadBinaryReply(&packets), 1);
+    ASSERT_EQ(link.ReceivedLength(), reply.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.ReceivedBytes()), reply.size()), reply);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0]->dataText, L"early");
+    // Reads stop at the announced total: what follows waits for the next read.
+    ASSERT_EQ(link.ReadIncoming(), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.ReceivedBytes()), link.ReceivedLength()), "late");
+    link.Transport()->Close();
+}
+
+TEST_F(TcpConnection, ImageReplyThatIsAShortTextReplySaysSo) {
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record_, 0), 1);
+    ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
+    ASSERT_TRUE(sim_.Push(std::string("\x02\x01") + "0000@IMGGET" + std::string("\x15;\x03", 3)));
+    int textOnly = 0;
+    PacketList packets;
+    std::atomic<int> cancel{0};
+    EXPECT_EQ(link.ReadImageReply(2, false, false, 0, &cancel, &packets, &textOnly), 0);
+    EXPECT_EQ(textOnly, 1);
+    link.Transport()->Close();
+}
+
+TEST_F(TcpConnection, ImageReplyOfType6IsReadToItsTotal) {
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record_, 0), 1);
+    ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
+    // 7 header bytes, 12 option bytes, a type-6 description (4 hex digits and
+    // that many bytes), 8 hex digits of the image size, the image, 3 closing bytes.
+    const std::string image(5000, 'I');
+    std::string reply = std::string("\x02\x01") + "0000@" + "IMGGET000000" + "0004DESC";
+    char size[9];
+    std::snprintf(size, sizeof size, "%08X", static_cast<unsigned>(image.size()));
+    reply += size + image + std::string("\x06;\x03", 3);
+    ASSERT_TRUE(sim_.Push(reply + "trailing"));
+    int textOnly = 0;
+    PacketList packets;
+    ASSERT_EQ(link.ReadImageReply(6, false, false, 0, nullptr, &packets, &textOnly), 1);
+    EXPECT_EQ(textOnly, 0);
+    EXPECT_EQ(link.ReceivedLength(), reply.size());
+    link.Transport()->Close();
+}
+
+TEST_F(TcpConnection, AnnouncedTotalBeyondTheLimitIsRefused) {
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record_, 0), 1);
+    ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
+    // 0xFFFFFFFF + 3 would wrap a 32-bit total.
+    ASSERT_TRUE(sim_.Push(std::string("\x02\x01") + "0000@IMGGET" + std::string("\xFF\xFF\xFF\xFF", 4) + "abc"));
+    PacketList packets;
+    EXPECT_EQ(link.ReadBinaryReply(&packets), 0);
+    EXPECT_EQ(link.ReceivedLength(), 0u);
     link.Transport()->Close();
 }
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static DeviceRecord network, serial;
     network.connectionType = kConnectionNetwork;
     serial.connectionType = kConnectionSerial;
-    CQXDeviceDataStream link;
+    static CQXDeviceDataStream link;  // one connection, its packets recycled per input
     PacketList packets;
     link.SetRecord(&network);
     link.HandlePushedData(data, static_cast<uint32_t>(size), false, kPushedMakePackets, &packets);

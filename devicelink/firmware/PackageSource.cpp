@@ -11,11 +11,11 @@ namespace qxfw {
 
 bool PackageSource::Crc(uint64_t begin, uint64_t end, uint32_t& crc) const {
     if (begin > end || !Contains(begin, end - begin)) return false;
-    uint8_t piece[4096];
+    uint8_t chunk[4096];
     for (uint64_t at = begin; at < end;) {
-        const uint32_t n = static_cast<uint32_t>(end - at < sizeof piece ? end - at : sizeof piece);
-        if (!Read(at, piece, n)) return false;
-        crc = Crc32(piece, n, crc);
+        const uint32_t n = static_cast<uint32_t>(end - at < sizeof chunk ? end - at : sizeof chunk);
+        if (!Read(at, chunk, n)) return false;
+        crc = Crc32(chunk, n, crc);
         at += n;
     }
     return true;

@@ -17,7 +17,7 @@ public:
     bool Contains(uint64_t offset, uint64_t length) const {
         return offset <= Size() && length <= Size() - offset;
     }
-    // Continues crc over [begin, end) in pieces of at most 4096 bytes.
+    // Continues crc over [begin, end) in chunks of at most 4096 bytes.
     bool Crc(uint64_t begin, uint64_t end, uint32_t& crc) const;
 };
 

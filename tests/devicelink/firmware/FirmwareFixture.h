@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the firmware tests: the generated package folder, the image
+// Shared helpers of the firmware tests: the generated package folder, the image
 // pattern the generator uses, and a fixture that opens the library on the loader
 // simulator's pseudo-terminal.
 #include <gtest/gtest.h>

@@ -61,7 +61,7 @@ TEST(Crc32, MatchesCheckValueAndZlib) {
         SCOPED_TRACE(length);
         const std::string data = fwtest::Pattern(3, length);
         EXPECT_EQ(Crc(data), expected[k]);
-        // Continued in two pieces it gives the same sum.
+        // Continued in two parts it gives the same sum.
         const size_t half = length / 2;
         EXPECT_EQ(Crc(data.substr(half), Crc(data.substr(0, half))), Crc(data));
     }

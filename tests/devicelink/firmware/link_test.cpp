@@ -80,7 +80,7 @@ std::string Reply(const std::string& request, const std::string& payload) {
 
 TEST_F(LinkTest, QueryReplyAfterALongPauseIsReadAgain) {
     Device(15, [this](const std::string& request) {
-        Send("\x02\x01" "00");  // a piece, then more than the next-byte time
+        Send("\x02\x01" "00");  // a fragment, then more than the next-byte time
         Pause(1100);
         Send(Reply(request, "VX-100"));
     });

@@ -418,6 +418,11 @@ uint32_t Run::AfterImage(uint32_t next) {
             if (upgradeAcknowledged_) {
                 QXFW_LOG(4, "Close Port");
                 CloseAndWait(h_);
+                // Expansion blocks still follow: they need the device open again.
+                if (next < countA_ + countB_ && !Reconnect()) {
+                    QXFW_LOG(2, "%s %s", "wait_and_reconnect", "error");
+                    return kErrDeviceClosed;
+                }
             }
             if (IsSerial(h_)) {
                 devicelink::RestoreCommState(h_, savedState_);

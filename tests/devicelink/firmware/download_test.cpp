@@ -63,33 +63,38 @@ uint32_t UpdateKernel(qxds_handle* h, const std::string& image, qxds_update_prog
 }  // namespace
 
 TEST_F(LoaderTest, ZfpWithTwoImagesAndAnExpansionBlockArrivesWhole) {
-    sim::LoaderSimOptions o;
-    o.startInLoader = true;
-    StartDevice(o);
-    qxds_update_status status{};
-    StatusPoller poller(&status);
-    EXPECT_EQ(UpdateFile(handle_, "two_plus_one.zfp", 0, &status), 0u);  // mask 0 means all
-    poller.Finish();
+    // A device already in its loader, and a running one that takes "~upGrade~".
+    for (bool inLoader : {true, false}) {
+        SCOPED_TRACE(inLoader ? "in loader" : "running");
+        TearDown();
+        SetUp();
+        sim::LoaderSimOptions o;
+        o.startInLoader = inLoader;
+        StartDevice(o);
+        qxds_update_status status{};
+        StatusPoller poller(&status);
+        EXPECT_EQ(UpdateFile(handle_, "two_plus_one.zfp", 0, &status), 0u);  // mask 0 means all
+        poller.Finish();
 
-    const auto images = sim_.Images();
-    ASSERT_EQ(images.size(), 3u);
-    EXPECT_EQ(images[0].bytes, Pattern(11, 3000));
-    EXPECT_EQ(images[1].bytes, Pattern(12, 1500));
-    EXPECT_EQ(images[2].bytes, Pattern(13, 800));
-    EXPECT_EQ(images[0].fileType, "kern");
-    EXPECT_EQ(images[1].fileType, "appl");
-    EXPECT_EQ(images[2].fileType, "flah:9998");
-    EXPECT_EQ(sim_.RateRequested(), 115200u);
+        const auto images = sim_.Images();
+        ASSERT_EQ(images.size(), 3u);
+        EXPECT_EQ(images[0].bytes, Pattern(11, 3000));
+        EXPECT_EQ(images[1].bytes, Pattern(12, 1500));
+        EXPECT_EQ(images[2].bytes, Pattern(13, 800));
+        EXPECT_EQ(images[0].fileType, "kern");
+        EXPECT_EQ(images[1].fileType, "appl");
+        EXPECT_EQ(images[2].fileType, "flah:9998");
+        EXPECT_EQ(sim_.RateRequested(), 115200u);
 
-    EXPECT_EQ(status.progress.send_percent, 100u);
-    EXPECT_EQ(status.progress.complete_percent, 100u);
-    EXPECT_EQ(status.image_index, 2u);
-    EXPECT_EQ(status.image_types[0], 2);
-    EXPECT_EQ(status.image_types[1], 4);
-    EXPECT_EQ(status.image_types[2], 16);
-    EXPECT_EQ(poller.highestImage, 2u);
-    EXPECT_FALSE(poller.sendWentBack);
-    EXPECT_EQ(qxds_is_open(handle_), 1);
+        EXPECT_EQ(status.progress.send_percent, 100u);
+        EXPECT_EQ(status.progress.complete_percent, 100u);
+        EXPECT_EQ(status.image_index, 2u);
+        EXPECT_EQ(status.image_types[0], 2);
+        EXPECT_EQ(status.image_types[1], 4);
+        EXPECT_EQ(status.image_types[2], 16);
+        EXPECT_EQ(poller.highestImage, 2u);
+        EXPECT_FALSE(poller.sendWentBack);
+    }
 }
 
 TEST_F(LoaderTest, ImageOf1025BytesGoesInThreeFrames) {

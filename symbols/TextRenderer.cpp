@@ -242,12 +242,70 @@ std::u32string BCTextRenderer::Decode(const uint8_t* text, int length) {
     return out;
 }
 
+namespace {
+
+// A rendered glyph: its advance (26.6), its bitmap's offset from the pen and
+// baseline, and one byte a pixel.
+struct CachedGlyph {
+    bool valid = false;
+    FT_Pos advance = 0;
+    int left = 0, top = 0, width = 0, rows = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Glyphs of the last font set-up: consecutive codes of a sheet reuse them.
+struct GlyphCache {
+    std::tuple<FT_Face, int, FT_Long, FT_Fixed, FT_Fixed, bool> key{};
+    std::map<char32_t, CachedGlyph> glyphs;
+};
+
+GlyphCache& Glyphs() {
+    static GlyphCache cache;
+    return cache;
+}
+
+}  // namespace
+
+const void* BCTextRenderer::Glyph(char32_t ch) {
+    Impl& impl = *m_impl;
+    GlyphCache& cache = Glyphs();
+    auto key = std::make_tuple(impl.face, static_cast<int>(impl.size.type), impl.size.height, impl.matrix.xx,
+                               impl.matrix.xy, impl.embolden);
+    if (key != cache.key) {
+        cache.glyphs.clear();
+        cache.key = key;
+    }
+    auto [it, inserted] = cache.glyphs.try_emplace(ch);
+    CachedGlyph& g = it->second;
+    if (!inserted) return &g;
+    FT_Face face = impl.face;
+    if (FT_Load_Char(face, ch, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return &g;
+    FT_GlyphSlot slot = face->glyph;
+    if (impl.embolden) FT_GlyphSlot_Embolden(slot);
+    g.valid = true;
+    g.advance = slot->advance.x;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return &g;
+    const FT_Bitmap& bm = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.pixels.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
+    for (int row = 0; row < g.rows; ++row) {
+        const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+        for (int col = 0; col < g.width; ++col)
+            g.pixels[static_cast<size_t>(row) * g.width + col] =
+                bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] >> (7 - (col & 7))) & 1 : src[col] >= 128;
+    }
+    return &g;
+}
+
 int BCTextRenderer::Measure(const std::u32string& line, int extra) {
     if (!m_impl || !m_impl->Bind()) return 0;
     FT_Pos pen = 0;
     for (char32_t c : line) {
-        if (FT_Load_Char(m_impl->face, c, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) continue;
-        pen += m_impl->face->glyph->advance.x + static_cast<FT_Pos>(extra) * 64;
+        auto* g = static_cast<const CachedGlyph*>(Glyph(c));
+        if (g->valid) pen += g->advance + static_cast<FT_Pos>(extra) * 64;
     }
     return static_cast<int>(Px(pen));
 }
@@ -266,27 +324,20 @@ void BCTextRenderer::DrawLine(BCSurface& surface, int x, int y, const std::u32st
     int baseline = y + m_ascent;
     FT_Pos pen = static_cast<FT_Pos>(x) * 64;
     for (char32_t ch : line) {
-        if (FT_Load_Char(face, ch, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) continue;
-        FT_GlyphSlot slot = face->glyph;
-        if (m_impl->embolden) FT_GlyphSlot_Embolden(slot);
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
-            const FT_Bitmap& bm = slot->bitmap;
-            int gx = static_cast<int>(Px(pen)) + slot->bitmap_left;
-            int gy = baseline - slot->bitmap_top;
-            for (unsigned row = 0; row < bm.rows; ++row) {
-                int py = gy + static_cast<int>(row);
-                if (py < c.top || py >= c.bottom) continue;
-                const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-                for (unsigned col = 0; col < bm.width; ++col) {
-                    int px = gx + static_cast<int>(col);
-                    if (px < c.left || px >= c.right) continue;
-                    bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] & (0x80 >> (col & 7))) != 0
-                                                                  : src[col] >= 128;
-                    if (on) surface.At(px, py) = 1;
-                }
+        auto* g = static_cast<const CachedGlyph*>(Glyph(ch));
+        if (!g->valid) continue;
+        int gx = static_cast<int>(Px(pen)) + g->left;
+        int gy = baseline - g->top;
+        for (int row = 0; row < g->rows; ++row) {
+            int py = gy + row;
+            if (py < c.top || py >= c.bottom) continue;
+            const uint8_t* src = g->pixels.data() + static_cast<size_t>(row) * g->width;
+            for (int col = 0; col < g->width; ++col) {
+                int px = gx + col;
+                if (src[col] && px >= c.left && px < c.right) surface.At(px, py) = 1;
             }
         }
-        pen += slot->advance.x + static_cast<FT_Pos>(extra) * 64;
+        pen += g->advance + static_cast<FT_Pos>(extra) * 64;
     }
     auto stroke = [&](FT_Short position, FT_Short thickness) {
         int t = std::max(1, static_cast<int>(Px(FT_MulFix(thickness, face->size->metrics.y_scale))));

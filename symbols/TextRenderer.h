@@ -60,6 +60,9 @@ public:
     void DrawInRect(BCSurface& surface, const BCRect& rect, const std::u32string& text, int align);
 
 private:
+    // The rendered glyph of a character at the current font set-up (cached).
+    const void* Glyph(char32_t ch);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_file;

@@ -13,6 +13,7 @@ constexpr size_t kFileHeader = 14;
 constexpr size_t kInfoHeader = 40;
 // Larger pictures than this are refused rather than allocated.
 constexpr int64_t kMaxPixelBytes = 512LL * 1024 * 1024;
+constexpr int kMaxSide = 1 << 24;
 
 using bmp::Get16;
 using bmp::Get32;
@@ -87,7 +88,7 @@ bool CheckBmp(const uint8_t* image, size_t size, BCBmpLayout& l) {
         case 1: case 4: case 8: case 16: case 24: case 32: break;
         default: return false;
     }
-    if (l.width > (1 << 24) || l.height > (1 << 24)) return false;
+    if (l.width > kMaxSide || l.height > kMaxSide) return false;
     l.colours = l.bitsPerPixel <= 8 ? 1 << l.bitsPerPixel : 0;
     uint64_t tableEnd = kFileHeader + static_cast<uint64_t>(l.infoSize) + 4ULL * static_cast<uint64_t>(l.colours);
     if (tableEnd > l.pixelOffset) return false;
@@ -224,9 +225,10 @@ BCRgb CBarCodeDib::PixelColour(const uint8_t* image, int x, int y) const {
 }
 
 bool CBarCodeDib::NewImage(std::vector<uint8_t>& out, int width, int height, int bitsPerPixel, int colours) const {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
     int rowBytes = RowBytes(bitsPerPixel, width);
     int64_t pixelBytes = static_cast<int64_t>(rowBytes) * height;
-    if (width < 1 || height < 1 || pixelBytes > kMaxPixelBytes) return false;
+    if (pixelBytes > kMaxPixelBytes) return false;
     size_t offset = kFileHeader + kInfoHeader + 4 * static_cast<size_t>(colours);
     try {
         out.assign(offset + static_cast<size_t>(pixelBytes), 0);

@@ -210,6 +210,9 @@ TEST(BarCodeDib, StretchPicksNearestPixels) {
     auto bmp = MakeBmp(10, 4, 1, Pattern);
     CBarCodeDib dib = Loaded(bmp);
     EXPECT_EQ(dib.Stretch(0, 5), 0);
+    EXPECT_EQ(dib.Stretch(0x7FFFFFFF, 2), 0);
+    EXPECT_EQ(dib.Stretch(100000, 100000), 0);  // larger than the holder takes
+    EXPECT_EQ(dib.Width(), 10);
     uint8_t* before = dib.LockBits();
     EXPECT_EQ(dib.Stretch(10, 4), 1);
     EXPECT_EQ(dib.LockBits(), before);

@@ -17,6 +17,7 @@
 #include "connection/RpcSocket.h"
 #include "platform/Tick.h"
 #include "sim/ScannerSim.h"
+#include "tests/connection/SimLink.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ struct Reply {
     std::vector<std::wstring> names, values;
     std::vector<wchar_t> status;
 };
-
-void SetText(wchar_t* out, size_t size, const wchar_t* text) { std::wcsncpy(out, text, size - 1); }
 
 // Frames, writes and reads one exchange the way the command object does.
 Reply Exchange(CQXDeviceDataStream& link, std::vector<std::wstring> commands, int32_t timeoutMs = 0,
@@ -58,21 +57,10 @@ protected:
         network_ = std::string(GetParam()) == "tcp";
         if (network_) {
             ASSERT_TRUE(sim_.StartTcp());
-            record_.connectionType = kConnectionNetwork;
-            SetText(record_.netInfo.ipAddress, 32, L"127.0.0.1");
-            record_.netInfo.controlPort = sim_.ControlPort();
-            record_.netInfo.logPort = sim_.LogPort();
-            SetText(record_.netInfo.serialNumber, 64, L"SIM0001");
+            simlink::PointAtTcp(record_, sim_);
         } else {
-            // The library reads its port table from the file named by QXDS_INI.
-            const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
-            setenv("QXDS_INI", ini.c_str(), 1);
             std::string error;
-            ASSERT_TRUE(sim_.StartSerial(240, ini, &error)) << error;
-            record_.connectionType = kConnectionSerial;
-            record_.serialSettings.port = 240;
-            record_.serialSettings.baud = 115200;
-            record_.serialSettings.byte_size = 8;
+            ASSERT_TRUE(simlink::StartSerial(sim_, 240, record_, &error)) << error;
         }
         ASSERT_EQ(link_.Open(&record_, 0), 1);
     }
@@ -185,12 +173,7 @@ class TcpConnection : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sim_.StartTcp());
-        record_.connectionType = kConnectionNetwork;
-        SetText(record_.netInfo.ipAddress, 32, L"127.0.0.1");
-        record_.netInfo.controlPort = sim_.ControlPort();
-        record_.netInfo.logPort = sim_.LogPort();
-        SetText(record_.netInfo.serialNumber, 64, L"SIM0001");
-        SetText(record_.netInfo.macAddress, 18, L"00:11:22:33:44:55");
+        simlink::PointAtTcp(record_, sim_);
     }
     void TearDown() override { sim_.Stop(); }
     sim::ScannerSim sim_;
@@ -399,16 +382,10 @@ namespace {
 
 // A USB or serial device pushes a decode result in binary form between replies.
 TEST(SerialConnection, BinaryDecodeResultLosesItsCheckByte) {
-    const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
-    setenv("QXDS_INI", ini.c_str(), 1);
     sim::ScannerSim sim;
-    std::string error;
-    ASSERT_TRUE(sim.StartSerial(242, ini, &error)) << error;
     DeviceRecord record;
-    record.connectionType = kConnectionSerial;
-    record.serialSettings.port = 242;
-    record.serialSettings.baud = 115200;
-    record.serialSettings.byte_size = 8;
+    std::string error;
+    ASSERT_TRUE(simlink::StartSerial(sim, 242, record, &error)) << error;
     CQXDeviceDataStream link;
     ASSERT_EQ(link.Open(&record, 0), 1);
     const std::string packet = sim::BinaryResultPacket('6', "0123456789");

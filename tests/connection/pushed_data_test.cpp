@@ -10,6 +10,7 @@
 #include "connection/QXDeviceDataStream.h"
 #include "connection/TestDataReceiver.h"
 #include "sim/ScannerSim.h"
+#include "tests/connection/SimLink.h"
 
 namespace {
 
@@ -204,9 +205,7 @@ class TagReports : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sim_.StartTcp());
-        record_.connectionType = kConnectionNetwork;
-        std::wcscpy(record_.netInfo.ipAddress, L"127.0.0.1");
-        record_.netInfo.controlPort = sim_.ControlPort();
+        simlink::PointAtTcp(record_, sim_);
         ASSERT_EQ(link_.Open(&record_, 0), 1);
         ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
     }

@@ -19,6 +19,7 @@
 #include "connection/RpcSocket.h"
 #include "platform/Tick.h"
 #include "sim/ScannerSim.h"
+#include "tests/connection/SimLink.h"
 
 namespace {
 
@@ -67,9 +68,7 @@ class TcpTransport : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sim_.StartTcp());
-        record_.connectionType = kConnectionNetwork;
-        std::wcscpy(record_.netInfo.ipAddress, L"127.0.0.1");
-        record_.netInfo.controlPort = sim_.ControlPort();
+        simlink::PointAtTcp(record_, sim_);
         record_.netInfo.dllValue = 4;
         ASSERT_NE(socket_.Open(), 0u);
         ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
@@ -128,16 +127,11 @@ TEST(SerialTransport, NetworkRecordFailsAndReadFrameIsEmpty) {
 }
 
 TEST(SerialTransport, UnpluggedDeviceIsReopenedOnTheNextWrite) {
-    const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
-    setenv("QXDS_INI", ini.c_str(), 1);
     sim::ScannerSim sim;
-    std::string error;
-    ASSERT_TRUE(sim.StartSerial(241, ini, &error)) << error;
     DeviceRecord record;
-    record.connectionType = kConnectionSerial;
-    record.serialSettings.port = 241;
+    std::string error;
+    ASSERT_TRUE(simlink::StartSerial(sim, 241, record, &error)) << error;
     record.serialSettings.baud = 9600;
-    record.serialSettings.byte_size = 8;
     CQXDeviceDataStream link;
     ASSERT_EQ(link.Open(&record, 0), 1);
     EXPECT_NE(record.linkHandle, 0u);

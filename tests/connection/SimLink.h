@@ -1,0 +1,36 @@
+#pragma once
+// Device records that point at the scanner simulator.
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+#include "common/TestEnvironment.h"
+#include "connection/DeviceRecord.h"
+#include "sim/ScannerSim.h"
+
+namespace simlink {
+
+// A network record for the simulator's control and log ports on 127.0.0.1.
+inline void PointAtTcp(DeviceRecord& record, const sim::ScannerSim& sim) {
+    record.connectionType = kConnectionNetwork;
+    std::wcsncpy(record.netInfo.ipAddress, L"127.0.0.1", 31);
+    record.netInfo.controlPort = sim.ControlPort();
+    record.netInfo.logPort = sim.LogPort();
+    std::wcsncpy(record.netInfo.serialNumber, L"SIM0001", 63);
+    std::wcsncpy(record.netInfo.macAddress, L"00:11:22:33:44:55", 17);
+}
+
+// Starts the simulator's serial side as COM `port` (the device link library
+// reads its port table from the file named by QXDS_INI) and fills a serial record.
+inline bool StartSerial(sim::ScannerSim& sim, int port, DeviceRecord& record, std::string* error) {
+    const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
+    setenv("QXDS_INI", ini.c_str(), 1);
+    if (!sim.StartSerial(port, ini, error)) return false;
+    record.connectionType = kConnectionSerial;
+    record.serialSettings.port = static_cast<uint16_t>(port);
+    record.serialSettings.baud = 115200;
+    record.serialSettings.byte_size = 8;
+    return true;
+}
+
+}  // namespace simlink

@@ -2,7 +2,9 @@
 // One device that the program knows or talks to, and the block in which a
 // networked device's announcement is kept. Plain records: the transports read the
 // attachment and write the link handle and the last link error.
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include <wx/string.h>
 
@@ -19,8 +21,42 @@ struct NetSlaveEntry {
     wchar_t ip[65];
 };
 
+// Writes text into a fixed buffer of `size` units: the whole buffer is zeroed
+// first (records are compared as whole buffers) and a text that does not fit is
+// cut to size - 1 units.
+void SetNetText(wchar_t* buffer, size_t size, std::wstring_view text);
+template <size_t N>
+void SetNetText(wchar_t (&buffer)[N], std::wstring_view text) {
+    SetNetText(buffer, N, text);
+}
+// Whole-buffer comparison of two fixed text buffers.
+template <size_t N>
+bool SameNetText(const wchar_t (&a)[N], const wchar_t (&b)[N]) {
+    return std::wstring_view(a, N) == std::wstring_view(b, N);
+}
+// The numeric IPv4 address of a dotted text: every dot-separated decimal part
+// shifted in by a factor of 256.
+uint32_t DottedAddressToInt(std::wstring_view text);
+
 // Every text buffer is 0-terminated within its size.
 struct NetDeviceInfo {
+    // Every field zero.
+    void Clear();
+    // Product names and serial numbers equal; without a serial number also the
+    // versions, addresses, flags, control port and (cordless) the base blocks.
+    bool IsSameDevice(const NetDeviceInfo& other) const;
+    // Base identity texts and the SOM flag (Bluetooth versions and ports aside).
+    bool BaseEquals(const NetDeviceInfo& other) const;
+    // Zeroes the base block except its Bluetooth version.
+    void ResetBase();
+    // Group enabled, master MAC/serial/IP, maximum, the four numbers and texts, the
+    // slave count and the slave entries.
+    bool GroupEquals(const NetDeviceInfo& other) const;
+    // The group fields except the group id and the group-support flag.
+    void CopyGroup(const NetDeviceInfo& other);
+    // Group support on and at least one of the four group texts set.
+    bool HasGroupSettings() const;
+
     wchar_t protocolVersion[64];
     wchar_t productName[64];
     wchar_t btVersion[64];
@@ -83,8 +119,34 @@ struct NetDeviceInfo {
 
 struct DeviceRecord {
     DeviceRecord();
+    // Deletes the catalogue model and the linked record.
+    ~DeviceRecord();
     DeviceRecord(const DeviceRecord&) = delete;
     DeviceRecord& operator=(const DeviceRecord&) = delete;
+
+    // Every field of other except the catalogue model (null afterwards) and the
+    // display label; other's linked record is copied deeply, and when other has
+    // none this record keeps its own.
+    void CopyFrom(const DeviceRecord& other);
+    // Replaces (and deletes) the attached catalogue model; the record owns `model`.
+    void SetCatalogueModel(CDeviceInfo* model);
+    // The device manager's key: the serial number, followed for network records
+    // by the announced MAC address.
+    void GetKey(wxString& key) const;
+    wxString Key() const;
+    bool IsNotRfidReader() const;
+    // The same attachment and identity (type, USB entry / serial framing / network
+    // device, serial number and product name, and without a serial number the
+    // system information).
+    bool IsSameLink(const DeviceRecord& other) const;
+    // The same physical device: equal non-empty serial numbers, equal base serial
+    // numbers of two bases, or, without serial numbers, equal non-empty CPD texts.
+    bool IsSameDevice(const DeviceRecord& other) const;
+    // A network record holding the same serial number and MAC address buffers.
+    bool IsSameNetworkDevice(const NetDeviceInfo& info) const;
+    // `filter` (upper-cased by the caller) occurs in the record's alias, serial
+    // number, address (network records only) or model name; empty matches.
+    bool MatchesFilter(const wxString& filter) const;
 
     qxds_usb_device usbEntry;
     qxds_serial_port serialSettings;

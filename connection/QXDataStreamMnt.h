@@ -1,0 +1,100 @@
+#pragma once
+// The program's registry of devices: the locally attached ones (USB devices and
+// serial ports found through the device link library, identified by querying
+// them) and the networked ones that discovery reported.
+//
+// Records are shared: the manager holds one reference, and pages, batch items and
+// dialogs that keep a record hold their own, so a record that the manager drops
+// (a refresh, a failed probe) stays valid for whoever still uses it.
+#include "connection/DeviceRecord.h"
+
+#include "devicelink/include/QxDataStream.h"
+
+#include <wx/string.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CSaveCfg;
+
+using DeviceRecordPtr = std::shared_ptr<DeviceRecord>;
+using DeviceRecordList = std::vector<DeviceRecordPtr>;
+
+class CQXDataStreamMnt {
+public:
+    static constexpr uint32_t kEnumerationCapacity = 256;
+    static constexpr int32_t kIdentityTimeoutMs = 4000;
+    static constexpr int32_t kQuickProbeTimeoutMs = 500;
+    static constexpr uint32_t kSerialDetectTimeoutMs = 100;
+    static constexpr const wchar_t* kIdentityQuery = L"@QRYSYS,PDN,PSN,FWV;BASQSY,QSN,QHN,QFW";
+
+    // The program's manager, created on first use (safe from any thread).
+    static CQXDataStreamMnt* Instance();
+
+    CQXDataStreamMnt();
+    virtual ~CQXDataStreamMnt();
+    CQXDataStreamMnt(const CQXDataStreamMnt&) = delete;
+    CQXDataStreamMnt& operator=(const CQXDataStreamMnt&) = delete;
+
+    // Drops every local record and, under the lock, every networked one.
+    void ClearAll();
+    // New records for the attached USB devices and the serial ports whose
+    // detection found a baud rate; into the manager's own list when `list` is null.
+    void EnumerateLocalDevices(DeviceRecordList* list = nullptr);
+    // Identifies every local record; those that do not answer are dropped.
+    void ProbeLocalDevices();
+    // One serial port; with `retry` further framings are tried (7 data bits, odd
+    // and even parity) until one gives the complete identity.
+    bool ProbeSerialDevice(DeviceRecord* record, bool retry, int* answered);
+    // Capabilities from "@*" (all items accepted) and the identity query; 1 when
+    // the identity reply held items. `complete`: the four reader items came.
+    int QueryDeviceIdentity(DeviceRecord* record, CSaveCfg* cfg, int* answered, int* complete);
+    // Drops local records without a catalogue model.
+    void RemoveUnknownDevices();
+    // Appends the local records whose serial number is empty or not yet in `list`.
+    bool AppendLocalDevices(DeviceRecordList& list);
+    static void FreeDeviceRecordList(DeviceRecordList& list) { list.clear(); }
+
+    // Merges a networked device. True when it was added (the manager keeps it);
+    // false when it was known (the known record took what changed) or has no
+    // catalogue model. *changed: something shown changed.
+    bool AddOrUpdateDevice(const DeviceRecordPtr& record, int* changed);
+    // A group announcement: the known device takes its group fields. True when the
+    // group-enabled flag changed.
+    bool RefreshNetworkDevice(const NetDeviceInfo& info);
+
+    bool GetNetworkDevices(DeviceRecordList& list);
+    bool GetGroupEnabledDevices(DeviceRecordList& list);
+    bool GetAllDevices(DeviceRecordList& list);
+    bool FindDevicesMatching(DeviceRecordList& list, const wxString& filter);
+    bool FindDevicesBySerial(const wxString& serial, DeviceRecordList& list);
+    DeviceRecordPtr FindNetworkDeviceBySerial(const wxString& serial);
+    DeviceRecordPtr FindNetworkDeviceByAddress(uint32_t ipv4);
+    size_t NetworkDeviceCount();
+
+    // The local list; rebuilt on a wait-dialog task while the user-interface
+    // thread waits, read on the user-interface thread afterwards.
+    DeviceRecordList& LocalDevices() { return m_localDevices; }
+    // The pause before an enumeration (500 ms; tests shorten it).
+    void SetEnumerationDelayMs(int ms) { m_enumerationDelayMs = ms; }
+
+private:
+    // Under the lock: the address map follows the record's announced address.
+    void TrackAddress(DeviceRecord* record, uint32_t previousAddress);
+    void InsertLocked(const DeviceRecordPtr& record);
+    // Step shared by a known record found by key or by link: flag and address.
+    void UpdateKnownLink(DeviceRecord& known, const DeviceRecord& fresh, int* changed);
+    void TakeOver(DeviceRecord& known, const DeviceRecord& fresh, int* changed);
+
+    DeviceRecordList m_localDevices;
+    std::map<wxString, DeviceRecordPtr> m_byKey;
+    std::map<uint32_t, DeviceRecord*> m_byAddress;
+    std::mutex m_lock;
+    // One enumeration at a time uses the buffers.
+    std::mutex m_enumerationLock;
+    std::vector<qxds_usb_device> m_usbBuffer;
+    std::vector<qxds_serial_port> m_serialBuffer;
+    int m_enumerationDelayMs = 500;
+};

@@ -10,6 +10,13 @@
 
 namespace simlink {
 
+// The small table these tests count on, apart from the tables other areas add.
+inline sim::CommandTable BasicTable() {
+    sim::CommandTable table;
+    table.LoadFile(std::string(VENDRIX_SIM_COMMANDS_DIR) + "/basic.tbl");
+    return table;
+}
+
 // A network record for the simulator's control and log ports on 127.0.0.1.
 inline void PointAtTcp(DeviceRecord& record, const sim::ScannerSim& sim) {
     record.connectionType = kConnectionNetwork;

@@ -71,7 +71,7 @@ protected:
     }
 
     bool network_ = false;
-    sim::ScannerSim sim_;
+    sim::ScannerSim sim_{simlink::BasicTable()};
     DeviceRecord record_;
     CQXDeviceDataStream link_;
 };
@@ -176,7 +176,7 @@ protected:
         simlink::PointAtTcp(record_, sim_);
     }
     void TearDown() override { sim_.Stop(); }
-    sim::ScannerSim sim_;
+    sim::ScannerSim sim_{simlink::BasicTable()};
     DeviceRecord record_;
 };
 
@@ -382,7 +382,7 @@ namespace {
 
 // A USB or serial device pushes a decode result in binary form between replies.
 TEST(SerialConnection, BinaryDecodeResultLosesItsCheckByte) {
-    sim::ScannerSim sim;
+    sim::ScannerSim sim{simlink::BasicTable()};
     DeviceRecord record;
     std::string error;
     ASSERT_TRUE(simlink::StartSerial(sim, 242, record, &error)) << error;

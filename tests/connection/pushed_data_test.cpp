@@ -218,7 +218,7 @@ protected:
         report->Clear();
         return link_.ReadTagReport(report);
     }
-    sim::ScannerSim sim_;
+    sim::ScannerSim sim_{simlink::BasicTable()};
     DeviceRecord record_;
     CQXDeviceDataStream link_;
 };

@@ -77,7 +77,7 @@ protected:
         socket_.Close();
         sim_.Stop();
     }
-    sim::ScannerSim sim_;
+    sim::ScannerSim sim_{simlink::BasicTable()};
     DeviceRecord record_;
     CRpcSocket socket_{&record_};
 };
@@ -127,7 +127,7 @@ TEST(SerialTransport, NetworkRecordFailsAndReadFrameIsEmpty) {
 }
 
 TEST(SerialTransport, UnpluggedDeviceIsReopenedOnTheNextWrite) {
-    sim::ScannerSim sim;
+    sim::ScannerSim sim{simlink::BasicTable()};
     DeviceRecord record;
     std::string error;
     ASSERT_TRUE(simlink::StartSerial(sim, 241, record, &error)) << error;

@@ -78,11 +78,13 @@ CBitmapSlider::CBitmapSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos
         }
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         Refresh(false);
         if (m_item) m_item->SetHot();
         e.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         Refresh(false);
         if (m_item) m_item->ClearHot();
         e.Skip();

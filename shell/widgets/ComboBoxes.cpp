@@ -31,10 +31,12 @@ CMyComboBox::CMyComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
         e.Skip();
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         if (m_item) m_item->SetHot();
         e.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         if (m_item) m_item->ClearHot();
         e.Skip();
     });

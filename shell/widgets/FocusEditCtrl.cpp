@@ -40,11 +40,13 @@ CFocusEditCtrl::CFocusEditCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
         if (PassesTyped(static_cast<wxChar>(code))) e.Skip();
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         if (m_item) m_item->SetHot();
         ApplyLook(true);
         e.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         CommitOnFocusLoss();
         e.Skip();
     });

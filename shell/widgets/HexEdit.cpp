@@ -18,10 +18,12 @@ CHexEdit::CHexEdit(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
         e.Skip();
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         if (m_item) m_item->SetHot();
         e.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         Commit();
         e.Skip();
     });

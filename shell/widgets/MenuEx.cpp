@@ -5,6 +5,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/popupwin.h>
 
 #include <map>
@@ -131,118 +132,156 @@ void CMenuEx::DrawItem(wxDC& dc, const wxRect& rect, const Item& item, bool high
 
 // ---- pop-up windows ----
 
-class CMenuExPopup : public wxPopupTransientWindow {
+// One level of an open menu: its items, the highlighted one and the open sub-menu.
+// The first level is a transient pop-up (a click elsewhere or a lost focus closes
+// the menu); sub-menus are plain pop-ups that never take the focus from it.
+class CMenuExLevel {
 public:
-    CMenuExPopup(CMenuEx* menu, CMenuExPopup* root) : wxPopupTransientWindow(menu->Owner()), m_menu(menu), m_root(root ? root : this) {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        wxClientDC measure(this);
+    CMenuExLevel(wxWindow* self, CMenuEx* menu, CMenuExPopup* root) : m_self(self), m_menu(menu), m_root(root) {}
+    virtual ~CMenuExLevel() = default;
+
+    void Build() {
+        m_self->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        wxClientDC measure(m_self);
         int width = 0, y = 0;
-        for (const CMenuEx::Item& item : menu->Items()) {
-            wxSize s = menu->MeasureItem(measure, item);
+        for (const CMenuEx::Item& item : m_menu->Items()) {
+            wxSize s = m_menu->MeasureItem(measure, item);
             m_rects.emplace_back(0, y, s.x, s.y);
             width = std::max(width, s.x + 24);
             y += s.y;
         }
         for (wxRect& r : m_rects) r.width = width;
-        SetClientSize(width, std::max(y, 1));
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxBufferedPaintDC dc(this);
-            dc.SetBackground(wxBrush(wxColour(240, 240, 240)));
-            dc.Clear();
-            for (size_t i = 0; i < m_rects.size(); ++i)
-                m_menu->DrawItem(dc, m_rects[i], m_menu->Items()[i], static_cast<int>(i) == m_hot);
+        m_self->SetClientSize(width, std::max(y, 1));
+        m_self->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxBufferedPaintDC dc(m_self);
+            Paint(dc);
         });
-        Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { m_root->Hover(ClientToScreen(e.GetPosition())); });
-        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { m_root->ClickScreen(ClientToScreen(e.GetPosition())); });
     }
 
-    // The level (this or an open child) under a screen point, and the item index.
-    CMenuExPopup* LevelAt(const wxPoint& screen, int& index) {
-        if (m_child) {
-            CMenuExPopup* hit = m_child->LevelAt(screen, index);
+    void Paint(wxDC& dc) const {
+        dc.SetBackground(wxBrush(wxColour(240, 240, 240)));
+        dc.Clear();
+        for (size_t i = 0; i < m_rects.size(); ++i)
+            m_menu->DrawItem(dc, m_rects[i], m_menu->Items()[i], static_cast<int>(i) == m_hot);
+    }
+
+    // The level (this or an open sub-menu) under a screen point, and the item index.
+    CMenuExLevel* LevelAt(const wxPoint& screen, int& index) {
+        if (m_subLevel) {
+            CMenuExLevel* hit = m_subLevel->LevelAt(screen, index);
             if (hit) return hit;
         }
-        wxPoint p = ScreenToClient(screen);
-        if (!wxRect(GetClientSize()).Contains(p)) return nullptr;
+        // Pop-ups stand where they were placed; their origin is known before the
+        // window system has mapped them.
+        wxPoint p = screen - m_self->GetScreenPosition();
+        if (!wxRect(m_self->GetClientSize()).Contains(p)) return nullptr;
         index = -1;
         for (size_t i = 0; i < m_rects.size(); ++i)
             if (m_rects[i].Contains(p)) index = static_cast<int>(i);
         return this;
     }
 
-    void Hover(const wxPoint& screen) {
-        int index = -1;
-        CMenuExPopup* level = LevelAt(screen, index);
-        if (!level) return;
-        level->SetHot(index);
-    }
-
-    void SetHot(int index) {
-        if (index == m_hot) return;
-        m_hot = index;
-        Refresh(false);
-        CloseChild();
-        if (index >= 0 && m_menu->Items()[index].subMenu && !m_menu->Items()[index].grayed) {
-            wxRect r = ItemScreenRect(index);
-            m_child = new CMenuExPopup(m_menu->Items()[index].subMenu, m_root);
-            m_child->Position(wxPoint(r.GetRight() + 1, r.y), wxSize(0, 0));
-            m_child->Show();
-        }
-    }
-
-    void ClickScreen(const wxPoint& screen) {
-        int index = -1;
-        CMenuExPopup* level = LevelAt(screen, index);
-        if (!level || index < 0) return;
-        const CMenuEx::Item& item = level->m_menu->Items()[index];
-        if (item.id <= 0 || item.grayed) return;
-        wxCommandEvent event(wxEVT_MENU, item.id);
-        if (wxWindow* owner = m_menu->Owner()) wxQueueEvent(owner, event.Clone());
-        m_root->Dismiss();
-        m_root->CloseChild();
-    }
+    void SetHot(int index);
 
     wxRect ItemScreenRect(size_t index) const {
         if (index >= m_rects.size()) return wxRect();
         wxRect r = m_rects[index];
-        r.SetTopLeft(ClientToScreen(r.GetTopLeft()));
+        r.SetTopLeft(m_self->GetScreenPosition() + r.GetTopLeft());
         return r;
     }
-    CMenuExPopup* Child() const { return m_child; }
+
+    void CloseChild();
+
+    wxWindow* m_self;
+    CMenuEx* m_menu;
+    CMenuExPopup* m_root;
+    CMenuExLevel* m_subLevel = nullptr;
+    std::vector<wxRect> m_rects;
+    int m_hot = -1;
+};
+
+class CMenuExSubLevel : public wxPopupWindow, public CMenuExLevel {
+public:
+    CMenuExSubLevel(wxWindow* parent, CMenuEx* menu, CMenuExPopup* root)
+        : wxPopupWindow(parent), CMenuExLevel(this, menu, root) {
+        Build();
+    }
+};
+
+class CMenuExPopup : public wxPopupTransientWindow, public CMenuExLevel {
+public:
+    explicit CMenuExPopup(CMenuEx* menu) : wxPopupTransientWindow(menu->Owner()), CMenuExLevel(this, menu, this) {
+        Build();
+    }
+
+    void Hover(const wxPoint& screen) {
+        int index = -1;
+        CMenuExLevel* level = LevelAt(screen, index);
+        if (level) level->SetHot(index);
+    }
+
+    void ClickScreen(const wxPoint& screen) {
+        int index = -1;
+        CMenuExLevel* level = LevelAt(screen, index);
+        if (!level || index < 0) return;
+        const CMenuEx::Item& item = level->m_menu->Items()[index];
+        if (item.id <= 0 || item.grayed) return;
+        if (wxWindow* owner = m_menu->Owner()) wxQueueEvent(owner, new wxCommandEvent(wxEVT_MENU, item.id));
+        Dismiss();
+        CloseChild();
+    }
 
 protected:
     // A press in an open sub-menu belongs to the menu, not outside it.
     bool ProcessLeftDown(wxMouseEvent& e) override {
         auto* source = wxDynamicCast(e.GetEventObject(), wxWindow);
-        wxPoint screen = (source ? source : this)->ClientToScreen(e.GetPosition());
+        wxPoint screen = (source ? source : this)->GetScreenPosition() + e.GetPosition();
         int index = -1;
-        CMenuExPopup* level = m_child ? m_child->LevelAt(screen, index) : nullptr;
+        CMenuExLevel* level = m_subLevel ? m_subLevel->LevelAt(screen, index) : nullptr;
         if (!level) return false;
         ClickScreen(screen);
         return true;
     }
     void OnDismiss() override {
         CloseChild();
-        if (this == m_root) CallAfter([this] { Destroy(); });
+        CallAfter([this] { Destroy(); });
     }
-
-private:
-    void CloseChild() {
-        if (!m_child) return;
-        m_child->CloseChild();
-        m_child->Hide();
-        m_child->Destroy();
-        m_child = nullptr;
-    }
-    CMenuEx* m_menu;
-    CMenuExPopup* m_root;
-    CMenuExPopup* m_child = nullptr;
-    std::vector<wxRect> m_rects;
-    int m_hot = -1;
 };
 
+void CMenuExLevel::SetHot(int index) {
+    if (index == m_hot) return;
+    m_hot = index;
+    m_self->Refresh(false);
+    CloseChild();
+    if (index >= 0 && m_menu->Items()[index].subMenu && !m_menu->Items()[index].grayed) {
+        wxRect r = ItemScreenRect(index);
+        auto* child = new CMenuExSubLevel(m_root, m_menu->Items()[index].subMenu, m_root);
+        child->Position(wxPoint(r.GetRight() + 1, r.y), wxSize(0, 0));
+        child->Show();
+        child->Bind(wxEVT_MOTION, [child](wxMouseEvent& e) {
+            child->m_root->Hover(child->GetScreenPosition() + e.GetPosition());
+        });
+        child->Bind(wxEVT_LEFT_UP, [child](wxMouseEvent& e) {
+            child->m_root->ClickScreen(child->GetScreenPosition() + e.GetPosition());
+        });
+        m_subLevel = child;
+    }
+}
+
+void CMenuExLevel::CloseChild() {
+    if (!m_subLevel) return;
+    m_subLevel->CloseChild();
+    m_subLevel->m_self->Hide();
+    m_subLevel->m_self->Destroy();
+    m_subLevel = nullptr;
+}
+
 CMenuExPopup* ShowMenuExPopup(CMenuEx* menu, const wxPoint& screenPos) {
-    auto* popup = new CMenuExPopup(menu, nullptr);
+    auto* popup = new CMenuExPopup(menu);
+    popup->Bind(wxEVT_MOTION, [popup](wxMouseEvent& e) { popup->Hover(popup->GetScreenPosition() + e.GetPosition()); });
+    popup->Bind(wxEVT_LEFT_UP, [popup](wxMouseEvent& e) {
+        popup->ClickScreen(popup->GetScreenPosition() + e.GetPosition());
+    });
     popup->Position(screenPos, wxSize(0, 0));
     popup->Popup();
     return popup;
@@ -253,5 +292,19 @@ CMenuExPopup* CMenuEx::TrackPopupMenu(const wxPoint& screenPos) { return ShowMen
 void MenuExPopupHover(CMenuExPopup* popup, const wxPoint& screenPos) { popup->Hover(screenPos); }
 void MenuExPopupClick(CMenuExPopup* popup, const wxPoint& screenPos) { popup->ClickScreen(screenPos); }
 wxRect MenuExPopupItemRect(CMenuExPopup* popup, size_t index) { return popup->ItemScreenRect(index); }
-CMenuExPopup* MenuExPopupChild(CMenuExPopup* popup) { return popup->Child(); }
+wxRect MenuExPopupChildItemRect(CMenuExPopup* popup, size_t index) {
+    return popup->m_subLevel ? popup->m_subLevel->ItemScreenRect(index) : wxRect();
+}
 wxWindow* MenuExPopupWindow(CMenuExPopup* popup) { return popup; }
+wxWindow* MenuExPopupChildWindow(CMenuExPopup* popup) { return popup->m_subLevel ? popup->m_subLevel->m_self : nullptr; }
+
+wxImage MenuExPopupSnapshot(CMenuExPopup* popup, bool subMenu) {
+    const CMenuExLevel* level = subMenu ? popup->m_subLevel : popup;
+    if (!level) return wxImage();
+    wxBitmap bitmap(level->m_self->GetClientSize(), 24);
+    {
+        wxMemoryDC dc(bitmap);
+        level->Paint(dc);
+    }
+    return bitmap.ConvertToImage();
+}

@@ -3,6 +3,7 @@
 // as the program's own pop-up window: items measured and painted as owner-drawn
 // menu items (separators, highlighted, grayed, top-level faces), sub-menus opening
 // to the right. A chosen item reaches the owner window as wxEVT_MENU with its id.
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/window.h>
 
@@ -61,12 +62,15 @@ private:
     wxMenu* m_attached = nullptr;  // a sub-menu of the parent's menu
 };
 
-// The pop-up window of one menu level.
-class CMenuExPopup;
+// The pop-up window of an open menu (it destroys itself when the menu closes).
 CMenuExPopup* ShowMenuExPopup(CMenuEx* menu, const wxPoint& screenPos);
-// Test and keyboard-free driving of a shown pop-up.
+// Driving a shown pop-up by screen positions, as the mouse does.
 void MenuExPopupHover(CMenuExPopup* popup, const wxPoint& screenPos);
 void MenuExPopupClick(CMenuExPopup* popup, const wxPoint& screenPos);
-wxRect MenuExPopupItemRect(CMenuExPopup* popup, size_t index);  // screen coordinates
-CMenuExPopup* MenuExPopupChild(CMenuExPopup* popup);
+// Item rectangles (screen coordinates) of the first level and of its open sub-menu.
+wxRect MenuExPopupItemRect(CMenuExPopup* popup, size_t index);
+wxRect MenuExPopupChildItemRect(CMenuExPopup* popup, size_t index);
 wxWindow* MenuExPopupWindow(CMenuExPopup* popup);
+wxWindow* MenuExPopupChildWindow(CMenuExPopup* popup);
+// What a level of the pop-up paints, as a picture.
+wxImage MenuExPopupSnapshot(CMenuExPopup* popup, bool subMenu);

@@ -39,10 +39,12 @@ CRangeEdit::CRangeEdit(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
         e.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         CommitNow();
         e.Skip();
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         if (m_model.item) m_model.item->SetHot();
         e.Skip();
     });

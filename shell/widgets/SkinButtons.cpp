@@ -103,6 +103,7 @@ void CSkinButtonWindow::OnKey(wxKeyEvent& e) {
 }
 
 void CSkinButtonWindow::OnFocus(wxFocusEvent& e) {
+    if (IsBeingDeleted()) return e.Skip();
     if (e.GetEventType() == wxEVT_KILL_FOCUS) m_hover = false;
     Refresh(false);
     e.Skip();
@@ -495,10 +496,12 @@ void CSKinButtonBase::Render(wxDC& dc, const wxRect& rect) {
 CCheckButton::CCheckButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : CSkinButtonWindow(parent, id, wxString(), pos, size) {
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         if (m_item) m_item->SetHot();
         e.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        if (IsBeingDeleted()) return e.Skip();
         if (m_item) m_item->ClearHot();
         e.Skip();
     });

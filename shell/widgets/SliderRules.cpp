@@ -3,12 +3,14 @@
 #include <algorithm>
 
 int SliderPosFromOffset(int p, int pixelLength, int minimum, int maximum, int emptyResult) {
-    int range = maximum - minimum;
+    long long range = static_cast<long long>(maximum) - minimum;
     if (pixelLength <= 0 || range <= 0) return emptyResult;
-    int step = pixelLength / range;
-    int value = static_cast<int>(static_cast<long long>(p) * range / pixelLength) + minimum;
-    if (step != 0 && p - value * step > step / 2) ++value;
-    return std::clamp(value, minimum, maximum);
+    // The nearest position, a half step counting downwards.
+    long long scaled = static_cast<long long>(p) * range;
+    long long steps = scaled / pixelLength;
+    long long rest = scaled - steps * pixelLength;
+    if (rest * 2 > pixelLength) ++steps;
+    return static_cast<int>(std::clamp<long long>(steps + minimum, minimum, maximum));
 }
 
 HSliderLayout LayoutHSlider(int clientLeft, int clientTop, int clientWidth, int thumbWidth, int thumbHeight,

@@ -15,6 +15,10 @@ TEST(SliderRules, PositionFromPointer) {
         {50, 100, 0, 10, 5},
         {16, 100, 0, 10, 2},     // 1 step of 10 px and 6 more: rounds up
         {14, 100, 0, 10, 1},
+        {15, 100, 0, 10, 1},     // a half step counts downwards
+        {174, 232, 0, 100, 75},  // pixels that are not a whole number per step
+        {175, 232, 0, 100, 75},
+        {176, 232, 0, 100, 76},
         {-20, 100, 0, 10, 0},    // clamped
         {500, 100, 0, 10, 10},
         {30, 100, 5, 5, 5},      // empty value range: the minimum

@@ -1,0 +1,83 @@
+#pragma once
+// Support of the widget window tests: rendering a widget into a picture, saving
+// test artifacts, waiting on a condition while the event loop runs and capturing
+// a window from the screen.
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <string>
+
+namespace widgettest {
+
+inline wxString ArtifactPath(const wxString& name) {
+    wxString dir = wxString::FromUTF8(VENDRIX_TEST_ARTIFACTS_DIR) + wxT("/widgets");
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return dir + wxT("/") + name;
+}
+
+inline void Save(const wxImage& image, const wxString& name) {
+    image.SaveFile(ArtifactPath(name), wxBITMAP_TYPE_PNG);
+}
+
+// The widget's own drawing into a picture of the given size.
+template <class W>
+wxImage Render(W* widget, const wxSize& size, const wxColour& background = wxColour(240, 240, 240)) {
+    wxBitmap bitmap(size, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(background));
+    dc.Clear();
+    widget->Render(dc, wxRect(size));
+    dc.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+// Runs the event loop until the condition holds or the time is up.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    wxStopWatch watch;
+    while (!condition()) {
+        if (watch.Time() > timeoutMs) return false;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+// Runs the event loop for a while (lets the window system deliver what it has).
+inline void Pump(int ms) {
+    wxStopWatch watch;
+    while (watch.Time() < ms) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxMilliSleep(5);
+    }
+}
+
+// The window as the screen shows it (read from the whole screen, which also
+// shows pop-up windows, and cut to the window's client area).
+inline wxImage CaptureRect(wxRect r);
+inline wxImage Capture(wxWindow* window) {
+    return CaptureRect(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
+}
+// A rectangle of the screen (pop-ups: their placed rectangle).
+inline wxImage CaptureRect(wxRect r) {
+    wxSize screenSize = wxGetDisplaySize();
+    wxBitmap bitmap(screenSize, 24);
+    {
+        wxMemoryDC memory(bitmap);
+        wxScreenDC screen;
+        memory.Blit(0, 0, screenSize.x, screenSize.y, &screen, 0, 0);
+    }
+    r.Intersect(wxRect(screenSize));
+    return bitmap.ConvertToImage().GetSubImage(r);
+}
+
+}  // namespace widgettest

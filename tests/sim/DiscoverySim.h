@@ -1,0 +1,102 @@
+#pragma once
+// Networked scanners as discovery sees them: a segment socket on a loopback
+// address stands in for the broadcast domain (queries and requests sent to it
+// reach every simulated device), and each device answers from its own socket
+// bound to its own 127.0.0.x address, so the tool sees a different sender per
+// device. Many devices can run at once. Loopback only.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+enum class AnnounceKind {
+    Text,      // kind 0x10 type 0x31, key=value pairs
+    Json,      // kind 0x20 type 0x01
+    Cordless,  // kind 0x10 type 0x32
+};
+
+struct SimNetDevice {
+    AnnounceKind kind = AnnounceKind::Text;
+    std::string address = "127.0.0.2";  // the device's own address (127.0.0.0/8)
+    // Announced fields in order (text keys or JSON members; JSON values that
+    // parse as integers are sent as numbers).
+    std::vector<std::pair<std::string, std::string>> fields;
+    // Sent after every announcement when not empty (kind 0x10 type 0x3A).
+    std::vector<std::pair<std::string, std::string>> groupFields;
+    bool silent = false;      // ignores settings and commands
+    int settingResult = 0;    // the value it answers settings and commands with
+    std::string mac;          // requests that name another MAC address are not for it
+    std::string serial;
+};
+
+// A text device with the usual announcement fields.
+SimNetDevice MakeTextDevice(const std::string& product, const std::string& serial, const std::string& mac,
+                            const std::string& address, int controlPort = 36520);
+SimNetDevice MakeJsonDevice(const std::string& product, const std::string& serial, const std::string& mac,
+                            const std::string& address, int controlPort = 36520);
+SimNetDevice MakeCordlessDevice(const std::string& gunProduct, const std::string& gunSerial,
+                                const std::string& baseProduct, const std::string& baseSerial,
+                                const std::string& mac, const std::string& address);
+
+std::string KeyValuePayload(const std::vector<std::pair<std::string, std::string>>& fields);
+std::string JsonPayload(const std::vector<std::pair<std::string, std::string>>& fields);
+
+struct SimDatagram {
+    uint8_t kind = 0, type = 0;
+    std::string payload;
+    std::string from;  // sender address
+};
+
+class DiscoverySim {
+public:
+    DiscoverySim() = default;
+    ~DiscoverySim();
+    DiscoverySim(const DiscoverySim&) = delete;
+    DiscoverySim& operator=(const DiscoverySim&) = delete;
+
+    // The segment socket on address:port (0 picks a free port).
+    bool Start(const std::string& address = "127.0.0.1", uint16_t port = 0, std::string* error = nullptr);
+    void Stop();
+    uint16_t Port() const { return port_; }
+
+    // Index of the device, -1 when its socket could not be opened.
+    int AddDevice(SimNetDevice device, std::string* error = nullptr);
+    size_t DeviceCount() const;
+    // The device moves to another address (and announces it from there).
+    bool MoveDevice(int index, const std::string& address);
+    // Any frame from a device's socket to the tool's port `toPort` on 127.0.0.1.
+    bool SendFrom(int index, uint8_t kind, uint8_t type, const std::string& payload, uint16_t toPort);
+
+    // Datagrams that reached the segment, oldest first.
+    std::vector<SimDatagram> Received() const;
+    size_t QueryCount() const { return queries_.load(); }
+    bool WaitForQueries(size_t count, int timeoutMs) const;
+
+private:
+    struct Device {
+        SimNetDevice spec;
+        int fd = -1;
+    };
+    void Serve();
+    void Answer(const SimDatagram& datagram, uint16_t replyPort, const std::string& replyAddress);
+    bool OpenDeviceSocket(Device& device, std::string* error);
+
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    mutable std::mutex lock_;
+    mutable std::condition_variable changed_;
+    std::vector<Device> devices_;
+    std::vector<SimDatagram> received_;
+    std::atomic<size_t> queries_{0};
+};
+
+}  // namespace sim

@@ -1,0 +1,24 @@
+#pragma once
+// Windows the command object talks to without knowing their classes: the image
+// view (crop and region messages) and the RFID tag list.
+#include <wx/string.h>
+
+// Messages to the image view.
+enum : int {
+    kMsgCropChanged = 10585,  // wParam the crop mode, lParam 0
+    kMsgRoiChanged = 10586,   // both 0
+};
+
+class IImageViewWindow {
+public:
+    virtual ~IImageViewWindow() = default;
+    // Handles the message at once and returns its result.
+    virtual long SendViewMessage(int message, long wParam, long lParam) = 0;
+};
+
+class ITagList {
+public:
+    virtual ~ITagList() = default;
+    // First column of the selected row, empty when none is selected.
+    virtual wxString GetSelectedEpc() const = 0;
+};

@@ -1,0 +1,370 @@
+// What a device says about itself: identity and versions, the package-check
+// information, the geometry of its images, the crop and aiming areas and the
+// region of interest.
+#include "connection/SaveCfg.h"
+
+#include "connection/SystemInfoText.h"
+#include "controls/model/RoiValue.h"
+#include "pages/PageMntXmlInfo.h"
+#include "shell/Parse.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+constexpr const wxChar* kTrace = wxT("savecfg");
+constexpr int32_t kInfoTimeoutMs = 5500;
+constexpr int32_t kCpdTimeoutMs = 5000;
+constexpr int32_t kUpgradeTimeoutMs = 5000;
+constexpr int32_t kImageTimeoutMs = 4000;
+
+// The connection's read time-out for the life of one query; the previous one
+// comes back when it was positive.
+class CScopedReadTimeout {
+public:
+    CScopedReadTimeout(CSaveCfg& cfg, int32_t ms) : m_cfg(cfg), m_previous(cfg.SetReadTimeout(ms)) {}
+    ~CScopedReadTimeout() {
+        if (m_previous > 0) m_cfg.SetReadTimeout(m_previous);
+    }
+    CScopedReadTimeout(const CScopedReadTimeout&) = delete;
+    CScopedReadTimeout& operator=(const CScopedReadTimeout&) = delete;
+
+private:
+    CSaveCfg& m_cfg;
+    int32_t m_previous;
+};
+
+wxString ItemValue(const ReplyItem& item) { return item.value ? wxString(item.value) : wxString(); }
+bool IsAck(const ReplyItem& item) { return item.status == frames::kACK; }
+bool Named(const ReplyItem& item, const wchar_t* name) { return std::wcscmp(item.name, name) == 0; }
+
+// "%dW%dH"; fields that cannot be read stay 0.
+void ReadWidthHeight(const wxString& text, int& first, int& second) {
+    first = second = 0;
+    std::swscanf(text.wc_str(), L"%dW%dH", &first, &second);
+}
+
+}  // namespace
+
+int CSaveCfg::QueryDeviceInfo(DeviceRecord* record) {
+    if (!record) return 0;
+    CScopedReadTimeout timeout(*this, kInfoTimeoutMs);
+    int n = 0;
+    bool got = false;
+    const ReplyItem* items = SendCommand(L"@QRYSYS,PDN,PSN,FWV;BASQSY,QSN,QHN,QFW", L"", &n, &got, false);
+    if (!items) return 0;
+    for (int i = 0; i < n; ++i) {
+        const ReplyItem& item = items[i];
+        const wxString value = ItemValue(item);
+        if (Named(item, L"QRYSYS")) {
+            record->systemInfo = TranslateSystemInfo(value, kReaderInfoLabels, kReaderInfoLabelCount);
+        } else if (Named(item, L"BASQSY")) {
+            if (!IsAck(item)) continue;
+            record->baseSystemInfo = TranslateSystemInfo(value, kBaseInfoLabels, kBaseInfoLabelCount);
+            record->hasBase = 1;
+        } else if (Named(item, L"QRYPDN")) {
+            record->productName = IdentityValue(value);
+        } else if (Named(item, L"QRYPSN")) {
+            record->serialNumber = IdentityValue(value);
+        } else if (Named(item, L"QRYFWV")) {
+            record->firmwareVersion = IdentityValue(value);
+        } else if (Named(item, L"BASQSN")) {
+            record->baseSerialNumber = IdentityValue(value);
+        } else if (Named(item, L"BASQFW")) {
+            record->baseFirmwareVersion = IdentityValue(value);
+        } else if (Named(item, L"BASQHN")) {
+            record->baseName = IdentityValue(value);
+        }
+    }
+    // A cordless scanner whose reader part is silent is known by its base.
+    if (record->hasBase) {
+        if (record->serialNumber.empty()) record->serialNumber = record->baseSerialNumber;
+        if (record->productName.empty()) record->productName = record->baseName;
+    }
+    if (record->serialNumber.empty()) QueryCpd(record);
+    return 1;
+}
+
+int CSaveCfg::QueryCpd(DeviceRecord* record) {
+    if (!record) return 0;
+    CScopedReadTimeout timeout(*this, kCpdTimeoutMs);
+    int n = 0;
+    bool got = false;
+    const ReplyItem* items = SendCommand(L"CPDQRY", L"", &n, &got, false);
+    for (int i = 0; items && i < n; ++i) {
+        if (!Named(items[i], L"CPDQRY") || !IsAck(items[i])) continue;
+        wxString value = ItemValue(items[i]);
+        value.Replace(wxT("\r\n"), wxEmptyString);
+        record->cpdText = value;
+        return 1;
+    }
+    return 0;
+}
+
+int CSaveCfg::QueryUpgradeInfo(wxString& systemText, wxString& baseText, wxString& packageCheck) {
+    CScopedReadTimeout timeout(*this, kUpgradeTimeoutMs);
+    int n = 0;
+    bool got = false;
+    const ReplyItem* items = SendCommand(L"QRYSYS;BASQSY;IFPCHK;", L"", &n, &got, false);
+    if (!items) return 0;
+    for (int i = 0; i < n; ++i) {
+        if (Named(items[i], L"QRYSYS")) systemText = ItemValue(items[i]);
+        else if (Named(items[i], L"BASQSY")) baseText = ItemValue(items[i]);
+        else if (Named(items[i], L"IFPCHK")) packageCheck = ItemValue(items[i]);
+    }
+    return 1;
+}
+
+int CSaveCfg::QueryText(const wxString& name, const wxString& suffix, wxString& value) {
+    CScopedReadTimeout timeout(*this, kImageTimeoutMs);
+    int n = 0;
+    bool got = false;
+    const ReplyItem* items = SendCommand(name.wc_str(), suffix.wc_str(), &n, &got, true);
+    for (int i = 0; items && i < n; ++i) {
+        if (name != items[i].name) continue;
+        if (!IsAck(items[i])) break;
+        value = ItemValue(items[i]);
+    }
+    return got ? 1 : 0;
+}
+
+int CSaveCfg::QuerySourceResolution() {
+    if (!m_roiSupport) return 0;
+    CScopedReadTimeout timeout(*this, kImageTimeoutMs);
+    int n = 0;
+    bool got = false;
+    const ReplyItem* items = SendCommand(L"IMGGSR", L"", &n, &got, false);
+    if (!items) return 0;
+    if (n == 0) {
+        wxLogTrace(kTrace, wxT("GetSrcResolution error"));
+        return 1;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!Named(items[i], L"IMGGSR")) continue;
+        if (!IsAck(items[i])) break;
+        CParse parse(ItemValue(items[i]), 0);
+        int number = 0;
+        if (parse.GetInt(wxT("W"), number)) m_sensorWidth = number;
+        if (parse.GetInt(wxT("H"), number)) m_sensorHeight = number;
+    }
+    return 1;
+}
+
+int CSaveCfg::QueryStatisticsSupport() {
+    m_statisticsSupport = 0;
+    CScopedReadTimeout timeout(*this, kImageTimeoutMs);
+    int n = 0;
+    bool got = false;
+    const ReplyItem* items = SendCommand(L"DBGCNT", L"", &n, &got, false);
+    if (!items) return 0;
+    if (n == 0) {
+        wxLogTrace(kTrace, wxT("GetSupportStatistics error"));
+        return 1;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!Named(items[i], L"DBGCNT")) continue;
+        if (IsAck(items[i])) m_statisticsSupport = 1;
+        break;
+    }
+    return 1;
+}
+
+int CSaveCfg::QueryTriggerImageRange() {
+    m_triggerImageCount = 0;
+    CScopedReadTimeout timeout(*this, kImageTimeoutMs);
+    int n = 0;
+    bool got = false;
+    const ReplyItem* items = SendCommand(L"IMGTGT^", L"", &n, &got, false);
+    if (!items) return 0;
+    if (n == 0) {
+        wxLogTrace(kTrace, wxT("Get IMGTGTGETTIME^ error"));
+        return 1;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!Named(items[i], L"IMGTGT")) continue;
+        if (!IsAck(items[i])) break;
+        const wxString value = ItemValue(items[i]);
+        const size_t t = value.find(wxT('T'));
+        if (t == wxString::npos) break;
+        const wxString range = value.substr(0, t);
+        const size_t dash = range.find(wxT('-'));
+        if (dash != wxString::npos) {
+            const long top = LeadingDecimal(range.substr(dash + 1));
+            // More images than the device can keep apart fall back to two.
+            if (top >= 7) m_triggerImageCount = 2;
+            else if (top >= 2) m_triggerImageCount = static_cast<int32_t>(top);
+        } else {
+            const long count = LeadingDecimal(range);
+            if (count >= 2 && count <= 6) m_triggerImageCount = static_cast<int32_t>(count);
+        }
+        break;
+    }
+    return 1;
+}
+
+int CSaveCfg::QueryAmlPosition() {
+    if (m_aimRead) return 1;
+    CScopedReadTimeout timeout(*this, kImageTimeoutMs);
+    int n = 0;
+    bool got = false;
+    const ReplyItem* items = SendCommand(L"AMLQRY,ADJ*", L"", &n, &got, false);
+    if (!items) return 0;
+    if (n == 0) {
+        wxLogTrace(kTrace, wxT("AMLQRY,ADJ* error"));
+        return 1;
+    }
+    int x = 0, y = 0;
+    int top = 0, bottom = 0, left = 0, right = 0;
+    for (int i = 0; i < n; ++i) {
+        if (Named(items[i], L"AMLQRY")) {
+            if (!IsAck(items[i])) return 0;
+            ReadWidthHeight(ItemValue(items[i]), x, y);
+        } else if (Named(items[i], L"AMLADJ")) {
+            if (!IsAck(items[i])) return 0;
+            CParse parse(ItemValue(items[i]), 0);
+            parse.GetInt(wxT("T"), top);
+            parse.GetInt(wxT("B"), bottom);
+            parse.GetInt(wxT("L"), left);
+            parse.GetInt(wxT("R"), right);
+        }
+    }
+    m_aimX = std::clamp(x, 0, static_cast<int>(m_imageWidth)) - left;
+    m_aimY = std::clamp(y, 0, static_cast<int>(m_imageHeight)) + right + bottom - top;
+    m_aimRead = true;
+    return 1;
+}
+
+int CSaveCfg::QueryImageFormat() {
+    int n = 0;
+    bool got = false;
+    {
+        CScopedReadTimeout timeout(*this, kImageTimeoutMs);
+        const ReplyItem* items = SendCommand(L"IMGGWH,GET^", L"", &n, &got, false);
+        if (!items) return 0;
+        if (n == 0) wxLogTrace(kTrace, wxT("Get IMGGWH,GET^ error"));
+        for (int i = 0; i < n; ++i) {
+            if (Named(items[i], L"IMGGWH")) {
+                if (!IsAck(items[i])) return 0;
+                int width = 0, height = 0;
+                ReadWidthHeight(ItemValue(items[i]), width, height);
+                m_imageWidth = width < 1 ? 640 : static_cast<uint32_t>(width);
+                m_imageHeight = height < 1 ? 480 : static_cast<uint32_t>(height);
+            } else if (Named(items[i], L"IMGGET")) {
+                if (!IsAck(items[i])) return 0;
+                m_imageTypeRange = ItemValue(items[i]);
+            }
+        }
+    }
+    const ReplyItem* items = SendCommand(L"IMGBGT^", L"", &n, &got, false);
+    if (!items) return 0;
+    if (n == 0) wxLogTrace(kTrace, wxT("Get IMGBGT error"));
+    for (int i = 0; i < n; ++i) {
+        if (Named(items[i], L"IMGBGT") && IsAck(items[i])) {
+            m_backgroundImageSupport = 1;
+            m_backgroundImageRange = ItemValue(items[i]);
+        }
+    }
+    items = SendCommand(L"IMGGBD", L"", &n, &got, false);
+    if (!items) return 0;
+    if (n == 0) wxLogTrace(kTrace, wxT("Get IMGGBD error"));
+    for (int i = 0; i < n; ++i) {
+        if (!Named(items[i], L"IMGGBD")) continue;
+        if (!IsAck(items[i])) return 0;
+        int bits = 0;
+        if (std::swscanf(items[i].value ? items[i].value : L"", L"%d", &bits) == 1) m_bitsPerPixel = static_cast<uint32_t>(bits);
+    }
+    return 1;
+}
+
+int CSaveCfg::ReadImageRoiSettings() {
+    if (!QueryImageFormat()) return 0;
+    if (m_roiSupport) {
+        QuerySourceResolution();
+        wxString range, value;
+        QueryText(wxT("IMGROI"), wxT("^"), range);
+        QueryText(wxT("IMGROI"), wxT("*"), value);
+        if (CCmdNameXmlInfo* item = m_pageDescription->FindCommand(wxT("IMGROI"))) {
+            item->m_range = range;
+            item->LoadDeviceValue(value);
+        }
+        UpdateImageRoi(wxT("IMGROI"), value, false);
+    }
+    return 1;
+}
+
+bool CSaveCfg::HasImageType4() const {
+    CParse parse(m_imageTypeRange, 0);
+    wxString types;
+    std::vector<wxString> numbers;
+    ExpandNumberList(parse.GetString(types, wxT("T")), numbers);
+    return std::find(numbers.begin(), numbers.end(), wxString(wxT("4"))) != numbers.end();
+}
+
+void CSaveCfg::ParseImageRoi(const wxString& name, const wxString& value) {
+    if (!m_roiSupport || name != wxT("IMGROI")) return;
+    CParse parse(value, 0);
+    parse.GetInt(wxT("X"), m_roiX);
+    parse.GetInt(wxT("Y"), m_roiY);
+    parse.GetInt(wxT("W"), m_roiWidth);
+    parse.GetInt(wxT("H"), m_roiHeight);
+}
+
+void CSaveCfg::UpdateImageRoi(const wxString& name, const wxString& value, bool alsoSetImageSize) {
+    if (name.CmpNoCase(wxT("IMGROI")) != 0) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!ParseRoiValue(value, x, y, width, height)) return;
+    m_roiX = x;
+    m_roiY = y;
+    m_roiWidth = width < 1 ? 640 : width;
+    m_roiHeight = height < 1 ? 480 : height;
+    if (alsoSetImageSize) {
+        m_imageWidth = static_cast<uint32_t>(m_roiWidth);
+        m_imageHeight = static_cast<uint32_t>(m_roiHeight);
+    }
+    if (m_imageView) m_imageView->SendViewMessage(kMsgRoiChanged, 0, 0);
+}
+
+// ------------------------------------------------------------------ crop tracking
+
+int32_t* CSaveCfg::CropSlot(const wxString& name, int* group) {
+    static const wxChar* const kCrop[] = {wxT("CADENA"), wxT("CADLEF"), wxT("CADRIG"), wxT("CADTOP"), wxT("CADBOT")};
+    static const wxChar* const kAim[] = {wxT("CADATP"), wxT("CADABT"), wxT("CADALF"), wxT("CADARG")};
+    static const wxChar* const kFurther[] = {wxT("CADDTP"), wxT("CADDBT"), wxT("CADDLF"), wxT("CADDRG")};
+    for (int i = 0; i < 5; ++i)
+        if (name == kCrop[i]) return *group = 0, &m_crop[i];
+    for (int i = 0; i < 4; ++i)
+        if (name == kAim[i]) return *group = 1, &m_aimDistances[i];
+    for (int i = 0; i < 4; ++i)
+        if (name == kFurther[i]) return *group = 2, &m_furtherDistances[i];
+    return nullptr;
+}
+
+void CSaveCfg::TrackCropSetting(const wxString& name, const wxString& value) {
+    if (name == wxT("CADMRI")) {
+        CCadmriMnt::Instance().OwnItem().m_deviceValue = value;
+        return;
+    }
+    int group = 0;
+    int32_t* slot = CropSlot(name, &group);
+    if (!slot) return;
+    static const int32_t kMaxCount[3] = {5, 4, 4};
+    const int32_t previous = *slot;
+    *slot = static_cast<int32_t>(LeadingDecimal(value));
+    m_cropCounters[group] = std::min(m_cropCounters[group] + 1, kMaxCount[group]);
+    if (*slot != previous && m_imageView) m_imageView->SendViewMessage(kMsgCropChanged, m_crop[0], 0);
+}
+
+void CSaveCfg::ResetCropCounters() { m_cropCounters[0] = m_cropCounters[1] = m_cropCounters[2] = 0; }
+
+bool CSaveCfg::GetCropRectangle(CropPoint& centre, CropRect& rect) const {
+    if (m_cropCounters[1] != 4 || m_crop[0] != 6) return false;
+    rect.left = std::max(m_aimX - m_aimDistances[2], 0);
+    rect.top = std::max(m_aimY - m_aimDistances[0], 0);
+    rect.right = std::min(m_aimX + m_aimDistances[3], static_cast<int32_t>(m_imageWidth));
+    rect.bottom = std::min(m_aimY + m_aimDistances[1], static_cast<int32_t>(m_imageHeight));
+    centre = {m_aimX, m_aimY};
+    return true;
+}

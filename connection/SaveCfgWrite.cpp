@@ -1,0 +1,404 @@
+// Writing changed settings back to the device in batches that respect its
+// buffer, with the commands that change the device's link handled apart.
+#include "connection/SaveCfg.h"
+
+#include "pages/GroupNameXmlInfo.h"
+#include "pages/PageMntXmlInfo.h"
+#include "platform/Tick.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/Parse.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr const wxChar* kTrace = wxT("savecfg");
+constexpr uint32_t kBatchPauseMs = 20;
+// Data-format pieces up to this length hold no rule ("Data Format n:" alone).
+constexpr size_t kEmptyRuleLength = 25;
+
+bool Is(const wxString& name, const wxChar* command) { return name.CmpNoCase(command) == 0; }
+
+wxString ValueOfKind(const CCmdNameXmlInfo* item, int kind) {
+    if (kind == 1) return item->m_currentValue;
+    if (kind == 2) return item->m_defaultValue;
+    return item->m_deviceValue;
+}
+
+}  // namespace
+
+bool CSaveCfg::BreaksFrame(const wxString& text) {
+    for (wxUniChar c : text) {
+        const auto v = c.GetValue();
+        if (v == 0 || v == frames::kSOH || v == frames::kSTX || v == frames::kETX) return true;
+    }
+    return false;
+}
+
+wxString CSaveCfg::UnsafeValueMessage(const wxString& name) {
+    wxString shown = name;
+    for (wxString::iterator it = shown.begin(); it != shown.end(); ++it)
+        if (BreaksFrame(wxString(*it))) *it = wxT('?');
+    return wxString::Format(wxT("%s: %s"), shown,
+                            TranslateText(wxT("ID_VALUE_CONTROL_CHAR"),
+                                          wxString(L"值中含有控制字符 (如 STX, ETX, SOH 或 NUL), 未发送到设备")));
+}
+
+bool CSaveCfg::RefuseUnsafeCommand(const wxString& name, const wxString& value) {
+    if (!BreaksFrame(value) && !BreaksFrame(name)) return false;
+    m_refused.push_back(UnsafeValueMessage(name));
+    return true;
+}
+
+bool CSaveCfg::BuildWriteList(int valueKind, std::vector<wxString>& writeList,
+                              std::vector<CCmdNameXmlInfo*>& temporaryList, std::vector<CCmdNameXmlInfo*>& writtenItems,
+                              int& lineWidth, bool& keyboardFlag) {
+    keyboardFlag = false;
+    m_linkChange = 0;
+    m_failures.clear();
+    CCmdNameXmlInfo* interfaceItem = m_pageDescription->FindCommand(wxT("INTERF"));
+    const bool keyboardInterface = interfaceItem && interfaceItem->m_currentValue == wxT("3");
+    interfaceItem = nullptr;
+
+    CCmdNameXmlInfo *portItem = nullptr, *usbItem = nullptr, *roiItem = nullptr, *dataFormatItem = nullptr;
+    std::vector<CCmdNameXmlInfo*> deferred;
+    auto widen = [&lineWidth](const wxString& command) {
+        if (static_cast<int>(command.length()) >= lineWidth) lineWidth = static_cast<int>(command.length()) + 1;
+    };
+
+    const std::list<CCmdNameXmlInfo*> changed = m_undo.GetItems();
+    for (CCmdNameXmlInfo* item : changed) {
+        if (!item->HasEditableValue()) continue;
+        const wxString& name = item->m_commandName;
+        if (keyboardInterface && !keyboardFlag && item->m_group && item->m_group->m_name == wxT("Keyboard Modifiers"))
+            keyboardFlag = true;
+        if (Is(name, wxT("INTERF"))) {
+            interfaceItem = item;
+            m_linkChange = 1;
+            continue;
+        }
+        if (Is(name, wxT("KBWPOR"))) { portItem = item; continue; }
+        if (Is(name, wxT("BOCUSB"))) { usbItem = item; continue; }
+        if (Is(name, wxT("IMGROI"))) { roiItem = item; continue; }
+        if (Is(name, wxT("DFMSET")) || Is(name, wxT("DFMADD"))) { dataFormatItem = item; continue; }
+
+        const wxString value = ValueOfKind(item, valueKind);
+        if (valueKind != 0 && !item->m_linkMax.empty()) {
+            // A raised bound goes after the values that it bounds.
+            if (LeadingDecimal(value) > LeadingDecimal(item->m_deviceValue)) {
+                deferred.push_back(item);
+                continue;
+            }
+        } else if (Is(name, wxT("CADMRI")) && GetCropMode() != 3) {
+            continue;
+        }
+        if (RefuseUnsafeCommand(name, value)) continue;
+        const wxString command = name + value;
+        widen(command);
+        if (item->m_controlType == wxT("RADIO#")) temporaryList.push_back(item);
+        else if (Is(name, wxT("IMGRSE"))) writeList.insert(writeList.begin(), command);
+        else writeList.push_back(command);
+        if (Is(name, wxT("IMGRSE"))) writtenItems.insert(writtenItems.begin(), item);
+        else writtenItems.push_back(item);
+    }
+
+    if (dataFormatItem) {
+        writeList.push_back(wxT("DFMCAL"));
+        std::vector<wxString> pieces;
+        SplitString(ValueOfKind(dataFormatItem, valueKind), wxT(";\r\n"), pieces);
+        for (const wxString& piece : pieces) {
+            if (piece.length() <= kEmptyRuleLength) continue;
+            const size_t colon = piece.find(wxT(':'));
+            if (colon == wxString::npos || colon < 11) continue;
+            const wxString rule = piece.substr(colon + 1);
+            if (RefuseUnsafeCommand(dataFormatItem->m_commandName, rule)) continue;
+            writeList.push_back(dataFormatItem->m_commandName + rule);
+            widen(writeList.back());
+        }
+    }
+
+    for (CCmdNameXmlInfo* item : deferred) {
+        const wxString value = ValueOfKind(item, valueKind);
+        if (RefuseUnsafeCommand(item->m_commandName, value)) continue;
+        writeList.push_back(item->m_commandName + value);
+        widen(writeList.back());
+        writtenItems.push_back(item);
+    }
+
+    if (m_library) {
+        for (int i = 0; i < m_library->GetCount(); ++i) {
+            if (!m_library->IsChanged(i)) continue;
+            writeList.push_back(wxT("MPCADD") + (valueKind == 1 ? m_library->EncodeCurrent(i)
+                                                                : m_library->EncodeOriginal(i)));
+            widen(writeList.back());
+        }
+    }
+
+    auto appendHeld = [&](CCmdNameXmlInfo* item, bool written) {
+        const wxString value = ValueOfKind(item, valueKind);
+        if (RefuseUnsafeCommand(item->m_commandName, value)) return;
+        writeList.push_back(item->m_commandName + value);
+        widen(writeList.back());
+        if (written) writtenItems.push_back(item);
+    };
+    if (portItem) {
+        if (m_interfaceCode == 3) m_linkChange = 1;
+        appendHeld(portItem, true);
+    }
+    if (usbItem) {
+        if (!(m_record && m_record->connectionType == kConnectionNetwork) &&
+            usbItem->m_currentValue != usbItem->m_savedValue)
+            m_linkChange = 1;
+        appendHeld(usbItem, true);
+    }
+    if (roiItem) appendHeld(roiItem, true);
+    if (interfaceItem) appendHeld(interfaceItem, false);
+    return true;
+}
+
+void CSaveCfg::AddBatchToFailures(const std::vector<std::wstring>& lines) {
+    for (const std::wstring& line : lines) m_failures.emplace_back(line.substr(0, 6));
+}
+
+bool CSaveCfg::SendBatch(const std::vector<std::wstring>& lines, int lineWidth) {
+    if (!m_connection || lines.empty()) {
+        AddBatchToFailures(lines);
+        return false;
+    }
+    m_sendBuffer.clear();
+    m_sendBuffer.reserve(lines.size() * static_cast<size_t>(std::max(lineWidth, 1)) + 100);
+    if (!BuildCommandFrame(lines, m_sendBuffer) ||
+        !m_connection->WriteCommand(m_sendBuffer.c_str(), static_cast<int>(m_sendBuffer.size()), true)) {
+        AddBatchToFailures(lines);
+        return false;
+    }
+    PacketList pushed;  // data pushed meanwhile is not wanted here
+    if (!m_connection->ReadReply(kBatchReplyTimeoutMs, &pushed, false, true)) {
+        AddBatchToFailures(lines);
+        return false;
+    }
+    int n = 0;
+    if (!ParseReceivedReply(static_cast<int>(2 * lines.size()), &n, nullptr)) {
+        AddBatchToFailures(lines);
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const ReplyItem& item = m_replyItems[static_cast<size_t>(i)];
+        const wxString name(item.name);
+        if (item.status == frames::kACK)
+            UpdateImageRoi(name, item.value ? wxString(item.value) : wxString(), true);
+        else if (name != wxT("QRCQFE"))  // the device refuses it when it has no such feature
+            m_failures.push_back(name);
+    }
+    return true;
+}
+
+bool CSaveCfg::SendBatches(const std::vector<wxString>& writeList, int lineWidth, bool checkAll, bool stopAtFailure) {
+    const size_t n = writeList.size();
+    std::vector<std::wstring> batch;
+    batch.reserve(n);
+    bool failed = false;
+    size_t count = 0;
+    const size_t limit = m_deviceBufferSize - 50 > 0 ? static_cast<size_t>(m_deviceBufferSize - 50) : 0;
+    for (size_t i = 0; i < n; ++i) {
+        batch.push_back(writeList[i].ToStdWstring());
+        count += writeList[i].length();
+        if (i + 1 >= n) break;
+        // The next command counts too: a batch leaves room for the one after it.
+        count += writeList[i + 1].length();
+        if (count >= limit) {
+            platform::SleepMs(kBatchPauseMs);
+            if (!SendBatch(batch, lineWidth)) {
+                if (stopAtFailure) return false;
+                failed = true;
+            }
+            batch.clear();
+            count = 0;
+        }
+    }
+    if (!batch.empty() && !SendBatch(batch, lineWidth)) return false;
+    if (failed) return false;
+    return checkAll ? m_failures.empty() : true;
+}
+
+bool CSaveCfg::SendChangedSettings(bool currentValues) {
+    std::vector<wxString> writeList;
+    std::vector<CCmdNameXmlInfo*> temporary, written;
+    int width = kInitialLineWidth;
+    bool keyboard = false;
+    m_refused.clear();
+    BuildWriteList(currentValues ? 1 : 0, writeList, temporary, written, width, keyboard);
+    bool ok = true;
+    if (writeList.empty())
+        wxLogTrace(kTrace, wxT("nosave"));
+    else
+        ok = SendBatches(writeList, width, true, false);
+    if (!m_refused.empty()) {
+        m_failures.insert(m_failures.end(), m_refused.begin(), m_refused.end());
+        return false;
+    }
+    return ok;
+}
+
+bool CSaveCfg::SendFileOnlyValues() {
+    if (m_valuesToApply.empty()) return true;
+    std::vector<wxString> commands;
+    for (const auto& [name, value] : m_valuesToApply) {
+        if (value.empty()) continue;
+        auto sent = m_sentFileValues.find(name);
+        if (sent != m_sentFileValues.end()) {
+            if (sent->second == value) continue;
+            sent->second = value;
+        }
+        if (RefuseUnsafeCommand(name, value)) continue;
+        commands.push_back(name + value);
+    }
+    if (commands.empty()) return true;
+    int width = kInitialLineWidth;
+    for (const wxString& c : commands) width = std::max(width, static_cast<int>(c.length()) + 1);
+    if (!SendBatches(commands, width, false, false)) return false;
+    m_failures.clear();
+    return true;
+}
+
+bool CSaveCfg::WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stopAtFailure) {
+    std::vector<wxString> writeList;
+    std::vector<CCmdNameXmlInfo*> temporary, written;
+    int width = kInitialLineWidth;
+    bool keyboard = false;
+    m_refused.clear();
+    BuildWriteList(1, writeList, temporary, written, width, keyboard);
+    SendFileOnlyValues();
+    if (addSaveCommand) writeList.push_back(wxT("SAVEFY"));
+
+    // Values refused as unsafe were sent for nobody: the write is not a success.
+    auto finish = [this](bool ok) {
+        if (m_refused.empty()) return ok;
+        m_failures.insert(m_failures.end(), m_refused.begin(), m_refused.end());
+        return false;
+    };
+
+    if (writeList.empty() && temporary.empty()) {
+        wxLogTrace(kTrace, wxT("nosave"));
+        return finish(true);
+    }
+    for (CCmdNameXmlInfo* item : temporary) {
+        wxString answer;
+        if (!QueryTemporaryValue(item->m_commandName, item->m_currentValue, answer)) {
+            m_failures.push_back(item->m_commandName);
+            return finish(false);
+        }
+    }
+    bool reopened = false;
+    if (keyboard && m_connection) {
+        CRpcBaseSocket* transport = m_connection->Transport();
+        if (!transport || !transport->IsOpen()) {
+            m_connection->ReOpen();
+            reopened = true;
+        }
+    }
+    if (!SendBatches(writeList, width, true, stopAtFailure)) return finish(false);
+
+    if (m_library)
+        for (int i = 0; i < m_library->GetCount(); ++i) m_library->CommitValues(i);
+
+    const bool network = m_record && m_record->connectionType == kConnectionNetwork;
+    CCmdNameXmlInfo* usbItem = m_pageDescription->FindCommand(wxT("BOCUSB"));
+    if (!m_pageDescription->FindCommand(wxT("INTERF")) && !network && usbItem && usbItem->HasEditableValue() &&
+        usbItem->m_currentValue != usbItem->m_savedValue) {
+        m_undo.Clear();
+        return finish(true);
+    }
+    // The device may be gone or reachable only under its new link settings: no
+    // commit and no re-read.
+    if (m_linkChange || HasSerialSettingChange()) {
+        m_undo.Clear();
+        return finish(true);
+    }
+    for (CCmdNameXmlInfo* item : written) item->CommitValue();
+    if (keyboard && !reopened && m_connection) m_connection->ReOpen();
+
+    if (!addSaveCommand && reread) {
+        int n = 0;
+        bool got = false;
+        const ReplyItem* items = SendCommand(L"@*", L"", &n, &got, true);
+        if (!items) {
+            m_valueMap.clear();
+            m_undo.Clear();
+            // The values were written but what the device now holds is unknown.
+            m_failures.push_back(TranslateText(wxT("ID_REREAD_ERROR"), wxString(L"写入后重新读取设备参数失败")));
+            return finish(false);
+        }
+        ResetCropCounters();
+        m_valueMap.clear();
+        std::vector<std::pair<wxString, wxString>> values;
+        values.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            values.emplace_back(items[i].name, items[i].value ? wxString(items[i].value) : wxString());
+        for (const auto& [name, value] : values) {
+            SetValue(name, value);
+            TrackCropSetting(name, value);
+        }
+        if (m_dataFormatSupport) {
+            wxString value;
+            if (QueryValue(wxT("DFMQCU"), wxEmptyString, value, &got, wxT("@"), true))
+                SetValue(m_dataFormatCommand ? wxT("DFMSET") : wxT("DFMADD"), value);
+        }
+        m_undo.Clear();
+    }
+    return finish(true);
+}
+
+bool CSaveCfg::CheckInterfaceChange(bool& interface13) {
+    interface13 = false;
+    m_linkChange = 0;
+    CCmdNameXmlInfo* item = m_pageDescription->FindCommand(wxT("INTERF"));
+    if (!item || !item->HasEditableValue() || item->m_currentValue == item->m_savedValue) return false;
+    interface13 = item->m_currentValue == wxT("13") || item->m_deviceValue == wxT("13");
+    m_linkChange = 1;
+    return true;
+}
+
+bool CSaveCfg::HasSerialSettingChange() const {
+    if (!m_connection) return false;
+    CRpcBaseSocket* transport = m_connection->Transport();
+    if (!transport || !transport->IsOpen() || !transport->Record() ||
+        transport->Record()->connectionType != kConnectionSerial)
+        return false;
+    static const wxChar* const kSerial[] = {wxT("232BAD"), wxT("232PAR"), wxT("232STP"),
+                                            wxT("232DAT"), wxT("232FLW"), wxT("232AFL")};
+    for (const auto& [name, item] : m_pageDescription->GetAllCommands()) {
+        if (!item->HasEditableValue() || item->m_currentValue == item->m_savedValue) continue;
+        for (const wxChar* serial : kSerial)
+            if (Is(item->m_commandName, serial)) return true;
+    }
+    return false;
+}
+
+int CSaveCfg::ValidateCropBounds(wxString& message) {
+    auto check = [&](const wxChar* lowName, const wxChar* highName) {
+        CCmdNameXmlInfo* low = m_pageDescription->FindCommand(lowName);
+        CCmdNameXmlInfo* high = m_pageDescription->FindCommand(highName);
+        if (!low || !high || LeadingDecimal(low->m_currentValue) < LeadingDecimal(high->m_currentValue)) return true;
+        message = wxString::Format(wxT("%s %s %s"), high->GetCaption(),
+                                   TranslateText(wxT("ID_ERROR_SAVE_GREATER"), wxString(L"必须大于")),
+                                   low->GetCaption());
+        m_failures.push_back(message);
+        if (high->m_control) high->m_control->SetHot();
+        return false;
+    };
+    if (!check(wxT("CADLEF"), wxT("CADRIG"))) return 0;
+    if (!check(wxT("CADTOP"), wxT("CADBOT"))) return 0;
+    return 1;
+}
+
+void CSaveCfg::MarkItemsForWrite() {
+    m_undo.Clear();
+    if (!m_multiRegionItem.m_currentValue.empty()) m_undo.RecordChange(&m_multiRegionItem, false);
+    if (!m_libraryItem.m_currentValue.empty()) m_undo.RecordChange(&m_libraryItem, false);
+    for (const auto& [name, item] : m_pageDescription->GetAllCommands())
+        if (!item->m_currentValue.empty()) m_undo.RecordChange(item, false);
+}

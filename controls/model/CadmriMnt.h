@@ -1,0 +1,90 @@
+#pragma once
+// The multi-region list of image-based readers (command CADMRI): the permitted
+// ranges of the region count and of each edge, the regions in a fixed number of
+// slots, and one setting item of its own through which every change of CADMRI is
+// recorded and saved like any other setting. One model for the whole program at a
+// time; the configuration window deletes it when it closes.
+#include "pages/CmdNameXmlInfo.h"
+
+#include <wx/string.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// What the model needs of the command object its item is bound to: the crop
+// mode (the CADENA value); in mode 3 the image view shows the regions.
+class ICropModeSource {
+public:
+    virtual ~ICropModeSource() = default;
+    virtual int GetCropMode() const = 0;
+};
+
+struct RegionRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool IsEmpty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    bool operator==(const RegionRect&) const = default;
+};
+
+// The image view that draws the regions (the imaging layer implements it).
+class IRegionView {
+public:
+    virtual ~IRegionView() = default;
+    // Removes every region shape.
+    virtual void DeselectRegions() = 0;
+    // Creates a shape for the rectangle; the handle binds it to its slot.
+    virtual void* AddRegionOverlay(const RegionRect& rect) = 0;
+    virtual void Repaint() = 0;
+};
+
+class CCadmriMnt {
+public:
+    struct Slot {
+        RegionRect rect;
+        void* shape = nullptr;  // the view's shape, not owned
+    };
+    using Range = std::pair<int, int>;
+
+    static CCadmriMnt& Instance();
+    // The configuration window is done with the model; the next use makes a new one.
+    static void DeleteInstance();
+    static bool HasInstance();
+
+    CCadmriMnt();
+    ~CCadmriMnt();
+    CCadmriMnt(const CCadmriMnt&) = delete;
+    CCadmriMnt& operator=(const CCadmriMnt&) = delete;
+
+    // Only with a range text: ranges, then the current value into the slots; the
+    // own item is bound to the command object and takes the value as read.
+    void Load(ICommandObject* cmdObject);
+    void ParseRanges(const wxString& text);
+    void ParseValue(const wxString& text);
+    wxString BuildValue();
+    void SetValue(const wxString& text);
+    int CountRegions() const;
+    void CreateShapes();
+
+    // The command object goes away: its item must not reach it any more.
+    void DetachCommandObject(const ICommandObject* cmdObject);
+
+    bool IsLoaded() const { return m_loaded; }
+    CCmdNameXmlInfo& OwnItem() { return m_item; }
+    const std::vector<Slot>& Slots() const { return m_slots; }
+    void SetView(IRegionView* view) { m_view = view; }
+
+    Range m_left{0, 0}, m_top{0, 0}, m_right{0, 0}, m_bottom{0, 0}, m_count{0, 0};
+    wxString m_defaultText;
+    wxString m_currentText;
+    wxString m_rangeText;
+
+private:
+    // "%dS", then each region "%dI%dL%dT%dR%dB" numbered without gaps, then the
+    // free indexes as "%dI0L0T0R0B"; empty with no slots.
+    wxString ComposeValue() const;
+
+    bool m_loaded = false;
+    std::vector<Slot> m_slots;
+    CCmdNameXmlInfo m_item;
+    IRegionView* m_view = nullptr;
+};

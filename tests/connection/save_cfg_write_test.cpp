@@ -1,0 +1,330 @@
+// Writing changed settings to a simulated scanner: batches, order, data-format
+// rules, refusals, link changes, and the checks before a write.
+#include "save_cfg_fixture.h"
+
+#include "pages/DeviceCmdNameMntXmlInfo.h"
+
+#include <algorithm>
+
+using namespace savecfg_test;
+
+namespace {
+
+class SaveCfgWrite : public SimulatedDevice {
+protected:
+    // A fresh command object on the same device (after the device changed).
+    void Reconnect() {
+        cfg_.reset();
+        cfg_ = std::make_unique<CSaveCfg>(&record_);
+        cfg_->SetOnline(1);
+        ASSERT_EQ(cfg_->OpenDevice(&record_, 0), 1);
+    }
+    void Change(const wxChar* name, const wxString& value) {
+        CCmdNameXmlInfo* item = Item(name);
+        ASSERT_NE(item, nullptr) << wxString(name);
+        item->SetValue(value);
+    }
+};
+
+size_t CommandsIn(const std::string& body) { return static_cast<size_t>(std::count(body.begin(), body.end(), ';')); }
+
+const std::string kEdit = "EDIT";
+
+}  // namespace
+
+TEST_P(SaveCfgWrite, BatchesHoldWhatTheDeviceBufferTakes) {
+    // Five commands of 100 characters each; the device reports its buffer size.
+    struct Case {
+        const char* buffer;
+        std::vector<size_t> perFrame;
+    } cases[] = {{"300", {2, 2, 1}}, {"512", {3, 2}}};
+    const wxString value(wxT('v'), 94);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buffer);
+        Reconnect();
+        std::vector<sim::SimCommand> rows = {SimRow("BUFQRY", c.buffer, c.buffer, "", sim::SimCommand::ReadOnly)};
+        std::vector<std::string> page;
+        for (const char* name : {"TXA001", "TXB001", "TXC001", "TXD001", "TXE001"}) {
+            rows.push_back(SimRow(name, "x"));
+            page.push_back(Command(name, kEdit));
+        }
+        ReadDeviceWith(rows, page);
+        for (const wxChar* name : {wxT("TXA001"), wxT("TXB001"), wxT("TXC001"), wxT("TXD001"), wxT("TXE001")})
+            Change(name, value);
+        sim_.ClearReceived();
+        ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, false, false)) << FailureText();
+        std::vector<size_t> perFrame;
+        for (const std::string& body : Sent()) perFrame.push_back(CommandsIn(body));
+        EXPECT_EQ(perFrame, c.perFrame);
+        EXPECT_EQ(wxString::FromUTF8(sim_.Engine().Current("TXE001")), value);
+    }
+}
+
+TEST_P(SaveCfgWrite, ChangedImageResetGoesFirstAndTheWriteIsReadBack) {
+    ReadDeviceWith({SimRow("IMGRSE", "0", "0", "0-1")},
+                   {Command("BEPVOL", "COMBOBOX", "<SettingsList>0:Low|1:Middle|2:High</SettingsList>"),
+                    Command("IMGRSE", kEdit), Command("ILLBRT", "RANGEEDIT")});
+    Change(wxT("BEPVOL"), wxT("0"));
+    Change(wxT("ILLBRT"), wxT("55"));
+    Change(wxT("IMGRSE"), wxT("1"));
+    sim_.ClearReceived();
+    ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, true, false)) << FailureText();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"@IMGRSE1;BEPVOL0;ILLBRT55;", "@*;", "@DFMQCU;"}));
+    EXPECT_EQ(cfg_->UndoList().GetCount(), 0u);
+    EXPECT_EQ(Item(wxT("BEPVOL"))->m_savedValue, wxT("0"));
+    EXPECT_EQ(Item(wxT("BEPVOL"))->m_deviceValue, wxT("0"));
+    EXPECT_EQ(cfg_->GetValueMap().at(wxT("ILLBRT")), wxT("55"));
+    EXPECT_EQ(cfg_->GetDeviceCommands()->Find(wxT("IMGRSE"))->m_currentValue, wxT("1"));
+}
+
+TEST_P(SaveCfgWrite, NothingChangedWithTheSaveCommandWritesOneSaveFrame) {
+    ReadDevice();
+    sim_.ClearReceived();
+    ASSERT_TRUE(cfg_->WriteSettingsToDevice(true, true, false)) << FailureText();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"@SAVEFY;"});
+    // Without it, nothing at all goes out.
+    sim_.ClearReceived();
+    ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, true, false));
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_P(SaveCfgWrite, DataFormatRulesAreClearedAndWrittenOneByOne) {
+    // Three rules and an empty one; the device writes rules with DFMSET, or with
+    // DFMADD when it does not know DFMSET.
+    const wxString rules =
+        wxT("Data Format 0:RULE-ALPHA-001;\r\nData Format 1:RULE-BETA-0002;\r\nData Format 2:;\r\n"
+            "Data Format 3:RULE-GAMMA-003;\r\n");
+    struct Case {
+        const char* command;
+        std::vector<sim::SimCommand> rows;
+    } cases[] = {
+        {"DFMSET", {}},
+        {"DFMADD", {SimRow("DFMSET", "1", "1", "", sim::SimCommand::Enq), SimRow("DFMADD", "1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Reconnect();
+        ReadDeviceWith(c.rows, {Command(c.command, "DATAFORMAT"), Command("BEPVOL", kEdit)});
+        CCmdNameXmlInfo* item = Item(wxString::FromUTF8(c.command));
+        ASSERT_NE(item, nullptr);
+        item->SetDataFormatValue(rules, rules);
+        ASSERT_EQ(cfg_->UndoList().GetCount(), 1u);
+        sim_.ClearReceived();
+        ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, false, false)) << FailureText();
+        const std::string short3 = std::string(c.command).substr(3);
+        EXPECT_EQ(Sent(), std::vector<std::string>{"@DFMCAL," + short3 + "RULE-ALPHA-001," + short3 +
+                                                   "RULE-BETA-0002," + short3 + "RULE-GAMMA-003;"});
+        sim_.Engine().SetCommand(SimRow("DFMSET", "1"));
+    }
+}
+
+TEST_P(SaveCfgWrite, RefusedCommandsAreListedByNameExceptTheQrFeatureQuery) {
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* value;
+        const wchar_t* volume;  // a change the device takes
+        bool ok;
+        std::vector<wxString> failures;
+    } cases[] = {
+        {L"QRCQFE", L"1", L"1", true, {}},
+        {L"PFXLEN", L"33", L"0", false, {wxT("PFXLEN")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.name).utf8_string());
+        Reconnect();
+        ReadDeviceWith({SimRow("QRCQFE", "0", "0", "0-1", sim::SimCommand::ReadOnly)},
+                       {Command("QRCQFE", kEdit), Command("PFXLEN", kEdit), Command("BEPVOL", kEdit)});
+        Change(wxT("BEPVOL"), c.volume);
+        Change(c.name, c.value);
+        EXPECT_EQ(cfg_->WriteSettingsToDevice(false, false, false), c.ok);
+        EXPECT_EQ(cfg_->GetFailureList(), c.failures);
+        // A failed write commits nothing and keeps the changes.
+        EXPECT_EQ(Item(wxT("BEPVOL"))->m_savedValue == c.volume, c.ok);
+        EXPECT_EQ(cfg_->UndoList().GetCount(), 2u);
+    }
+}
+
+TEST_P(SaveCfgWrite, StopFlagEndsTheWriteAtTheFirstUnansweredBatch) {
+    // A buffer size of 0 sends every command in a batch of its own; the device
+    // does not answer the batch that holds PFXTXT.
+    int unanswered = 0;
+    sim_.SetRawHandler([&unanswered](std::string& in, std::string& reply) {
+        const size_t end = in.find('\x03');
+        if (end == std::string::npos || in.find("PFXTXT") > end) return false;
+        in.erase(0, end + 1);
+        reply.clear();
+        ++unanswered;
+        return true;
+    });
+    for (bool stop : {true, false}) {
+        SCOPED_TRACE(stop);
+        Reconnect();
+        ReadDeviceWith({SimRow("BUFQRY", "none", "none", "", sim::SimCommand::ReadOnly)},
+                       {Command("PFXTXT", kEdit), Command("BEPVOL", kEdit)});
+        ASSERT_EQ(cfg_->GetDeviceBufferSize(), 0);
+        cfg_->SetReadTimeout(200);
+        Change(wxT("PFXTXT"), wxT("abc"));
+        Change(wxT("BEPVOL"), stop ? wxT("1") : wxT("0"));
+        sim_.ClearReceived();
+        unanswered = 0;
+        EXPECT_FALSE(cfg_->WriteSettingsToDevice(false, false, stop));
+        EXPECT_EQ(unanswered, 1);
+        EXPECT_EQ(Sent(), stop ? std::vector<std::string>{} : std::vector<std::string>{"@BEPVOL0;"});
+        EXPECT_EQ(cfg_->GetFailureList(), std::vector<wxString>{wxT("PFXTXT")});
+    }
+}
+
+TEST_P(SaveCfgWrite, SerialSettingChangeEndsTheWriteWithoutCommitOrReread) {
+    if (!serial_) GTEST_SKIP() << "the serial settings end a write on a serial link only";
+    ReadDeviceWith({}, {Command("232BAD", kEdit), Command("BEPVOL", kEdit)});
+    Change(wxT("232BAD"), wxT("5"));
+    Change(wxT("BEPVOL"), wxT("1"));
+    sim_.ClearReceived();
+    ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, true, false)) << FailureText();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"@232BAD5;BEPVOL1;"});
+    EXPECT_EQ(cfg_->UndoList().GetCount(), 0u);
+    EXPECT_EQ(Item(wxT("BEPVOL"))->m_savedValue, wxT("2"));
+    EXPECT_EQ(Item(wxT("232BAD"))->m_savedValue, wxT("6"));
+}
+
+TEST_P(SaveCfgWrite, AFailedReadBackIsAFailedWrite) {
+    ReadDeviceWith({}, {Command("BEPVOL", kEdit)});
+    Change(wxT("BEPVOL"), wxT("1"));
+    // The device takes the write but never answers the read back.
+    const std::string wholeRead = std::string("~\x01") + "0000@*;\x03";
+    sim_.SetRawHandler([wholeRead](std::string& in, std::string& reply) {
+        if (in.compare(0, wholeRead.size(), wholeRead) != 0) return false;
+        in.erase(0, wholeRead.size());
+        reply.clear();
+        return true;
+    });
+    cfg_->SetReadTimeout(300);
+    EXPECT_FALSE(cfg_->WriteSettingsToDevice(false, true, false));
+    ASSERT_EQ(cfg_->GetFailureList().size(), 1u);
+    EXPECT_EQ(cfg_->UndoList().GetCount(), 0u);
+    EXPECT_TRUE(cfg_->GetValueMap().empty());
+    EXPECT_EQ(wxString::FromUTF8(sim_.Engine().Current("BEPVOL")), wxT("1"));
+}
+
+TEST_P(SaveCfgWrite, ValuesThatWouldBreakTheFrameAreNotSent) {
+    ReadDeviceWith({}, {Command("BEPVOL", kEdit), Command("PFXTXT", kEdit)});
+    cfg_->SetPendingValues({{wxT("BEPVOL"), wxT("0")},
+                            {wxT("PFXTXT"), wxString(wxT("AB")) + wxUniChar(3) + wxT("CD")},
+                            {wxT("XYZABC"), wxString(wxT("1")) + wxUniChar(2)}});
+    ASSERT_EQ(cfg_->ApplyLoadedValuesToItems(), 1);
+    EXPECT_EQ(cfg_->ValuesToApply().count(wxT("XYZABC")), 1u);
+    sim_.ClearReceived();
+    EXPECT_FALSE(cfg_->WriteSettingsToDevice(false, false, false));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"@BEPVOL0;"});
+    const std::vector<wxString>& failures = cfg_->GetFailureList();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_TRUE(failures[0].StartsWith(wxT("PFXTXT: ")) || failures[1].StartsWith(wxT("PFXTXT: ")));
+    EXPECT_TRUE(failures[0].StartsWith(wxT("XYZABC: ")) || failures[1].StartsWith(wxT("XYZABC: ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SaveCfgWrite, ::testing::Values("serial", "tcp"), LinkName);
+
+// ---------------------------------------------------------------- checks without a device
+
+namespace {
+
+class CHotMarkControl : public ISettingControl {
+public:
+    void ShowValue(int) override {}
+    void ShowCurrentValue() override {}
+    void SetChangedMark(bool) override {}
+    void ReloadOptions() override {}
+    void Show(bool) override {}
+    bool IsShown() const override { return true; }
+    void SetShownByEvents(bool) override {}
+    void SetLabelText(const wxString&) override {}
+    bool RelayoutParent() override { return false; }
+    void SetHot() override { ++hot; }
+    int hot = 0;
+};
+
+}  // namespace
+
+TEST(SaveCfgChecks, CropBoundsNameTheEdgeThatMustBeGreater) {
+    OfflineObject o({Command("CADLEF", "RANGEEDIT", "<FriendlyText>Left edge</FriendlyText>"),
+                     Command("CADRIG", "RANGEEDIT", "<FriendlyText>Right edge</FriendlyText>"),
+                     Command("CADTOP", "RANGEEDIT", "<FriendlyText>Top edge</FriendlyText>"),
+                     Command("CADBOT", "RANGEEDIT", "<FriendlyText>Bottom edge</FriendlyText>")});
+    for (const wxChar* name : {wxT("CADLEF"), wxT("CADTOP")}) o.Record(name, wxT("0"), wxT("0-100"));
+    for (const wxChar* name : {wxT("CADRIG"), wxT("CADBOT")}) o.Record(name, wxT("100"), wxT("0-100"));
+    ASSERT_TRUE(o.Load());
+    auto* right = new CHotMarkControl;
+    auto* bottom = new CHotMarkControl;
+    o.Item(wxT("CADRIG"))->AttachControl(right);
+    o.Item(wxT("CADBOT"))->AttachControl(bottom);
+
+    struct Case {
+        const wxChar *left, *rightEdge, *top, *bottomEdge;
+        int result;
+        const wchar_t* message;
+    } cases[] = {
+        {wxT("50"), wxT("50"), wxT("0"), wxT("100"), 0, L"Right edge 必须大于 Left edge"},
+        {wxT("10"), wxT("50"), wxT("80"), wxT("70"), 0, L"Bottom edge 必须大于 Top edge"},
+        {wxT("10"), wxT("50"), wxT("20"), wxT("70"), 1, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.message).utf8_string());
+        o.Item(wxT("CADLEF"))->m_currentValue = c.left;
+        o.Item(wxT("CADRIG"))->m_currentValue = c.rightEdge;
+        o.Item(wxT("CADTOP"))->m_currentValue = c.top;
+        o.Item(wxT("CADBOT"))->m_currentValue = c.bottomEdge;
+        wxString message;
+        EXPECT_EQ(o.cfg.ValidateCropBounds(message), c.result);
+        EXPECT_EQ(message, wxString(c.message));
+        if (c.result == 0) {
+            EXPECT_EQ(o.cfg.GetFailureList().back(), wxString(c.message));
+        }
+    }
+    EXPECT_EQ(right->hot, 1);
+    EXPECT_EQ(bottom->hot, 1);
+}
+
+TEST(SaveCfgChecks, WriteListOrdersHeldBackAndRaisedBounds) {
+    OfflineObject o({Command("INTERF", kEdit), Command("KBWPOR", kEdit), Command("BOCUSB", kEdit),
+                     Command("IMGROI", kEdit), Command("C39MAX", kEdit, "<LinkMin>C39MIN</LinkMin>"),
+                     Command("C39MIN", kEdit, "<LinkMax>C39MAX</LinkMax>"), Command("CADMRI", kEdit),
+                     Command("RADSEL", "RADIO#"), Command("BEPVOL", kEdit)},
+                    "Keyboard Modifiers");
+    for (const auto& [name, value] :
+         {std::pair{wxT("INTERF"), wxT("0")}, {wxT("KBWPOR"), wxT("0")}, {wxT("BOCUSB"), wxT("0")},
+          {wxT("IMGROI"), wxT("0X0Y640W480H")}, {wxT("C39MAX"), wxT("48")}, {wxT("C39MIN"), wxT("1")},
+          {wxT("CADMRI"), wxT("")}, {wxT("RADSEL"), wxT("0")}, {wxT("BEPVOL"), wxT("2")}})
+        o.Record(name, value);
+    ASSERT_TRUE(o.Load());
+    o.cfg.SetInterfaceCode(3);
+    // Changed in this order: the list puts the held-back commands last.
+    const std::pair<const wxChar*, const wxChar*> changes[] = {
+        {wxT("INTERF"), wxT("3")}, {wxT("IMGROI"), wxT("0X0Y320W240H")}, {wxT("KBWPOR"), wxT("1")},
+        {wxT("C39MIN"), wxT("60")}, {wxT("BOCUSB"), wxT("1")}, {wxT("CADMRI"), wxT("1S0I1L1T5R5B")},
+        {wxT("RADSEL"), wxT("1")}, {wxT("BEPVOL"), wxT("0")}};
+    for (const auto& [name, value] : changes) o.Item(name)->SetValue(value);
+
+    std::vector<wxString> list;
+    std::vector<CCmdNameXmlInfo*> temporary, written;
+    int width = 8;
+    bool keyboard = false;
+    ASSERT_TRUE(o.cfg.BuildWriteList(1, list, temporary, written, width, keyboard));
+    // C39MIN has a LinkMax and rises above the device value: it goes after the rest.
+    // CADMRI is left out outside crop mode 3.
+    EXPECT_EQ(list, (std::vector<wxString>{wxT("BEPVOL0"), wxT("C39MIN60"), wxT("KBWPOR1"), wxT("BOCUSB1"),
+                                           wxT("IMGROI0X0Y320W240H"), wxT("INTERF3")}));
+    ASSERT_EQ(temporary.size(), 1u);
+    EXPECT_EQ(temporary[0]->m_commandName, wxT("RADSEL"));
+    EXPECT_EQ(written.size(), 6u);  // BEPVOL, RADSEL, C39MIN, KBWPOR, BOCUSB, IMGROI; not INTERF
+    EXPECT_TRUE(keyboard);
+    EXPECT_EQ(width, 19);
+    EXPECT_EQ(o.cfg.GetLinkChangeFlag(), 1);
+
+    bool interface13 = true;
+    EXPECT_TRUE(o.cfg.CheckInterfaceChange(interface13));
+    EXPECT_FALSE(interface13);
+
+    // Every stored setting with a value is marked for a full write.
+    o.cfg.MarkItemsForWrite();
+    EXPECT_EQ(o.cfg.UndoList().GetCount(), 9u);
+}

@@ -63,6 +63,7 @@ protected:
             ASSERT_TRUE(simlink::StartSerial(sim_, 240, record_, &error)) << error;
         }
         ASSERT_EQ(link_.Open(&record_, 0), 1);
+        if (network_) ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
     }
     void TearDown() override {
         link_.SetAbort(true);
@@ -162,6 +163,44 @@ TEST_P(DeviceConnection, IdentifyFlashesTheIllumination) {
     auto frames = sim_.ReceivedFrames();
     EXPECT_NE(frames[0].find("ILLSCN*"), std::string::npos);
     EXPECT_NE(frames[3].find("#ILLSCN1"), std::string::npos);  // the setting put back
+}
+
+TEST_P(DeviceConnection, PushedDataWithoutReplyHeaderIsHandedOnWhileWaiting) {
+    sim_.SetReplyDelayMs(150);
+    std::wstring frame;
+    BuildSingleCommandFrame(L"QRYFWV", frame);
+    ASSERT_EQ(link_.WriteCommand(frame.c_str(), static_cast<int>(frame.size()), true), 1);
+    ASSERT_TRUE(sim_.WaitForFrames(1, 1000));
+    ASSERT_TRUE(sim_.Push(network_ ? sim::NetFrame(0x10, 0x20, "LATE-CODE") : std::string("LATE-CODE")));
+    PacketList packets;
+    ASSERT_EQ(link_.ReadReply(0, &packets, true, true), 1);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0]->dataText, L"LATE-CODE");
+    uint32_t count = 0;
+    std::wstring text = link_.BufferToWide(&count);
+    EXPECT_EQ(text.substr(0, 6), frames::kReplyHeader);
+}
+
+TEST_P(DeviceConnection, IdentifyPulsesTheTriggerWhenIlluminationIsUnknown) {
+    sim_.Engine().SetCommand({"ILLSCN", "", "", "", sim::SimCommand::Enq});
+    sim_.ClearReceived();
+    EXPECT_EQ(link_.IdentifyDevice(), 0);
+    ASSERT_TRUE(sim_.WaitForFrames(3, 2000));
+    auto frames = sim_.ReceivedFrames();
+    EXPECT_NE(frames[1].find("#SCNTRG1"), std::string::npos);
+    EXPECT_NE(frames[2].find("#SCNTRG0"), std::string::npos);
+}
+
+TEST_P(DeviceConnection, ReadCountStopsAtTheCountOrTheContinueFlag) {
+    ASSERT_TRUE(sim_.Push("0123456789ABCDEF"));
+    std::atomic<int> go{1};
+    ASSERT_EQ(link_.ReadCount(10, 2000, &go), 1);
+    EXPECT_EQ(link_.ReceivedLength(), 10u);
+    go = 0;
+    EXPECT_EQ(link_.ReadCount(6, 2000, &go), 0);  // the flag is down: nothing is read
+    go = 1;
+    ASSERT_EQ(link_.ReadCount(6, 2000, &go), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(link_.ReceivedBytes()), 6), "ABCDEF");
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceConnection, ::testing::Values("tcp", "serial"),

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/QXDeviceDataStream.h"
 #include "connection/ReplyFrames.h"
 
 namespace {
@@ -184,6 +185,29 @@ TEST(ReplyFrames, StatusCheckOffTakesPiecesUnchanged) {
     EXPECT_EQ(std::wstring(items[2].value), L"1" + ACK);
     EXPECT_EQ(std::wstring(items[3].name), L"BEPFQ1");
     EXPECT_EQ(std::wstring(items[3].value), ACK);
+}
+
+TEST(ReplyFrames, FindsReplyBoundsInBytes) {
+    struct Case {
+        std::string bytes;
+        int start, end;
+    } cases[] = {
+        {std::string("\x02\x01" "0000@X\x06;\x03", 11), 0, 11},
+        {std::string("ab\x02\x01" "0000@X\x06;\x03tail", 17), 2, 13},
+        {std::string("\x02\x01" "0000;\x03", 8), 0, 8},
+        {std::string(";\x03\x02\x01" "0000@X", 11), -1, -1},  // an end mark before the header does not count
+        {std::string("\x02\x01" "0000@X\x06;", 10), -1, -1},
+        {std::string("no header;\x03", 11), -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        int start = 0, end = 0;
+        const bool found = CQXDeviceDataStream::FindReplyBounds(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                                                static_cast<uint32_t>(c.bytes.size()), &start, &end);
+        EXPECT_EQ(found, c.start >= 0);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+    }
 }
 
 }  // namespace

@@ -6,12 +6,23 @@
 #include "shell/widgets/SkinDraw.h"
 #include "shell/widgets/SkinEnv.h"
 #include "shell/widgets/SliderRules.h"
+#include "shell/widgets/WidgetSupport.h"
 
 #include <wx/dcbuffer.h>
 
 #include <algorithm>
 
 namespace {
+// Paint and pointer input of both sliders.
+template <class S>
+void BindSliderInput(S* slider) {
+    BindBufferedPaint(slider);
+    slider->Bind(wxEVT_LEFT_DOWN, [slider](wxMouseEvent& e) { slider->PointerDown(e.GetPosition()); });
+    slider->Bind(wxEVT_MOTION, [slider](wxMouseEvent& e) { slider->PointerMove(e.GetPosition()); });
+    slider->Bind(wxEVT_LEFT_UP, [slider](wxMouseEvent& e) { slider->PointerUp(e.GetPosition()); });
+    slider->Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
+}
+
 void DrawStrip(wxDC& dc, const wxImage parts[3], int x0, int x1, int top, int height) {
     if (!parts[0].IsOk()) return;
     int mid = parts[1].IsOk() ? parts[1].GetWidth() : 0;
@@ -28,7 +39,6 @@ void DrawStrip(wxDC& dc, const wxImage parts[3], int x0, int x1, int top, int he
 CBitmapSlider::CBitmapSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxControl(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS),
       m_wheelTimer(this, 1001), m_rightRepeat(this, 1003), m_leftRepeat(this, 1004) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetFont(skin::DefaultFont());
     m_thumb = skin::Picture(wxT("slider_th.png"));
     if (m_thumb.IsOk()) {
@@ -46,14 +56,7 @@ CBitmapSlider::CBitmapSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos
     m_spin[2] = skin::Picture(wxT("spinboxup_down.png"));
     m_spin[3] = skin::Picture(wxT("spinboxdown_down.png"));
 
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxBufferedPaintDC dc(this);
-        Render(dc, wxRect(GetClientSize()));
-    });
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { PointerDown(e.GetPosition()); });
-    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { PointerMove(e.GetPosition()); });
-    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { PointerUp(e.GetPosition()); });
-    Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
+    BindSliderInput(this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
         m_dragging = false;
         StopRepeats();
@@ -77,16 +80,13 @@ CBitmapSlider::CBitmapSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos
             m_repeatGuard = false;
         }
     });
+    BindHotMark(this, [this] { return m_item; });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        if (IsBeingDeleted()) return e.Skip();
         Refresh(false);
-        if (m_item) m_item->SetHot();
         e.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        if (IsBeingDeleted()) return e.Skip();
         Refresh(false);
-        if (m_item) m_item->ClearHot();
         e.Skip();
     });
 }
@@ -257,7 +257,6 @@ void CBitmapSlider::StepByWheel(int wheelDelta) {
 
 CBitmapSliderVertical::CBitmapSliderVertical(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxControl(parent, id, pos, size, wxBORDER_NONE) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_thumb = skin::Picture(wxT("Slider\\SliderVB.png"));
     m_track = skin::Picture(wxT("Slider\\SliderV.png"));
     m_fill = skin::Picture(wxT("Slider\\SliderVS.png"));
@@ -265,14 +264,7 @@ CBitmapSliderVertical::CBitmapSliderVertical(wxWindow* parent, wxWindowID id, co
         m_thumbW = m_thumb.GetWidth();
         m_thumbH = m_thumb.GetHeight();
     }
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxBufferedPaintDC dc(this);
-        Render(dc, wxRect(GetClientSize()));
-    });
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { PointerDown(e.GetPosition()); });
-    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { PointerMove(e.GetPosition()); });
-    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { PointerUp(e.GetPosition()); });
-    Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
+    BindSliderInput(this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = false; });
 }
 

@@ -1,6 +1,7 @@
 #include "shell/widgets/ComboBoxes.h"
 
 #include "shell/widgets/SkinEnv.h"
+#include "shell/widgets/WidgetSupport.h"
 
 
 ComboBoxUnSupportedWheel::ComboBoxUnSupportedWheel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
@@ -30,16 +31,7 @@ CMyComboBox::CMyComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
         OnSelectionChanged();
         e.Skip();
     });
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        if (IsBeingDeleted()) return e.Skip();
-        if (m_item) m_item->SetHot();
-        e.Skip();
-    });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        if (IsBeingDeleted()) return e.Skip();
-        if (m_item) m_item->ClearHot();
-        e.Skip();
-    });
+    BindHotMark(this, [this] { return m_item; });
 }
 
 int CMyComboBox::AppendEntry(const wxString& text, int value) {

@@ -3,7 +3,7 @@
 #include "shell/UiServices.h"
 #include "shell/widgets/SkinEnv.h"
 
-#include <wx/clipbrd.h>
+#include "shell/widgets/WidgetSupport.h"
 
 CHexEdit::CHexEdit(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxTextCtrl(parent, id, wxString(), pos, size, wxTE_PROCESS_ENTER) {
@@ -18,8 +18,7 @@ CHexEdit::CHexEdit(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
         e.Skip();
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        if (IsBeingDeleted()) return e.Skip();
-        if (m_item) m_item->SetHot();
+        if (!IsBeingDeleted() && m_item) m_item->SetHot();
         e.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
@@ -100,16 +99,7 @@ bool CHexEdit::OnKeyDown(wxKeyEvent& e) {
     }
     if (e.ControlDown() && k == 'V') {
         wxString text;
-        bool available = false;
-        if (wxTheClipboard->Open()) {
-            if (wxTheClipboard->IsSupported(wxDF_TEXT)) {
-                wxTextDataObject data;
-                available = wxTheClipboard->GetData(data);
-                text = data.GetText();
-            }
-            wxTheClipboard->Close();
-        }
-        if (available) PasteText(text);
+        if (ReadClipboardText(text)) PasteText(text);
         else skin::ShowMessage(skin::Text(wxT("ID_ERROR_NOALL_HEX"), wxT("粘贴内容不全为十六进制")), MB_OK, this);
         return true;
     }

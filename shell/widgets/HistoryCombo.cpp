@@ -2,7 +2,7 @@
 
 #include "shell/widgets/SkinEnv.h"
 
-#include <wx/clipbrd.h>
+#include "shell/widgets/WidgetSupport.h"
 #include <wx/datstrm.h>
 
 CHistoryCombo::CHistoryCombo(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
@@ -12,16 +12,7 @@ CHistoryCombo::CHistoryCombo(wxWindow* parent, wxWindowID id, const wxPoint& pos
         m_lastKey = e.GetKeyCode();
         if (m_autoComplete && m_hexOnly && e.ControlDown() && e.GetKeyCode() == 'V') {
             wxString text;
-            bool has = false;
-            if (wxTheClipboard->Open()) {
-                if (wxTheClipboard->IsSupported(wxDF_TEXT)) {
-                    wxTextDataObject data;
-                    has = wxTheClipboard->GetData(data);
-                    text = data.GetText();
-                }
-                wxTheClipboard->Close();
-            }
-            m_pasteAccepted = has && HexOnlyPasteAccepted(text);
+            m_pasteAccepted = ReadClipboardText(text) && HexOnlyPasteAccepted(text);
         }
         e.Skip();
     });

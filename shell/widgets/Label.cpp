@@ -3,19 +3,15 @@
 #include "shell/widgets/SkinDraw.h"
 #include "shell/widgets/SkinEnv.h"
 
-#include <wx/dcbuffer.h>
+#include "shell/widgets/WidgetSupport.h"
 #include <wx/tokenzr.h>
 
 CLabel::CLabel(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos, const wxSize& size,
                long style)
     : wxControl(parent, id, pos, size, style | wxBORDER_NONE) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetLabel(text);
     SetFont(skin::DefaultFont());
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxBufferedPaintDC dc(this);
-        Render(dc, wxRect(GetClientSize()));
-    });
+    BindBufferedPaint(this);
     // The click stops at the label.
     Bind(wxEVT_LEFT_DOWN, [](wxMouseEvent&) {});
     Bind(wxEVT_LEFT_UP, [](wxMouseEvent&) {});

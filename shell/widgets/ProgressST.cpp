@@ -2,17 +2,13 @@
 
 #include "shell/widgets/SkinLooks.h"
 
-#include <wx/dcbuffer.h>
+#include "shell/widgets/WidgetSupport.h"
 
 #include <algorithm>
 
 CProgressST::CProgressST(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxControl(parent, id, pos, size, wxBORDER_NONE) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxBufferedPaintDC dc(this);
-        Render(dc, wxRect(GetClientSize()));
-    });
+    BindBufferedPaint(this);
 }
 
 void CProgressST::SetPos(int position) {

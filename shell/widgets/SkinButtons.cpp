@@ -3,6 +3,7 @@
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinDraw.h"
 #include "shell/widgets/SkinEnv.h"
+#include "shell/widgets/WidgetSupport.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -14,10 +15,9 @@
 CSkinButtonWindow::CSkinButtonWindow(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
                                      const wxSize& size)
     : wxControl(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    BindBufferedPaint(this);
     SetLabel(label);
     SetFont(skin::DefaultFont());
-    Bind(wxEVT_PAINT, &CSkinButtonWindow::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CSkinButtonWindow::OnMouse, this);
     Bind(wxEVT_LEFT_DCLICK, &CSkinButtonWindow::OnMouse, this);
     Bind(wxEVT_LEFT_UP, &CSkinButtonWindow::OnMouse, this);
@@ -65,9 +65,9 @@ void CSkinButtonWindow::Click(const wxPoint& at) {
     ProcessWindowEvent(event);
 }
 
-void CSkinButtonWindow::OnPaint(wxPaintEvent&) {
-    wxBufferedPaintDC dc(this);
-    Render(dc, wxRect(GetClientSize()));
+void CSkinButtonWindow::LoadPictures(wxImage* pictures, std::initializer_list<wxString> names) {
+    for (const wxString& name : names) *pictures++ = skin::Picture(name);
+    Refresh(false);
 }
 
 void CSkinButtonWindow::OnMouse(wxMouseEvent& e) {
@@ -133,17 +133,11 @@ CPngMenuButton::CPngMenuButton(wxWindow* parent, wxWindowID id, const wxString& 
 }
 
 void CPngMenuButton::SetImages(const wxString& normal, const wxString& selected, const wxString& disabled) {
-    m_images[0] = skin::Picture(normal);
-    m_images[1] = skin::Picture(selected);
-    m_images[2] = skin::Picture(disabled);
-    Refresh(false);
+    LoadPictures(m_images, {normal, selected, disabled});
 }
 
 void CPngMenuButton::SetIcons(const wxString& normal, const wxString& selected, const wxString& disabled) {
-    m_icons[0] = skin::Picture(normal);
-    m_icons[1] = skin::Picture(selected);
-    m_icons[2] = skin::Picture(disabled);
-    Refresh(false);
+    LoadPictures(m_icons, {normal, selected, disabled});
 }
 
 void CPngMenuButton::SetTextColours(const wxColour& normal, const wxColour& selected, const wxColour& disabled) {
@@ -257,16 +251,11 @@ CPngFixHeightButton::CPngFixHeightButton(wxWindow* parent, wxWindowID id, const 
 }
 
 void CPngFixHeightButton::SetImages(const wxString& normal, const wxString& selected, const wxString& disabled) {
-    m_images[0] = skin::Picture(normal);
-    m_images[1] = skin::Picture(selected);
-    m_images[2] = skin::Picture(disabled);
-    Refresh(false);
+    LoadPictures(m_images, {normal, selected, disabled});
 }
 
 void CPngFixHeightButton::SetIcons(const wxString& normal, const wxString& selected) {
-    m_icons[0] = skin::Picture(normal);
-    m_icons[1] = skin::Picture(selected);
-    Refresh(false);
+    LoadPictures(m_icons, {normal, selected});
 }
 
 void CPngFixHeightButton::Render(wxDC& dc, const wxRect& rect) {
@@ -408,17 +397,12 @@ CSKinButtonBase::CSKinButtonBase(wxWindow* parent, wxWindowID id, const wxString
 
 void CSKinButtonBase::SetImages(const wxString& normal, const wxString& selected, const wxString& hover,
                                 const wxString& disabled) {
-    m_images[0] = skin::Picture(normal);
-    m_images[1] = skin::Picture(selected);
-    m_images[2] = skin::Picture(hover);
-    m_images[3] = skin::Picture(disabled);
+    LoadPictures(m_images, {normal, selected, hover, disabled});
     m_pictureMode = true;
-    Refresh(false);
 }
 
 void CSKinButtonBase::SetIcons(const wxString& normal, const wxString& selected) {
-    m_icons[0] = skin::Picture(normal);
-    m_icons[1] = skin::Picture(selected);
+    LoadPictures(m_icons, {normal, selected});
 }
 
 void CSKinButtonBase::SetSideBitmaps(const wxImage& normal, const wxImage& selected) {
@@ -495,16 +479,7 @@ void CSKinButtonBase::Render(wxDC& dc, const wxRect& rect) {
 
 CCheckButton::CCheckButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : CSkinButtonWindow(parent, id, wxString(), pos, size) {
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        if (IsBeingDeleted()) return e.Skip();
-        if (m_item) m_item->SetHot();
-        e.Skip();
-    });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        if (IsBeingDeleted()) return e.Skip();
-        if (m_item) m_item->ClearHot();
-        e.Skip();
-    });
+    BindHotMark(this, [this] { return m_item; });
 }
 
 void CCheckButton::SetCheck(int state) {

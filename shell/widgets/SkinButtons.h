@@ -9,6 +9,8 @@
 #include <wx/control.h>
 #include <wx/image.h>
 
+#include <initializer_list>
+
 // Common window of the skinned buttons: state tracking, click and painting frame.
 class CSkinButtonWindow : public wxControl {
 public:
@@ -33,11 +35,12 @@ protected:
     // True when the click was handled here (no wxEVT_BUTTON follows).
     virtual bool OnClickAt(const wxPoint&) { return false; }
     wxSize DoGetBestSize() const override;
+    // Pictures of the `Images` folder into consecutive slots, then a repaint.
+    void LoadPictures(wxImage* pictures, std::initializer_list<wxString> names);
     bool m_hover = false;
     bool m_pressed = false;
 
 private:
-    void OnPaint(wxPaintEvent&);
     void OnMouse(wxMouseEvent&);
     void OnKey(wxKeyEvent&);
     void OnFocus(wxFocusEvent&);

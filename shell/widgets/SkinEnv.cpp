@@ -1,37 +1,13 @@
 #include "shell/widgets/SkinEnv.h"
 
-#include "shell/UiServices.h"
-
-#include <wx/fontenum.h>
-
-// The shell's services when they are part of the tree; a plain stand-in otherwise,
-// so that the widgets build and draw on their own.
-#if __has_include("shell/ui/ImageLoadMnt.h") && __has_include("shell/LanguageXmlInfo.h")
-#define VENDRIX_SHELL_SERVICES 1
 #include "shell/Globals.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/Utilities.h"
 #include "shell/ui/ImageLoadMnt.h"
 #include "shell/ui/UiGlobals.h"
-#else
-#define VENDRIX_SHELL_SERVICES 0
-#include "platform/Paths.h"
 
-#include <wx/filename.h>
-#include <wx/log.h>
-
-namespace {
-wxFont g_defaultFont, g_menuFont, g_skinButtonFont;
-wxWindow* g_mainWindow = nullptr;
-int g_screenWidth = 800;
-wxString g_helpFilePath;
-wxString ProgramFolder() { return wxString::FromUTF8(platform::ProgramDir()) + wxT("/"); }
-wxString TranslateText(const wxString&, const wxString& defaultText) { return defaultText; }
-int ShowMessageBox(const wxString& text, long style) { return UiServices().MessageBox(text, wxT("Vendrix"), style); }
-int ScaleToScreen(int value) { return g_screenWidth > 1920 ? value * g_screenWidth / 1440 : value; }
-}  // namespace
-#endif
+#include <wx/fontenum.h>
 
 namespace skin {
 
@@ -44,15 +20,8 @@ wxString ImagePath(const wxString& fileName) {
 }
 
 wxImage Picture(const wxString& fileName) {
-#if VENDRIX_SHELL_SERVICES
     const wxImage* image = CImageLoadMnt::Instance()->GetImage(ImagePath(fileName));
     return image ? *image : wxImage();
-#else
-    wxImage image;
-    wxLogNull quiet;
-    if (wxFileName::FileExists(ImagePath(fileName))) image.LoadFile(ImagePath(fileName), wxBITMAP_TYPE_PNG);
-    return image;
-#endif
 }
 
 wxImage ResourceBitmap(int id) { return Picture(wxString::Format(wxT("bitmap%d.png"), id)); }
@@ -82,12 +51,8 @@ int ScreenWidth() { return g_screenWidth; }
 int ScaleToScreen(int value) { return ::ScaleToScreen(value); }
 
 bool HexInputMode() {
-#if VENDRIX_SHELL_SERVICES
     const CLanguageXmlInfo* table = CLanguageXmlInfo::Active();
     return table ? table->m_toolSettings.hexInputMode != 0 : true;
-#else
-    return true;
-#endif
 }
 
 wxFont DefaultFontIfCreated() { return g_defaultFont; }

@@ -5,7 +5,7 @@
 #include "shell/widgets/SkinEnv.h"
 
 #include <wx/control.h>
-#include <wx/dcbuffer.h>
+#include "shell/widgets/WidgetSupport.h"
 
 namespace {
 constexpr int kLeftMargin = 36, kTabHeight = 24, kBottomMargin = 18;
@@ -14,7 +14,6 @@ const wxColour kTextColour = skin::FromColorRef(0x8D8D8D);
 
 CXStatic::CXStatic(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxControl(parent, id, pos, size, wxBORDER_NONE) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_axisFont = wxFont(wxFontInfo(wxSize(0, 18)).FaceName(skin::FontFace()));
     m_tabFont = wxFont(wxFontInfo(wxSize(0, kTabHeight - 4)).FaceName(skin::FontFace()));
     m_caption[0] = skin::Text(wxT("ID_TEXT_GOOD_READ_PERCENT"), wxT("解码成功率"));
@@ -23,10 +22,7 @@ CXStatic::CXStatic(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     m_tabPicture[1] = skin::Picture(wxT("btn_left_selected.png"));
     m_tabPicture[2] = skin::Picture(wxT("btn_right_normal.png"));
     m_tabPicture[3] = skin::Picture(wxT("btn_right_selected.png"));
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxBufferedPaintDC dc(this);
-        Render(dc, wxRect(GetClientSize()));
-    });
+    BindBufferedPaint(this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         if (m_tabRect[0].Contains(e.GetPosition())) SelectTab(0);
         else if (m_tabRect[1].Contains(e.GetPosition())) SelectTab(1);

@@ -259,11 +259,13 @@ void DiscoverySim::Serve() {
             if (d.type == 0x30) ++queries_;
         }
         changed_.notify_all();
-        uint16_t replyPort = ntohs(from.sin_port);
+        // Devices answer to the port that the last query named; before any query
+        // they answer to the request's own port.
         if (d.type == 0x30) {
             const std::string port = RequestValue(d.payload, false, "Answer Port");
-            replyPort = static_cast<uint16_t>(std::atoi(port.c_str()));
+            answerPort_ = static_cast<uint16_t>(std::atoi(port.c_str()));
         }
+        const uint16_t replyPort = answerPort_ ? answerPort_ : ntohs(from.sin_port);
         Answer(d, replyPort, d.from);
     }
 }

@@ -97,6 +97,7 @@ private:
     std::vector<Device> devices_;
     std::vector<SimDatagram> received_;
     std::atomic<size_t> queries_{0};
+    uint16_t answerPort_ = 0;  // serve thread only
 };
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include "RecordingLink.h"
 #include "WidgetTestSupport.h"
 #include "shell/widgets/BitmapSlider.h"
+#include "shell/widgets/CnLimitEditName.h"
 #include "shell/widgets/ComboBoxes.h"
 #include "shell/widgets/FocusEditCtrl.h"
 #include "shell/widgets/HalvorBaseDlg.h"
@@ -355,6 +356,47 @@ TEST_F(DialogWindow, HexEditTypingPasteAndHeaderRule) {
     dlg->hex->ChangeValue(wxT("7"));
     dlg->hex->Commit();
     EXPECT_EQ(dlg->hexItem.values.back(), wxString("07"));
+}
+
+TEST_F(DialogWindow, FocusEditTurnsYellowAndWritesItsBytes) {
+    ShowAndSettle();
+    CRecordingLink item("SCNPRE", wxT("前缀"), "");
+    dlg->focusEdit->BindItem(&item);
+    dlg->focusEdit->SetHexBytes(true);
+    dlg->focusEdit->SetForbiddenChars(wxT(";"));
+    dlg->focusEdit->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return dlg->focusEdit->ShowsFocusLook(); }));
+    EXPECT_EQ(dlg->focusEdit->GetBackgroundColour(), wxColour(255, 255, 0));
+    EXPECT_EQ(item.hotEvents, (std::vector<std::string>{"set"}));
+    dlg->focusEdit->InsertFiltered(wxT("A;|"));  // a paste: the forbidden ';' is dropped
+    EXPECT_EQ(dlg->focusEdit->GetValue(), wxString("A|"));
+    EXPECT_FALSE(dlg->focusEdit->PassesTyped(';'));
+    dlg->ok->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return !item.values.empty(); }));
+    EXPECT_EQ(item.values.back(), wxString("41|"));  // the text's bytes in hex, '|' kept
+    EXPECT_FALSE(dlg->focusEdit->ShowsFocusLook());
+    dlg->focusEdit->BindItem(nullptr);
+}
+
+TEST_F(DialogWindow, NameEditorKeepsItsByteLimitAndEndsOnEscape) {
+    ShowAndSettle();
+    auto* name = new CCnLimitEditName(dlg, wxID_ANY, wxString(wxT('a'), 31), wxPoint(560, 130), wxSize(160, 28));
+    name->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return name->HasFocus(); }));
+    name->SetInsertionPointEnd();
+    EXPECT_FALSE(name->TypeChar(wxString::FromUTF8("中")[0]));  // two more bytes would make 33
+    EXPECT_EQ(name->GetValue(), wxString(wxT('a'), 31));
+    EXPECT_TRUE(name->TypeChar('b'));
+    EXPECT_EQ(name->GetValue().length(), 32u);
+    // Esc in the dialog restores the text and ends the edit; the dialog stays.
+    name->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return name->HasFocus(); }));
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    dlg->ProcessWindowEvent(key);
+    EXPECT_EQ(name->GetEndKey(), WXK_ESCAPE);
+    EXPECT_EQ(name->GetValue(), wxString(wxT('a'), 31));
+    EXPECT_TRUE(dlg->IsShown());
 }
 
 TEST_F(DialogWindow, HistoryKeepsEntriesAndRestoresThem) {

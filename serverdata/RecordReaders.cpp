@@ -25,13 +25,12 @@ int IntMember(const CPackValue& value, const char* name) {
     return n;
 }
 
-char16_t* NewDescription(const CPackValue& value, int32_t& length) {
+// The "des" text (empty when missing) as a new text; the record's fields are
+// packed, so the length is stored by the caller rather than through a reference.
+char16_t* NewDescription(const CPackValue& value, int* length) {
     std::wstring des;
     value.GetString("des", des);
-    int len = 0;
-    char16_t* text = NewUtf16Text(des, &len);
-    length = len;
-    return text;
+    return NewUtf16Text(des, length);
 }
 
 }  // namespace
@@ -54,7 +53,9 @@ void ReadProjectInfo(const std::wstring& element, ProjectInfo& project) {
     CopyMember(value, "project_no", project.project_no);
     CopyMember(value, "project_name", project.project_name);
     delete[] project.des;
-    project.des = NewDescription(value, project.des_len);
+    int desLength = 0;
+    project.des = NewDescription(value, &desLength);
+    project.des_len = desLength;
     CopyMember(value, "accessory", project.accessory);
     project.status = IntMember(value, "status");
     std::vector<std::wstring> details;
@@ -102,7 +103,9 @@ void ReadProblemInfo(const std::wstring& element, ProblemInfo& problem) {
     CopyMember(value, "mail", problem.email);
     CopyMember(value, "phone", problem.phone);
     CopyMember(value, "accessory", problem.accessory);
-    problem.des = NewDescription(value, problem.des_len);
+    int desLength = 0;
+    problem.des = NewDescription(value, &desLength);
+    problem.des_len = desLength;
     CopyMember(value, "response", problem.response);
     problem.status = IntMember(value, "status");
 }

@@ -86,6 +86,13 @@ inline std::string Utf8(const std::u16string& text) {
     return out;
 }
 
+// A copy of a packed record's field: the test macros take their arguments by
+// reference, which a packed integer or pointer field cannot give.
+template <class T>
+T Value(T field) {
+    return field;
+}
+
 // A record field as UTF-8, for comparisons and failure messages.
 inline std::string Field(const char16_t* field) { return Utf8(std::u16string(field)); }
 

@@ -310,20 +310,20 @@ TEST_F(CallsTest, ListsAreFilledFromTheReply) {
     EXPECT_EQ(Field(projects[0].project_no), "P1");
     EXPECT_EQ(Field(projects[0].project_name), "Line 1");
     EXPECT_EQ(Field(projects[0].des), "first");
-    EXPECT_EQ(projects[0].des_len, 6);
+    EXPECT_EQ(Value(projects[0].des_len), 6);
     EXPECT_EQ(Field(projects[0].accessory), "/up/1.txt");
-    EXPECT_EQ(projects[0].status, 2);
-    ASSERT_EQ(projects[0].detail_count, 2);
+    EXPECT_EQ(Value(projects[0].status), 2);
+    ASSERT_EQ(Value(projects[0].detail_count), 2);
     EXPECT_EQ(Field(projects[0].detail[0].model), "M1");
-    EXPECT_EQ(projects[0].detail[0].need_count, 3);
-    EXPECT_EQ(projects[0].detail[0].is_new_model, 0);
-    EXPECT_EQ(projects[0].detail[1].is_new_model, 1) << "y counts as new";
+    EXPECT_EQ(Value(projects[0].detail[0].need_count), 3);
+    EXPECT_EQ(Value(projects[0].detail[0].is_new_model), 0);
+    EXPECT_EQ(Value(projects[0].detail[1].is_new_model), 1) << "y counts as new";
     EXPECT_EQ(Field(projects[0].detail[1].new_model), "M2X");
-    EXPECT_EQ(projects[1].detail_count, 0);
-    EXPECT_EQ(projects[1].detail, nullptr);
+    EXPECT_EQ(Value(projects[1].detail_count), 0);
+    EXPECT_EQ(Value(projects[1].detail), nullptr);
     EXPECT_EQ(Field(projects[1].des), "");
-    EXPECT_EQ(projects[1].des_len, 1);
-    EXPECT_EQ(projects[1].status, 0);
+    EXPECT_EQ(Value(projects[1].des_len), 1);
+    EXPECT_EQ(Value(projects[1].status), 0);
     EXPECT_EQ(Field(projects[1].time), "");
     EXPECT_EQ(Qx_FreeProjectInfo(&projects), 1);
 
@@ -348,9 +348,9 @@ TEST_F(CallsTest, ListsAreFilledFromTheReply) {
 
     ASSERT_EQ(Qx_GetDeviceStatisticsBySalesMan(1, 10, &devices, &count), 1);
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(devices[0].cnt, 10);
+    EXPECT_EQ(Value(devices[0].cnt), 10);
     EXPECT_EQ(Field(devices[1].agent_no), "A002");
-    EXPECT_EQ(devices[1].cnt, 0);
+    EXPECT_EQ(Value(devices[1].cnt), 0);
     QX_FreeDevicesInfo(devices);
 
     wchar_t** names = nullptr;
@@ -483,9 +483,9 @@ TEST_F(CallsTest, ProblemReports) {
     EXPECT_EQ(Field(problems[0].question_no), "Q1");
     EXPECT_EQ(Field(problems[0].email), "a@b");
     EXPECT_EQ(Field(problems[0].des), "d1");
-    EXPECT_EQ(problems[0].des_len, 3);
+    EXPECT_EQ(Value(problems[0].des_len), 3);
     EXPECT_EQ(Field(problems[0].response), "r");
-    EXPECT_EQ(problems[0].status, 2);
+    EXPECT_EQ(Value(problems[0].status), 2);
     EXPECT_EQ(Field(problems[1].question_no), "Q2");
     EXPECT_EQ(Field(problems[2].question_no), "untouched");
     for (auto& p : problems) delete[] p.des;  // the library's texts; one allocator on Linux

@@ -24,7 +24,7 @@ TEST_F(SessionTest, LoginSendsDigestAndNextCallCarriesToken) {
     EXPECT_EQ(login.method, "GET");
     EXPECT_EQ(login.target, std::string("/pms/support.do?login&user=u&pwd=") + kDigestOfP);
     EXPECT_EQ(Field(info.user), "u");
-    EXPECT_EQ(info.usertype, 1);
+    EXPECT_EQ(Value(info.usertype), 1);
     EXPECT_EQ(Field(info.agent_no), "A001");
 
     server.Reset();
@@ -105,7 +105,7 @@ TEST_F(SessionTest, AgentNumberFollowsAgentLoginsOnly) {
     ASSERT_EQ(Qx_Login(L"agent", L"p", &info), 1);  // fixture: agent A001
     server.Reply("login", R"({"result":"Y","tocken":"tok-2","agentNo":"S9","usertype":2})");
     ASSERT_EQ(Qx_Login(L"sales", L"p", &info), 1);
-    EXPECT_EQ(info.usertype, 2);
+    EXPECT_EQ(Value(info.usertype), 2);
     EXPECT_EQ(Field(info.agent_no), "S9");
     server.Reset();
     int32_t count = 0;
@@ -115,7 +115,7 @@ TEST_F(SessionTest, AgentNumberFollowsAgentLoginsOnly) {
     // "usertype" as the JSON string 1 is an agent login; a missing "tocken" gives an empty token.
     server.Reply("login", R"({"RESULT":"y","agentNo":"A777","usertype":"1"})");
     ASSERT_EQ(Qx_Login(L"agent2", L"p", &info), 1);
-    EXPECT_EQ(info.usertype, 1);
+    EXPECT_EQ(Value(info.usertype), 1);
     server.Reset();
     ASSERT_EQ(Qx_GetDeviceStatisticsCntByAgents(&count), 1);
     EXPECT_EQ(OnlyRequest().query, (Pairs{{"user", "agent2"}, {"tocken", ""}, {"agentNo", "A777"}}));

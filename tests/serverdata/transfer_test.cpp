@@ -12,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 using namespace pmstest;
@@ -43,6 +42,15 @@ std::string WriteFile(const std::string& dir, const std::string& name, const std
 }
 
 const char* kBoundary = "----1a2b3c4d5e6f";
+
+// The name the server is given: the tick count ("%ld") and then `extension`.
+bool IsTickName(const std::string& name, const std::string& extension) {
+    if (name.size() < extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+        return false;
+    std::string tick = name.substr(0, name.size() - extension.size());
+    if (!tick.empty() && tick[0] == '-') tick.erase(0, 1);
+    return !tick.empty() && tick.find_first_not_of("0123456789") == std::string::npos;
+}
 
 // A listening loopback socket that nobody serves: proves that nothing connected.
 class SilentListener {
@@ -97,7 +105,7 @@ TEST_F(TransferTest, UploadSendsTheMultipartBodyByteForByte) {
     const auto& part = request.multipart[0];
     EXPECT_EQ(part.name, "name");
     EXPECT_EQ(part.contentType, "application/octet-stream");
-    EXPECT_TRUE(std::regex_match(part.filename, std::regex("-?[0-9]+\\.bin"))) << part.filename;
+    EXPECT_TRUE(IsTickName(part.filename, ".bin")) << part.filename;
     EXPECT_EQ(part.data, data);
     std::string expected = "--" + std::string(kBoundary) + "\r\n" +
                            "Content-Disposition:form-data;name=\"name\";filename=\"" + part.filename + "\"\r\n" +
@@ -109,13 +117,13 @@ TEST_F(TransferTest, UploadNamesAndEdgeFiles) {
     std::string dir = testenv::MakeTempDir("upload");
     std::string dotted = dir + "/a.b";
     std::filesystem::create_directories(dotted);
-    struct Case { std::string path; std::string content; const char* name; } cases[] = {
-        {WriteFile(dir, "empty.txt", ""), "", "-?[0-9]+\\.txt"},
-        {WriteFile(dir, "archive.tar.gzip", "z"), "z", "-?[0-9]+\\.gzip"},
-        {WriteFile(dir, "data.config2", "c"), "c", "-?[0-9]+"},
-        {WriteFile(dir, "noext", "n"), "n", "-?[0-9]+"},
-        {WriteFile(dotted, "file", "f"), "f", "-?[0-9]+"},
-        {WriteFile(dir, "图表.文档", "cn"), "cn", "-?[0-9]+\\.文档"},
+    struct Case { std::string path; std::string content; const char* extension; } cases[] = {
+        {WriteFile(dir, "empty.txt", ""), "", ".txt"},
+        {WriteFile(dir, "archive.tar.gzip", "z"), "z", ".gzip"},
+        {WriteFile(dir, "data.config2", "c"), "c", ""},
+        {WriteFile(dir, "noext", "n"), "n", ""},
+        {WriteFile(dotted, "file", "f"), "f", ""},
+        {WriteFile(dir, "图表.文档", "cn"), "cn", ".文档"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -126,7 +134,7 @@ TEST_F(TransferTest, UploadNamesAndEdgeFiles) {
         ASSERT_EQ(Qx_Upload(widePath.c_str(), serverPath, &length), 1);
         auto request = OnlyRequest();
         ASSERT_EQ(request.multipart.size(), 1u);
-        EXPECT_TRUE(std::regex_match(request.multipart[0].filename, std::regex(c.name))) << request.multipart[0].filename;
+        EXPECT_TRUE(IsTickName(request.multipart[0].filename, c.extension)) << request.multipart[0].filename;
         EXPECT_EQ(request.multipart[0].data, c.content);
         EXPECT_EQ(request.Header("Content-Length"), std::to_string(request.body.size()));
     }

@@ -32,6 +32,7 @@ import base64
 import email.parser
 import email.policy
 import json
+import os
 import socket
 import sys
 import threading
@@ -260,6 +261,15 @@ class Server(ThreadingHTTPServer):
     allow_reuse_address = True
 
 
+def end_with_parent():
+    """Ends the server when the test that started it is gone, however it ended."""
+    parent = os.getppid()
+    while True:
+        threading.Event().wait(0.5)
+        if os.getppid() != parent:
+            os._exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--listen-fd", type=int)
@@ -274,6 +284,8 @@ def main():
         server = Server(("127.0.0.1", args.port), Handler)
         print(server.server_address[1], flush=True)
     server.state = State()
+    if args.listen_fd is not None:
+        threading.Thread(target=end_with_parent, daemon=True).start()
     try:
         server.serve_forever()
     finally:

@@ -1,6 +1,9 @@
 #include "FirmwareUpgradeEngine.h"
 
+#include "FirmwareDownloader.h"
 #include "LuaFn.h"
+#include "RpcBaseSocket.h"
+#include "devicelink/include/QxDataStream.h"
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
@@ -237,4 +240,29 @@ bool FirmwareUpgradeEngine::RunUpgradeScript(const wxString& qrysys, const wxStr
     if (result == 0) return true;
     if (errorCode) *errorCode = result;
     return false;
+}
+
+int FirmwareUpgradeEngine::GetFirmwareKernelInfo(const wxString& packagePath, qxds_kernel_info* info) {
+    if (packagePath != m_packagePath || m_firmwarePath.empty()) return 0;
+    std::u16string path;
+    for (wchar_t c : m_firmwarePath.ToStdWstring()) {
+        if (c > 0xFFFF) {
+            c -= 0x10000;
+            path += static_cast<char16_t>(0xD800 + (c >> 10));
+            path += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            path += static_cast<char16_t>(c);
+        }
+    }
+    uint32_t error = 0;
+    return qxds_get_kernel_info(path.c_str(), info, &error);
+}
+
+int FirmwareUpgradeEngine::Upgrade(CRpcBaseSocket* transport, const wxString& packagePath,
+                                   qxds_update_status* status) {
+    if (!transport || packagePath != m_packagePath || m_firmwarePath.empty()) return 0;
+    const bool network = transport->Record() && transport->Record()->connectionType == kConnectionNetwork;
+    const uint32_t bufferSize = network ? 0 : transport->DownloadBufferSize();
+    return DownloadFirmwareFile(transport, m_firmwarePath, status, network ? transport->DownloadFrameSize() : 0,
+                                bufferSize);
 }

@@ -14,6 +14,7 @@
 
 #include <wx/log.h>
 
+#include "connection/FirmwareDownloader.h"
 #include "connection/NetFrame.h"
 #include "platform/Tick.h"
 
@@ -385,10 +386,9 @@ int32_t CRpcSocket::ReadFrame(uint32_t timeoutMs) {
     return static_cast<int32_t>(m_frameLength);
 }
 
-int CRpcSocket::UpdateFirmwareFile(const wchar_t* path, uint32_t, qxds_update_status*, const qxds_update_options*,
-                                   int) {
-    // Network firmware downloads go through the package and file downloaders,
-    // which are not part of this transport yet.
+int CRpcSocket::UpdateFirmwareFile(const wchar_t* path, uint32_t, qxds_update_status* status,
+                                   const qxds_update_options*, int) {
+    // Only the path and the status record matter on a network link.
     if (!path || std::wcslen(path) < 4) return 0;
-    return 0;
+    return DownloadFirmwareFile(this, wxString(path), status, DownloadFrameSize());
 }

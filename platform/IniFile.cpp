@@ -107,19 +107,24 @@ std::string Unquote(const std::string& v) {
     return v;
 }
 
+// The value of a key as the profile functions give it, or nullopt when missing.
+std::optional<std::string> FindValue(const std::string& path, const std::string& section, const std::string& key) {
+    IniLines ini = IniLines::Load(path);
+    auto range = ini.FindSection(section);
+    if (!range) return std::nullopt;
+    auto line = ini.FindKey(*range, key);
+    if (!line) return std::nullopt;
+    std::string k, v;
+    IniLines::SplitKey(ini.lines[*line], k, v);
+    return Unquote(v);
+}
+
 }  // namespace
 
 std::string GetProfileString(const std::string& path, const std::string& section, const std::string& key,
                              const std::string& defaultValue) {
     std::lock_guard<std::mutex> lock(IniMutex());
-    IniLines ini = IniLines::Load(path);
-    if (auto range = ini.FindSection(section)) {
-        if (auto line = ini.FindKey(*range, key)) {
-            std::string k, v;
-            IniLines::SplitKey(ini.lines[*line], k, v);
-            return Unquote(v);
-        }
-    }
+    if (auto value = FindValue(path, section, key)) return *value;
     // The profile functions drop trailing blanks of the default.
     std::string d = defaultValue;
     while (!d.empty() && (d.back() == ' ' || d.back() == '\t')) d.pop_back();
@@ -150,14 +155,7 @@ int ParseLeadingInt(const std::string& text) {
 int GetProfileInt(const std::string& path, const std::string& section, const std::string& key,
                   int defaultValue) {
     std::lock_guard<std::mutex> lock(IniMutex());
-    IniLines ini = IniLines::Load(path);
-    if (auto range = ini.FindSection(section)) {
-        if (auto line = ini.FindKey(*range, key)) {
-            std::string k, v;
-            IniLines::SplitKey(ini.lines[*line], k, v);
-            return ParseLeadingInt(Unquote(v));
-        }
-    }
+    if (auto value = FindValue(path, section, key)) return ParseLeadingInt(*value);
     return defaultValue;
 }
 

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -248,6 +249,10 @@ private:
     bool ParseReceivedReply(int capacity, int* count, bool* leadingData);
     void AddBatchToFailures(const std::vector<std::wstring>& lines);
     CDeviceInfo* CurrentModel() const;
+    // Hands every value of the value map to the page item of that name, which
+    // then no longer waits in the values-to-apply map. 1 for an empty map, 0
+    // without page items, 2 when the items were visited.
+    int32_t ApplyToMappedItems(const std::function<void(CCmdNameXmlInfo*, const wxString&)>& apply);
     bool ShowsConfiguration(const CCmdNameXmlInfo* item) const { return item && item->m_libraryEntry; }
     int32_t* CropSlot(const wxString& name, int* group);
 

@@ -41,6 +41,16 @@ wxString ItemValue(const ReplyItem& item) { return item.value ? wxString(item.va
 bool IsAck(const ReplyItem& item) { return item.status == frames::kACK; }
 bool Named(const ReplyItem& item, const wchar_t* name) { return std::wcscmp(item.name, name) == 0; }
 
+// One image query with its 4000 ms time-out; null without a reply. A reply
+// without items gives the debugging line and nothing to scan.
+const ReplyItem* SendImageQuery(CSaveCfg& cfg, const wchar_t* command, const wxChar* missingLine, int* count) {
+    CScopedReadTimeout timeout(cfg, kImageTimeoutMs);
+    bool got = false;
+    const ReplyItem* items = cfg.SendCommand(command, L"", count, &got, false);
+    if (items && *count == 0) wxLogTrace(kTrace, missingLine);
+    return items;
+}
+
 // "%dW%dH"; fields that cannot be read stay 0.
 void ReadWidthHeight(const wxString& text, int& first, int& second) {
     first = second = 0;
@@ -133,15 +143,9 @@ int CSaveCfg::QueryText(const wxString& name, const wxString& suffix, wxString& 
 
 int CSaveCfg::QuerySourceResolution() {
     if (!m_roiSupport) return 0;
-    CScopedReadTimeout timeout(*this, kImageTimeoutMs);
     int n = 0;
-    bool got = false;
-    const ReplyItem* items = SendCommand(L"IMGGSR", L"", &n, &got, false);
+    const ReplyItem* items = SendImageQuery(*this, L"IMGGSR", wxT("GetSrcResolution error"), &n);
     if (!items) return 0;
-    if (n == 0) {
-        wxLogTrace(kTrace, wxT("GetSrcResolution error"));
-        return 1;
-    }
     for (int i = 0; i < n; ++i) {
         if (!Named(items[i], L"IMGGSR")) continue;
         if (!IsAck(items[i])) break;
@@ -155,15 +159,9 @@ int CSaveCfg::QuerySourceResolution() {
 
 int CSaveCfg::QueryStatisticsSupport() {
     m_statisticsSupport = 0;
-    CScopedReadTimeout timeout(*this, kImageTimeoutMs);
     int n = 0;
-    bool got = false;
-    const ReplyItem* items = SendCommand(L"DBGCNT", L"", &n, &got, false);
+    const ReplyItem* items = SendImageQuery(*this, L"DBGCNT", wxT("GetSupportStatistics error"), &n);
     if (!items) return 0;
-    if (n == 0) {
-        wxLogTrace(kTrace, wxT("GetSupportStatistics error"));
-        return 1;
-    }
     for (int i = 0; i < n; ++i) {
         if (!Named(items[i], L"DBGCNT")) continue;
         if (IsAck(items[i])) m_statisticsSupport = 1;
@@ -174,15 +172,9 @@ int CSaveCfg::QueryStatisticsSupport() {
 
 int CSaveCfg::QueryTriggerImageRange() {
     m_triggerImageCount = 0;
-    CScopedReadTimeout timeout(*this, kImageTimeoutMs);
     int n = 0;
-    bool got = false;
-    const ReplyItem* items = SendCommand(L"IMGTGT^", L"", &n, &got, false);
+    const ReplyItem* items = SendImageQuery(*this, L"IMGTGT^", wxT("Get IMGTGTGETTIME^ error"), &n);
     if (!items) return 0;
-    if (n == 0) {
-        wxLogTrace(kTrace, wxT("Get IMGTGTGETTIME^ error"));
-        return 1;
-    }
     for (int i = 0; i < n; ++i) {
         if (!Named(items[i], L"IMGTGT")) continue;
         if (!IsAck(items[i])) break;
@@ -207,15 +199,10 @@ int CSaveCfg::QueryTriggerImageRange() {
 
 int CSaveCfg::QueryAmlPosition() {
     if (m_aimRead) return 1;
-    CScopedReadTimeout timeout(*this, kImageTimeoutMs);
     int n = 0;
-    bool got = false;
-    const ReplyItem* items = SendCommand(L"AMLQRY,ADJ*", L"", &n, &got, false);
+    const ReplyItem* items = SendImageQuery(*this, L"AMLQRY,ADJ*", wxT("AMLQRY,ADJ* error"), &n);
     if (!items) return 0;
-    if (n == 0) {
-        wxLogTrace(kTrace, wxT("AMLQRY,ADJ* error"));
-        return 1;
-    }
+    if (n == 0) return 1;
     int x = 0, y = 0;
     int top = 0, bottom = 0, left = 0, right = 0;
     for (int i = 0; i < n; ++i) {
@@ -241,10 +228,8 @@ int CSaveCfg::QueryImageFormat() {
     int n = 0;
     bool got = false;
     {
-        CScopedReadTimeout timeout(*this, kImageTimeoutMs);
-        const ReplyItem* items = SendCommand(L"IMGGWH,GET^", L"", &n, &got, false);
+        const ReplyItem* items = SendImageQuery(*this, L"IMGGWH,GET^", wxT("Get IMGGWH,GET^ error"), &n);
         if (!items) return 0;
-        if (n == 0) wxLogTrace(kTrace, wxT("Get IMGGWH,GET^ error"));
         for (int i = 0; i < n; ++i) {
             if (Named(items[i], L"IMGGWH")) {
                 if (!IsAck(items[i])) return 0;

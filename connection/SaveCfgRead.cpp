@@ -105,8 +105,7 @@ bool CSaveCfg::CollectItemValues(ValueMap& values) {
     return true;
 }
 
-int32_t CSaveCfg::ApplyValueMapToItems(bool ownValues, int32_t* status) {
-    if (status) *status = 0;
+int32_t CSaveCfg::ApplyToMappedItems(const std::function<void(CCmdNameXmlInfo*, const wxString&)>& apply) {
     if (m_valueMap.empty()) return 1;
     const auto& items = m_pageDescription->GetAllCommands();
     if (items.empty()) return 0;
@@ -114,16 +113,25 @@ int32_t CSaveCfg::ApplyValueMapToItems(bool ownValues, int32_t* status) {
         auto it = m_valueMap.find(name);
         if (it == m_valueMap.end()) continue;
         m_valuesToApply.erase(name);
-        const wxString& value = it->second;
+        apply(item, it->second);
+    }
+    // The multi-region list and the configuration library take their values apart.
+    m_valuesToApply.erase(wxT("MPCADD"));
+    m_valuesToApply.erase(wxT("CADMRI"));
+    return 2;
+}
+
+int32_t CSaveCfg::ApplyValueMapToItems(bool ownValues, int32_t* status) {
+    if (status) *status = 0;
+    const int32_t applied = ApplyToMappedItems([this, ownValues](CCmdNameXmlInfo* item, const wxString& value) {
         if (ShowsConfiguration(item) && ownValues) {
             item->m_ownDeviceValue = item->m_ownSavedValue = item->m_ownCurrentValue = item->m_ownDisplayText = value;
         } else {
             item->LoadDeviceValue(value);
         }
         item->ApplyEvents();
-    }
-    m_valuesToApply.erase(wxT("MPCADD"));
-    m_valuesToApply.erase(wxT("CADMRI"));
+    });
+    if (applied != 2) return applied;
     auto regions = m_valueMap.find(wxT("CADMRI"));
     if (regions != m_valueMap.end()) CCadmriMnt::Instance().SetValue(regions->second);
     auto library = m_valueMap.find(wxT("MPCADD"));
@@ -133,14 +141,8 @@ int32_t CSaveCfg::ApplyValueMapToItems(bool ownValues, int32_t* status) {
 }
 
 int32_t CSaveCfg::ApplyLoadedValuesToItems() {
-    if (m_valueMap.empty()) return 1;
-    const auto& items = m_pageDescription->GetAllCommands();
-    if (items.empty()) return 0;
-    for (const auto& [name, item] : items) {
-        auto it = m_valueMap.find(name);
-        if (it == m_valueMap.end()) continue;
-        m_valuesToApply.erase(name);
-        wxString value = it->second;
+    const int32_t applied = ApplyToMappedItems([this](CCmdNameXmlInfo* item, const wxString& mapped) {
+        wxString value = mapped;
         const wxString& type = item->m_controlType;
         // An empty value of a list or range would show as a change to nothing.
         if (value.empty() && !item->m_deviceValue.empty() &&
@@ -157,9 +159,8 @@ int32_t CSaveCfg::ApplyLoadedValuesToItems() {
             item->SetValue(value, item->GetValueText(value));
         }
         if (item->m_control) item->m_control->ShowCurrentValue();
-    }
-    m_valuesToApply.erase(wxT("MPCADD"));
-    m_valuesToApply.erase(wxT("CADMRI"));
+    });
+    if (applied != 2) return applied;
     auto regions = m_valueMap.find(wxT("CADMRI"));
     if (regions != m_valueMap.end()) {
         CCadmriMnt::Instance().SetValue(regions->second);

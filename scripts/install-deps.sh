@@ -24,7 +24,7 @@ packages=(
   libcpp-httplib-dev
   libxml2-utils
   imagemagick
-  python3
+  python3 python3-pyftpdlib
   clang libclang-rt-14-dev
 )
 

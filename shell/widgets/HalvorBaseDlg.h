@@ -42,7 +42,7 @@ public:
     wxWindow* Window() const { return m_self; }
     int GetPageCommand() const { return m_pageCommand; }
     bool IsFullScreen() const { return m_fullScreen; }
-    void SetAutoLayout(bool on) { m_autoLayout = on; }
+    void SetAutoRelayout(bool on) { m_autoLayout = on; }
     bool HasBackgroundColor() const { return m_hasBackgroundColour; }
     wxColour GetBackground() const { return m_background; }
 

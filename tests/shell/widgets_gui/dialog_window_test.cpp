@@ -358,6 +358,78 @@ TEST_F(DialogWindow, HexEditTypingPasteAndHeaderRule) {
     EXPECT_EQ(dlg->hexItem.values.back(), wxString("07"));
 }
 
+TEST_F(DialogWindow, AutoLayoutOffLeavesTheLayoutAlone) {
+    ShowAndSettle();
+    int before = dlg->layouts;
+    dlg->SetSize(wxSize(800, 660));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->layouts > before; }));
+    dlg->SetAutoRelayout(false);
+    before = dlg->layouts;
+    dlg->SetSize(wxSize(820, 680));
+    widgettest::Pump(200);
+    EXPECT_EQ(dlg->layouts, before);
+}
+
+TEST_F(DialogWindow, RefusedBuddyCheckEndsTheDragAtOnce) {
+    ShowAndSettle();
+    // The buddy edit is bound to an item whose LinkMax partner holds 50.
+    CRecordingLink partner("MAXVAL", wxT("上限"), "50");
+    CRecordingLink edited("MINVAL", wxT("下限"), "50");
+    edited.linkMax = "MAXVAL";
+    edited.page["MAXVAL"] = &partner;
+    dlg->range->BindItem(&edited);
+    dlg->range->Model().stored = 50;
+    dlg->range->ShowNumber(50);
+    dlg->slider->SetPos(50);
+    dlg->sliderItem.current = "50";
+    // A press on the right step button: 51 is refused, the drag and the repeat end.
+    dlg->slider->PointerDown(wxPoint(260 - 5, 7));
+    EXPECT_FALSE(dlg->slider->IsDragging());
+    EXPECT_FALSE(dlg->slider->IsRepeating());
+    EXPECT_TRUE(dlg->sliderItem.values.empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, wxString::FromUTF8("上限 必须大于 下限"));
+    dlg->slider->PointerUp(wxPoint(260 - 5, 7));
+    dlg->range->BindItem(nullptr);
+}
+
+TEST_F(DialogWindow, UnboundSliderNeverRepeats) {
+    ShowAndSettle();
+    auto* loose = new CBitmapSlider(dlg, wxID_ANY, wxPoint(100, 60), wxSize(200, 36));
+    loose->SetRange(0, 10);
+    loose->SetPos(5);
+    loose->PointerDown(wxPoint(200 - 3, 5));
+    EXPECT_EQ(loose->GetPos(), 6);
+    EXPECT_FALSE(loose->IsRepeating());  // its report returns false
+    loose->PointerUp(wxPoint(200 - 3, 5));
+    loose->Key(WXK_END);
+    EXPECT_EQ(loose->GetPos(), 10);
+    loose->Key(WXK_HOME);
+    EXPECT_EQ(loose->GetPos(), 0);
+}
+
+TEST_F(DialogWindow, VerticalSliderReportsAtMostEvery151ms) {
+    ShowAndSettle();
+    uint32_t now = 1000;
+    dlg->vertical->SetClock([&] { return now; });
+    auto reports = [&] { return std::count(dlg->messages.begin(), dlg->messages.end(), WM_SLIDER_POS_CHANGED); };
+    dlg->messages.clear();
+    int h = dlg->vertical->GetClientSize().y;
+    dlg->vertical->PointerDown(wxPoint(10, h - 30));
+    widgettest::Pump(20);
+    long afterDown = reports();
+    for (int i = 0; i < 5; ++i) {  // moves 50 ms apart: 0, 50, 100, 150, 200 ms
+        dlg->vertical->PointerMove(wxPoint(10, h - 40 - i * 10));
+        now += 50;
+    }
+    dlg->vertical->PointerUp(wxPoint(10, h - 100));
+    widgettest::Pump(20);
+    // The first move reports, the next within 151 ms do not, the one at 200 ms does,
+    // and the release always reports.
+    EXPECT_EQ(reports() - afterDown, 3);
+    dlg->vertical->SetClock(nullptr);
+}
+
 TEST_F(DialogWindow, FocusEditTurnsYellowAndWritesItsBytes) {
     ShowAndSettle();
     CRecordingLink item("SCNPRE", wxT("前缀"), "");

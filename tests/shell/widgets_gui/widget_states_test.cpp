@@ -118,6 +118,17 @@ TEST_F(WidgetStates, ButtonFamilyFaces) {
     }
 }
 
+TEST_F(WidgetStates, BitmapButtonLoadsAllFourBitmapsOrNone) {
+    auto* button = new CBmpButton(panel, wxID_ANY, wxT("Read"), wxDefaultPosition, wxSize(100, 40));
+    EXPECT_FALSE(button->LoadBitmaps(4419, 4418, 9999, 4411));
+    EXPECT_FALSE(button->HasOwnBitmaps());
+    EXPECT_EQ(button->StateBitmap(Look::Normal).GetSize(), wxSize(74, 46));  // the shared ones stay
+    wxImage shared = button->StateBitmap(Look::Normal);
+    EXPECT_TRUE(button->LoadBitmaps(4419, 4418, 4417, 4411));
+    EXPECT_TRUE(button->HasOwnBitmaps());
+    EXPECT_NE(button->StateBitmap(Look::Normal).GetRed(36, 23), shared.GetRed(36, 23));
+}
+
 TEST_F(WidgetStates, CheckButtonOnOffAndIndeterminate) {
     wxSize size(60, 30);
     auto* check = new CCheckButton(panel, wxID_ANY, wxDefaultPosition, size);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "connection/NetFrame.h"
 #include "connection/QXDataStreamMnt.h"
 #include "sim/DiscoverySim.h"
+#include "sim/ScannerSim.h"
 
 namespace {
 
@@ -339,6 +341,41 @@ TEST_F(LiveDiscovery, AnnouncedDevicesReachTheManagerAndAMovedDeviceIsChanged) {
     EXPECT_EQ(mnt_.FindNetworkDeviceByAddress(DottedAddressToInt(L"127.0.0.3")), nullptr);
     mnt_.ClearAll();
     EXPECT_EQ(held->serialNumber, wxT("HS-0002"));
+}
+
+TEST_F(LiveDiscovery, LocalAndAnnouncedDevicesAllAppearInTheManager) {
+    // A scanner on a pseudo-terminal that the port table names COM 233.
+    const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
+    setenv("QXDS_INI", ini.c_str(), 1);
+    sim::ScannerSim serial;
+    std::string error;
+    ASSERT_TRUE(serial.StartSerial(233, ini, &error)) << error;
+    sim_.AddDevice(sim::MakeTextDevice("ZEPH-FR500", "FR-0100", "02:00:00:00:01:00", "127.0.0.20"));
+    sim_.AddDevice(sim::MakeJsonDevice("ZEPH-RF200", "RF-0101", "02:00:00:00:01:01", "127.0.0.21"));
+
+    mnt_.SetEnumerationDelayMs(0);
+    mnt_.EnumerateLocalDevices();
+    mnt_.ProbeLocalDevices();
+    ASSERT_EQ(StartNetworkDiscovery(&page_, 0, options_), 1);
+    Query();
+    ASSERT_TRUE(page_.WaitFor([&] { return page_.m_added == 2; }, 5000));
+
+    DeviceRecordList all;
+    mnt_.GetAllDevices(all);
+    std::map<wxString, DeviceRecordPtr> bySerial;
+    for (const DeviceRecordPtr& r : all) bySerial[r->serialNumber] = r;
+    ASSERT_TRUE(bySerial.count(wxT("SIM0001")));
+    EXPECT_EQ(bySerial[wxT("SIM0001")]->connectionType, kConnectionSerial);
+    EXPECT_EQ(bySerial[wxT("SIM0001")]->serialSettings.port, 233);
+    EXPECT_EQ(bySerial[wxT("SIM0001")]->productName, wxT("SIM-HS100"));
+    EXPECT_EQ(bySerial[wxT("SIM0001")]->firmwareVersion, wxT("V1.0.0"));
+    ASSERT_TRUE(bySerial.count(wxT("FR-0100")));
+    EXPECT_EQ(bySerial[wxT("FR-0100")]->productName, wxT("ZEPH-FR500"));
+    EXPECT_EQ(std::wstring(bySerial[wxT("FR-0100")]->netInfo.ipAddress), L"127.0.0.20");
+    ASSERT_TRUE(bySerial.count(wxT("RF-0101")));
+    ASSERT_NE(bySerial[wxT("RF-0101")]->catalogueModel, nullptr);
+    EXPECT_TRUE(bySerial[wxT("RF-0101")]->catalogueModel->m_picturePath.EndsWith(wxT("devices_rfid.png")));
+    serial.Stop();
 }
 
 TEST_F(LiveDiscovery, ResultsCountOnlyFromTheDeviceTheyWereSentTo) {

@@ -1,0 +1,56 @@
+#include "updater/CrashReporter/CrashReporterDlg.h"
+
+#include "updater/CrashReporter/CrashReporterRules.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+namespace {
+// "\r\n" line breaks of the notice shown as plain line breaks.
+wxString Lines(wxString text) {
+    text.Replace(wxT("\r\n"), wxT("\n"));
+    return text;
+}
+}  // namespace
+
+CCrashReporterDlg::CCrashReporterDlg(const wxString& languageCode)
+    : wxDialog(nullptr, 102, wxString(), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX),
+      m_languageCode(languageCode) {
+    const CrashReporterTexts texts = CrashReporterTextsFor(languageCode);
+    SetTitle(texts.caption);
+    SetIcon(wxArtProvider::GetIcon(wxART_ERROR, wxART_MESSAGE_BOX));
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX)), 0,
+             wxALL, 10);
+    m_notice = new wxStaticText(this, 1010, Lines(texts.notice));
+    row->Add(m_notice, 1, wxALL, 10);
+    top->Add(row, 1, wxEXPAND);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* about = new wxButton(this, wxID_ABOUT, wxT("..."), wxDefaultPosition, wxSize(30, -1));
+    about->SetToolTip(wxString(kCrashReporterAboutMenuText).BeforeFirst(wxT('(')));
+    about->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowAbout(); });
+    buttons->Add(about, 0, wxRIGHT, 8);
+    buttons->AddStretchSpacer();
+    m_exit = new wxButton(this, wxID_CANCEL, texts.button);
+    buttons->Add(m_exit, 0);
+    top->Add(buttons, 0, wxEXPAND | wxALL, 10);
+    SetSizerAndFit(top);
+    SetEscapeId(wxID_CANCEL);
+    Centre();
+}
+
+void CCrashReporterDlg::ShowAbout() {
+    wxDialog about(this, 100, kCrashReporterAboutTitle);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(new wxStaticBitmap(&about, wxID_ANY, wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX)), 0,
+             wxALL, 10);
+    top->Add(new wxStaticText(&about, wxID_ANY, kCrashReporterVersionText), 1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
+    top->Add(new wxButton(&about, wxID_OK, wxT("OK")), 0, wxALL, 10);
+    about.SetSizerAndFit(top);
+    about.ShowModal();
+}

@@ -329,7 +329,7 @@ int32_t* CSaveCfg::CropSlot(const wxString& name, int* group) {
 
 void CSaveCfg::TrackCropSetting(const wxString& name, const wxString& value) {
     if (name == wxT("CADMRI")) {
-        CCadmriMnt::Instance().OwnItem().m_deviceValue = value;
+        CCadmriMnt::Instance().SetDeviceValue(value);
         return;
     }
     int group = 0;

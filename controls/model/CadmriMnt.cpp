@@ -2,11 +2,20 @@
 
 #include "shell/Parse.h"
 
+#include <mutex>
+
 namespace {
 
 std::unique_ptr<CCadmriMnt>& Holder() {
     static std::unique_ptr<CCadmriMnt> model;
     return model;
+}
+
+// Command objects of batch jobs reach the model from pool threads while they read
+// their devices: its creation and the device value they store are guarded.
+std::mutex& HolderLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 // "a-b" split at the first '-' that is not the first character; a single number
@@ -30,13 +39,26 @@ int TagNumber(const CParse& parse, const wxChar* tag) {
 }  // namespace
 
 CCadmriMnt& CCadmriMnt::Instance() {
+    std::lock_guard<std::mutex> hold(HolderLock());
     auto& model = Holder();
     if (!model) model = std::make_unique<CCadmriMnt>();
     return *model;
 }
 
-void CCadmriMnt::DeleteInstance() { Holder().reset(); }
-bool CCadmriMnt::HasInstance() { return Holder() != nullptr; }
+void CCadmriMnt::DeleteInstance() {
+    std::lock_guard<std::mutex> hold(HolderLock());
+    Holder().reset();
+}
+
+bool CCadmriMnt::HasInstance() {
+    std::lock_guard<std::mutex> hold(HolderLock());
+    return Holder() != nullptr;
+}
+
+void CCadmriMnt::SetDeviceValue(const wxString& value) {
+    std::lock_guard<std::mutex> hold(m_valueLock);
+    m_item.m_deviceValue = value;
+}
 
 CCadmriMnt::CCadmriMnt() {
     m_item.m_commandName = wxT("CADMRI");

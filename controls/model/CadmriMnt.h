@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,8 @@ public:
     int CountRegions() const;
     void CreateShapes();
 
+    // The value a command object read from its device (any thread).
+    void SetDeviceValue(const wxString& value);
     // The command object goes away: its item must not reach it any more.
     void DetachCommandObject(const ICommandObject* cmdObject);
 
@@ -87,4 +90,5 @@ private:
     std::vector<Slot> m_slots;
     CCmdNameXmlInfo m_item;
     IRegionView* m_view = nullptr;
+    std::mutex m_valueLock;
 };

@@ -156,6 +156,11 @@ TEST_P(SaveCfgRead, OpenTwiceKeepsTheLinkAndCloseDetachesIt) {
     EXPECT_EQ(cfg_->SendCommand(L"QRYPDN", L"", &n, &got, false), nullptr);
     EXPECT_FALSE(got);
     EXPECT_EQ(record_.linkHandle, 0u);
+
+    // A networked device's log port opens beside it.
+    CSaveCfg log(&record_);
+    EXPECT_EQ(log.OpenLogPort(&record_), serial_ ? 0 : 1);
+    EXPECT_EQ(log.GetLogPortResult(), serial_ ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SaveCfgRead, ::testing::Values("serial", "tcp"), LinkName);

@@ -77,6 +77,19 @@ TEST_P(SaveCfgWrite, ChangedImageResetGoesFirstAndTheWriteIsReadBack) {
     EXPECT_EQ(cfg_->GetDeviceCommands()->Find(wxT("IMGRSE"))->m_currentValue, wxT("1"));
 }
 
+TEST_P(SaveCfgWrite, PreviewsAreTakenBackWithTheDeviceValues) {
+    ReadDeviceWith({}, {Command("BEPVOL", kEdit), Command("ILLBRT", "RANGEEDIT")});
+    Change(wxT("BEPVOL"), wxT("0"));
+    Change(wxT("ILLBRT"), wxT("55"));
+    sim_.ClearReceived();
+    ASSERT_TRUE(cfg_->SendChangedSettings(false)) << FailureText();
+    ASSERT_TRUE(cfg_->SendChangedSettings(true)) << FailureText();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"@BEPVOL2;ILLBRT80;", "@BEPVOL0;ILLBRT55;"}));
+    // Nothing is committed: the changes still wait for the save.
+    EXPECT_EQ(cfg_->UndoList().GetCount(), 2u);
+    EXPECT_EQ(Item(wxT("BEPVOL"))->m_savedValue, wxT("2"));
+}
+
 TEST_P(SaveCfgWrite, NothingChangedWithTheSaveCommandWritesOneSaveFrame) {
     ReadDevice();
     sim_.ClearReceived();

@@ -79,6 +79,9 @@ public:
     bool ApplyEvents();
 
     bool CopyFrom(const CCmdNameXmlInfo* other);
+    // Drops the event entry's link back to this item (before a read item is
+    // thrown away, so that the entry does not keep a pointer to it).
+    void DetachEvents();
 
     // The change bookkeeping shared with the events and the undo list.
     static void RecordItemChange(CCmdNameXmlInfo* item, bool send);

@@ -13,8 +13,12 @@
 #include <wx/datetime.h>
 #include <wx/xml/xml.h>
 
-bool CCmdNameXmlInfo::Discard() {
+void CCmdNameXmlInfo::DetachEvents() {
     if (m_eventEntry && m_eventEntry->m_item == this) m_eventEntry->m_item = nullptr;
+}
+
+bool CCmdNameXmlInfo::Discard() {
+    DetachEvents();
     return false;
 }
 

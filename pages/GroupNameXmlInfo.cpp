@@ -52,14 +52,16 @@ bool CGroupNameXmlInfo::Read(wxXmlNode* firstChild, int tag) {
             item->m_cmdObject = m_cmdObject;
             item->m_group = this;
             item->m_nested = m_nested;
-            if (!item->Read(c->GetChildren(), tag) || FindCommand(item->m_commandName)) {
+            if (!item->Read(c->GetChildren(), tag)) {
                 delete item;
                 continue;
             }
-            // An item still under an old name is the device's old command; the
-            // page shows it under the new name only.
+            // A repeated command keeps its first row. An item still under an old
+            // name is the device's old command; the page shows it under the new
+            // name only.
             wxString renamed = CTransCmdInfo::Instance().Map(item->m_commandName);
-            if (!renamed.empty() && renamed != item->m_commandName) {
+            if (FindCommand(item->m_commandName) || (!renamed.empty() && renamed != item->m_commandName)) {
+                item->DetachEvents();
                 delete item;
                 continue;
             }

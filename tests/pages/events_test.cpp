@@ -1,5 +1,7 @@
 #include "PagesTestSupport.h"
 
+#include "pages/TransCmdInfo.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,4 +203,26 @@ TEST_F(EventFixture, PageInitialisationSkipsClickEvents) {
     ASSERT_TRUE(object.description->Load(wxT("events_page.xml")));
     EXPECT_EQ(object.events->Find(wxT("NOITEM"))->m_item, nullptr);
     EXPECT_NE(object.events->Find(wxT("SUFENA"))->m_item, nullptr);
+}
+
+TEST(Events, DroppedRowsLeaveNoLinkBehind) {
+    CTestCommandObject object;
+    WriteConfigFile("Event.xml", "<Link>" + EntryXml("SUFENA", EventXml("1", "", Action("HIDE", Target("SUFTXT")))) +
+                                 EntryXml("LEDBRT", EventXml("1", "", Action("HIDE", Target("SUFTXT")))) + "</Link>");
+    ASSERT_TRUE(object.events->Load(wxT("Event.xml")));
+    WriteConfigFile("transCmd.xml", R"(<setting><node oldcmd="LEDBRT" newcmd="ILLBRT"/></setting>)");
+    ASSERT_TRUE(CTransCmdInfo::Instance().Load());
+    AddRecord(object, wxT("SUFENA"), wxT("1"), wxT("1"), wxT("0-1"));
+    AddRecord(object, wxT("SUFTXT"), wxT("0D"), wxT("0D"), wxT(""));
+    AddRecord(object, wxT("LEDBRT"), wxT("1"), wxT("1"), wxT("0-1"));  // an old device
+    // The second SUFENA row repeats the first; the LEDBRT row carries an old name.
+    ASSERT_TRUE(LoadPage(object, {CommandXml("SUFENA", "RADIO"), CommandXml("SUFTXT", "HEXEDIT"),
+                                  CommandXml("SUFENA", "RADIO"), CommandXml("LEDBRT", "RADIO")}));
+    CTransCmdInfo::Instance().Clear();
+    EXPECT_EQ(object.events->Find(wxT("LEDBRT"))->m_item, nullptr);
+    CCmdNameXmlInfo* linked = object.events->Find(wxT("SUFENA"))->m_item;
+    EXPECT_TRUE(linked == nullptr || linked == object.description->FindCommand(wxT("SUFENA")));
+    // Running the page's events touches only live rows (the sanitizer watches).
+    for (CGroupNameXmlInfo* group : object.description->FindPage(wxT("Main"))->m_groups)
+        EXPECT_TRUE(object.events->ApplyGroupEvents(group));
 }

@@ -64,7 +64,7 @@ std::string RecordedRequest::Header(const std::string& name) const {
     return {};
 }
 
-PmsServer::PmsServer() {
+PmsServer::PmsServer(const TlsFiles& tls) : m_tls(tls) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -79,7 +79,9 @@ PmsServer::PmsServer() {
     m_port = ntohs(address.sin_port);
     // The listening socket is handed down, so the port is known before the server
     // runs and early requests simply wait in the backlog.
-    auto pid = platform::SpawnProcess(PMS_PYTHON, {PMS_SERVER_SCRIPT, "--listen-fd", std::to_string(fd)});
+    std::vector<std::string> args = {PMS_SERVER_SCRIPT, "--listen-fd", std::to_string(fd)};
+    if (!m_tls.cert.empty()) args.insert(args.end(), {"--tls-cert", m_tls.cert, "--tls-key", m_tls.key});
+    auto pid = platform::SpawnProcess(PMS_PYTHON, args);
     ::close(fd);
     if (!pid) {
         ADD_FAILURE() << "the Python interpreter could not be started";
@@ -94,7 +96,9 @@ PmsServer::~PmsServer() {
     if (m_pid > 0) platform::TerminateProcess(m_pid, 2000);
 }
 
-std::string PmsServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+std::string PmsServer::BaseUrl() const {
+    return (m_tls.cert.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(m_port);
+}
 
 std::string PmsServer::Control(const std::string& path, const std::string& body, bool post) {
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -104,6 +108,7 @@ std::string PmsServer::Control(const std::string& path, const std::string& body,
     curl_easy_setopt(curl.get(), CURLOPT_NOPROXY, "*");
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 20000L);
+    if (!m_tls.cert.empty()) curl_easy_setopt(curl.get(), CURLOPT_CAINFO, m_tls.cert.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
     if (post) {

@@ -30,9 +30,15 @@ struct RecordedRequest {
     Pairs Params() const { return method == "POST" ? form : query; }
 };
 
+// A certificate for an HTTPS server: the control client trusts it, nothing else does.
+struct TlsFiles {
+    std::string cert, key;
+};
+
 class PmsServer {
 public:
-    PmsServer();
+    PmsServer() : PmsServer(TlsFiles{}) {}
+    explicit PmsServer(const TlsFiles& tls);
     ~PmsServer();
     PmsServer(const PmsServer&) = delete;
     PmsServer& operator=(const PmsServer&) = delete;
@@ -51,6 +57,7 @@ public:
 private:
     std::string Control(const std::string& path, const std::string& body, bool post);
 
+    TlsFiles m_tls;
     pid_t m_pid = -1;
     int m_port = 0;
     bool m_ready = false;

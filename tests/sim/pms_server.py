@@ -26,6 +26,7 @@ Files: GET /files/<name>?size=N answers N pattern bytes.
 
 Start: pms_server.py --listen-fd FD (a listening socket handed down by a test)
        pms_server.py --port P (0: any; the port is printed)
+       --tls-cert CERT --tls-key KEY: speak HTTPS with this certificate
 """
 import argparse
 import base64
@@ -34,6 +35,7 @@ import email.policy
 import json
 import os
 import socket
+import ssl
 import sys
 import threading
 import urllib.parse
@@ -274,6 +276,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--listen-fd", type=int)
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--tls-cert")
+    parser.add_argument("--tls-key")
     args = parser.parse_args()
     if args.listen_fd is not None:
         server = Server(("127.0.0.1", 0), Handler, bind_and_activate=False)
@@ -283,6 +287,10 @@ def main():
     else:
         server = Server(("127.0.0.1", args.port), Handler)
         print(server.server_address[1], flush=True)
+    if args.tls_cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls_cert, args.tls_key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.state = State()
     if args.listen_fd is not None:
         threading.Thread(target=end_with_parent, daemon=True).start()

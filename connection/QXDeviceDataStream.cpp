@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "connection/FirmwareUpgradeEngine.h"
 #include "connection/NetFrame.h"
 #include "connection/ReplyFrames.h"
 #include "connection/RpcSerialSocket.h"
@@ -145,7 +146,9 @@ int CQXDeviceDataStream::UpdateFirmware(const wchar_t* path, qxds_update_status*
     if (!m_transport || !path) return 0;
     m_transport->Clean(0);
     const wxString extension = wxFileName(wxString(path)).GetExt();
-    if (extension.CmpNoCase(wxT("ifp")) == 0) return 0;  // the firmware package engine's
+    if (extension.CmpNoCase(wxT("ifp")) == 0) {
+        return FirmwareUpgradeEngine::Instance().Upgrade(m_transport.get(), wxString(path), status);
+    }
     return m_transport->UpdateFirmwareFile(path, kAllFirmwareParts, status, nullptr, variant);
 }
 

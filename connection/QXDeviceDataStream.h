@@ -51,8 +51,8 @@ public:
     int SetDataBits(uint8_t bits);
     int SetParity(uint8_t parity);
     int SetStopBits(uint8_t stopBits);
-    // A file whose extension is "ifp" belongs to the firmware package engine (not
-    // reached from here yet: 0); others go to the transport with every part.
+    // A file whose extension is "ifp" goes through the firmware package engine;
+    // others go to the transport with every part.
     int UpdateFirmware(const wchar_t* path, qxds_update_status* status, int variant);
 
     // Writing.

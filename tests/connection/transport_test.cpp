@@ -13,6 +13,8 @@
 
 #include "common/TestEnvironment.h"
 #include "connection/Ping.h"
+#include "devicelink/include/QxDataStream.h"
+#include "devicelink/include/QxDataStreamFirmware.h"
 #include "connection/QXDeviceDataStream.h"
 #include "connection/ReplyFrames.h"
 #include "connection/RpcSerialSocket.h"
@@ -155,6 +157,20 @@ TEST(SerialTransport, UnpluggedDeviceIsReopenedOnTheNextWrite) {
     EXPECT_EQ(std::wstring(items[0].value), L"SIM-HS100");
     link.Transport()->Close();
     EXPECT_EQ(record.linkHandle, 0u);
+}
+
+TEST(SerialTransport, FirmwareFileGoesToTheLibraryWithItsError) {
+    sim::ScannerSim sim{simlink::BasicTable()};
+    DeviceRecord record;
+    std::string error;
+    ASSERT_TRUE(simlink::StartSerial(sim, 243, record, &error)) << error;
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record, 0), 1);
+    qxds_update_status status{};
+    const std::string missing = testenv::MakeTempDir("fw") + "/missing.pak";
+    EXPECT_EQ(link.UpdateFirmware(wxString::FromUTF8(missing).wc_str(), &status, 0), 0);
+    EXPECT_EQ(record.lastLinkError, QXDS_ERR_PACKAGE_OPEN);
+    link.Transport()->Close();
 }
 
 }  // namespace

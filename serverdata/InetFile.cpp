@@ -143,7 +143,10 @@ bool CInetFile::Download() {
         CURLcode rc = curl.Perform();
 
         if (ctx.started && t.status != 200) ThrowError(6);
-        if (!ctx.ok || rc != CURLE_OK || t.tooLong || t.cancelled || t.received != t.length) return false;
+        // A server that keeps the connection open after the whole announced body
+        // ends the transfer by the time-out; the file itself is complete.
+        bool complete = rc == CURLE_OK || (rc == CURLE_OPERATION_TIMEDOUT && t.received == t.length);
+        if (!ctx.ok || !complete || t.tooLong || t.cancelled || t.received != t.length) return false;
         m_length = t.length;
         m_data = std::move(buffer);
         return true;

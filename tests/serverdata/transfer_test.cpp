@@ -226,6 +226,17 @@ TEST_F(TransferTest, DownloadFailures) {
     }
 }
 
+TEST_F(TransferTest, DownloadCompleteWhenServerKeepsConnectionOpen) {
+    server.Behave("/files/f.bin", R"({"pattern":300,"hold_open":true})");
+    StallTimeout shortWait;
+    unsigned char* data = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(Qx_DownLoadFile(Wide(server.BaseUrl() + "/files/f.bin").c_str(), &data, &length), 1);
+    EXPECT_EQ(length, 300);
+    EXPECT_TRUE(IsPattern(data, 300));
+    Qx_FreeUnsignedChar(data);
+}
+
 TEST_F(TransferTest, DownloadServesPlainHttpOnly) {
     SilentListener listener;
     unsigned char* data = nullptr;

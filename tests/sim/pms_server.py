@@ -21,6 +21,7 @@ Control (paths under /__sim/, never recorded):
                      null: no Content-Length header)
          stall       true: read the request, then answer nothing
          stall_body  true: send status and headers, then nothing
+         hold_open   true: send the whole reply, then keep the connection open
 
 Files: GET /files/<name>?size=N answers N pattern bytes.
 
@@ -254,6 +255,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         try:
             self.send_raw(status, body, length)
+            if reply.get("hold_open"):
+                state.stop.wait(120)
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client gave up reading, as it may for a refused reply
 

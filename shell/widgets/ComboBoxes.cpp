@@ -8,11 +8,10 @@ ComboBoxUnSupportedWheel::ComboBoxUnSupportedWheel(wxWindow* parent, wxWindowID 
                                                    const wxSize& size, long style)
     : wxComboBox(parent, id, wxString(), pos, size, 0, nullptr, style) {
     SetFont(skin::DefaultFont());
-    Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) { /* swallowed */ });
-    SwallowNativeWheel();
+    // Handled here, the wheel never reaches the toolkit's own handling, which
+    // would step the selection.
+    Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) {});
 }
-
-void ComboBoxUnSupportedWheel::SwallowNativeWheel() {}
 
 ComboSelectionTask SelectionTaskFor(const wxString& command, const wxString& deviceTypeName, bool isCopy,
                                     const wxString& newValue, const wxString& currentValue) {

@@ -11,9 +11,6 @@ class ComboBoxUnSupportedWheel : public wxComboBox {
 public:
     ComboBoxUnSupportedWheel(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                              const wxSize& size = wxDefaultSize, long style = wxCB_READONLY);
-
-private:
-    void SwallowNativeWheel();
 };
 
 // What a selection of the bound combo box runs on the device before (or instead of)

@@ -207,6 +207,7 @@ bool CSaveCfg::QueryTemporaryValue(const wxString& name, const wxString& suffix,
 
 const ReplyItem* CSaveCfg::QueryNameAndSerial(int* count) {
     if (!m_connection) return nullptr;
+    m_failures.clear();
     bool leading = false;
     const ReplyItem* items = SendFramed(L"QRYPDN,PSN;BASQSN,QHN", count, nullptr, false, false, &leading);
     return leading ? nullptr : items;

@@ -81,6 +81,7 @@ TEST_F(Regions, LoadReadsRangesAndValueIntoSlots) {
     EXPECT_EQ(model.Slots().size(), 4u);
     model.ParseRanges(wxT("2S0-9L0-9T0-9R0-9B"));
     EXPECT_EQ(model.Slots().size(), 1u);
+    model.DetachCommandObject(&owner);  // the owner goes before the model
 }
 
 TEST_F(Regions, ValuesAreRenumberedInSlotOrder) {

@@ -150,6 +150,8 @@ struct ResultState {
 
 class CDiscovery {
 public:
+    // A program that ends without stopping discovery still ends its threads.
+    ~CDiscovery() { Stop(); }
     int Start(IFoundDeviceHandler* handler, uint32_t argument, const DiscoveryOptions& options);
     int Stop();
     bool Running() const { return m_handler.load() != nullptr; }

@@ -155,25 +155,34 @@ TEST_F(SessionTest, PasswordChangeSendsBothDigestsAndToken) {
     EXPECT_EQ(OnlyRequest().query, (Pairs{{"user", "u"}, {"tocken", "tok-1"}, {"agentNo", "A001"}}));
 }
 
-// Batch jobs call the library from several threads while the session is read.
+// Batch jobs call the library from several threads while a login may replace
+// the session: every request carries the user and the token of one login.
 TEST_F(SessionTest, ParallelCallsEachSendAWholeSession) {
+    server.Behave("login", R"({"token_per_user":true})");
     LoginInfo info{};
-    ASSERT_EQ(Qx_Login(L"u", L"p", &info), 1);
-    server.Reset();
+    ASSERT_EQ(Qx_Login(L"a", L"p", &info), 1);
     std::vector<std::thread> jobs;
-    std::vector<int> results(8, 0);
+    std::vector<int> failures(9, 0);
     for (int i = 0; i < 8; ++i)
-        jobs.emplace_back([&results, i] {
-            int32_t answer = -1;
-            results[size_t(i)] = Qx_IsFirmwareUpdate(std::to_wstring(i).c_str(), &answer);
+        jobs.emplace_back([&failures, i] {
+            for (int n = 0; n < 10; ++n) {
+                int32_t answer = -1;
+                if (Qx_GetFirmwareUpdateCnt(L"P1", std::to_wstring(i).c_str(), &answer) != 1) ++failures[size_t(i)];
+            }
         });
+    jobs.emplace_back([&failures] {
+        for (int n = 0; n < 10; ++n) {
+            LoginInfo login{};
+            if (Qx_Login(n % 2 ? L"a" : L"bb", L"p", &login) != 1) ++failures[8];
+        }
+    });
     for (auto& job : jobs) job.join();
-    for (int r : results) EXPECT_EQ(r, 1);
+    for (int f : failures) EXPECT_EQ(f, 0);
     auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 8u);
+    ASSERT_EQ(requests.size(), 91u);
     for (const auto& r : requests) {
-        ASSERT_EQ(r.query.size(), 3u);
-        EXPECT_EQ(r.query[0].second, "u");
-        EXPECT_EQ(r.query[1].second, "tok-1");
+        if (r.action == "login") continue;
+        ASSERT_GE(r.query.size(), 2u);
+        EXPECT_EQ(r.query[1].second, "tok-" + r.query[0].second) << r.target;
     }
 }

@@ -22,6 +22,7 @@ Control (paths under /__sim/, never recorded):
          stall       true: read the request, then answer nothing
          stall_body  true: send status and headers, then nothing
          hold_open   true: send the whole reply, then keep the connection open
+         token_per_user  true (login): the token is "tok-" and the user name
 
 Files: GET /files/<name>?size=N answers N pattern bytes.
 
@@ -216,6 +217,7 @@ class Handler(BaseHTTPRequestHandler):
             entry = {"method": self.command, "target": self.path, "path": path, "action": "",
                      "query": [], "headers": [], "body_b64": base64.b64encode(body).decode("ascii"),
                      "body_length": len(body), "parse_error": repr(error)}
+        self.last_params = entry.get("form", entry["query"])
         with state.lock:
             state.requests.append(entry)
             reply = state.behaviours.get(path) or state.behaviours.get(entry["action"])
@@ -231,6 +233,9 @@ class Handler(BaseHTTPRequestHandler):
 
     def answer(self, reply):
         state = self.server.state
+        if reply.get("token_per_user"):
+            user = dict(self.last_params).get("user", "")
+            reply = {"json": {"result": "Y", "tocken": "tok-" + user, "agentNo": "A-" + user, "usertype": 1}}
         if reply.get("stall"):
             state.stop.wait(120)
             self.close_connection = True

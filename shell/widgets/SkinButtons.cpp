@@ -410,8 +410,6 @@ void CSKinButtonBase::SetSideBitmaps(const wxImage& normal, const wxImage& selec
     m_side[1] = selected;
 }
 
-void CSKinButtonBase::SetToolTipText(const wxString& text) { SetToolTip(text); }
-
 void CSKinButtonBase::SetFlatColour(bool on, const wxColour& normal, const wxColour& selected) {
     m_flat = on;
     m_flatColour[0] = normal;

@@ -185,7 +185,7 @@ public:
     void SetImages(const wxString& normal, const wxString& selected, const wxString& hover, const wxString& disabled);
     void SetIcons(const wxString& normal, const wxString& selected);
     void SetSideBitmaps(const wxImage& normal, const wxImage& selected);
-    void SetToolTipText(const wxString& text);
+    // The tool tip is the window's own (SetToolTip).
     void SetSelected(bool on) { m_selectedFlag = on; Refresh(); }
     void SetStaticLook(bool on) { m_staticLook = on; }
     void SetFlatColour(bool on, const wxColour& normal, const wxColour& selected);

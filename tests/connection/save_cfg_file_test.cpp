@@ -250,3 +250,40 @@ TEST(SaveCfgFileOffline, ControlCharactersInValuesAreRefusedByName) {
     EXPECT_TRUE(cfg.GetFailureList()[1].StartsWith(wxT("PFXTXT: ")));
     EXPECT_TRUE(cfg.GetFailureList()[2].StartsWith(wxT("SUFTXT: ")));
 }
+
+TEST(SaveCfgFileOffline, LoadedValuesBecomeChangesAndDeviceValuesDoNot) {
+    OfflineObject o({Command("BEPVOL", "COMBOBOX", "<SettingsList>0:Low|1:Middle|2:High</SettingsList>"),
+                     Command("ILLBRT", "RANGEEDIT"), Command("PFXTXT", "EDIT")});
+    o.Record(wxT("BEPVOL"), wxT("2"), wxT("0|1|2"));
+    o.Record(wxT("ILLBRT"), wxT("80"), wxT("10-100"));
+    o.Record(wxT("PFXTXT"), wxT("ab"));
+    ASSERT_TRUE(o.Load());
+    o.cfg.SetPendingValues({{wxT("BEPVOL"), wxT("")},
+                            {wxT("ILLBRT"), wxT("500")},
+                            {wxT("PFXTXT"), wxT("")},
+                            {wxT("BEPVOL"), wxT("1")},
+                            {wxT("ONLYFL"), wxT("7")}});
+    EXPECT_EQ(o.cfg.GetValueMap().at(wxT("BEPVOL")), wxT(""));  // the first pair of a name stays
+    ASSERT_EQ(o.cfg.ApplyLoadedValuesToItems(), 1);
+    // An empty value of a list keeps the device value; a value out of range is clamped.
+    EXPECT_EQ(o.Item(wxT("BEPVOL"))->m_currentValue, wxT("2"));
+    EXPECT_EQ(o.Item(wxT("ILLBRT"))->m_currentValue, wxT("100"));
+    EXPECT_EQ(o.Item(wxT("PFXTXT"))->m_currentValue, wxT(""));
+    EXPECT_EQ(o.cfg.UndoList().GetCount(), 2u);
+    EXPECT_EQ(o.cfg.ValuesToApply(), (CSaveCfg::ValueMap{{wxT("ONLYFL"), wxT("7")}}));
+
+    // Values read from the device are no changes.
+    o.cfg.UndoList().Clear();
+    o.cfg.ClearValueMap();
+    o.cfg.SetValue(wxT("ILLBRT"), wxT("60"));
+    int32_t status = -1;
+    ASSERT_EQ(o.cfg.ApplyValueMapToItems(false, &status), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(o.Item(wxT("ILLBRT"))->m_deviceValue, wxT("60"));
+    EXPECT_EQ(o.Item(wxT("ILLBRT"))->m_savedValue, wxT("60"));
+    EXPECT_EQ(o.cfg.GetDeviceCommands()->Find(wxT("ILLBRT"))->m_currentValue, wxT("60"));
+    EXPECT_EQ(o.cfg.UndoList().GetCount(), 0u);
+    CSaveCfg::ValueMap collected;
+    ASSERT_TRUE(o.cfg.CollectItemValues(collected));
+    EXPECT_EQ(collected.at(wxT("ILLBRT")), wxT("60"));
+}

@@ -26,6 +26,7 @@ char g_language[32];
 long g_utcOffsetSeconds = 0;
 void* g_altStack = nullptr;
 std::atomic<int> g_entered{0};
+std::atomic<int> g_childToEnd{0};
 bool g_installed = false;
 
 // Small async-signal-safe text builder over a fixed buffer.
@@ -174,6 +175,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context) {
         // Another thread is writing the report; this one waits to be ended with it.
         for (;;) ::pause();
     }
+    if (int child = g_childToEnd.load(); child > 0) ::kill(child, SIGTERM);
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     std::tm t = CivilTimeOf(static_cast<long long>(now.tv_sec) + g_utcOffsetSeconds);
@@ -217,8 +219,14 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context) {
     if (StartReporter(path)) ::_exit(128 + sig);
 
 system_handling:
+    // The signal is blocked while its handler runs: unblock it so that the raised
+    // one takes its default course at once.
     ::signal(sig, SIG_DFL);
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, sig);
     ::raise(sig);
+    ::sigprocmask(SIG_UNBLOCK, &mask, nullptr);
     ::_exit(128 + sig);
 }
 
@@ -268,7 +276,7 @@ bool InstallCrashHandler(const CrashHandlerSetup& setup) {
     Copy(g_dumpDir, sizeof(g_dumpDir), setup.dumpDir);
     std::tm zero{};
     std::string name = CrashReportFileName(setup.caption, zero);
-    Copy(g_namePrefix, sizeof(g_namePrefix), name.substr(0, name.size() - std::strlen("00000000-000000.dmp") - 1));
+    Copy(g_namePrefix, sizeof(g_namePrefix), name.substr(0, name.size() - std::strlen("00000000-000000.dmp")));
     Copy(g_reporter, sizeof(g_reporter), setup.reporterPath);
     Copy(g_language, sizeof(g_language), setup.languageCode);
     // The local time offset is fixed now: the time-zone functions are not safe in a
@@ -299,6 +307,8 @@ bool InstallCrashHandler(const CrashHandlerSetup& setup) {
     g_installed = true;
     return true;
 }
+
+void SetCrashHandlerChildToEnd(int pid) { g_childToEnd = pid; }
 
 void UninstallCrashHandler() {
     if (!g_installed) return;

@@ -18,6 +18,9 @@ struct CrashHandlerSetup {
 };
 
 bool InstallCrashHandler(const CrashHandlerSetup& setup);
+// A child process that this program started and that must not outlive a crash (the
+// FTP server): the handler ends it with SIGTERM. 0 forgets it.
+void SetCrashHandlerChildToEnd(int pid);
 void UninstallCrashHandler();
 
 // The report's file name for a local time: the caption with each '.' replaced by

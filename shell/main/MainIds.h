@@ -56,6 +56,9 @@ enum MainCommandId : int {
     ID_CMD_DEVICE_IMAGE_UPLOAD = 32928,
 };
 
+// wx menu items take ids below 0x7FFF: a menu item carries its command less this base.
+constexpr int kMenuItemIdBase = 20000;
+
 // Private messages of the main window and the home page.
 enum MainMessage : int {
     WM_SKIN_BUTTON_CLICK = 10025,  // wParam the id, lParam a screen point or 0

@@ -69,7 +69,10 @@ bool CVendrixApp::OnInit() {
 
     FirmwareUpgradeEngine::Instance();
     m_ftpStarted = StartFtpServer();
-    if (m_ftpStarted) TestReport("ftp " + std::to_string(CFtpServerProcess::Instance().Pid()));
+    if (m_ftpStarted) {
+        SetCrashHandlerChildToEnd(CFtpServerProcess::Instance().Pid());
+        TestReport("ftp " + std::to_string(CFtpServerProcess::Instance().Pid()));
+    }
     return true;
 }
 
@@ -103,7 +106,10 @@ int CVendrixApp::OnRun() {
 
 int CVendrixApp::OnExit() {
     FreeMemory();
-    if (m_ftpStarted) StopFtpServer();
+    if (m_ftpStarted) {
+        SetCrashHandlerChildToEnd(0);
+        StopFtpServer();
+    }
     m_ftpStarted = false;
     FirmwareUpgradeEngine::Destroy();
     if (m_ui) InstallUiServices(m_previousUi);

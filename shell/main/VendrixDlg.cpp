@@ -333,8 +333,8 @@ void CVendrixDlg::ShowMenu(int menuId, const std::optional<ScreenPoint>& at) {
             continue;
         }
         auto [key, text] = MenuItemText(id);
-        menu->Append(id, key.empty() ? text : TranslateText(key, text));
-        if (plan.IsGrayed(id)) menu->Enable(id, false);
+        menu->Append(id - kMenuItemIdBase, key.empty() ? text : TranslateText(key, text));
+        if (plan.IsGrayed(id)) menu->Enable(id - kMenuItemIdBase, false);
     }
     m_menu = std::make_unique<CMenuEx>(this);
     m_menu->Attach(menu);
@@ -386,7 +386,11 @@ void CVendrixDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
     }
 }
 
-void CVendrixDlg::OnMenu(wxCommandEvent& e) { m_dispatcher.OnCommand(e.GetId()); }
+void CVendrixDlg::OnMenu(wxCommandEvent& e) {
+    // Commands posted by code (the About box's update line) carry the command itself.
+    const int id = e.GetId();
+    m_dispatcher.OnCommand(id < kMenuItemIdBase ? id + kMenuItemIdBase : id);
+}
 
 void CVendrixDlg::OnClose(wxCloseEvent& e) {
     if (e.CanVeto() && !m_dispatcher.OnCancel()) {

@@ -1,0 +1,119 @@
+// The Vendrix program started from a copy of the build's program folder: start-up,
+// the first shown window (saved as a picture), shutdown with the FTP server it
+// started, and a crash that leaves its report and starts the reporter.
+#include "platform/Process.h"
+#include "common/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WaitFor(const std::function<bool()>& done, int limitMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = testenv::ProgramDir();
+        const std::string built = testenv::BuildProgramDir();
+        ASSERT_TRUE(fs::exists(built + "/Vendrix")) << "build the Vendrix program first";
+        for (const auto& e : fs::directory_iterator(built)) {
+            const std::string name = e.path().filename().string();
+            if (name == "Vendrix" || name == "cjson.so" || e.path().extension() == ".so")
+                fs::copy_file(e.path(), program + "/" + name, fs::copy_options::overwrite_existing);
+            else if (name == "Config" || name == "Images" || name == "ftp")
+                fs::copy(e.path(), program + "/" + name, fs::copy_options::recursive);
+        }
+        // The crash reporter is a stub that records its arguments, one a line.
+        std::ofstream(program + "/VendrixCrashReporter")
+            << "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/reporter-args.tmp\"\n"
+               "mv \"$d/reporter-args.tmp\" \"$d/reporter-args.txt\"\n";
+        fs::permissions(program + "/VendrixCrashReporter", fs::perms::owner_all);
+        report = program + "/run-report.txt";
+    }
+
+    int Run(std::vector<std::string> env) {
+        platform::SpawnOptions options;
+        options.extraEnv = {"VENDRIX_SETTINGS_DIR=" + testenv::SettingsDir(), "VENDRIX_TEST_REPORT=" + report,
+                            "GDK_BACKEND=x11", "NO_AT_BRIDGE=1"};
+        options.extraEnv.insert(options.extraEnv.end(), env.begin(), env.end());
+        options.stdoutPath = program + "/output.txt";
+        auto rc = platform::RunProcess(program + "/Vendrix", {}, 90000, options);
+        EXPECT_TRUE(rc.has_value()) << "the program did not end in time";
+        return rc.value_or(-1);
+    }
+
+    // The FTP server process the program reported, or 0.
+    pid_t FtpPid() const {
+        std::smatch m;
+        std::string text = ReadAll(report);
+        if (std::regex_search(text, m, std::regex(R"(ftp (\d+))"))) return pid_t(std::stol(m[1]));
+        return 0;
+    }
+
+    std::string program, report;
+};
+
+TEST_F(Program, StartsShowsTheMainWindowAndShutsDown) {
+    fs::create_directories(VENDRIX_TEST_ARTIFACT_DIR);
+    const std::string shot = std::string(VENDRIX_TEST_ARTIFACT_DIR) + "/vendrix-main-window.png";
+    fs::remove(shot);
+    EXPECT_EQ(Run({"VENDRIX_TEST_SCREENSHOT=" + shot, "VENDRIX_TEST_CLOSE_AFTER_SHOW=1"}), 0)
+        << ReadAll(program + "/output.txt");
+    const std::string text = ReadAll(report);
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(shown \d+)"))) << text;
+    EXPECT_NE(text.find("screenshot"), std::string::npos);
+    EXPECT_NE(text.find("exit"), std::string::npos);  // the shutdown steps ran
+    for (const char* name : {"dump", "auth", "tmp", "log"}) EXPECT_TRUE(fs::is_directory(program + "/" + name)) << name;
+    EXPECT_TRUE(fs::exists(testenv::SettingsDir() + "/zeph.ini"));
+    EXPECT_TRUE(fs::is_directory(testenv::SettingsDir() + "/QXFirmware"));
+    EXPECT_GT(fs::file_size(shot), 1000u);
+    if (pid_t ftp = FtpPid()) {
+        EXPECT_TRUE(WaitFor([&] { return !platform::IsProcessAlive(ftp); }, 5000)) << "FTP server " << ftp;
+    } else {
+        ADD_FAILURE() << "the FTP server was not started: " << ReadAll(program + "/output.txt");
+    }
+    EXPECT_TRUE(fs::is_empty(program + "/dump"));
+}
+
+TEST_F(Program, CrashLeavesADatedReportAndStartsTheReporter) {
+    const int rc = Run({"VENDRIX_TEST_CRASH_AFTER_SHOW=1"});
+    EXPECT_EQ(rc, 128 + 11) << ReadAll(program + "/output.txt");
+    EXPECT_NE(ReadAll(report).find("crashing"), std::string::npos);
+    std::vector<fs::path> dumps;
+    for (const auto& e : fs::directory_iterator(program + "/dump")) dumps.push_back(e.path());
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(std::regex_match(dumps[0].filename().string(), std::regex(R"(Vendrix\d{8}-\d{6}\.dmp)")));
+    const std::string dump = ReadAll(dumps[0].string());
+    EXPECT_NE(dump.find("SIGSEGV"), std::string::npos);
+    EXPECT_NE(dump.find("Vendrix"), std::string::npos);  // the program in the backtrace and map
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(program + "/reporter-args.txt"); }, 10000));
+    EXPECT_EQ(ReadAll(program + "/reporter-args.txt"), dumps[0].string() + "\nCN\n");
+    if (pid_t ftp = FtpPid()) {
+        EXPECT_TRUE(WaitFor([&] { return !platform::IsProcessAlive(ftp); }, 5000)) << "FTP server " << ftp;
+    }
+}
+
+}  // namespace

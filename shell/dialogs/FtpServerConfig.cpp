@@ -5,6 +5,8 @@
 
 #include <cjson/cJSON.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <memory>
 
@@ -64,8 +66,11 @@ bool ReadFtpServerConfig(wxString& user, wxString& password, wxString& root, int
 
 bool WriteFtpServerConfig(const wxString& user, const wxString& password, const wxString& root, int port) {
     platform::MakeDirectories(CFtpServerProcess::FolderPath());
-    return platform::WriteFileAtomically(CFtpServerProcess::ConfigPath(),
-                                         FormatFtpServerConfig(user, password, root, port));
+    const std::string path = CFtpServerProcess::ConfigPath();
+    if (!platform::WriteFileAtomically(path, FormatFtpServerConfig(user, password, root, port))) return false;
+    // The password is in plain text for the server program: only the user reads it.
+    ::chmod(path.c_str(), 0600);
+    return true;
 }
 
 FtpSettingsCheck CheckFtpSettings(const wxString& user, const wxString& password, const wxString& portText,
@@ -77,9 +82,7 @@ FtpSettingsCheck CheckFtpSettings(const wxString& user, const wxString& password
     out.root = wxString(root).Trim(true).Trim(false);
     auto fail = [&out](FtpSettingsCheck::Error e, const wxChar* key, const wxChar* text, int focus) {
         out.error = e;
-        out.messageKey = key;
-        out.messageDefault = text;
-        out.focusId = focus;
+        out.SetFailure(key, text, focus);
         return out;
     };
     if (out.user.empty())

@@ -2,6 +2,8 @@
 // The FTP server's settings file "server_config.json" in the `ftp` folder beside
 // the program: one JSON object {"root","user","pass","port"} on one line, UTF-8.
 // The password stays in plain text there because the server program reads it so.
+#include "shell/dialogs/FieldCheck.h"
+
 #include <wx/string.h>
 
 #include <string>
@@ -20,11 +22,8 @@ bool ParseFtpServerConfig(const std::string& bytes, wxString& user, wxString& pa
 // What the settings dialog checks before it saves: trimmed user, password and
 // root folder must not be empty, the port must be 1..65535; the root folder is
 // stored with '/' separators.
-struct FtpSettingsCheck {
+struct FtpSettingsCheck : FieldCheck {
     enum Error { None, UserEmpty, PasswordEmpty, RootEmpty, PortOutOfRange } error = None;
-    wxString messageKey;
-    wxString messageDefault;
-    int focusId = 0;
     wxString user, password, root;
     int port = 0;
 };

@@ -18,9 +18,7 @@ PasswordChangeCheck CheckPasswordChange(const wxString& oldPassword, const wxStr
     PasswordChangeCheck out;
     auto fail = [&out](PasswordChangeCheck::Error e, const wxChar* key, const wxChar* text, int focus) {
         out.error = e;
-        out.messageKey = key;
-        out.messageDefault = text;
-        out.focusId = focus;
+        out.SetFailure(key, text, focus);
         return out;
     };
     if (oldText.empty())

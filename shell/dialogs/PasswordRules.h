@@ -2,6 +2,8 @@
 // The rules of the administrator password: checking an entered password against
 // the stored digest, checking a change, and slowing down repeated failures. The
 // password and its digest are never logged or shown.
+#include "shell/dialogs/FieldCheck.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -13,11 +15,8 @@ bool PasswordMatches(const wxString& entered, const wxString& storedDigest);
 
 // The outcome of a password change: which check failed, the message and the edit
 // that gets the focus; on success the new digest.
-struct PasswordChangeCheck {
+struct PasswordChangeCheck : FieldCheck {
     enum Error { None, OldEmpty, NewEmpty, ConfirmEmpty, ConfirmDiffers, OldWrong } error = None;
-    wxString messageKey;
-    wxString messageDefault;
-    int focusId = 0;
     wxString newDigest;
 };
 // The three texts are trimmed at both ends; the confirmation must equal the new

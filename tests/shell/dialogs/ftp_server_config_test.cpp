@@ -5,6 +5,7 @@
 #include "tests/common/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(FtpServerConfig, WrittenOnOneLineWithEscapes) {
     EXPECT_EQ(FormatFtpServerConfig(wxT("admin"), wxT("pa\"ss\\word"), wxT("D:/ftp/data"), 2121),
@@ -23,6 +24,9 @@ TEST(FtpServerConfig, ReadBackAndMemberNamesInAnyCase) {
     EXPECT_EQ(password, wxT("a\"b"));
     EXPECT_EQ(root, wxT("/data/ftp"));
     EXPECT_EQ(port, 2100);
+    struct stat st {};
+    ASSERT_EQ(::stat(CFtpServerProcess::ConfigPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // the password is readable by the user only
 
     ASSERT_TRUE(ParseFtpServerConfig(R"({"Port":99,"ROOT":"r","extra":1,"User":"x","PASS":"y"})", user, password,
                                      root, port));

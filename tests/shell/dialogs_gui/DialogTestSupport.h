@@ -1,37 +1,20 @@
 #pragma once
 // Support of the dialog window tests: a modal run with a script inside its loop and
 // a limit after which a dialog that did not end is ended (the test then fails
-// instead of hanging), and waits that keep the event loop running.
+// instead of hanging); the waits are the widget tests'.
+#include "WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/stopwatch.h>
 #include <wx/timer.h>
-#include <wx/utils.h>
 
 #include <functional>
 
 namespace dlgtest {
 
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    wxStopWatch watch;
-    while (!condition()) {
-        if (watch.Time() > timeoutMs) return false;
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxMilliSleep(5);
-    }
-    return true;
-}
-
-inline void Pump(int ms) {
-    wxStopWatch watch;
-    while (watch.Time() < ms) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxMilliSleep(5);
-    }
-}
+using widgettest::Pump;
+using widgettest::WaitUntil;
 
 constexpr int kHungResult = -100;
 

@@ -32,13 +32,21 @@ struct Transfer {
     long status = 0;
     bool haveLength = false;
     int32_t length = 0;
-    bool headersDone = false;
-    bool refused = false;       // status or length not acceptable: the body is not read
+    bool bodyStarted = false;
+    bool accepted = false;      // status 200 and a length within the limits
     bool tooLong = false;       // more bytes arrived than announced
-    unsigned char* data = nullptr;
+    std::unique_ptr<unsigned char[]> data;
     int32_t received = 0;
     const bool* cancel = nullptr;
     bool cancelled = false;
+
+    // The status and length decide before any body byte is stored.
+    bool BeginBody() {
+        bodyStarted = true;
+        accepted = status == 200 && haveLength && length >= 1 && length <= CInetFile::kMaxLength;
+        if (accepted) data.reset(new unsigned char[size_t(length)]);
+        return accepted;
+    }
 };
 
 bool StartsWithNoCase(const char* line, size_t size, const char* prefix) {
@@ -53,20 +61,20 @@ bool StartsWithNoCase(const char* line, size_t size, const char* prefix) {
 size_t OnHeader(char* line, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t bytes = size * count;
+    const char* end = static_cast<const char*>(line) + bytes;
     if (StartsWithNoCase(line, bytes, "HTTP/")) {
         // A new status line (also after an interim 1xx reply).
         const char* space = static_cast<const char*>(std::memchr(line, ' ', bytes));
-        t->status = space ? std::strtol(std::string(space + 1, static_cast<const char*>(line) + bytes).c_str(), nullptr, 10) : 0;
+        t->status = space ? std::strtol(std::string(space + 1, end).c_str(), nullptr, 10) : 0;
         t->haveLength = false;
         t->length = 0;
-        t->headersDone = false;
     } else if (StartsWithNoCase(line, bytes, "Content-Length:")) {
         t->haveLength = true;
         // Read as C's atoi does: leading blanks, sign, digits.
-        t->length = std::atoi(std::string(line + 15, line + bytes).c_str());
+        t->length = std::atoi(std::string(static_cast<const char*>(line) + 15, end).c_str());
     } else if (bytes <= 2 && (bytes == 0 || line[0] == '\r' || line[0] == '\n')) {
-        if (t->status >= 100 && t->status < 200) return bytes;
-        t->headersDone = true;
+        // The end of the headers: a refused reply ends the transfer before its body.
+        if ((t->status < 100 || t->status >= 200) && !t->bodyStarted && !t->BeginBody()) return 0;
     }
     return bytes;
 }
@@ -74,13 +82,13 @@ size_t OnHeader(char* line, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t bytes = size * count;
-    if (t->refused || !t->data) return 0;
+    if (!t->accepted) return 0;
     size_t room = size_t(t->length - t->received);
     if (bytes > room) {
         t->tooLong = true;
         return 0;
     }
-    std::memcpy(t->data + t->received, data, bytes);
+    std::memcpy(t->data.get() + t->received, data, bytes);
     t->received += int32_t(bytes);
     if (t->cancel && *t->cancel) {
         t->cancelled = true;
@@ -104,17 +112,6 @@ bool CInetFile::Download() {
 
         Transfer t;
         t.cancel = &m_cancel;
-        std::unique_ptr<unsigned char[]> buffer;
-        // The status and length decide before any body byte is stored.
-        auto onBodyStart = [&]() -> bool {
-            if (t.status != 200) return false;
-            if (!t.haveLength || t.length < 1 || t.length > kMaxLength) return false;
-            buffer.reset(new unsigned char[size_t(t.length)]);
-            t.data = buffer.get();
-            return true;
-        };
-        struct Ctx { Transfer* t; decltype(onBodyStart)* start; bool started = false; bool ok = false; } ctx{&t, &onBodyStart};
-
         curl_easy_setopt(curl.get(), CURLOPT_URL, m_address.c_str());
         curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "DownLoad_OnLine");
@@ -123,32 +120,19 @@ bool CInetFile::Download() {
         curl_easy_setopt(curl.get(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
         curl.AddHeader("Accept: */*");
         curl.AddHeader("Connection: close");
-        curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION,
-                         +[](char* line, size_t size, size_t count, void* user) -> size_t {
-                             auto* c = static_cast<Ctx*>(user);
-                             size_t n = OnHeader(line, size, count, c->t);
-                             if (c->t->headersDone && !c->started) {
-                                 c->started = true;
-                                 c->ok = (*c->start)();
-                                 if (!c->ok) {
-                                     c->t->refused = true;
-                                     return 0;  // ends the transfer before the body
-                                 }
-                             }
-                             return n;
-                         });
-        curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &ctx);
+        curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &t);
         curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &t);
         CURLcode rc = curl.Perform();
 
-        if (ctx.started && t.status != 200) ThrowError(6);
+        if (t.bodyStarted && t.status != 200) ThrowError(6);
         // A server that keeps the connection open after the whole announced body
         // ends the transfer by the time-out; the file itself is complete.
         bool complete = rc == CURLE_OK || (rc == CURLE_OPERATION_TIMEDOUT && t.received == t.length);
-        if (!ctx.ok || !complete || t.tooLong || t.cancelled || t.received != t.length) return false;
+        if (!t.accepted || !complete || t.tooLong || t.cancelled || t.received != t.length) return false;
         m_length = t.length;
-        m_data = std::move(buffer);
+        m_data = std::move(t.data);
         return true;
     } catch (const CInetFileException&) {
         return false;

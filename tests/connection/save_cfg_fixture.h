@@ -3,8 +3,6 @@
 // or TCP ("tcp"), with helpers for page files and the frames the simulator got.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "pages/PageMntXmlInfo.h"
 #include "platform/FileUtil.h"
 #include "sim/ScannerSim.h"
+#include "SimLink.h"
 
 namespace savecfg_test {
 
@@ -65,22 +64,11 @@ protected:
         COutSaveCmdMnt::Instance().Load();
         serial_ = std::string(GetParam()) == "serial";
         if (serial_) {
-            // The device link library reads its port table from the file named by QXDS_INI.
-            const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
-            setenv("QXDS_INI", ini.c_str(), 1);
             std::string error;
-            ASSERT_TRUE(sim_.StartSerial(241, ini, &error)) << error;
-            record_.connectionType = kConnectionSerial;
-            record_.serialSettings.port = 241;
-            record_.serialSettings.baud = 115200;
-            record_.serialSettings.byte_size = 8;
+            ASSERT_TRUE(simlink::StartSerial(sim_, 241, record_, &error)) << error;
         } else {
             ASSERT_TRUE(sim_.StartTcp());
-            record_.connectionType = kConnectionNetwork;
-            std::wcsncpy(record_.netInfo.ipAddress, L"127.0.0.1", 31);
-            record_.netInfo.controlPort = sim_.ControlPort();
-            record_.netInfo.logPort = sim_.LogPort();
-            std::wcsncpy(record_.netInfo.serialNumber, L"SIM0001", 63);
+            simlink::PointAtTcp(record_, sim_);
         }
         record_.productName = wxT("SIM-HS100");
         model_.m_name = model_.m_key = model_.m_typeName = wxT("SIM-HS100");

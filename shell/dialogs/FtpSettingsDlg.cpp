@@ -50,7 +50,12 @@ CFtpSettingsDlg::CFtpSettingsDlg(wxWindow* parent)
                   ConvertDialogToPixels(wxSize(50, 16)));
     new CCancelButton(this, 2, TranslateText(wxT("IDCANCEL"), wxT("取消")), ConvertDialogToPixels(wxPoint(125, 106)),
                       ConvertDialogToPixels(wxSize(50, 16)));
+    // The large font replaces the shared one that the base puts on at opening.
     ApplyLargeFont();
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) {
+        ApplyLargeFont();
+        TransferDataToWindow();
+    });
 
     wxString user, password, root;
     int port = 21;

@@ -79,11 +79,19 @@ CLocalConfigurationDlg::CLocalConfigurationDlg(wxWindow* parent, CLanguageXmlInf
     Fill(m_inputMode, CLocalConfigurationModel::InputModeItems());
     ShowForm(m_model->Load());
 
-    // Its own font: the shared face and height at normal weight.
-    wxFont font = skin::DefaultFont();
-    font.SetWeight(wxFONTWEIGHT_NORMAL);
-    SetFont(font);
-    for (wxWindow* child : GetChildren()) child->SetFont(font);
+    // Its own font: the shared face and height at normal weight, also after the
+    // base has put the shared font on at opening.
+    auto ownFont = [this] {
+        wxFont font = skin::DefaultFont();
+        font.SetWeight(wxFONTWEIGHT_NORMAL);
+        SetFont(font);
+        for (wxWindow* child : GetChildren()) child->SetFont(font);
+    };
+    ownFont();
+    Bind(wxEVT_INIT_DIALOG, [this, ownFont](wxInitDialogEvent&) {
+        ownFont();
+        TransferDataToWindow();
+    });
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSave(); }, kSaveId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, kBrowseId);

@@ -107,7 +107,12 @@ CUserPwdEditDlg::CUserPwdEditDlg(wxWindow* parent, ToolSettings& settings)
                          ConvertDialogToPixels(wxSize(50, 16)));
     m_cancel = new CCancelButton(this, kCancelId, TranslateText(wxT("IDCANCEL"), wxT("取消")),
                                  ConvertDialogToPixels(wxPoint(125, 96)), ConvertDialogToPixels(wxSize(50, 16)));
+    // The large font replaces the shared one that the base puts on at opening.
     ApplyLargeFont();
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) {
+        ApplyLargeFont();
+        TransferDataToWindow();
+    });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, kOkId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancelButton(); }, kCancelId);
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);

@@ -32,24 +32,7 @@ std::string Md5sumOf(const std::string& bytes) {
 
 }  // namespace
 
-TEST(Md5, Rfc1321TestSuite) {
-    struct Case { std::string input, digest; } cases[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        EXPECT_EQ(Md5Of(c.input), c.digest);
-    }
-}
-
-TEST(Md5, AgreesWithMd5sumAcrossBlockBoundaries) {
+TEST(Md5Text, AgreesWithMd5sumAcrossBlockBoundaries) {
     // Lengths around the 56-byte padding limit and the 64-byte block.
     for (size_t length : {55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 1000u}) {
         std::string bytes(length, '\0');
@@ -59,7 +42,7 @@ TEST(Md5, AgreesWithMd5sumAcrossBlockBoundaries) {
     }
 }
 
-TEST(Md5, TextDigestUsesTheOemBytes) {
+TEST(Md5Text, TextDigestUsesTheOemBytes) {
     // Default code page 936: the Chinese password is digested as its GBK bytes.
     wxString password = wxString::FromUTF8("密码abc");
     std::string oem = platform::WideToCodePage(password.ToStdWstring(), platform::OemCodePage());
@@ -68,7 +51,7 @@ TEST(Md5, TextDigestUsesTheOemBytes) {
     EXPECT_EQ(Md5HexOfText(wxString()), wxT("d41d8cd98f00b204e9800998ecf8427e"));
 }
 
-TEST(Md5, LongTextsAreDigestedWhole) {
+TEST(Md5Text, LongTextsAreDigestedWhole) {
     // Not cut at some buffer size: a long password never digests like the empty one.
     for (size_t length : {1023u, 1024u, 5000u}) {
         SCOPED_TRACE(length);

@@ -163,6 +163,10 @@ public:
         dc.Clear();
         for (size_t i = 0; i < m_rects.size(); ++i)
             m_menu->DrawItem(dc, m_rects[i], m_menu->Items()[i], static_cast<int>(i) == m_hot);
+        // A thin frame in the separator colour sets the pop-up off from a dialog of the same grey.
+        dc.SetPen(wxPen(wxColour(217, 217, 217)));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(m_self->GetClientSize()));
     }
 
     // The level (this or an open sub-menu) under a screen point, and the item index.

@@ -38,6 +38,11 @@ std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
 }
+
+long long ElapsedMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_processStart)
+        .count();
+}
 }  // namespace
 
 void CVendrixApp::MarkProcessStart() { g_processStart = std::chrono::steady_clock::now(); }
@@ -47,6 +52,7 @@ CVendrixApp::~CVendrixApp() = default;
 
 bool CVendrixApp::OnInit() {
     m_testReport = Env("VENDRIX_TEST_REPORT");
+    TestReport("step wx " + std::to_string(ElapsedMs()));
     g_programVersion = wxString::FromUTF8(ReadProgramFileVersion());
     InitBCDll();
     const std::string programDir = platform::ProgramDir();
@@ -67,8 +73,11 @@ bool CVendrixApp::OnInit() {
     g_settingsDir = WithTrailingSeparator(wxString::FromUTF8(settings.folder));
     wxLogDebug(wxT("%s"), g_settingsDir);
 
+    TestReport("step settings " + std::to_string(ElapsedMs()));
     FirmwareUpgradeEngine::Instance();
+    TestReport("step engine " + std::to_string(ElapsedMs()));
     m_ftpStarted = StartFtpServer();
+    TestReport("step ftp " + std::to_string(ElapsedMs()));
     if (m_ftpStarted) {
         SetCrashHandlerChildToEnd(CFtpServerProcess::Instance().Pid());
         TestReport("ftp " + std::to_string(CFtpServerProcess::Instance().Pid()));
@@ -79,7 +88,9 @@ bool CVendrixApp::OnInit() {
 int CVendrixApp::OnRun() {
     {
         CVendrixDlg dlg;
+        TestReport("step window " + std::to_string(ElapsedMs()));
         dlg.OnInitDialog();
+        TestReport("step initialised " + std::to_string(ElapsedMs()));
 #ifdef VENDRIX_HAVE_SHELL_DIALOGS
         dlg.RegisterTool(IDB_UNLOCK, [&dlg] {
             CPermissionValidationDlg ask(&dlg, dlg.TextTable().m_toolSettings);
@@ -130,10 +141,7 @@ void CVendrixApp::RunTestHooks(CVendrixDlg& dlg) {
     // test tools take over.
     dlg.CallAfter([this, &dlg] {
         dlg.Update();
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_processStart)
-                .count();
-        TestReport("shown " + std::to_string(ms));
+        TestReport("shown " + std::to_string(ElapsedMs()));
         const std::string screenshot = Env("VENDRIX_TEST_SCREENSHOT");
         const bool crash = !Env("VENDRIX_TEST_CRASH_AFTER_SHOW").empty();
         const bool close = !Env("VENDRIX_TEST_CLOSE_AFTER_SHOW").empty();

@@ -91,8 +91,10 @@ void CCadmriMnt::ParseRanges(const wxString& text) {
     m_top = ParseRangePart(parse.GetString(part, wxT("T")));
     m_right = ParseRangePart(parse.GetString(part, wxT("R")));
     m_bottom = ParseRangePart(parse.GetString(part, wxT("B")));
-    const int slots = m_count.second - m_count.first + 1;
-    if (slots <= 0) return;
+    // The range comes from the device: a count beyond any real reader's is refused
+    // like an empty one rather than taken as an allocation.
+    const int64_t slots = static_cast<int64_t>(m_count.second) - m_count.first + 1;
+    if (slots <= 0 || slots > kMaxSlots) return;
     if (static_cast<int>(m_slots.size()) != slots) m_slots.assign(static_cast<size_t>(slots), Slot{});
     for (Slot& slot : m_slots) slot = Slot{};
 }

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -45,6 +46,8 @@ public:
         void* shape = nullptr;  // the view's shape, not owned
     };
     using Range = std::pair<int, int>;
+    // More regions than any reader decodes at once.
+    static constexpr int64_t kMaxSlots = 1024;
 
     static CCadmriMnt& Instance();
     // The configuration window is done with the model; the next use makes a new one.

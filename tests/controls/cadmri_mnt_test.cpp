@@ -79,6 +79,8 @@ TEST_F(Regions, LoadReadsRangesAndValueIntoSlots) {
     // An S range whose maximum is below its minimum keeps the slots.
     model.ParseRanges(wxT("5-2S0-9L0-9T0-9R0-9B"));
     EXPECT_EQ(model.Slots().size(), 4u);
+    model.ParseRanges(wxT("0-2147483647S0-9L0-9T0-9R0-9B"));  // a count no reader has
+    EXPECT_EQ(model.Slots().size(), 4u);
     model.ParseRanges(wxT("2S0-9L0-9T0-9R0-9B"));
     EXPECT_EQ(model.Slots().size(), 1u);
     model.DetachCommandObject(&owner);  // the owner goes before the model

@@ -25,6 +25,7 @@ packages=(
   libxml2-utils
   imagemagick
   python3 python3-pyftpdlib
+  dbus-daemon
   openssl
   clang libclang-rt-14-dev
 )

@@ -67,9 +67,9 @@ protected:
 
     // The FTP server process the program reported, or 0.
     pid_t FtpPid() const {
-        std::smatch m;
-        std::string text = ReadAll(report);
-        if (std::regex_search(text, m, std::regex(R"(ftp (\d+))"))) return pid_t(std::stol(m[1]));
+        std::istringstream lines(ReadAll(report));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("ftp ", 0) == 0) return pid_t(std::stol(line.substr(4)));
         return 0;
     }
 

@@ -97,6 +97,7 @@ uintptr_t CRpcSocket::Connect(bool logPort) {
         }
         CloseSocket();
     }
+    m_logConnection = logPort;
     const int32_t port = logPort ? m_record->netInfo.logPort : m_record->netInfo.controlPort;
     m_portInUse = static_cast<uint32_t>(port);
     if (!logPort) m_downloadFrameSize = static_cast<uint32_t>(m_record->netInfo.dllValue);
@@ -162,6 +163,20 @@ void CRpcSocket::ReceiveLoop() {
                 } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                     m_sendQueue.clear();  // the link is broken: the commands are lost with it
                 }
+            }
+        }
+        if (m_logConnection && fd >= 0) {
+            // A log must arrive whole: past the flood limit the log connection
+            // leaves the bytes with the socket (the device waits) instead of
+            // dropping what the reader has not taken yet.
+            size_t unread;
+            {
+                std::lock_guard<std::mutex> lock(m_receiveLock);
+                unread = m_tail - m_head;
+            }
+            if (unread > kFloodLimit) {
+                platform::SleepMs(1);
+                continue;
             }
         }
         ssize_t n = fd >= 0 ? ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) : -1;

@@ -18,7 +18,8 @@ public:
     static constexpr uint32_t kDefaultPort = 36520;
     static constexpr uint32_t kConnectWaitMs = 6000;
     static constexpr uint32_t kErrorWindowMs = 2000;
-    static constexpr size_t kFloodLimit = 0x800000;  // unread bytes past this are dropped
+    // Unread bytes past this are dropped (on the log connection: not read until taken).
+    static constexpr size_t kFloodLimit = 0x800000;
 
     CRpcSocket() = default;
     explicit CRpcSocket(DeviceRecord* record) { SetRecord(record); }
@@ -90,5 +91,6 @@ private:
     std::atomic<uint32_t> m_connectTime{0};
     std::atomic<uint32_t> m_alive{0};
     std::atomic<uint32_t> m_reconnects{0};
+    bool m_logConnection = false;  // connected to the log port
     CPing m_ping;
 };

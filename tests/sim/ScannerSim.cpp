@@ -477,9 +477,6 @@ void ScannerSim::SendLog(Link& link, const std::string& frame) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(block.size(), size - at));
         for (size_t i = 0; i < n; ++i) block[i] = static_cast<char>(LogByte(at + i));
         if (!WriteAll(link.fd, block.data(), n)) return;
-        // A device sends its log at network speed (here at most about 60 MB/s);
-        // a reader that falls more than 8 MiB behind drops what it holds.
-        SleepMs(1);
     }
     const char tail[] = {kACK, ';', kETX};
     WriteAll(link.fd, tail, sizeof tail);

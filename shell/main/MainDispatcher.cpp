@@ -61,12 +61,21 @@ void CMainDispatcher::OnSkinButtonClick(int id, const std::optional<ScreenPoint>
     IMainPage* device = m_host.DeviceWindow();
     switch (id) {
     case IDB_OFFLINE_CFG:
+    case IDB_DEVICE_QUICK:
+    case IDB_DEVICE_PARAMETERS:
+    case IDB_DEVICE_LIBRARY:
+        // The device window's own pages, only while it has a window.
         if (device && device->HasWindow()) {
             m_host.SetHomeAutoRefresh(false);
             m_host.SelectButton(id);
             device->SetPageCommand(id);
             next = device;
-            m_pageKind = kPageOffline;
+            if (id == IDB_OFFLINE_CFG) {
+                m_pageKind = kPageOffline;
+            } else {
+                quick = m_host.DeviceIsNotRfidReader();
+                m_pageKind = kPageDevice;
+            }
         }
         break;
     case IDB_BATCH_MENU:
@@ -98,18 +107,6 @@ void CMainDispatcher::OnSkinButtonClick(int id, const std::optional<ScreenPoint>
         next = m_host.HomePage();
         m_pageKind = kPageHome;
         m_host.SelectButton(id);
-        break;
-    case IDB_DEVICE_QUICK:
-    case IDB_DEVICE_PARAMETERS:
-    case IDB_DEVICE_LIBRARY:
-        if (device && device->HasWindow()) {
-            m_host.SetHomeAutoRefresh(false);
-            m_host.SelectButton(id);
-            device->SetPageCommand(id);
-            next = device;
-            quick = m_host.DeviceIsNotRfidReader();
-            m_pageKind = kPageDevice;
-        }
         break;
     case IDB_OPTIONS_MENU:
         m_host.ShowMenu(IDR_MENU_OPTIONS, at);

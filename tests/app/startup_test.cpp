@@ -5,6 +5,7 @@
 #include "shell/main/CrashHandler.h"
 #include "shell/main/StartupSteps.h"
 #include "common/TestEnvironment.h"
+#include "app/AppTestUtil.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,22 +21,14 @@
 
 namespace fs = std::filesystem;
 
+using apptest::ReadAll;
 namespace {
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-// Waits (bounded) until the file exists and ends with a line break.
+// Waits until the file exists and ends with a line break.
 bool WaitForFile(const std::string& path, int limitMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (std::chrono::steady_clock::now() < end) {
+    return apptest::WaitFor([&] {
         std::string text = ReadAll(path);
-        if (!text.empty() && text.back() == '\n') return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+        return !text.empty() && text.back() == '\n';
+    }, limitMs);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 // started, and a crash that leaves its report and starts the reporter.
 #include "platform/Process.h"
 #include "common/TestEnvironment.h"
+#include "app/AppTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool WaitFor(const std::function<bool()>& done, int limitMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
+using apptest::ReadAll;
+using apptest::WaitFor;
 
 class Program : public ::testing::Test {
 protected:

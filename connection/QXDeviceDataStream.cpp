@@ -114,32 +114,24 @@ int CQXDeviceDataStream::ReOpen() {
     return 1;
 }
 
-namespace {
-int ApplySerial(CRpcBaseSocket* transport, DeviceRecord* record) {
-    if (!transport || !record || !transport->IsOpen()) return 0;
-    return transport->ChangeSerialSettings(reinterpret_cast<const qxds_com_settings*>(&record->serialSettings));
+// Stores one serial setting in the record and applies the whole block.
+int CQXDeviceDataStream::ChangeSerialField(const std::function<void(qxds_serial_port&)>& set) {
+    if (!TransportOpen() || !m_record) return 0;
+    set(m_record->serialSettings);
+    return m_transport->ChangeSerialSettings(reinterpret_cast<const qxds_com_settings*>(&m_record->serialSettings));
 }
-}  // namespace
 
 int CQXDeviceDataStream::SetBaudRate(uint32_t baud) {
-    if (!TransportOpen() || !m_record) return 0;
-    m_record->serialSettings.baud = baud;
-    return ApplySerial(m_transport.get(), m_record);
+    return ChangeSerialField([&](qxds_serial_port& s) { s.baud = baud; });
 }
 int CQXDeviceDataStream::SetDataBits(uint8_t bits) {
-    if (!TransportOpen() || !m_record) return 0;
-    m_record->serialSettings.byte_size = bits;
-    return ApplySerial(m_transport.get(), m_record);
+    return ChangeSerialField([&](qxds_serial_port& s) { s.byte_size = bits; });
 }
 int CQXDeviceDataStream::SetParity(uint8_t parity) {
-    if (!TransportOpen() || !m_record) return 0;
-    m_record->serialSettings.parity = parity;
-    return ApplySerial(m_transport.get(), m_record);
+    return ChangeSerialField([&](qxds_serial_port& s) { s.parity = parity; });
 }
 int CQXDeviceDataStream::SetStopBits(uint8_t stopBits) {
-    if (!TransportOpen() || !m_record) return 0;
-    m_record->serialSettings.stop_bits = stopBits;
-    return ApplySerial(m_transport.get(), m_record);
+    return ChangeSerialField([&](qxds_serial_port& s) { s.stop_bits = stopBits; });
 }
 
 int CQXDeviceDataStream::UpdateFirmware(const wchar_t* path, qxds_update_status* status, int variant) {

@@ -6,6 +6,7 @@
 // pushed; they become decode-result packets.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,7 @@ public:
 
 private:
     bool TransportOpen() const { return m_transport && m_transport->IsOpen(); }
+    int ChangeSerialField(const std::function<void(qxds_serial_port&)>& set);
     bool EnsureRoom(uint64_t room);
     bool GrowTo(uint64_t capacity);
     void BeginRead();

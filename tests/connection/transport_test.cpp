@@ -159,6 +159,23 @@ TEST(SerialTransport, UnpluggedDeviceIsReopenedOnTheNextWrite) {
     EXPECT_EQ(record.linkHandle, 0u);
 }
 
+TEST(SerialTransport, SerialSettingsChangeOnlyOnAnOpenLink) {
+    sim::ScannerSim sim{simlink::BasicTable()};
+    DeviceRecord record;
+    std::string error;
+    ASSERT_TRUE(simlink::StartSerial(sim, 244, record, &error)) << error;
+    CQXDeviceDataStream link;
+    EXPECT_EQ(link.SetBaudRate(9600), 0);  // no transport yet
+    ASSERT_EQ(link.Open(&record, 0), 1);
+    EXPECT_EQ(link.SetBaudRate(9600), 1);
+    EXPECT_EQ(record.serialSettings.baud, 9600u);
+    EXPECT_EQ(link.SetParity(2), 1);
+    EXPECT_EQ(record.serialSettings.parity, 2);
+    link.Transport()->Close();
+    EXPECT_EQ(link.SetStopBits(2), 0);
+    EXPECT_EQ(record.serialSettings.stop_bits, 0);
+}
+
 TEST(SerialTransport, FirmwareFileGoesToTheLibraryWithItsError) {
     sim::ScannerSim sim{simlink::BasicTable()};
     DeviceRecord record;

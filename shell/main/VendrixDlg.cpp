@@ -336,11 +336,13 @@ void CVendrixDlg::ShowMenu(int menuId, const std::optional<ScreenPoint>& at) {
         menu->Append(id - kMenuItemIdBase, key.empty() ? text : TranslateText(key, text));
         if (plan.IsGrayed(id)) menu->Enable(id - kMenuItemIdBase, false);
     }
-    m_menu = std::make_unique<CMenuEx>(this);
-    m_menu->Attach(menu);
-    m_menu->MakeOwnerDraw(true);
-    wxPoint where = at ? wxPoint(at->x, at->y) : wxGetMousePosition();
-    m_menu->TrackPopupMenu(where);
+    std::erase_if(m_menus, [](const ShownMenu& m) { return !m.popup; });
+    auto owned = std::make_unique<CMenuEx>(this);
+    owned->Attach(menu);
+    owned->MakeOwnerDraw(true);
+    const wxPoint where = at ? wxPoint(at->x, at->y) : wxGetMousePosition();
+    CMenuExPopup* popup = owned->TrackPopupMenu(where);
+    m_menus.push_back({std::move(owned), popup ? MenuExPopupWindow(popup) : nullptr});
 }
 
 int CVendrixDlg::AskAdministratorPassword() {
@@ -463,7 +465,9 @@ void CVendrixDlg::OnDestroy() {
         m_home = nullptr;
     }
     m_homePage.reset();
-    m_menu.reset();
+    for (ShownMenu& m : m_menus)
+        if (m.popup) m.popup->Destroy();
+    m_menus.clear();
     delete g_mainDc;
     g_mainDc = nullptr;
 }

@@ -9,9 +9,12 @@
 #include "shell/main/TopBarStrip.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
+#include <wx/weakref.h>
+
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CMenuEx;
 class CPrivateMessageEvent;
@@ -75,7 +78,7 @@ public:
     bool IsMaximisedFlag() const { return m_maximised; }
     wxRect PageArea() const { return m_pageArea; }
     int PageStripHeight() const { return m_pageStripHeight; }
-    const CMenuEx* LastMenu() const { return m_menu.get(); }
+    const CMenuEx* LastMenu() const { return m_menus.empty() ? nullptr : m_menus.back().menu.get(); }
     bool DeviceWatchRunning() const { return m_deviceMonitor.Running(); }
 
     // IMainHost
@@ -133,7 +136,12 @@ private:
     bool m_maximised = false;
     wxRect m_savedPlacement;
     wxRect m_savedFullScreenPlacement;
-    std::unique_ptr<CMenuEx> m_menu;
+    // Menus shown, each kept while its pop-up window exists.
+    struct ShownMenu {
+        std::unique_ptr<CMenuEx> menu;
+        wxWeakRef<wxWindow> popup;
+    };
+    std::vector<ShownMenu> m_menus;
     std::map<int, std::function<int()>> m_tools;
     // Edge resizing of the borderless window.
     int m_dragEdge = 0;

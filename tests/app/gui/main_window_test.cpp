@@ -136,6 +136,34 @@ TEST_F(MainWindow, HelpMenuOffersHelpAndAbout) {
     EXPECT_EQ(texts, (std::vector<wxString>{wxT("Help"), wxT("About")}));
 }
 
+TEST_F(MainWindow, MenusOpenedAgainAndAgain) {
+    Open("cn");
+    for (int i = 0; i < 3; ++i) {
+        dlg->WindowStrip()->ClickButton(IDB_HELP_MENU);
+        Pump();
+    }
+    ASSERT_NE(dlg->LastMenu(), nullptr);
+    EXPECT_EQ(dlg->LastMenu()->Items().size(), 2u);
+}
+
+TEST_F(MainWindow, FullScreenHidesTheStripsAndComesBack) {
+    Open("cn");
+    const wxRect before = dlg->GetRect();
+    dlg->SetFullScreen(true);
+    Pump();
+    EXPECT_FALSE(dlg->PageStrip()->IsShown());
+    EXPECT_FALSE(dlg->TitleStrip()->IsShown());
+    EXPECT_EQ(dlg->GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(dlg->HomePlaceholder()->GetPosition(), wxPoint(0, 0));
+    EXPECT_TRUE(dlg->HomePlaceholder()->IsFullScreen());
+    dlg->SetFullScreen(false);
+    Pump();
+    EXPECT_TRUE(dlg->PageStrip()->IsShown());
+    EXPECT_FALSE(dlg->HomePlaceholder()->IsFullScreen());
+    EXPECT_EQ(dlg->GetRect(), before);
+    EXPECT_EQ(dlg->HomePlaceholder()->GetRect(), dlg->PageArea());
+}
+
 TEST_F(MainWindow, CloseButtonEndsTheWindow) {
     Open("cn");
     dlg->WindowStrip()->ClickButton(IDB_CLOSE);

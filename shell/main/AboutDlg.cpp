@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "shell/main/VendrixDlg.h"
+#include "shell/main/MainWindowGlobals.h"
 
 #ifndef VENDRIX_SUPPORT_PHONE
 #define VENDRIX_SUPPORT_PHONE "400-000-0000"
@@ -70,7 +70,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
     m_contacts = AboutContactsFor(ChineseTable(), g_mainWindow != nullptr);
     SetBackgroundColour(*wxWHITE);
     // The large normal font of the main window.
-    if (auto* main = dynamic_cast<CVendrixDlg*>(g_mainWindow)) SetFont(main->Font(1));
+    if (g_largeFont.IsOk()) SetFont(g_largeFont);
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* head = new wxBoxSizer(wxHORIZONTAL);
     head->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)), 0,

@@ -8,6 +8,7 @@
 #include "shell/Utilities.h"
 #include "shell/main/AboutDlg.h"
 #include "shell/main/MainIds.h"
+#include "shell/main/MainWindowGlobals.h"
 #include "shell/ui/ImageLoadMnt.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/MenuEx.h"
@@ -55,6 +56,11 @@ const PageButtonDef kPageButtons[] = {
 const int kResizeMinWidth = 800, kResizeMinHeight = 600;
 }  // namespace
 
+int g_smallScreen = 0;
+int g_baseFontHeight = 14;
+wxString g_fontFaceName;
+wxFont g_largeFont, g_boldFont, g_largeBoldFont, g_defaultBoldFont, g_smallFont, g_secondDefaultFont;
+
 CHomePagePlaceholder::CHomePagePlaceholder(wxWindow* parent) : CHalvorBasePage(parent, 158) {
     Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
         if (e.GetMessage() != WM_HOME_REFRESH) {
@@ -95,6 +101,7 @@ bool CVendrixDlg::OnInitDialog() {
     wxRect work = wxDisplay(0u).GetClientArea();
     g_screenWidth = work.GetWidth();
     g_screenHeight = work.GetHeight();
+    if (g_screenWidth < 801) g_smallScreen = 1;
     SetTitle(wxT("Vendrix-Halvor"));
     SetSize(50, 50, std::max(g_screenWidth - 100, kResizeMinWidth), std::max(g_screenHeight - 100, kResizeMinHeight));
 
@@ -149,7 +156,8 @@ void CVendrixDlg::CreateFonts() {
         face = wxT("Arial");
         baseHeight = smallScreen ? 14 : 16;
     }
-    (void)baseHeight;
+    g_baseFontHeight = baseHeight;
+    g_fontFaceName = face;
     const int W = g_screenWidth, H = g_screenHeight;
     const struct {
         int height;
@@ -165,7 +173,13 @@ void CVendrixDlg::CreateFonts() {
                   {ScaledFontHeight(18, 0, W, H), false}};
     for (int i = 0; i < 9; ++i)
         m_fonts[i] = wxFont(wxFontInfo(wxSize(0, table[i].height)).FaceName(face).Bold(table[i].bold));
+    g_largeFont = m_fonts[0];
+    g_boldFont = m_fonts[1];
+    g_largeBoldFont = m_fonts[2];
     g_defaultFont = m_fonts[3];
+    g_defaultBoldFont = m_fonts[4];
+    g_smallFont = m_fonts[5];
+    g_secondDefaultFont = m_fonts[6];
     g_menuFont = m_fonts[7];
     g_skinButtonFont = m_fonts[8];
 }

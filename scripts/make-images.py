@@ -172,12 +172,54 @@ def top_bar():
     convert(canvas(8, 56, "#E4EBF7") + ["-fill", "#C5D3EC", "-draw", "rectangle 0,55 7,55"], "bitmap472.png")
 
 
+def home_page():
+    """Device tree, information list and home page action pictures."""
+    # Tree glyphs: collapsed and expanded, normal and on the selection colour.
+    for name, colour in (("right.png", "#555555"), ("right1.png", WHITE)):
+        convert(canvas(16, 16) + ["-fill", colour, "-stroke", "none", "-draw", "polygon 5,3 12,8 5,13"], name)
+    for name, colour in (("down.png", "#555555"), ("down1.png", WHITE)):
+        convert(canvas(16, 16) + ["-fill", colour, "-stroke", "none", "-draw", "polygon 3,5 13,5 8,12"], name)
+    convert(canvas(16, 16) + ["-fill", "#2EA043", "-stroke", "none", "-draw", "circle 8,8 8,2"], "tree_online.png")
+    convert(canvas(16, 16) + ["-fill", GREY_DARK, "-stroke", "none", "-draw", "circle 8,8 8,2"], "tree_offline.png")
+    convert(canvas(16, 16) + ["-fill", "#E0A000", "-stroke", "none", "-draw", "polygon 8,1 10,6 15,6 11,9 13,15 8,11 3,15 5,9 1,6 6,6"],
+            "mainDevice.png")
+    convert(canvas(16, 16) + ["-fill", "#D04020", "-stroke", "none", "-draw", "circle 8,8 8,1"], "busy.png")
+    # Row icons: add, locate (sound) and rename, normal and selected.
+    for suffix, colour in (("", "#444444"), ("1", WHITE)):
+        s = ["-fill", "none", "-stroke", colour, "-strokewidth", "2"]
+        convert(canvas(20, 20) + s + ["-draw", "line 10,3 10,17", "-draw", "line 3,10 17,10"], f"add{suffix}.png")
+        convert(canvas(20, 20) + s + ["-draw", "polygon 3,8 7,8 12,4 12,16 7,12 3,12",
+                                      "-draw", "arc 12,6 18,14 -60,60"], f"sound{suffix}.png")
+        convert(canvas(20, 20) + s + ["-draw", "line 4,16 14,6", "-draw", "line 12,4 16,8",
+                                      "-draw", "line 3,17 7,17"], f"rename{suffix}.png")
+    # Scroll bars of the tree (Node*) and of the information list (Panel*).
+    for prefix in ("Node", "Panel"):
+        convert(canvas(12, 12, "#E0E0E0") + ["-fill", GREY_DARK, "-stroke", "none", "-draw", "polygon 2,8 10,8 6,3"],
+                f"{prefix}Up.png")
+        convert(canvas(12, 12, "#E0E0E0") + ["-fill", GREY_DARK, "-stroke", "none", "-draw", "polygon 2,4 10,4 6,9"],
+                f"{prefix}Down.png")
+        rounded(12, 44, "#B8B8B8", "#A0A0A0", 5, f"{prefix}Scroll.png")
+    # Top bar of the home page: tab states and the refresh and group icons.
+    convert(canvas(40, 46, "#E6E6E6"), "bitmap4409.png")
+    convert(canvas(40, 46, FACE) + ["-fill", BLUE, "-stroke", "none", "-draw", "rectangle 0,42 39,45"], "bitmap4410.png")
+    convert(canvas(24, 24) + ["-fill", "none", "-stroke", "#444444", "-strokewidth", "2",
+                              "-draw", "arc 4,4 20,20 30,330", "-draw", "polyline 16,3 20,7 15,9"], "bitmap411.png")
+    convert(canvas(24, 24) + ["-fill", "none", "-stroke", "#444444", "-strokewidth", "2",
+                              "-draw", "rectangle 3,5 21,19", "-draw", "line 3,10 21,10"], "bitmap467.png")
+    # Action buttons: face and icon in two states.
+    for name, kind in (("adv", "quick"), ("cfg", "advanced"), ("editgroup", "batch"), ("net", "option"),
+                       ("upgrade", "home")):
+        convert(canvas(24, 24) + glyph(kind, "#333333"), f"{name}0.png")
+        convert(canvas(24, 24) + glyph(kind, WHITE), f"{name}1.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
     sliders()
     chart_tabs()
     top_bar()
+    home_page()
 
 
 if __name__ == "__main__":

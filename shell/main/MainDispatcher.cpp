@@ -1,5 +1,6 @@
 #include "shell/main/MainDispatcher.h"
 
+#include "connection/DeviceRecord.h"
 #include "shell/UiServices.h"
 #include "shell/main/MainIds.h"
 
@@ -222,6 +223,34 @@ void CMainDispatcher::OnCommand(int command) {
     default:
         break;
     }
+}
+
+int CMainDispatcher::OpenDeviceWindow(DeviceRecord* record, bool online, int command) {
+    if (!record) return 0;
+    if (IMainPage* old = m_host.DeviceWindow()) {
+        if (m_current == old) m_current = nullptr;
+        if (old->HasWindow()) {
+            old->OnPageLeave();
+            old->Show(false);
+            old->DestroyWindow();
+        }
+        m_host.DeleteDeviceWindow();
+    }
+    // An online device is read while its window is created: the home page's list
+    // refresh waits meanwhile.
+    if (online) m_host.SetHomeAutoRefresh(false);
+    int readFailure = 0;
+    IMainPage* created = m_host.CreateDeviceWindow(record, online, command, &readFailure);
+    if (online) m_host.SetHomeAutoRefresh(true);
+    if (created && created->HasWindow()) {
+        OnSkinButtonClick(command);
+        return 1;
+    }
+    if (created) m_host.DeleteDeviceWindow();
+    if (readFailure == 1) m_host.ShowError(wxT("ID_ERROR_CONNECT"), wxT("连接失败!"));
+    else m_host.ShowError(wxT("ID_DEVICE_GET_ERROR"), wxT("获取设备参数失败!"));
+    if (record->homePageKind == 1) m_host.PostHomeRefresh(1500);
+    return 1;
 }
 
 bool CMainDispatcher::OnCancel() {

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+struct DeviceRecord;
+
 // A page that the main window shows below its top bar.
 class IMainPage {
 public:
@@ -56,6 +58,11 @@ public:
     // The console page, or null when the console ran as a modal dialog.
     virtual IMainPage* OpenCommandConsole() = 0;
     virtual IMainPage* OpenBatchPage() = 0;
+    // Creates the configuration window of a device (its initialisation reads the
+    // device). Null when it could not be created; `readFailure` is then 1 when the
+    // device could not be opened.
+    virtual IMainPage* CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) = 0;
+    virtual void ShowError(const wxString& key, const wxString& defaultText) = 0;
     virtual void OpenHelpFile() = 0;
     virtual void RunAbout() = 0;
 
@@ -81,6 +88,9 @@ public:
     void OnSkinButtonClick(int id, const std::optional<ScreenPoint>& at = std::nullopt);
     // A menu command (WM_COMMAND).
     void OnCommand(int command);
+    // Replaces the device window with one for this device and shows it; 0 for a
+    // null record, else 1 (a failure is shown to the user).
+    int OpenDeviceWindow(DeviceRecord* record, bool online, int command);
     // Closing the program: false keeps it open.
     bool OnCancel();
 

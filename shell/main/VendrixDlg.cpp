@@ -376,6 +376,10 @@ int CVendrixDlg::RunTool(int command) {
     return it != m_tools.end() ? it->second() : IDCANCEL;
 }
 
+void CVendrixDlg::ShowError(const wxString& key, const wxString& defaultText) {
+    ShowMessageBox(TranslateText(key, defaultText), MB_OK);
+}
+
 void CVendrixDlg::RunAbout() {
     CAboutDlg about(this);
     about.ShowModal();

@@ -99,6 +99,18 @@ public:
     IMainPage* OpenMonitoringPage() override { return nullptr; }
     IMainPage* OpenCommandConsole() override { return nullptr; }
     IMainPage* OpenBatchPage() override { return nullptr; }
+    // The device configuration window comes with its own subsystem; until then no
+    // device window is created.
+    IMainPage* CreateDeviceWindow(DeviceRecord*, bool, int, int* readFailure) override {
+        if (readFailure) *readFailure = 0;
+        return nullptr;
+    }
+    void ShowError(const wxString& key, const wxString& defaultText) override;
+    int OpenDeviceWindow(DeviceRecord* record, bool online, int command) {
+        return m_dispatcher.OpenDeviceWindow(record, online, command);
+    }
+    // The serial console opens as a page once it exists (false: no page change).
+    bool OpenCommandConsoleWindow() { return OpenCommandConsole() != nullptr; }
     void OpenHelpFile() override { CHalvorBase::OpenHelpFile(); }
     void RunAbout() override;
     bool DeviceIsNotRfidReader() override { return true; }

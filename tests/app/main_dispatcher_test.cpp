@@ -1,5 +1,6 @@
 // The main window's dispatch over fake pages: page switching, the lock gate with
 // the administrator password, menus and the tools that do not exist yet.
+#include "connection/DeviceRecord.h"
 #include "shell/UiServices.h"
 #include "shell/main/MainDispatcher.h"
 
@@ -76,6 +77,17 @@ struct FakeHost : IMainHost {
     IMainPage* OpenMonitoringPage() override { return monitoringChosen ? &stats : nullptr; }
     IMainPage* OpenCommandConsole() override { return &console; }
     IMainPage* OpenBatchPage() override { return &batch; }
+    IMainPage* CreateDeviceWindow(DeviceRecord*, bool, int command, int* readFailure) override {
+        log.push_back("create autoRefresh " + std::to_string(autoRefresh));
+        *readFailure = createFailure;
+        if (createFailure >= 0) return nullptr;
+        device = std::make_unique<FakePage>("device", log);
+        device->command = command;
+        return device.get();
+    }
+    void ShowError(const wxString& key, const wxString&) override { errors.push_back(key); }
+    int createFailure = -1;  // -1 created, else the read-failure code of a failed creation
+    std::vector<wxString> errors;
     void OpenHelpFile() override { log.push_back("help"); }
     void RunAbout() override { ++about; }
     bool DeviceIsNotRfidReader() override { return notRfid; }
@@ -276,6 +288,46 @@ TEST_F(Dispatch, GroupPageAndTheWayBackRefreshes) {
     EXPECT_EQ(d.CurrentPage(), &host.home);
     EXPECT_FALSE(host.group.hasWindow);  // the group page's window goes, its object stays
     EXPECT_EQ(host.refreshes, 1);
+}
+
+TEST_F(Dispatch, OpenDeviceWindowReplacesTheOldOne) {
+    EXPECT_EQ(d.OpenDeviceWindow(nullptr, true, IDB_DEVICE_QUICK), 0);
+    DeviceRecord record;
+    d.OnSkinButtonClick(IDB_DEVICE_PARAMETERS);
+    FakePage* old = host.device.get();
+    ASSERT_EQ(d.CurrentPage(), old);
+    host.log.clear();
+    EXPECT_EQ(d.OpenDeviceWindow(&record, true, IDB_DEVICE_QUICK), 1);
+    // The old window left and went before the new one was read, with the list refresh paused.
+    EXPECT_EQ(host.log[0], "device.leave");
+    EXPECT_EQ(host.log[1], "device.destroy");
+    EXPECT_EQ(host.log[2], "device.deleted");
+    EXPECT_EQ(host.log[3], "create autoRefresh 0");
+    EXPECT_TRUE(host.autoRefresh == false);  // the device page took over
+    EXPECT_EQ(d.CurrentPage(), host.device.get());
+    EXPECT_EQ(d.PageKind(), kPageDevice);
+    EXPECT_EQ(host.selected, IDB_DEVICE_QUICK);
+}
+
+TEST_F(Dispatch, FailedDeviceWindowShowsWhyAndKeepsThePage) {
+    DeviceRecord record;
+    struct Case {
+        int failure;
+        uint32_t homePageKind;
+        const wchar_t* error;
+        int refreshes;
+    } cases[] = {{1, 0, L"ID_ERROR_CONNECT", 0}, {0, 1, L"ID_DEVICE_GET_ERROR", 1}, {2, 0, L"ID_DEVICE_GET_ERROR", 0}};
+    for (const Case& c : cases) {
+        host.errors.clear();
+        host.refreshes = 0;
+        host.createFailure = c.failure;
+        record.homePageKind = c.homePageKind;
+        EXPECT_EQ(d.OpenDeviceWindow(&record, false, IDB_OFFLINE_CFG), 1);
+        EXPECT_EQ(host.errors, std::vector<wxString>{c.error});
+        EXPECT_EQ(host.refreshes, c.refreshes);
+        EXPECT_EQ(d.CurrentPage(), &host.home);
+        EXPECT_EQ(d.PageKind(), kPageHome);
+    }
 }
 
 }  // namespace

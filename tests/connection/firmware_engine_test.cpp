@@ -163,7 +163,9 @@ TEST_F(FirmwareEngineTest, ScriptVerdicts) {
         ASSERT_TRUE(Engine().UnpackPackage(wxString::FromUTF8(pkg)));
         int code = -1;
         EXPECT_EQ(Engine().RunUpgradeScript(wxT("HS7 scanner"), wxT("B1"), wxT("chk"), &code), c.ok);
-        if (!c.ok) EXPECT_EQ(code, c.code);
+        if (!c.ok) {
+            EXPECT_EQ(code, c.code);
+        }
     }
     EXPECT_FALSE(fs::exists("/tmp/x") && fs::last_write_time("/tmp/x") > fs::file_time_type::clock::now() -
                                                                             std::chrono::minutes(1));

@@ -203,6 +203,18 @@ TEST_P(DeviceConnection, ReadCountStopsAtTheCountOrTheContinueFlag) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(link_.ReceivedBytes()), 6), "ABCDEF");
 }
 
+TEST_P(DeviceConnection, ChunkedWriteArrivesWhole) {
+    // A long setting goes out in chunks (2048 bytes on a network link, 8192 else).
+    const std::string frame = std::string("~\x01") + "0000@PRFTXT" + std::string(20000, 'v') + ";\x03";
+    ASSERT_EQ(link_.WriteChunked(reinterpret_cast<const uint8_t*>(frame.data()), static_cast<uint32_t>(frame.size()),
+                                 true),
+              1);
+    ASSERT_TRUE(sim_.WaitForFrames(1, 3000));
+    EXPECT_EQ(sim_.ReceivedFrames().back(), frame);
+    link_.SetAbort(true);
+    EXPECT_EQ(link_.WriteChunked(reinterpret_cast<const uint8_t*>(frame.data()), 10, false), 0);  // aborted
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, DeviceConnection, ::testing::Values("tcp", "serial"),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -63,7 +63,9 @@ protected:
             ASSERT_TRUE(simlink::StartSerial(sim_, 240, record_, &error)) << error;
         }
         ASSERT_EQ(link_.Open(&record_, 0), 1);
-        if (network_) ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
+        if (network_) {
+            ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
+        }
     }
     void TearDown() override {
         link_.SetAbort(true);

@@ -159,6 +159,8 @@ void CVendrixApp::RunTestHooks(CVendrixDlg& dlg) {
                 shot.ConvertToImage().SaveFile(wxString::FromUTF8(screenshot), wxBITMAP_TYPE_PNG);
                 TestReport("screenshot");
             }
+            if (m_ftpStarted)
+                TestReport(std::string("ftp running ") + (CFtpServerProcess::Instance().IsRunning() ? "1" : "0"));
             if (crash) {
                 TestReport("crashing");
                 volatile int* nowhere = nullptr;

@@ -5,7 +5,11 @@
 #include "common/TestEnvironment.h"
 #include "app/AppTestUtil.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +24,20 @@ namespace {
 
 using apptest::ReadAll;
 using apptest::WaitFor;
+
+int FreePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
 
 class Program : public ::testing::Test {
 protected:
@@ -40,6 +58,11 @@ protected:
                "mv \"$d/reporter-args.tmp\" \"$d/reporter-args.txt\"\n";
         fs::permissions(program + "/VendrixCrashReporter", fs::perms::owner_all);
         report = program + "/run-report.txt";
+        // The FTP server serves a folder of the test on a port that is free now.
+        fs::create_directories(program + "/ftproot");
+        std::ofstream(program + "/ftp/server_config.json")
+            << "{\"root\":\"" << program << "/ftproot\",\"user\":\"test\",\"pass\":\"test\",\"port\":"
+            << FreePort() << "}";
     }
 
     int Run(std::vector<std::string> env) {
@@ -79,6 +102,7 @@ TEST_F(Program, StartsShowsTheMainWindowAndShutsDown) {
     EXPECT_TRUE(fs::is_directory(testenv::SettingsDir() + "/QXFirmware"));
     EXPECT_GT(fs::file_size(shot), 1000u);
     if (pid_t ftp = FtpPid()) {
+        EXPECT_NE(text.find("ftp running 1"), std::string::npos) << "the FTP server did not stay up: " << text;
         EXPECT_TRUE(WaitFor([&] { return !platform::IsProcessAlive(ftp); }, 5000)) << "FTP server " << ftp;
     } else {
         ADD_FAILURE() << "the FTP server was not started: " << ReadAll(program + "/output.txt");
@@ -100,6 +124,7 @@ TEST_F(Program, CrashLeavesADatedReportAndStartsTheReporter) {
     ASSERT_TRUE(WaitFor([&] { return fs::exists(program + "/reporter-args.txt"); }, 10000));
     EXPECT_EQ(ReadAll(program + "/reporter-args.txt"), dumps[0].string() + "\nCN\n");
     if (pid_t ftp = FtpPid()) {
+        EXPECT_NE(ReadAll(report).find("ftp running 1"), std::string::npos);
         EXPECT_TRUE(WaitFor([&] { return !platform::IsProcessAlive(ftp); }, 5000)) << "FTP server " << ftp;
     }
 }

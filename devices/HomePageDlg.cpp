@@ -1,0 +1,432 @@
+#include "devices/HomePageDlg.h"
+
+#include "connection/DeviceMnt.h"
+#include "devices/DrawSupport.h"
+#include "devices/OnLineDeviceInfoStatic.h"
+#include "devices/TreeCtrlEx.h"
+#include "platform/Tick.h"
+#include "shell/Globals.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/LayoutMetrics.h"
+#include "shell/dialogs/WaitDlg.h"
+#include "shell/ui/ImageLoadMnt.h"
+#include "shell/ui/UiGlobals.h"
+#include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/SkinButtons.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/textctrl.h>
+
+#include <mutex>
+
+CHomePageDlg* g_homePage = nullptr;
+
+namespace {
+
+constexpr int kLeftPaneWidth = 390, kLeftPaneNarrow = 280, kBarHeight = 46;
+constexpr uint32_t kPageFill = 0xCCCCCC, kPaneFill = 0xD9D9D9, kPanelFill = 0xF0F0F0;
+
+std::mutex g_optionsLock;
+DiscoveryOptions g_options;
+
+bool NarrowScreen() { return g_screenWidth > 0 && g_screenWidth < 801; }
+
+wxString SettingsFile(const wxString& name) {
+    return WithTrailingSeparator(SettingsFolder()) + name;
+}
+
+int TextWidth(const wxString& text, wxWindow* window) {
+    if (g_mainDc) return g_mainDc->GetTextExtent(text).x;
+    wxClientDC dc(window);
+    dc.SetFont(window->GetFont());
+    return dc.GetTextExtent(text).x;
+}
+
+}  // namespace
+
+void CHomePageDlg::SetDiscoveryOptions(const DiscoveryOptions& options) {
+    std::lock_guard<std::mutex> hold(g_optionsLock);
+    g_options = options;
+}
+
+CHomePageDlg::CHomePageDlg(wxWindow* parent, CQXDataStreamMnt* manager, std::function<uint32_t()> clock)
+    : CHalvorBasePage(parent, 158),
+      m_manager(manager ? manager : CQXDataStreamMnt::Instance()),
+      m_throttle(clock ? std::move(clock) : std::function<uint32_t()>([] { return platform::GetTickMs(); })),
+      m_rebuildTimer(this, kRebuildTimerId),
+      m_devicesTabWidth(ScaleToScreen(60)),
+      m_groupsTabWidth(ScaleToScreen(80)),
+      m_actionWidth(ScaleToScreen(200)) {
+    g_homePage = this;
+    LoadAliases();
+    SetDeviceAliasSource([this](const wxString& serial) { return m_aliases.Get(serial); });
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PRIVATE_MESSAGE, &CHomePageDlg::OnPrivateMessage, this);
+    Bind(wxEVT_PAINT, &CHomePageDlg::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_rebuildTimer.Stop();
+        RebuildNow();
+    }, kRebuildTimerId);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        RecalcLayout();
+        wxWindow::Refresh(false);
+        e.Skip();
+    });
+    OnInitDialog();
+}
+
+CHomePageDlg::~CHomePageDlg() {
+    m_rebuildTimer.Stop();
+    if (m_discoveryStarted) StopNetworkDiscovery();
+    if (m_refreshDlg) {
+        // Its task thread ends before the window goes (the dialog joins it).
+        m_refreshDlg->Destroy();
+        m_refreshDlg = nullptr;
+    }
+    if (CImageLoadMnt::Instance()->m_referenceDc.load() == m_treeDc.get())
+        CImageLoadMnt::Instance()->m_referenceDc = nullptr;
+    SetDeviceAliasSource(nullptr);
+    if (g_homePage == this) g_homePage = nullptr;
+}
+
+bool CHomePageDlg::OnInitDialog() {
+    m_tree = new CTreeCtrlEx(this, IDC_DEVICE_TREE, m_manager);
+    m_groupTree = new wxWindow(this, IDC_GROUP_TREE);
+    m_groupTree->SetBackgroundColour(FromColorRef(kPanelFill));
+    m_info = new COnLineDeviceInfoStatic(this, IDC_INFO);
+    m_info->SetToolTip(TranslateText(wxT("ID_FRDTEXT_RCOPY"), wxString(L"右键复制设备信息")));
+
+    // The device tree's context draws the device-card pictures.
+    m_treeDc = std::make_unique<wxMemoryDC>();
+    if (!CImageLoadMnt::Instance()->m_referenceDc.load()) CImageLoadMnt::Instance()->m_referenceDc = m_treeDc.get();
+
+    m_info->m_copyEnabled = true;
+    m_info->m_rowHeight = ScaleToScreen(NarrowScreen() ? 30 : 36);
+    m_info->m_border = false;
+    m_info->m_grid = false;
+    m_info->m_textFormat = 0;
+
+    auto makeTab = [this](int id, const wxString& text) {
+        auto* b = new CBmpButton(this, id, text);
+        b->LoadBitmaps(4409, 4410, 4410, 4409);
+        b->SetNoFocusLook(true);
+        return b;
+    };
+    m_tabDevices = makeTab(IDC_TAB_DEVICES, TranslateText(wxT("ID_TEXT_GROUP_DEVICE"), wxString(L"设备")));
+    m_tabGroups = makeTab(IDC_TAB_GROUPS, TranslateText(wxT("ID_TEXT_GROUP_DEVICE_GROUP"), wxString(L"分组")));
+    m_filler = makeTab(IDC_FILLER, wxString());
+    m_filler->Disable();
+    auto makeIcon = [this](int id, const wxString& tip, const wxString& icon) {
+        auto* b = new CBmpButton(this, id, wxString());
+        b->LoadBitmaps(4409, 4409, 4409, 4409);
+        if (const wxImage* picture = ProgramPicture(icon)) b->SetPictureBitmap(*picture);
+        b->SetToolTip(tip);
+        b->SetNoFocusLook(true);
+        return b;
+    };
+    m_editGroupsIcon = makeIcon(IDC_EDIT_GROUPS_ICON, TranslateText(wxT("ID_TEXT_GROUP_EDIT_GROUP"), wxString(L"编辑设备分组")),
+                                wxT("bitmap467.png"));
+    m_refresh = makeIcon(IDC_REFRESH, TranslateText(wxT("IDREFRESH"), wxString(L"刷新")), wxT("bitmap411.png"));
+    m_search = new wxTextCtrl(this, IDC_SEARCH);
+    m_search->SetToolTip(TranslateText(wxT("ID_DEVICE_DLG_OUT_FIND"), wxString(L"查找设备")));
+    m_tabDevices->SetSelected(true);
+
+    struct Action {
+        int id;
+        const wchar_t* key;
+        const wchar_t* text;
+        const wchar_t* icon;
+    } actions[] = {
+        {IDC_QUICK, L"ID_DEVICE_QUICK", L"快速配置", L"adv"},
+        {IDC_PARAMETERS, L"ID_PARA_CFG", L"参数配置", L"cfg"},
+        {IDC_EDIT_GROUPS, L"ID_TEXT_GROUP_EDIT_GROUP", L"编辑设备分组", L"editgroup"},
+        {IDC_NETWORK, L"ID_FRDTEXT_NET_CFG_1", L"网络设置", L"net"},
+        {IDC_UPGRADE, L"ID_DEVICE_DLG_ON_UPGRADE", L"固件升级", L"upgrade"},
+    };
+    ApplyDefaultFont();
+    int widest = TextWidth(TranslateText(wxT("ID_TEXT_GROUP_EDIT_GROUP"), wxString(L"编辑设备分组")), this);
+    for (size_t i = 0; i < std::size(actions); ++i) {
+        const wxString text = TranslateText(actions[i].key, actions[i].text);
+        m_actions[i] = new CPngFixHeightButton(this, actions[i].id, text);
+        m_actions[i]->SetIcons(CataloguePicturePath(wxString(actions[i].icon) + wxT("0.png")),
+                               CataloguePicturePath(wxString(actions[i].icon) + wxT("1.png")));
+        m_actions[i]->Hide();
+        widest = std::max(widest, TextWidth(text, this));
+    }
+    m_devicesTabWidth = TextWidth(m_tabDevices->GetLabel(), this) + 40;
+    m_groupsTabWidth = TextWidth(m_tabGroups->GetLabel(), this) + 40;
+    m_actionWidth = widest + 80 + (NarrowScreen() ? 40 : 0);
+
+    m_groupTree->Hide();
+    m_editGroupsIcon->Hide();
+    m_actionMode = 0;
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RefreshDeviceList(0); }, IDC_REFRESH);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowDevicesTab(); }, IDC_TAB_DEVICES);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowGroupsTab(); }, IDC_TAB_GROUPS);
+    Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        m_tree->Content().SetFilterText(m_search->GetValue().Upper());
+        PostPrivateMessage(this, WM_HOME_LIST_CHANGED, 0, 0);
+    }, IDC_SEARCH);
+    RecalcLayout();
+
+    DiscoveryOptions options;
+    {
+        std::lock_guard<std::mutex> hold(g_optionsLock);
+        options = g_options;
+    }
+    m_discoveryStarted = StartNetworkDiscovery(this, 0, options) == 1;
+    return true;
+}
+
+void CHomePageDlg::LoadAliases() { m_aliases.Load(SettingsFile(wxT("rename.ini"))); }
+
+void CHomePageDlg::SaveAliases() { m_aliases.Save(SettingsFile(wxT("rename.ini"))); }
+
+void CHomePageDlg::OnDeviceDiscovered(const NetDeviceInfo& info, bool isGroup, uint32_t) {
+    if (m_intake.load() == 0) return;
+    if (isGroup) {
+        if (m_manager->RefreshNetworkDevice(info)) PostPrivateMessage(this, WM_HOME_LIST_CHANGED, 0, 0);
+        return;
+    }
+    // Built here; translated, merged and shown on the user-interface thread.
+    DeviceRecordPtr record = BuildAnnouncedRecord(info);
+    CallAfter([this, record] { AdoptAnnouncedRecord(record); });
+}
+
+void CHomePageDlg::AdoptAnnouncedRecord(const DeviceRecordPtr& record) {
+    if (m_intake.load() == 0) return;  // a refresh began after the announcement came
+    FillAnnouncedInfoTexts(*record, DefaultTranslate());
+    int changed = 0;
+    if (m_manager->AddOrUpdateDevice(record, &changed))
+        PostPrivateMessage(this, WM_HOME_LIST_CHANGED, 0, 0);
+    else if (changed)
+        PostPrivateMessage(this, WM_HOME_DEVICE_CHANGED, 0, 0);
+}
+
+void CHomePageDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
+    switch (e.GetMessage()) {
+    case WM_HOME_REFRESH_LIST: RefreshDeviceList(e.GetWParam()); break;
+    case WM_WAIT_TASK_DONE: EndRefresh(); break;
+    case WM_HOME_LIST_CHANGED: OnListChanged(); break;
+    case WM_HOME_DEVICE_CHANGED:
+        m_tree->Refresh(false);
+        m_groupTree->Refresh(false);
+        break;
+    case WM_HOME_REBUILD_NOW: RebuildNow(); break;
+    case WM_HOME_REBUILD_GROUPS: break;  // the group tree is not filled yet
+    case WM_TREE_NODE_SELECTED: OnDeviceSelected(e.GetWParam()); break;
+    default: e.Skip();
+    }
+}
+
+int32_t CHomePageDlg::RefreshTask(wxWindow*, intptr_t argument, std::atomic<int32_t>*) {
+    auto* page = reinterpret_cast<CHomePageDlg*>(argument);
+    CQXDataStreamMnt* manager = page->m_manager;
+    manager->ClearAll();
+    manager->EnumerateLocalDevices();
+    if (!manager->LocalDevices().empty()) manager->ProbeLocalDevices();
+    g_discoverySendNow = 1;
+    page->m_intake = 1;
+    return 1;
+}
+
+void CHomePageDlg::RefreshDeviceList(intptr_t delay) {
+    switch (m_gate.Request(delay)) {
+    case CRefreshGate::Ignore: return;
+    case CRefreshGate::RunAgain:
+        if (m_refreshDlg) m_refreshDlg->RequestRunAgain();
+        return;
+    case CRefreshGate::Start: break;
+    }
+    m_intake = 0;
+    m_info->ClearRows();
+    m_info->Refresh(false);
+    m_pictureShown = false;
+    m_picture = nullptr;
+    Disable();
+    m_refreshDlg = new CWaitNonModalDlg(this, this);
+    m_refreshDlg->State().runAgain = 0;
+    m_refreshDlg->SetTask(&CHomePageDlg::RefreshTask, reinterpret_cast<intptr_t>(this));
+    m_tree->Content().ClearNodes(m_tree->Content().Online());
+    m_tree->Content().ClearNodes(m_tree->Content().Offline());
+    m_tree->Refresh(false);
+    PlaceRefreshStrip();
+    m_refreshDlg->Show();
+    m_refreshDlg->Start();
+}
+
+void CHomePageDlg::PlaceRefreshStrip() {
+    if (!m_refreshDlg) return;
+    wxWindow* tree = m_groupsTab ? m_groupTree : m_tree;
+    const wxRect r = tree->GetRect();
+    m_refreshDlg->SetSize(r.x, r.GetBottom() + 1 - 10, r.width, 10);
+}
+
+void CHomePageDlg::EndRefresh() {
+    m_intake = 1;
+    Enable();
+    if (m_refreshDlg) {
+        m_refreshDlg->Hide();
+        m_refreshDlg->Destroy();
+        m_refreshDlg = nullptr;
+    }
+    m_gate.Finished();
+    DeviceRecordList local;
+    m_manager->AppendLocalDevices(local);
+    for (const DeviceRecordPtr& r : local) CDeviceMnt::Instance()->AttachDeviceInfo(r.get());
+    m_manager->RemoveUnknownDevices();
+    PostPrivateMessage(this, WM_HOME_LIST_CHANGED, 0, 0);
+}
+
+void CHomePageDlg::OnListChanged() {
+    if (m_throttle.OnListChanged() == CRebuildThrottle::RebuildNow) {
+        m_rebuildTimer.Stop();
+        RebuildNow();
+        return;
+    }
+    m_rebuildTimer.Stop();
+    m_rebuildTimer.StartOnce(CRebuildThrottle::kIntervalMs);
+}
+
+void CHomePageDlg::RebuildNow() {
+    ++m_rebuilds;
+    CTreeCtrlNodeMntInfo& content = m_tree->Content();
+    m_tree->SetNotifyWindow(this);
+    content.ClearNodes(content.Online());
+    content.BuildOnlineTree();
+    content.BuildOfflineTree();
+    m_tree->Refresh(false);
+    if (m_groupsTab) SendPrivateMessage(this, WM_HOME_REBUILD_GROUPS, 0, 0);
+}
+
+void CHomePageDlg::OnDeviceSelected(intptr_t node) {
+    // The node of a posted message may be gone after a rebuild: only the tree's
+    // present selection counts.
+    CTreeCtrlNodeInfo* selected = m_tree->Content().Selected();
+    if (node == 0 || reinterpret_cast<CTreeCtrlNodeInfo*>(node) != selected) selected = node ? selected : nullptr;
+    m_picture = nullptr;
+    if (selected && selected->record) {
+        m_info->SetInfoText(selected->record->systemInfo);
+        if (selected->record->catalogueModel) m_picture = ProgramPicture(selected->record->catalogueModel->m_picturePath);
+    } else if (selected && selected->model) {
+        m_info->ClearRows();
+        m_picture = ProgramPicture(selected->model->m_picturePath);
+    } else {
+        m_info->ClearRows();
+    }
+    m_pictureShown = m_picture != nullptr;
+    LayoutRightPane();
+    m_info->Refresh(false);
+    wxWindow::Refresh(false);
+}
+
+void CHomePageDlg::ShowDevicesTab() {
+    m_groupsTab = false;
+    m_search->Show();
+    m_tabDevices->SetSelected(true);
+    m_tabGroups->SetSelected(false);
+    m_tree->Show();
+    m_groupTree->Hide();
+    m_editGroupsIcon->Hide();
+    OnDeviceSelected(reinterpret_cast<intptr_t>(m_tree->Content().Selected()));
+    RecalcLayout();
+}
+
+void CHomePageDlg::ShowGroupsTab() {
+    m_groupsTab = true;
+    m_search->Hide();
+    m_tabGroups->SetSelected(true);
+    m_tabDevices->SetSelected(false);
+    m_tree->Hide();
+    m_groupTree->Show();
+    m_editGroupsIcon->Show();
+    SendPrivateMessage(this, WM_HOME_REBUILD_GROUPS, 0, 0);
+    m_info->ClearRows();
+    m_pictureShown = false;
+    RecalcLayout();
+}
+
+void CHomePageDlg::RecalcLayout() {
+    if (!m_tree) return;
+    const wxSize client = GetClientSize();
+    const int W = NarrowScreen() ? kLeftPaneNarrow : kLeftPaneWidth;
+    const int top = 2, H = ScaleToScreen(kBarHeight);
+    m_refresh->SetSize(W - 40, top, 40, H);
+    int x = 0;
+    m_tabDevices->SetSize(x, top, m_devicesTabWidth, H);
+    x += m_devicesTabWidth;
+    m_tabGroups->SetSize(x, top, m_groupsTabWidth, H);
+    x += m_groupsTabWidth;
+    if (m_editGroupsIcon->IsShown()) {
+        m_editGroupsIcon->SetSize(x, top, 40, H);
+        x += 40;
+    }
+    const int editHeight = std::max(g_controlHeight, m_search->GetBestSize().y);
+    m_search->SetSize(x, top + (H - editHeight) / 2, std::max(0, W - 40 - 10 - x), editHeight);
+    m_filler->SetSize(x, top, std::max(0, W - 40 - x), H);
+    m_filler->Lower();
+    const int treeTop = top + H + 2;
+    m_tree->SetSize(0, treeTop, W, std::max(0, client.y - treeTop));
+    m_groupTree->SetSize(0, treeTop, W, std::max(0, client.y - treeTop));
+    LayoutRightPane();
+    PlaceRefreshStrip();
+}
+
+void CHomePageDlg::LayoutRightPane() {
+    const wxSize client = GetClientSize();
+    const int W = NarrowScreen() ? kLeftPaneNarrow : kLeftPaneWidth;
+    const int start = W + 28, end = client.x - 4, top = 8, bottom = client.y - 4;
+    int height = int(m_info->Rows().Count()) * m_info->m_rowHeight + 8;
+    if (height < 200) height = 360;
+    const int listTop = top + (bottom - top - height) / 2;
+    const int available = end - start - 16;
+    const int preferred = m_info->GetPreferredWidth();
+    int listLeft;
+    if (m_pictureShown && available * 2 >= preferred * 3) {
+        m_pictureRect = wxRect(start, listTop, available / 2 - 2, height);
+        listLeft = start + available / 2;
+    } else if (m_pictureShown) {
+        listLeft = start;
+    } else {
+        listLeft = start + std::max(0, (available - preferred) / 2);
+    }
+    const int listRight = std::min(listLeft + preferred, client.x - 22);
+    m_info->SetSize(listLeft, listTop, std::max(0, listRight - listLeft), height);
+    int bx = start;
+    const int by = top + (NarrowScreen() ? 16 : 32), gap = NarrowScreen() ? 10 : 16;
+    for (size_t i = 0; i < std::size(m_actions); ++i) {
+        if (i >= 3 && m_actionMode != 5) m_actions[i]->Hide();
+        if (!m_actions[i]->IsShown()) continue;
+        m_actions[i]->SetSize(bx, by, m_actionWidth, 36);
+        bx += m_actionWidth + gap;
+    }
+}
+
+void CHomePageDlg::OnPaint(wxPaintEvent&) {
+    wxPaintDC paint(this);
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    if (!m_back.IsOk() || m_back.GetSize() != size) m_back = wxBitmap(size);
+    wxMemoryDC dc(m_back);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(FromColorRef(kPageFill)));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    const int W = NarrowScreen() ? kLeftPaneNarrow : kLeftPaneWidth;
+    const wxRect pane(W + 2, 2, size.x - W - 4, size.y - 4);
+    dc.SetBrush(wxBrush(FromColorRef(kPaneFill)));
+    dc.DrawRectangle(pane);
+    dc.SetBrush(wxBrush(FromColorRef(kPanelFill)));
+    dc.SetPen(wxPen(FromColorRef(kPanelFill), 1));
+    const wxRect panel = wxRect(pane).Deflate(16);
+    if (panel.width > 0 && panel.height > 0) dc.DrawRoundedRectangle(panel, 5);
+    if (m_pictureShown && m_picture && m_pictureRect.width > 0 && m_pictureRect.height > 0) {
+        const int side = std::min(m_pictureRect.width, m_pictureRect.height);
+        dc.DrawBitmap(wxBitmap(m_picture->Scale(side, side, wxIMAGE_QUALITY_HIGH)),
+                      m_pictureRect.x + (m_pictureRect.width - side) / 2,
+                      m_pictureRect.y + (m_pictureRect.height - side) / 2, true);
+    }
+    paint.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The home page: the devices attached to this computer and those announcing
+// themselves on the network in a tree, the chosen device's picture and
+// information, the refresh, and the intake of discovery announcements.
+#include "connection/HomePageServices.h"
+#include "connection/NetDiscovery.h"
+#include "connection/QXDataStreamMnt.h"
+#include "devices/HomeRules.h"
+#include "shell/widgets/HalvorBaseDlg.h"
+
+#include <wx/bitmap.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class CBmpButton;
+class COnLineDeviceInfoStatic;
+class CPngFixHeightButton;
+class CPrivateMessageEvent;
+class CTreeCtrlEx;
+class CWaitNonModalDlg;
+class wxTextCtrl;
+class wxMemoryDC;
+
+// The home page's messages.
+enum : int {
+    WM_HOME_REFRESH_LIST = 2021,   // wParam: 0 (button, start) or a delay (device change)
+    WM_HOME_REBUILD_NOW = 2022,
+    WM_HOME_REBUILD_GROUPS = 2023,
+    WM_HOME_LIST_CHANGED = 2024,
+    WM_HOME_DEVICE_CHANGED = 2025,
+};
+
+class CHomePageDlg : public CHalvorBasePage, public IFoundDeviceHandler {
+public:
+    static constexpr int kRebuildTimerId = 1245;
+    enum ControlId : int {
+        IDC_DEVICE_TREE = 1585, IDC_GROUP_TREE = 1588, IDC_INFO = 1508, IDC_TAB_DEVICES = 1604,
+        IDC_TAB_GROUPS = 1603, IDC_EDIT_GROUPS_ICON = 1132, IDC_REFRESH = 1131, IDC_FILLER = 1606,
+        IDC_SEARCH = 1917, IDC_QUICK = 1356, IDC_PARAMETERS = 1355, IDC_EDIT_GROUPS = 1605,
+        IDC_NETWORK = 1409, IDC_UPGRADE = 1353,
+    };
+
+    // `manager` null: the program's device manager. `clock` empty: the tick count.
+    explicit CHomePageDlg(wxWindow* parent, CQXDataStreamMnt* manager = nullptr,
+                          std::function<uint32_t()> clock = {});
+    ~CHomePageDlg() override;
+
+    // Controls, texts, widths, layout; starts discovery.
+    bool OnInitDialog();
+    void RecalcLayout() override;
+
+    // Discovery's queue thread.
+    void OnDeviceDiscovered(const NetDeviceInfo& info, bool isGroup, uint32_t argument) override;
+
+    // The alias store.
+    void LoadAliases();
+    void SaveAliases();
+    wxString GetAlias(const wxString& serial) const { return m_aliases.Get(serial); }
+    bool IsAliasUsed(const wxString& serial, const wxString& alias) const { return m_aliases.IsUsed(serial, alias); }
+
+    // Where discovery asks and listens (tests point it at the loopback simulator).
+    static void SetDiscoveryOptions(const DiscoveryOptions& options);
+
+    std::atomic<int32_t> m_intake{1};
+    bool m_autoRefresh = true;
+
+    // For the window tests.
+    CTreeCtrlEx* Tree() const { return m_tree; }
+    COnLineDeviceInfoStatic* Info() const { return m_info; }
+    wxTextCtrl* SearchEdit() const { return m_search; }
+    bool RefreshRunning() const { return m_refreshDlg != nullptr; }
+    int RebuildCount() const { return m_rebuilds; }
+    bool PictureShown() const { return m_pictureShown; }
+    bool GroupsTabActive() const { return m_groupsTab; }
+    void ShowDevicesTab();
+    void ShowGroupsTab();
+
+private:
+    void OnPrivateMessage(CPrivateMessageEvent& e);
+    void RefreshDeviceList(intptr_t delay);
+    void EndRefresh();
+    void OnListChanged();
+    void RebuildNow();
+    void OnDeviceSelected(intptr_t node);
+    void LayoutRightPane();
+    void PlaceRefreshStrip();
+    void OnPaint(wxPaintEvent&);
+    void AdoptAnnouncedRecord(const DeviceRecordPtr& record);
+    static int32_t RefreshTask(wxWindow* owner, intptr_t argument, std::atomic<int32_t>* cancel);
+
+    CQXDataStreamMnt* m_manager;
+    CTreeCtrlEx* m_tree = nullptr;
+    wxWindow* m_groupTree = nullptr;
+    COnLineDeviceInfoStatic* m_info = nullptr;
+    CBmpButton* m_tabDevices = nullptr;
+    CBmpButton* m_tabGroups = nullptr;
+    CBmpButton* m_editGroupsIcon = nullptr;
+    CBmpButton* m_refresh = nullptr;
+    CBmpButton* m_filler = nullptr;
+    wxTextCtrl* m_search = nullptr;
+    CPngFixHeightButton* m_actions[5] = {};
+    CWaitNonModalDlg* m_refreshDlg = nullptr;
+    CRefreshGate m_gate;
+    CRebuildThrottle m_throttle;
+    wxTimer m_rebuildTimer;
+    CAliasMap m_aliases;
+    int m_actionMode = 0;
+    int m_devicesTabWidth;
+    int m_groupsTabWidth;
+    int m_actionWidth;
+    bool m_groupsTab = false;
+    bool m_pictureShown = false;
+    const wxImage* m_picture = nullptr;
+    wxRect m_pictureRect;
+    wxBitmap m_back;
+    int m_rebuilds = 0;
+    bool m_discoveryStarted = false;
+    std::unique_ptr<wxMemoryDC> m_treeDc;
+};
+
+// The one home page (aliases are looked up through it).
+extern CHomePageDlg* g_homePage;

@@ -31,8 +31,10 @@ CCrashReporterDlg::CCrashReporterDlg(const wxString& languageCode)
     row->Add(m_notice, 1, wxALL, 10);
     top->Add(row, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* about = new wxButton(this, wxID_ABOUT, wxT("..."), wxDefaultPosition, wxSize(30, -1));
-    about->SetToolTip(wxString(kCrashReporterAboutMenuText).BeforeFirst(wxT('(')));
+    // Without a system menu the about entry is a button of its own, with the entry's text.
+    wxString aboutText(kCrashReporterAboutMenuText);
+    aboutText.Replace(wxT("(&A)"), wxString());
+    auto* about = new wxButton(this, wxID_ABOUT, aboutText);
     about->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowAbout(); });
     buttons->Add(about, 0, wxRIGHT, 8);
     buttons->AddStretchSpacer();

@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/imagpng.h>
 #include <wx/stattext.h>
 
 namespace {
@@ -195,6 +199,22 @@ TEST(AboutBox, LinesFollowTheLanguage) {
             EXPECT_TRUE(about.Line(1596)->GetLabel().StartsWith(wxT("Vendrix V")));
             EXPECT_EQ(about.Line(1840)->GetLabel(), english ? wxT("Web site:") : wxT("产品官网:"));
             EXPECT_EQ(about.Line(1845), nullptr);  // no update check yet
+            if (english) {
+                // A picture of the box for a look, kept with the test artifacts.
+                about.Show();
+                Pump();
+                const wxRect r = about.GetScreenRect();
+                wxScreenDC screen;
+                wxBitmap shot(r.GetWidth(), r.GetHeight());
+                wxMemoryDC mem(shot);
+                mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetLeft(), r.GetTop());
+                mem.SelectObject(wxNullBitmap);
+                if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+                wxFileName::Mkdir(VENDRIX_TEST_ARTIFACT_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+                EXPECT_TRUE(shot.ConvertToImage().SaveFile(wxString(VENDRIX_TEST_ARTIFACT_DIR) + wxT("/about-box.png"),
+                                                           wxBITMAP_TYPE_PNG));
+                about.Hide();
+            }
             about.ClickLine(1844);
             about.ClickLine(1846);
             ASSERT_EQ(opened.size(), english ? 2u : 1u);

@@ -244,16 +244,7 @@ bool FirmwareUpgradeEngine::RunUpgradeScript(const wxString& qrysys, const wxStr
 
 int FirmwareUpgradeEngine::GetFirmwareKernelInfo(const wxString& packagePath, qxds_kernel_info* info) {
     if (packagePath != m_packagePath || m_firmwarePath.empty()) return 0;
-    std::u16string path;
-    for (wchar_t c : m_firmwarePath.ToStdWstring()) {
-        if (c > 0xFFFF) {
-            c -= 0x10000;
-            path += static_cast<char16_t>(0xD800 + (c >> 10));
-            path += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            path += static_cast<char16_t>(c);
-        }
-    }
+    const std::u16string path = platform::WideToUtf16(m_firmwarePath.ToStdWstring());
     uint32_t error = 0;
     return qxds_get_kernel_info(path.c_str(), info, &error);
 }

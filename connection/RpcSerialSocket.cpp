@@ -1,28 +1,10 @@
 #include "connection/RpcSerialSocket.h"
 
-#include <string>
-
 #include "devicelink/include/QxDataStream.h"
 #include "devicelink/include/QxDataStreamFirmware.h"
+#include "platform/CodePage.h"
 
-namespace {
-
-std::u16string ToUtf16(const wchar_t* text) {
-    std::u16string out;
-    for (; text && *text; ++text) {
-        char32_t c = static_cast<char32_t>(*text);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
-
-}  // namespace
+#include <string>
 
 qxds_handle* CRpcSerialSocket::Handle() const {
     return m_record ? reinterpret_cast<qxds_handle*>(m_record->linkHandle) : nullptr;
@@ -131,7 +113,7 @@ int CRpcSerialSocket::UpdateFirmwareFile(const wchar_t* path, uint32_t partMask,
                                          const qxds_update_options* options, int variant) {
     qxds_handle* h = Handle();
     if (!h || !path) return 0;
-    const std::u16string wide = ToUtf16(path);
+    const std::u16string wide = platform::WideToUtf16(path ? path : L"");
     if (variant == -1) {
         return qxds_update_firmware_file_1(h, wide.c_str(), -1, partMask, status, options, LastError());
     }

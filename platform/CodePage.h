@@ -31,4 +31,11 @@ std::wstring Utf8ToWide(std::string_view bytes);
 std::string WideToUtf8(std::wstring_view text);
 bool IsValidUtf8(std::string_view bytes);
 
+// UTF-16, the text of the libraries' fixed records and paths. Code points that
+// UTF-16 cannot carry, and unpaired surrogates, become U+FFFD.
+std::u16string WideToUtf16(std::wstring_view text);
+std::wstring Utf16ToWide(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view bytes);
+std::string Utf16ToUtf8(std::u16string_view text);
+
 }  // namespace platform

@@ -1,43 +1,16 @@
 #include "WideText.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
 
 namespace serverdata {
 
-std::u16string ToUtf16(std::wstring_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        auto c = static_cast<char32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-    }
-    return out;
-}
+std::u16string ToUtf16(std::wstring_view text) { return platform::WideToUtf16(text); }
 
-std::wstring FromUtf16(std::u16string_view text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        out += wchar_t(c);
-    }
-    return out;
-}
+std::wstring FromUtf16(std::u16string_view text) { return platform::Utf16ToWide(text); }
 
 std::wstring ArgText(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
 

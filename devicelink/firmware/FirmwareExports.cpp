@@ -14,16 +14,7 @@ namespace {
 // Package paths come as UTF-16; the file system takes UTF-8.
 std::optional<std::string> PathFromUtf16(const char16_t* path) {
     if (!path) return std::nullopt;
-    std::wstring wide;
-    for (const char16_t* p = path; *p; ++p) {
-        char32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        }
-        wide.push_back(static_cast<wchar_t>(c));
-    }
-    return platform::WideToUtf8(wide);
+    return platform::Utf16ToUtf8(path);
 }
 
 int Finish(uint32_t code, uint32_t* err) {

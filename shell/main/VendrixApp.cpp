@@ -1,5 +1,9 @@
 #include "shell/main/VendrixApp.h"
 
+#ifdef VENDRIX_HAVE_DEVICES
+#include "devices/HomePageDlg.h"  // >>> home page content
+#endif
+
 #include "codeimage/include/ZephCodeMid.h"
 #include "connection/FirmwareUpgradeEngine.h"
 #include "platform/FileUtil.h"
@@ -86,6 +90,10 @@ bool CVendrixApp::OnInit() {
 }
 
 int CVendrixApp::OnRun() {
+#ifdef VENDRIX_HAVE_DEVICES
+    // >>> home page content: the device list with its discovery.
+    CHomePagePlaceholder::SetContentFactory([](wxWindow* parent) { return new CHomePageDlg(parent); });
+#endif
     {
         CVendrixDlg dlg;
         TestReport("step window " + std::to_string(ElapsedMs()));

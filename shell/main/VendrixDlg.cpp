@@ -61,6 +61,12 @@ int g_baseFontHeight = 14;
 wxString g_fontFaceName;
 wxFont g_largeFont, g_boldFont, g_largeBoldFont, g_defaultBoldFont, g_smallFont, g_secondDefaultFont;
 
+// >>> home page content: the factory the program installs (none in the window tests).
+static std::function<wxWindow*(wxWindow*)>& HomeContentFactory() {
+    static std::function<wxWindow*(wxWindow*)> factory;
+    return factory;
+}
+
 CHomePagePlaceholder::CHomePagePlaceholder(wxWindow* parent) : CHalvorBasePage(parent, 158) {
     Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
         if (e.GetMessage() != WM_HOME_REFRESH) {
@@ -69,7 +75,21 @@ CHomePagePlaceholder::CHomePagePlaceholder(wxWindow* parent) : CHalvorBasePage(p
         }
         ++m_refreshRequests;
         m_lastRefreshDelay = int(e.GetWParam());
+        // >>> home page content: the device list refreshes itself.
+        if (m_content) PostPrivateMessage(m_content, WM_HOME_REFRESH, e.GetWParam(), 0);
     });
+    // >>> home page content: made by the installed factory, as large as the page.
+    if (HomeContentFactory()) {
+        m_content = HomeContentFactory()(this);
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+            if (m_content) m_content->SetSize(GetClientSize());
+            e.Skip();
+        });
+    }
+}
+
+void CHomePagePlaceholder::SetContentFactory(std::function<wxWindow*(wxWindow*)> factory) {
+    HomeContentFactory() = std::move(factory);
 }
 
 CVendrixDlg::CVendrixDlg()

@@ -27,6 +27,10 @@ public:
     bool m_autoRefresh = true;
     int m_refreshRequests = 0;
     int m_lastRefreshDelay = -1;
+    // Home page content (device list): made by the installed factory, fills this
+    // page and receives its refresh requests.
+    static void SetContentFactory(std::function<wxWindow*(wxWindow* parent)> factory);
+    wxWindow* m_content = nullptr;
 };
 
 // A page of the main window seen by the dispatcher.

@@ -23,9 +23,6 @@ const SystemInfoLabel kManagerBaseLabels[] = {
     {L"FPGABoard Version", L"FPGA版本"},  {L"Bluetooth Module Firmware Version", L"蓝牙版本"},
 };
 
-bool Named(const ReplyItem& item, const wchar_t* name) { return std::wcscmp(item.name, name) == 0; }
-bool IsAck(const ReplyItem& item) { return item.status == frames::kACK; }
-wxString ItemValue(const ReplyItem& item) { return item.value ? wxString(item.value) : wxString(); }
 
 // The value after the first ':' without one leading blank; the whole value when
 // it has no ':'.
@@ -152,11 +149,11 @@ int CQXDataStreamMnt::QueryDeviceIdentity(DeviceRecord* record, CSaveCfg* cfg, i
         return 0;
     }
     for (int i = 0; i < n; ++i) {
-        if (!IsAck(items[i])) continue;
-        if (Named(items[i], L"ATLSTP")) record->atlstpSupport = 1;
-        else if (Named(items[i], L"TESLIB") || Named(items[i], L"TESSRN")) record->readTestSupport = 1;
-        else if (Named(items[i], L"FOCAUT")) record->autoFocusSupport = 1;
-        else if (Named(items[i], L"URFDCH")) record->rfidReader = 1;
+        if (!items[i].Acked()) continue;
+        if (items[i].Named(L"ATLSTP")) record->atlstpSupport = 1;
+        else if (items[i].Named(L"TESLIB") || items[i].Named(L"TESSRN")) record->readTestSupport = 1;
+        else if (items[i].Named(L"FOCAUT")) record->autoFocusSupport = 1;
+        else if (items[i].Named(L"URFDCH")) record->rfidReader = 1;
     }
     n = 0;
     items = cfg->SendCommand(kIdentityQuery, L"", &n, &got, false);
@@ -165,8 +162,8 @@ int CQXDataStreamMnt::QueryDeviceIdentity(DeviceRecord* record, CSaveCfg* cfg, i
     int counted = 0;
     for (int i = 0; i < n; ++i) {
         const ReplyItem& item = items[i];
-        const wxString value = ItemValue(item);
-        if (Named(item, L"QRYSYS")) {
+        const wxString value(item.ValueText());
+        if (item.Named(L"QRYSYS")) {
             answeredValue = 1;
             ++counted;
             record->systemInfo = TranslateSystemInfo(value, kReaderInfoLabels, kReaderInfoLabelCount);
@@ -174,28 +171,28 @@ int CQXDataStreamMnt::QueryDeviceIdentity(DeviceRecord* record, CSaveCfg* cfg, i
                 record->systemInfo += wxString::Format(wxT("\r\n%s:COM%d\r\n"),
                                                        TranslateText(wxT("IDPORT"), wxT("端口号")),
                                                        static_cast<int>(record->serialSettings.port));
-        } else if (Named(item, L"QRYPDN")) {
+        } else if (item.Named(L"QRYPDN")) {
             answeredValue = 1;
             ++counted;
             record->productName = AfterColon(value);
-        } else if (Named(item, L"QRYPSN")) {
+        } else if (item.Named(L"QRYPSN")) {
             answeredValue = 1;
             ++counted;
             record->serialNumber = AfterColon(value);
-        } else if (Named(item, L"QRYFWV")) {
+        } else if (item.Named(L"QRYFWV")) {
             answeredValue = 1;
             ++counted;
             wxString version = AfterColon(value);
             version.Replace(wxT("\r\n"), wxEmptyString);
             record->firmwareVersion = version;
-        } else if (Named(item, L"BASQSY") && IsAck(item)) {
+        } else if (item.Named(L"BASQSY") && item.Acked()) {
             answeredValue = 1;
             record->hasBase = 1;
             record->baseSystemInfo = TranslateSystemInfo(value, kManagerBaseLabels, std::size(kManagerBaseLabels));
-        } else if (Named(item, L"BASQHN") && IsAck(item)) {
+        } else if (item.Named(L"BASQHN") && item.Acked()) {
             record->hasBase = 1;
             record->baseName = AfterColon(value);
-        } else if (Named(item, L"BASQSN") && IsAck(item)) {
+        } else if (item.Named(L"BASQSN") && item.Acked()) {
             record->hasBase = 1;
             record->baseSerialNumber = AfterColon(value);
         }

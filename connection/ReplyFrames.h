@@ -9,6 +9,7 @@
 // page on the way in.
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct ReplyItem {
     int32_t valueKind = kReplyValuePlain;
     uint8_t shortForm = 0;         // 1 when the name was completed from the group prefix
     const wchar_t* value = nullptr;  // points into the caller's reply text; not owned
+
+    bool Named(const wchar_t* mnemonic) const { return std::wcscmp(name, mnemonic) == 0; }
+    bool Acked() const { return status == frames::kACK; }
+    std::wstring ValueText() const { return value ? std::wstring(value) : std::wstring(); }
 };
 
 // Writes first followed by second into out; 0 and out untouched when the two

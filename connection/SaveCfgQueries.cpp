@@ -37,9 +37,6 @@ private:
     int32_t m_previous;
 };
 
-wxString ItemValue(const ReplyItem& item) { return item.value ? wxString(item.value) : wxString(); }
-bool IsAck(const ReplyItem& item) { return item.status == frames::kACK; }
-bool Named(const ReplyItem& item, const wchar_t* name) { return std::wcscmp(item.name, name) == 0; }
 
 // One image query with its 4000 ms time-out; null without a reply. A reply
 // without items gives the debugging line and nothing to scan.
@@ -68,24 +65,24 @@ int CSaveCfg::QueryDeviceInfo(DeviceRecord* record) {
     if (!items) return 0;
     for (int i = 0; i < n; ++i) {
         const ReplyItem& item = items[i];
-        const wxString value = ItemValue(item);
-        if (Named(item, L"QRYSYS")) {
+        const wxString value(item.ValueText());
+        if (item.Named(L"QRYSYS")) {
             record->systemInfo = TranslateSystemInfo(value, kReaderInfoLabels, kReaderInfoLabelCount);
-        } else if (Named(item, L"BASQSY")) {
-            if (!IsAck(item)) continue;
+        } else if (item.Named(L"BASQSY")) {
+            if (!item.Acked()) continue;
             record->baseSystemInfo = TranslateSystemInfo(value, kBaseInfoLabels, kBaseInfoLabelCount);
             record->hasBase = 1;
-        } else if (Named(item, L"QRYPDN")) {
+        } else if (item.Named(L"QRYPDN")) {
             record->productName = IdentityValue(value);
-        } else if (Named(item, L"QRYPSN")) {
+        } else if (item.Named(L"QRYPSN")) {
             record->serialNumber = IdentityValue(value);
-        } else if (Named(item, L"QRYFWV")) {
+        } else if (item.Named(L"QRYFWV")) {
             record->firmwareVersion = IdentityValue(value);
-        } else if (Named(item, L"BASQSN")) {
+        } else if (item.Named(L"BASQSN")) {
             record->baseSerialNumber = IdentityValue(value);
-        } else if (Named(item, L"BASQFW")) {
+        } else if (item.Named(L"BASQFW")) {
             record->baseFirmwareVersion = IdentityValue(value);
-        } else if (Named(item, L"BASQHN")) {
+        } else if (item.Named(L"BASQHN")) {
             record->baseName = IdentityValue(value);
         }
     }
@@ -105,8 +102,8 @@ int CSaveCfg::QueryCpd(DeviceRecord* record) {
     bool got = false;
     const ReplyItem* items = SendCommand(L"CPDQRY", L"", &n, &got, false);
     for (int i = 0; items && i < n; ++i) {
-        if (!Named(items[i], L"CPDQRY") || !IsAck(items[i])) continue;
-        wxString value = ItemValue(items[i]);
+        if (!items[i].Named(L"CPDQRY") || !items[i].Acked()) continue;
+        wxString value = wxString(items[i].ValueText());
         value.Replace(wxT("\r\n"), wxEmptyString);
         record->cpdText = value;
         return 1;
@@ -121,9 +118,9 @@ int CSaveCfg::QueryUpgradeInfo(wxString& systemText, wxString& baseText, wxStrin
     const ReplyItem* items = SendCommand(L"QRYSYS;BASQSY;IFPCHK;", L"", &n, &got, false);
     if (!items) return 0;
     for (int i = 0; i < n; ++i) {
-        if (Named(items[i], L"QRYSYS")) systemText = ItemValue(items[i]);
-        else if (Named(items[i], L"BASQSY")) baseText = ItemValue(items[i]);
-        else if (Named(items[i], L"IFPCHK")) packageCheck = ItemValue(items[i]);
+        if (items[i].Named(L"QRYSYS")) systemText = wxString(items[i].ValueText());
+        else if (items[i].Named(L"BASQSY")) baseText = wxString(items[i].ValueText());
+        else if (items[i].Named(L"IFPCHK")) packageCheck = wxString(items[i].ValueText());
     }
     return 1;
 }
@@ -135,8 +132,8 @@ int CSaveCfg::QueryText(const wxString& name, const wxString& suffix, wxString& 
     const ReplyItem* items = SendCommand(name.wc_str(), suffix.wc_str(), &n, &got, true);
     for (int i = 0; items && i < n; ++i) {
         if (name != items[i].name) continue;
-        if (!IsAck(items[i])) break;
-        value = ItemValue(items[i]);
+        if (!items[i].Acked()) break;
+        value = wxString(items[i].ValueText());
     }
     return got ? 1 : 0;
 }
@@ -147,9 +144,9 @@ int CSaveCfg::QuerySourceResolution() {
     const ReplyItem* items = SendImageQuery(*this, L"IMGGSR", wxT("GetSrcResolution error"), &n);
     if (!items) return 0;
     for (int i = 0; i < n; ++i) {
-        if (!Named(items[i], L"IMGGSR")) continue;
-        if (!IsAck(items[i])) break;
-        CParse parse(ItemValue(items[i]), 0);
+        if (!items[i].Named(L"IMGGSR")) continue;
+        if (!items[i].Acked()) break;
+        CParse parse(wxString(items[i].ValueText()), 0);
         int number = 0;
         if (parse.GetInt(wxT("W"), number)) m_sensorWidth = number;
         if (parse.GetInt(wxT("H"), number)) m_sensorHeight = number;
@@ -163,8 +160,8 @@ int CSaveCfg::QueryStatisticsSupport() {
     const ReplyItem* items = SendImageQuery(*this, L"DBGCNT", wxT("GetSupportStatistics error"), &n);
     if (!items) return 0;
     for (int i = 0; i < n; ++i) {
-        if (!Named(items[i], L"DBGCNT")) continue;
-        if (IsAck(items[i])) m_statisticsSupport = 1;
+        if (!items[i].Named(L"DBGCNT")) continue;
+        if (items[i].Acked()) m_statisticsSupport = 1;
         break;
     }
     return 1;
@@ -176,9 +173,9 @@ int CSaveCfg::QueryTriggerImageRange() {
     const ReplyItem* items = SendImageQuery(*this, L"IMGTGT^", wxT("Get IMGTGTGETTIME^ error"), &n);
     if (!items) return 0;
     for (int i = 0; i < n; ++i) {
-        if (!Named(items[i], L"IMGTGT")) continue;
-        if (!IsAck(items[i])) break;
-        const wxString value = ItemValue(items[i]);
+        if (!items[i].Named(L"IMGTGT")) continue;
+        if (!items[i].Acked()) break;
+        const wxString value(items[i].ValueText());
         const size_t t = value.find(wxT('T'));
         if (t == wxString::npos) break;
         const wxString range = value.substr(0, t);
@@ -206,12 +203,12 @@ int CSaveCfg::QueryAmlPosition() {
     int x = 0, y = 0;
     int top = 0, bottom = 0, left = 0, right = 0;
     for (int i = 0; i < n; ++i) {
-        if (Named(items[i], L"AMLQRY")) {
-            if (!IsAck(items[i])) return 0;
-            ReadWidthHeight(ItemValue(items[i]), x, y);
-        } else if (Named(items[i], L"AMLADJ")) {
-            if (!IsAck(items[i])) return 0;
-            CParse parse(ItemValue(items[i]), 0);
+        if (items[i].Named(L"AMLQRY")) {
+            if (!items[i].Acked()) return 0;
+            ReadWidthHeight(wxString(items[i].ValueText()), x, y);
+        } else if (items[i].Named(L"AMLADJ")) {
+            if (!items[i].Acked()) return 0;
+            CParse parse(wxString(items[i].ValueText()), 0);
             parse.GetInt(wxT("T"), top);
             parse.GetInt(wxT("B"), bottom);
             parse.GetInt(wxT("L"), left);
@@ -231,15 +228,15 @@ int CSaveCfg::QueryImageFormat() {
         const ReplyItem* items = SendImageQuery(*this, L"IMGGWH,GET^", wxT("Get IMGGWH,GET^ error"), &n);
         if (!items) return 0;
         for (int i = 0; i < n; ++i) {
-            if (Named(items[i], L"IMGGWH")) {
-                if (!IsAck(items[i])) return 0;
+            if (items[i].Named(L"IMGGWH")) {
+                if (!items[i].Acked()) return 0;
                 int width = 0, height = 0;
-                ReadWidthHeight(ItemValue(items[i]), width, height);
+                ReadWidthHeight(wxString(items[i].ValueText()), width, height);
                 m_imageWidth = width < 1 ? 640 : static_cast<uint32_t>(width);
                 m_imageHeight = height < 1 ? 480 : static_cast<uint32_t>(height);
-            } else if (Named(items[i], L"IMGGET")) {
-                if (!IsAck(items[i])) return 0;
-                m_imageTypeRange = ItemValue(items[i]);
+            } else if (items[i].Named(L"IMGGET")) {
+                if (!items[i].Acked()) return 0;
+                m_imageTypeRange = wxString(items[i].ValueText());
             }
         }
     }
@@ -247,17 +244,17 @@ int CSaveCfg::QueryImageFormat() {
     if (!items) return 0;
     if (n == 0) wxLogTrace(kTrace, wxT("Get IMGBGT error"));
     for (int i = 0; i < n; ++i) {
-        if (Named(items[i], L"IMGBGT") && IsAck(items[i])) {
+        if (items[i].Named(L"IMGBGT") && items[i].Acked()) {
             m_backgroundImageSupport = 1;
-            m_backgroundImageRange = ItemValue(items[i]);
+            m_backgroundImageRange = wxString(items[i].ValueText());
         }
     }
     items = SendCommand(L"IMGGBD", L"", &n, &got, false);
     if (!items) return 0;
     if (n == 0) wxLogTrace(kTrace, wxT("Get IMGGBD error"));
     for (int i = 0; i < n; ++i) {
-        if (!Named(items[i], L"IMGGBD")) continue;
-        if (!IsAck(items[i])) return 0;
+        if (!items[i].Named(L"IMGGBD")) continue;
+        if (!items[i].Acked()) return 0;
         int bits = 0;
         if (std::swscanf(items[i].value ? items[i].value : L"", L"%d", &bits) == 1) m_bitsPerPixel = static_cast<uint32_t>(bits);
     }

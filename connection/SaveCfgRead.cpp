@@ -8,7 +8,6 @@
 
 namespace {
 
-wxString ItemValue(const ReplyItem& item) { return item.value ? wxString(item.value) : wxString(); }
 
 }  // namespace
 
@@ -23,7 +22,7 @@ int CSaveCfg::ReadDeviceSettings() {
     bool dataFormat = false;
     for (int i = 0; i < n; ++i) {
         const wxString name(items[i].name);
-        const wxString value = ItemValue(items[i]);
+        const wxString value(items[i].ValueText());
         if (!dataFormat && (name == wxT("DFMSET") || name == wxT("DFMADD"))) {
             dataFormat = true;
         } else if (name == wxT("SETUPE") || name == wxT("SETUPN")) {
@@ -47,7 +46,7 @@ int CSaveCfg::ReadDeviceSettings() {
     if (!items) return 0;
     for (int i = 0; i < n; ++i) {
         const wxString name(items[i].name);
-        const wxString value = ItemValue(items[i]);
+        const wxString value(items[i].ValueText());
         m_deviceCommands->SetDefaultValue(name, value);
         if (name == wxT("CADMRI")) {
             m_multiRegionItem.m_defaultValue = m_multiRegionItem.m_currentValue = m_multiRegionItem.m_deviceValue =
@@ -59,13 +58,13 @@ int CSaveCfg::ReadDeviceSettings() {
 
     items = SendCommand(L"@^", L"", &n, &got, true);
     if (!items) return 0;
-    for (int i = 0; i < n; ++i) m_deviceCommands->SetRangeValue(wxString(items[i].name), ItemValue(items[i]));
+    for (int i = 0; i < n; ++i) m_deviceCommands->SetRangeValue(wxString(items[i].name), wxString(items[i].ValueText()));
 
     // A device that does not report its buffer keeps the default batch size.
     items = SendCommand(L"@BUFQRY", L"", &n, &got, true);
     for (int i = 0; items && i < n; ++i) {
         if (wxString(items[i].name) == wxT("BUFQRY")) {
-            m_deviceBufferSize = static_cast<int32_t>(LeadingDecimal(ItemValue(items[i])));
+            m_deviceBufferSize = static_cast<int32_t>(LeadingDecimal(wxString(items[i].ValueText())));
             break;
         }
     }

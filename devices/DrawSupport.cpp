@@ -4,6 +4,9 @@
 #include "shell/ui/ImageLoadMnt.h"
 
 #include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/window.h>
 
 const wxImage* ProgramPicture(const wxString& nameOrPath) {
     if (nameOrPath.empty()) return nullptr;
@@ -34,4 +37,14 @@ void DrawScrollThumb(wxDC& dc, const wxImage& picture, const wxRect& thumb, int 
     } else {
         DrawPictureRows(dc, picture, 10, middleRows, thumb);
     }
+}
+
+void PaintBuffered(wxWindow* window, wxBitmap& back, const std::function<void(wxDC&, const wxSize&)>& render) {
+    wxPaintDC paint(window);
+    const wxSize size = window->GetClientSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    if (!back.IsOk() || back.GetSize() != size) back = wxBitmap(size);
+    wxMemoryDC dc(back);
+    render(dc, size);
+    paint.Blit(0, 0, size.x, size.y, &dc, 0, 0);
 }

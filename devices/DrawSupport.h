@@ -6,6 +6,10 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
+
+class wxBitmap;
+class wxWindow;
 
 // A COLORREF value (0x00BBGGRR) as a colour.
 inline wxColour FromColorRef(uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -19,3 +23,6 @@ void DrawPictureStretched(wxDC& dc, const wxImage& picture, const wxRect& to);
 // A skinned scroll thumb: top and bottom 20 rows kept, the middle stretched from
 // rows 20 .. 20+middleRows; short thumbs from rows 10 .. 10+middleRows.
 void DrawScrollThumb(wxDC& dc, const wxImage& picture, const wxRect& thumb, int middleRows, int minForSlices);
+// Paints a window through its back buffer (remade when the client size changes)
+// and copies the finished picture to the screen in one transfer.
+void PaintBuffered(wxWindow* window, wxBitmap& back, const std::function<void(wxDC& dc, const wxSize& size)>& render);

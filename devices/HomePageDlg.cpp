@@ -323,29 +323,25 @@ void CHomePageDlg::OnDeviceSelected(intptr_t node) {
     wxWindow::Refresh(false);
 }
 
-void CHomePageDlg::ShowDevicesTab() {
-    m_groupsTab = false;
-    m_search->Show();
-    m_tabDevices->SetSelected(true);
-    m_tabGroups->SetSelected(false);
-    m_tree->Show();
-    m_groupTree->Hide();
-    m_editGroupsIcon->Hide();
-    OnDeviceSelected(reinterpret_cast<intptr_t>(m_tree->Content().Selected()));
-    RecalcLayout();
-}
+void CHomePageDlg::ShowDevicesTab() { ShowTab(false); }
 
-void CHomePageDlg::ShowGroupsTab() {
-    m_groupsTab = true;
-    m_search->Hide();
-    m_tabGroups->SetSelected(true);
-    m_tabDevices->SetSelected(false);
-    m_tree->Hide();
-    m_groupTree->Show();
-    m_editGroupsIcon->Show();
-    SendPrivateMessage(this, WM_HOME_REBUILD_GROUPS, 0, 0);
-    m_info->ClearRows();
-    m_pictureShown = false;
+void CHomePageDlg::ShowGroupsTab() { ShowTab(true); }
+
+void CHomePageDlg::ShowTab(bool groups) {
+    m_groupsTab = groups;
+    m_search->Show(!groups);
+    m_tabDevices->SetSelected(!groups);
+    m_tabGroups->SetSelected(groups);
+    m_tree->Show(!groups);
+    m_groupTree->Show(groups);
+    m_editGroupsIcon->Show(groups);
+    if (groups) {
+        SendPrivateMessage(this, WM_HOME_REBUILD_GROUPS, 0, 0);
+        m_info->ClearRows();
+        m_pictureShown = false;
+    } else {
+        OnDeviceSelected(reinterpret_cast<intptr_t>(m_tree->Content().Selected()));
+    }
     RecalcLayout();
 }
 
@@ -406,11 +402,10 @@ void CHomePageDlg::LayoutRightPane() {
 }
 
 void CHomePageDlg::OnPaint(wxPaintEvent&) {
-    wxPaintDC paint(this);
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0) return;
-    if (!m_back.IsOk() || m_back.GetSize() != size) m_back = wxBitmap(size);
-    wxMemoryDC dc(m_back);
+    PaintBuffered(this, m_back, [this](wxDC& dc, const wxSize& size) { Render(dc, size); });
+}
+
+void CHomePageDlg::Render(wxDC& dc, const wxSize& size) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(FromColorRef(kPageFill)));
     dc.DrawRectangle(0, 0, size.x, size.y);
@@ -428,5 +423,4 @@ void CHomePageDlg::OnPaint(wxPaintEvent&) {
                       m_pictureRect.x + (m_pictureRect.width - side) / 2,
                       m_pictureRect.y + (m_pictureRect.height - side) / 2, true);
     }
-    paint.Blit(0, 0, size.x, size.y, &dc, 0, 0);
 }

@@ -87,7 +87,9 @@ private:
     void OnDeviceSelected(intptr_t node);
     void LayoutRightPane();
     void PlaceRefreshStrip();
+    void ShowTab(bool groups);
     void OnPaint(wxPaintEvent&);
+    void Render(wxDC& dc, const wxSize& size);
     void AdoptAnnouncedRecord(const DeviceRecordPtr& record);
     static int32_t RefreshTask(wxWindow* owner, intptr_t argument, std::atomic<int32_t>* cancel);
 

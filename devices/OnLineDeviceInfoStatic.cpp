@@ -103,13 +103,7 @@ bool COnLineDeviceInfoStatic::CopyRowsToClipboard() {
 }
 
 void COnLineDeviceInfoStatic::OnPaint(wxPaintEvent&) {
-    wxPaintDC paint(this);
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0) return;
-    if (!m_back.IsOk() || m_back.GetSize() != size) m_back = wxBitmap(size);
-    wxMemoryDC dc(m_back);
-    Render(dc, size);
-    paint.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    PaintBuffered(this, m_back, [this](wxDC& dc, const wxSize& size) { Render(dc, size); });
 }
 
 void COnLineDeviceInfoStatic::Render(wxDC& dc, const wxSize& size) {

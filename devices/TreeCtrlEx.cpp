@@ -68,13 +68,7 @@ int CTreeCtrlEx::ListHeight(const TreeNodeList& list) const {
 int CTreeCtrlEx::MaxOffset() const { return std::max(0, m_content.trackRect.height - m_content.thumbRect.height); }
 
 void CTreeCtrlEx::OnPaint(wxPaintEvent&) {
-    wxPaintDC paint(this);
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0) return;
-    if (!m_back.IsOk() || m_back.GetSize() != size) m_back = wxBitmap(size);
-    wxMemoryDC dc(m_back);
-    RenderTo(dc, size);
-    paint.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    PaintBuffered(this, m_back, [this](wxDC& dc, const wxSize& size) { RenderTo(dc, size); });
 }
 
 void CTreeCtrlEx::RenderTo(wxDC& dc, const wxSize& size) {

@@ -177,7 +177,7 @@ TEST_F(HomePage, AttachedAndAnnouncedDevicesComeAndGo) {
     ASSERT_TRUE(WaitUntil([&] { return Branch(1).size() == 2; }, 3000)) << Branch(1).size();  // BURST1, BURST10
 }
 
-TEST_F(HomePage, RefreshDuringRefreshAndEnterDoNotDisturb) {
+TEST_F(HomePage, RefreshRequestsDuringARefreshAndTabs) {
     OpenPage();
     PostPrivateMessage(page_, WM_HOME_REFRESH_LIST, 0, 0);
     PostPrivateMessage(page_, WM_HOME_REFRESH_LIST, 0, 0);     // ignored

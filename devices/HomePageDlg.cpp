@@ -274,6 +274,7 @@ void CHomePageDlg::EndRefresh() {
         m_refreshDlg = nullptr;
     }
     m_gate.Finished();
+    ++m_refreshesDone;
     DeviceRecordList local;
     m_manager->AppendLocalDevices(local);
     for (const DeviceRecordPtr& r : local) CDeviceMnt::Instance()->AttachDeviceInfo(r.get());

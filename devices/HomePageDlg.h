@@ -73,6 +73,7 @@ public:
     wxTextCtrl* SearchEdit() const { return m_search; }
     bool RefreshRunning() const { return m_refreshDlg != nullptr; }
     int RebuildCount() const { return m_rebuilds; }
+    int RefreshesDone() const { return m_refreshesDone; }
     bool PictureShown() const { return m_pictureShown; }
     bool GroupsTabActive() const { return m_groupsTab; }
     void ShowDevicesTab();
@@ -119,6 +120,7 @@ private:
     wxRect m_pictureRect;
     wxBitmap m_back;
     int m_rebuilds = 0;
+    int m_refreshesDone = 0;
     bool m_discoveryStarted = false;
     std::unique_ptr<wxMemoryDC> m_treeDc;
 };

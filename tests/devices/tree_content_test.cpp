@@ -182,3 +182,25 @@ TEST_F(TreeContent, OfflineListFromTheCatalogueBuiltOnce) {
     tree_.BuildOfflineTree();
     EXPECT_EQ(tree_.Offline()[0].get(), kept);
 }
+
+TEST_F(TreeContent, BaseWithItsScannerShowsTheScannerUnderTheBase) {
+    DeviceRecordPtr base = AddNetwork(L"BASE1", L"127.0.0.5");
+    auto* scanner = new DeviceRecord;
+    scanner->connectionType = kConnectionNetwork;
+    scanner->netInfo = base->netInfo;
+    scanner->serialNumber = wxT("GUN1");
+    scanner->productName = wxT("ZEPH-HS900");
+    CDeviceMnt::Instance()->AttachDeviceInfo(scanner);
+    base->linkedRecord = scanner;
+    tree_.BuildOnlineTree();
+    ASSERT_EQ(NetworkBranch()->children.size(), 1u);
+    CTreeCtrlNodeInfo* baseNode = NetworkBranch()->children[0].get();
+    EXPECT_TRUE(baseNode->expanded);
+    ASSERT_EQ(baseNode->children.size(), 1u);
+    CTreeCtrlNodeInfo* gun = baseNode->children[0].get();
+    EXPECT_EQ(gun->record, scanner);
+    EXPECT_FALSE(gun->HasRenameIcon());
+    EXPECT_TRUE(gun->text.Contains(wxT("_127.0.0.5\r\n")));
+    EXPECT_TRUE(gun->text.EndsWith(wxT(":GUN1")));
+    EXPECT_EQ(tree_.Selected(), gun);  // the last node made for the first device
+}

@@ -74,9 +74,9 @@ protected:
         Pump(50);
     }
     void RefreshAndWait() {
+        const int done = page_->RefreshesDone();
         PostPrivateMessage(page_, WM_HOME_REFRESH_LIST, 0, 0);
-        ASSERT_TRUE(WaitUntil([&] { return page_->RefreshRunning(); }, 2000));
-        ASSERT_TRUE(WaitUntil([&] { return !page_->RefreshRunning(); }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return page_->RefreshesDone() > done; }, 20000));
     }
     std::vector<CTreeCtrlNodeInfo*> Branch(size_t index) {
         std::vector<CTreeCtrlNodeInfo*> nodes;
@@ -153,8 +153,14 @@ TEST_F(HomePage, AttachedAndAnnouncedDevicesComeAndGo) {
     EXPECT_EQ(NetworkNode(wxT("NB3")), nullptr);
     EXPECT_EQ(Branch(1).size(), 2u);
 
-    // A burst of ten new devices: at most two rebuilds.
+    // Known devices answering the periodic query unchanged rebuild nothing.
     Pump(400);
+    const int settled = page_->RebuildCount();
+    ASSERT_TRUE(segment_.WaitForQueries(segment_.QueryCount() + 1, 3000));
+    Pump(300);
+    EXPECT_EQ(page_->RebuildCount(), settled);
+
+    // A burst of ten new devices: at most two rebuilds.
     const int before = page_->RebuildCount();
     for (int i = 1; i <= 10; ++i) Announce(0, "ZEPH-FR500", "BURST" + std::to_string(i), Mac(i), Ip(i));
     ASSERT_TRUE(WaitUntil([&] { return Branch(1).size() == 12; }, 5000)) << Branch(1).size();
@@ -182,8 +188,7 @@ TEST_F(HomePage, RefreshRequestsDuringARefreshAndTabs) {
     PostPrivateMessage(page_, WM_HOME_REFRESH_LIST, 0, 0);
     PostPrivateMessage(page_, WM_HOME_REFRESH_LIST, 0, 0);     // ignored
     PostPrivateMessage(page_, WM_HOME_REFRESH_LIST, 1500, 0);  // one more run
-    ASSERT_TRUE(WaitUntil([&] { return page_->RefreshRunning(); }, 2000));
-    ASSERT_TRUE(WaitUntil([&] { return !page_->RefreshRunning(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return page_->RefreshesDone() == 1; }, 20000));
     EXPECT_TRUE(page_->IsEnabled());
     EXPECT_EQ(page_->m_intake.load(), 1);
     // The list is rebuilt after the refresh (the tree is empty until then).

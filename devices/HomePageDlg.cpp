@@ -242,6 +242,7 @@ void CHomePageDlg::RefreshDeviceList(intptr_t delay) {
     case CRefreshGate::Start: break;
     }
     m_intake = 0;
+    m_rebuildTimer.Stop();
     m_info->ClearRows();
     m_info->Refresh(false);
     m_pictureShown = false;
@@ -293,6 +294,8 @@ void CHomePageDlg::OnListChanged() {
 }
 
 void CHomePageDlg::RebuildNow() {
+    // The refresh task rewrites the local list; its end asks for a rebuild.
+    if (m_refreshDlg) return;
     ++m_rebuilds;
     CTreeCtrlNodeMntInfo& content = m_tree->Content();
     m_tree->SetNotifyWindow(this);

@@ -1,0 +1,6 @@
+if(TARGET devices)
+  vendrix_bench(bench_devices
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/devices_bench.cpp
+    LIBS devices)
+  target_compile_definitions(bench_devices PRIVATE VENDRIX_CATALOGUE="${CMAKE_SOURCE_DIR}/Config/devicesinfo.xml")
+endif()

@@ -60,7 +60,7 @@ CHomePageDlg::CHomePageDlg(wxWindow* parent, CQXDataStreamMnt* manager, std::fun
       m_actionWidth(ScaleToScreen(200)) {
     g_homePage = this;
     LoadAliases();
-    SetDeviceAliasSource([this](const wxString& serial) { return m_aliases.Get(serial); });
+    SetDeviceAliasSource([this](const wxString& serial) { return GetAlias(serial); });
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PRIVATE_MESSAGE, &CHomePageDlg::OnPrivateMessage, this);
     Bind(wxEVT_PAINT, &CHomePageDlg::OnPaint, this);
@@ -181,9 +181,29 @@ bool CHomePageDlg::OnInitDialog() {
     return true;
 }
 
-void CHomePageDlg::LoadAliases() { m_aliases.Load(SettingsFile(wxT("rename.ini"))); }
+void CHomePageDlg::LoadAliases() {
+    std::lock_guard<std::mutex> hold(m_aliasLock);
+    m_aliases.Load(SettingsFile(wxT("rename.ini")));
+}
 
-void CHomePageDlg::SaveAliases() { m_aliases.Save(SettingsFile(wxT("rename.ini"))); }
+void CHomePageDlg::SaveAliases() {
+    std::lock_guard<std::mutex> hold(m_aliasLock);
+    m_aliases.Save(SettingsFile(wxT("rename.ini")));
+}
+
+wxString CHomePageDlg::GetAlias(const wxString& serial) const {
+    std::lock_guard<std::mutex> hold(m_aliasLock);
+    return m_aliases.Get(serial);
+}
+
+bool CHomePageDlg::IsAliasUsed(const wxString& serial, const wxString& alias) const {
+    std::lock_guard<std::mutex> hold(m_aliasLock);
+    return m_aliases.IsUsed(serial, alias);
+}
+
+bool IsAliasUsed(const wxString& serial, const wxString& alias) {
+    return g_homePage && g_homePage->IsAliasUsed(serial, alias);
+}
 
 void CHomePageDlg::OnDeviceDiscovered(const NetDeviceInfo& info, bool isGroup, uint32_t) {
     if (m_intake.load() == 0) return;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class CBmpButton;
 class COnLineDeviceInfoStatic;
@@ -58,8 +59,9 @@ public:
     // The alias store.
     void LoadAliases();
     void SaveAliases();
-    wxString GetAlias(const wxString& serial) const { return m_aliases.Get(serial); }
-    bool IsAliasUsed(const wxString& serial, const wxString& alias) const { return m_aliases.IsUsed(serial, alias); }
+    // Safe from any thread (the device layer asks from its workers).
+    wxString GetAlias(const wxString& serial) const;
+    bool IsAliasUsed(const wxString& serial, const wxString& alias) const;
 
     // Where discovery asks and listens (tests point it at the loopback simulator).
     static void SetDiscoveryOptions(const DiscoveryOptions& options);
@@ -110,6 +112,7 @@ private:
     CRebuildThrottle m_throttle;
     wxTimer m_rebuildTimer;
     CAliasMap m_aliases;
+    mutable std::mutex m_aliasLock;
     int m_actionMode = 0;
     int m_devicesTabWidth;
     int m_groupsTabWidth;
@@ -127,3 +130,6 @@ private:
 
 // The one home page (aliases are looked up through it).
 extern CHomePageDlg* g_homePage;
+
+// The same alias is held under another serial number (false without a home page).
+bool IsAliasUsed(const wxString& serial, const wxString& alias);

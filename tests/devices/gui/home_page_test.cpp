@@ -128,7 +128,9 @@ TEST_F(HomePage, AttachedAndAnnouncedDevicesComeAndGo) {
     EXPECT_TRUE(NetworkNode(wxT("NB1"))->text.EndsWith(wxT(":NB1")));
     ASSERT_NE(NetworkNode(wxT("NB2")), nullptr);
     EXPECT_TRUE(NetworkNode(wxT("NB2"))->text.EndsWith(wxT("\r\nDock B")));  // the alias is the caption
-    EXPECT_EQ(page_->GetAlias(wxT("NB2")), wxT("Dock B"));
+    EXPECT_EQ(GetDeviceAlias(wxT("NB2")), wxT("Dock B"));
+    EXPECT_TRUE(IsAliasUsed(wxT("NB1"), wxT("Dock B")));
+    EXPECT_FALSE(IsAliasUsed(wxT("NB2"), wxT("Dock B")));
     ASSERT_NE(NetworkNode(wxT("NB3")), nullptr);
 
     // The first device is chosen: its information and picture are shown.

@@ -120,9 +120,18 @@ void COnLineDeviceInfoStatic::Render(wxDC& dc, const wxSize& size) {
         if (hint.x <= size.x - 20) {
             dc.DrawText(m_hint, (size.x - hint.x) / 2, (size.y - hint.y) / 2);
         } else {
-            wxRect box(4, 4, size.x - 8, size.y - 8);
-            dc.DrawLabel(wxControl::Ellipsize(m_hint, dc, wxELLIPSIZE_END, box.width), box,
-                         wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL);
+            // Wrapped at the last character that still fits (texts without spaces wrap too).
+            const wxRect box(4, 4, size.x - 8, size.y - 8);
+            wxString wrapped, line;
+            for (const wxUniChar ch : m_hint) {
+                if (!line.empty() && dc.GetTextExtent(line + ch).x > box.width) {
+                    wrapped += line + wxT("\n");
+                    line.clear();
+                }
+                line += ch;
+            }
+            wrapped += line;
+            dc.DrawLabel(wrapped, box, (m_textFormat == 1 ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT) | wxALIGN_TOP);
         }
     } else {
         const int total = int(m_rows.Count()) * m_rowHeight;

@@ -93,6 +93,15 @@ int CVendrixApp::OnRun() {
 #ifdef VENDRIX_HAVE_DEVICES
     // >>> home page content: the device list with its discovery.
     CHomePagePlaceholder::SetContentFactory([](wxWindow* parent) { return new CHomePageDlg(parent); });
+    // Test runs of the program keep discovery on one loopback address: they must
+    // never broadcast to the machine's real networks.
+    if (const std::string address = Env("VENDRIX_TEST_DISCOVERY_ADDRESS"); !address.empty()) {
+        DiscoveryOptions options;
+        options.target = address;
+        options.listenAddress = address;
+        options.localAddresses = [address] { return std::vector<std::string>{address}; };
+        CHomePageDlg::SetDiscoveryOptions(options);
+    }
 #endif
     {
         CVendrixDlg dlg;

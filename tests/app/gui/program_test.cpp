@@ -68,7 +68,7 @@ protected:
     int Run(std::vector<std::string> env) {
         platform::SpawnOptions options;
         options.extraEnv = {"VENDRIX_SETTINGS_DIR=" + testenv::SettingsDir(), "VENDRIX_TEST_REPORT=" + report,
-                            "GDK_BACKEND=x11", "NO_AT_BRIDGE=1"};
+                            "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "VENDRIX_TEST_DISCOVERY_ADDRESS=127.0.0.1"};
         options.extraEnv.insert(options.extraEnv.end(), env.begin(), env.end());
         options.stdoutPath = program + "/output.txt";
         auto rc = platform::RunProcess(program + "/Vendrix", {}, 90000, options);

@@ -9,7 +9,7 @@ source "$(dirname "$0")/env.sh"
 start=$(date +%s)
 "$root/scripts/build.sh"
 # Window tests share one Xvfb display while they run in parallel, so a test that
-# fails is run once more on its own; a real fault fails both times.
+# fails is run once more; a real fault fails both times.
 (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" \
    ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2 "$@")
 

@@ -15,5 +15,7 @@ std::string FixturePath(const std::string& name);  // tests/fixtures/<name>
 void InstallProgramFiles(bool withImages = false);
 // A fresh temporary folder removed when the test ends.
 std::string MakeTempDir(const std::string& tag);
+// A TCP port on 127.0.0.1 that nothing listens on at the moment (0 when none was found).
+int FreeLoopbackPort();
 
 }  // namespace testenv

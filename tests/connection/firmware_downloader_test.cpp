@@ -12,10 +12,7 @@
 #include "common/TestEnvironment.h"
 #include "sim/LoaderSim.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cwchar>
@@ -45,17 +42,6 @@ platform::SpawnOptions Quiet() {
     return o;
 }
 
-uint16_t FreeTcpPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 class DownloaderOverTcp : public ::testing::Test {
 protected:
@@ -64,7 +50,7 @@ protected:
         std::string error;
         ASSERT_TRUE(sim_.Start(9, ini, options, &error)) << error;
         const std::string terminal = platform::GetProfileString(ini, "ports", "COM9", "");
-        port_ = FreeTcpPort();
+        port_ = static_cast<uint16_t>(testenv::FreeLoopbackPort());
         // socat carries one connection and exits when it closes; it gets its
         // arguments as a vector, never through a shell.
         auto pid = platform::SpawnProcess(

@@ -1,4 +1,5 @@
 #include "sim/LoaderSim.h"
+#include "sim/Pty.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -70,15 +71,9 @@ void LoaderSim::Stop() {
 }
 
 bool LoaderSim::OpenTerminal(std::string* error) {
-    char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
-        if (error) *error = std::string("openpty: ") + std::strerror(errno);
-        return false;
-    }
-    termios t{};
-    ::tcgetattr(slave_, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(slave_, TCSANOW, &t);
+    std::string terminal;
+    if (!OpenRawPty(master_, slave_, terminal, error)) return false;
+    const char* name = terminal.c_str();
     // The port is named through a link that follows the device to each new
     // terminal, as a restarting device comes back behind the same port.
     const std::string folder = iniPath_.substr(0, iniPath_.rfind('/') + 1);

@@ -1,4 +1,5 @@
 #include "sim/ScannerSim.h"
+#include "sim/Pty.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -199,15 +200,8 @@ void ScannerSim::Stop() {
 
 bool ScannerSim::OpenPty(std::string* error) {
     int master = -1, slave = -1;
-    char name[256] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        if (error) *error = std::string("openpty: ") + std::strerror(errno);
-        return false;
-    }
-    termios t{};
-    ::tcgetattr(slave, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(slave, TCSANOW, &t);
+    std::string name;
+    if (!OpenRawPty(master, slave, name, error)) return false;
     auto link = std::make_shared<Link>();
     link->fd = master;
     {

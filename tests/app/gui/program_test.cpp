@@ -25,19 +25,6 @@ namespace {
 using apptest::ReadAll;
 using apptest::WaitFor;
 
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(addr);
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(fd);
-    return port;
-}
 
 class Program : public ::testing::Test {
 protected:
@@ -62,7 +49,7 @@ protected:
         fs::create_directories(program + "/ftproot");
         std::ofstream(program + "/ftp/server_config.json")
             << "{\"root\":\"" << program << "/ftproot\",\"user\":\"test\",\"pass\":\"test\",\"port\":"
-            << FreePort() << "}";
+            << testenv::FreeLoopbackPort() << "}";
     }
 
     int Run(std::vector<std::string> env) {

@@ -1,5 +1,7 @@
 // Query and loader command exchanges against a device played by the test over a
 // pseudo-terminal.
+#include "sim/Pty.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -23,12 +25,8 @@ protected:
     void SetUp() override {
         const std::string ini = testenv::MakeTempDir("link") + "/QxDataStream.ini";
         setenv("QXDS_INI", ini.c_str(), 1);
-        char name[256] = {};
-        ASSERT_EQ(::openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-        termios t{};
-        ::tcgetattr(slave_, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(slave_, TCSANOW, &t);
+        std::string name;
+        ASSERT_TRUE(sim::OpenRawPty(master_, slave_, name));
         platform::WriteProfileString(ini, "ports", "COM43", name);
         h_ = qxds_create();
         qxds_com_settings s{};

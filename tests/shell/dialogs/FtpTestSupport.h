@@ -26,21 +26,7 @@ inline bool InstallLauncher() {
     return !ec;
 }
 
-// A port that nothing listens on at the moment, on 127.0.0.1.
-inline int FreeLoopbackPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof(a);
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
+using testenv::FreeLoopbackPort;
 
 // Logs in on 127.0.0.1:port and lists the root folder; the names one per line,
 // or nothing when the session failed. Arguments reach Python as argv, unquoted.

@@ -1,5 +1,6 @@
 #include "devicelink/Stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -432,7 +433,7 @@ bool LockedWrite(qxds_handle* h, const uint8_t* bytes, uint32_t length) {
 }
 
 uint32_t ReadCore(qxds_handle* h, uint8_t* buffer, uint32_t size, uint32_t firstTimeoutMs, uint32_t nextTimeoutMs,
-                  const uint8_t* pattern, uint32_t patternLength) {
+                  const uint8_t* pattern, uint32_t patternLength, uint64_t deadline) {
     if (size == 0 || !buffer) return 0;
     uint32_t got = h->ring.Take(buffer, size);
     if (firstTimeoutMs == 0 || got == size) return got;
@@ -443,7 +444,13 @@ uint32_t ReadCore(qxds_handle* h, uint8_t* buffer, uint32_t size, uint32_t first
         if (usePattern && got >= patternLength &&
             std::memcmp(buffer + got - patternLength, pattern, patternLength) == 0)
             break;
-        h->ring.DataEvent().Wait(timeout);
+        uint32_t wait = timeout;
+        if (deadline != 0) {
+            const uint64_t now = platform::GetTickMs64();
+            if (now >= deadline) break;
+            wait = static_cast<uint32_t>(std::min<uint64_t>(wait, deadline - now));
+        }
+        h->ring.DataEvent().Wait(wait);
         uint32_t n = h->ring.Take(buffer + got, size - got);
         if (n == 0) break;
         got += n;
@@ -453,21 +460,37 @@ uint32_t ReadCore(qxds_handle* h, uint8_t* buffer, uint32_t size, uint32_t first
     return got;
 }
 
-uint32_t Clean(qxds_handle* h, uint32_t timeoutMs) {
-    uint32_t held = h->ring.Reset();
-    if (timeoutMs == 0) return held;
+uint32_t DrainFor(qxds_handle* h, uint32_t firstTimeoutMs, uint32_t nextTimeoutMs, uint32_t limitMs) {
+    // Every read is checked against the limit, not only a short one: a device that
+    // keeps sending would otherwise keep the loop going for ever.
+    const uint64_t deadline = platform::GetTickMs64() + limitMs;
     uint8_t scratch[4096];
     uint32_t sum = 0;
     for (;;) {
-        uint32_t n = ReadCore(h, scratch, sizeof scratch, timeoutMs, h->inter_byte_ms.load(), nullptr, 0);
+        const uint32_t n = ReadCore(h, scratch, sizeof scratch, firstTimeoutMs, nextTimeoutMs, nullptr, 0, deadline);
         sum += n;
-        if (n < sizeof scratch) break;
+        if (n < sizeof scratch || platform::GetTickMs64() >= deadline) break;
     }
-    return held + sum;
+    return sum;
 }
 
-void DiscardUnwantedData(qxds_handle* h, uint32_t timeoutMs) {
-    uint32_t n = Clean(h, timeoutMs);
+namespace {
+
+uint32_t CleanWithin(qxds_handle* h, uint32_t timeoutMs, uint32_t limitMs) {
+    const uint32_t held = h->ring.Reset();
+    if (timeoutMs == 0) return held;
+    return held + DrainFor(h, timeoutMs, h->inter_byte_ms.load(), limitMs);
+}
+
+}  // namespace
+
+uint32_t Clean(qxds_handle* h, uint32_t timeoutMs) {
+    const uint64_t limit = uint64_t{timeoutMs} + h->clean_limit_ms;
+    return CleanWithin(h, timeoutMs, static_cast<uint32_t>(std::min<uint64_t>(limit, 0xFFFFFFFEu)));
+}
+
+void DiscardUnwantedData(qxds_handle* h, uint32_t timeoutMs, std::optional<uint32_t> limitMs) {
+    const uint32_t n = limitMs ? CleanWithin(h, timeoutMs, *limitMs) : Clean(h, timeoutMs);
     if (n) QXLOG(3, "******** Warning:  Get Unwanted Data, recv:%u  !!!!!!!!!!!!!!!!", n);
 }
 

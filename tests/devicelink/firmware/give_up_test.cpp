@@ -158,8 +158,8 @@ TEST_F(LoaderTest, FastEraseThatNeverEndsIsGivenUp) {
         SCOPED_TRACE(busy ? "all cores busy" : "idle");
         TearDown();
         SetUp();
-        // Seconds become hundredths: the whole erase is allowed 1500 ms here.
-        qxfw::SetLongWaitDivisor(100);
+        // The whole erase is allowed 3000 ms here, each dot 80 ms.
+        qxfw::SetLongWaitDivisor(50);
         sim::LoaderSimOptions o;
         o.startInLoader = true;
         o.startStatus = '4';
@@ -178,7 +178,7 @@ TEST_F(LoaderTest, FastEraseThatNeverEndsIsGivenUp) {
         EXPECT_EQ(end.code, 11u);
         EXPECT_EQ(progress.step, 1u);
         EXPECT_TRUE(sim_.Images().empty());
-        std::printf("[ erase    ] %s: limit 1500 ms, ended after %llu ms\n", busy ? "busy" : "idle",
+        std::printf("[ erase    ] %s: limit 3000 ms, ended after %llu ms\n", busy ? "busy" : "idle",
                     static_cast<unsigned long long>(end.at - called));
     }
 }

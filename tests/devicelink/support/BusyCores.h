@@ -2,6 +2,7 @@
 // Keeps every core of the machine busy while it lives: one spinning thread per
 // core, started by the test and ended by it, so that a give-up path is also seen
 // when the threads that serve a device get the processor late.
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>

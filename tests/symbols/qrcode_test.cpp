@@ -51,26 +51,7 @@ BCQRCodeParam Block(int level, int mask = 8, int moduleSize = 1) {
     return codetest::QRSettingCodeBlock(level, mask, moduleSize);
 }
 
-// The 15 format bits of the copy beside the top-left finder, or of the split copy.
-int ReadFormat(const bmptest::Pixels& p, bool splitCopy = false) {
-    const int size = p.width;
-    int bits = 0;
-    for (int i = 0; i < 15; ++i) {
-        int row, col;
-        if (!splitCopy) {
-            if (i <= 5) row = i, col = 8;
-            else if (i == 6) row = 7, col = 8;
-            else if (i == 7) row = 8, col = 8;
-            else if (i == 8) row = 8, col = 7;
-            else row = 8, col = 14 - i;
-        } else {
-            if (i < 8) row = 8, col = size - 1 - i;
-            else row = size - 15 + i, col = 8;
-        }
-        if (p.At(col, row)) bits |= 1 << i;
-    }
-    return bits;
-}
+int ReadFormat(const bmptest::Pixels& p, bool splitCopy = false) { return bmptest::QRFormatBits(p, 1, splitCopy); }
 
 // '@', the body and ';': a setting command. (Built by appending: GCC 12 warns
 // falsely about "literal" + std::string(n, c).)
@@ -160,7 +141,7 @@ TEST(QRCode, FormatAndVersionInformation) {
         ASSERT_EQ(b.result, BC_OK);
         EXPECT_EQ(ReadFormat(b.pixels), BCQRCode::FormatBits(2, mask));
         EXPECT_EQ(ReadFormat(b.pixels, true), BCQRCode::FormatBits(2, mask));
-        EXPECT_EQ((ReadFormat(b.pixels) ^ 0x5412) >> 10 & 7, mask);
+        EXPECT_EQ(bmptest::QRMask(ReadFormat(b.pixels)), mask);
     }
 }
 

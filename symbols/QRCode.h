@@ -60,7 +60,20 @@ public:
     // Finders, separators, timing, reserved version and format areas, dark module, alignment.
     static void DrawFunctionPatterns(BCQRMatrix& m, int version);
     static void PlaceCodewords(BCQRMatrix& m, const BCQRSymbol& symbol);
-    static bool MaskHolds(int mask, int row, int col);
+    // The mask condition at row i, column j.
+    static constexpr bool MaskHolds(int mask, int i, int j) {
+        switch (mask) {
+            case 0: return (i + j) % 2 == 0;
+            case 1: return i % 2 == 0;
+            case 2: return j % 3 == 0;
+            case 3: return (i + j) % 3 == 0;
+            case 4: return (i / 2 + j / 3) % 2 == 0;
+            case 5: return (i * j) % 2 + (i * j) % 3 == 0;
+            case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+            case 7: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+            default: return false;
+        }
+    }
     static void ApplyMask(BCQRMatrix& m, int mask);
     static int FormatBits(int level, int mask);
     static int VersionBits(int version);

@@ -96,24 +96,46 @@ void BCQRCode::PlaceCodewords(BCQRMatrix& m, const BCQRSymbol& symbol) {
     }
 }
 
-bool BCQRCode::MaskHolds(int mask, int i, int j) {
-    switch (mask) {
-        case 0: return (i + j) % 2 == 0;
-        case 1: return i % 2 == 0;
-        case 2: return j % 3 == 0;
-        case 3: return (i + j) % 3 == 0;
-        case 4: return (i / 2 + j / 3) % 2 == 0;
-        case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-        case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-        case 7: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-        default: return false;
-    }
+namespace {
+
+template <int Mask>
+void MaskWith(BCQRMatrix& m) {
+    uint8_t* cell = m.cells.data();
+    for (int i = 0; i < m.size; ++i)
+        for (int j = 0; j < m.size; ++j, cell += 2)
+            if (BCQRCode::MaskHolds(Mask, i, j)) cell[0] ^= cell[1] ^ 1;  // function modules keep their value
 }
 
+// Adds trunc(run / 5) for every maximal run of one colour among `count`
+// modules `stride` bytes apart.
+int RunTerm(const uint8_t* cell, int count, int stride) {
+    int total = 0, run = 1;
+    uint8_t previous = cell[0];
+    for (int k = 1; k < count; ++k) {
+        const uint8_t current = cell[static_cast<ptrdiff_t>(k) * stride];
+        const bool same = current == previous;
+        const int ended = run / 5;
+        total += same ? 0 : ended;
+        run = same ? run + 1 : 1;
+        previous = current;
+    }
+    return total + run / 5;
+}
+
+}  // namespace
+
 void BCQRCode::ApplyMask(BCQRMatrix& m, int mask) {
-    for (int i = 0; i < m.size; ++i)
-        for (int j = 0; j < m.size; ++j)
-            if (!m.Function(i, j) && MaskHolds(mask, i, j)) m.cells[m.Index(i, j)] ^= 1;
+    switch (mask) {
+        case 0: MaskWith<0>(m); break;
+        case 1: MaskWith<1>(m); break;
+        case 2: MaskWith<2>(m); break;
+        case 3: MaskWith<3>(m); break;
+        case 4: MaskWith<4>(m); break;
+        case 5: MaskWith<5>(m); break;
+        case 6: MaskWith<6>(m); break;
+        case 7: MaskWith<7>(m); break;
+        default: break;
+    }
 }
 
 int BCQRCode::FormatBits(int level, int mask) {
@@ -161,31 +183,14 @@ void BCQRCode::DrawVersion(BCQRMatrix& m, int version) {
 
 void BCQRCode::ScoreTerms(const BCQRMatrix& m, int& runs, int& balance) {
     const int size = m.size;
+    const uint8_t* cells = m.cells.data();
     runs = 0;
-    long dark = 0;
     for (int line = 0; line < size; ++line) {
-        int rowRun = 0, colRun = 0;
-        bool rowColour = false, colColour = false;
-        for (int k = 0; k < size; ++k) {
-            const bool r = m.Dark(line, k), c = m.Dark(k, line);
-            dark += r;
-            if (k > 0 && r == rowColour) {
-                ++rowRun;
-            } else {
-                runs += rowRun / 5;
-                rowRun = 1;
-                rowColour = r;
-            }
-            if (k > 0 && c == colColour) {
-                ++colRun;
-            } else {
-                runs += colRun / 5;
-                colRun = 1;
-                colColour = c;
-            }
-        }
-        runs += rowRun / 5 + colRun / 5;
+        runs += RunTerm(cells + static_cast<ptrdiff_t>(line) * size * 2, size, 2);
+        runs += RunTerm(cells + static_cast<ptrdiff_t>(line) * 2, size, size * 2);
     }
+    long dark = 0;
+    for (size_t i = 0; i < m.cells.size(); i += 2) dark += cells[i];
     const long percent = 100 * dark / (static_cast<long>(size) * size);
     balance = static_cast<int>(10 * std::labs(percent - 50));
 }

@@ -42,13 +42,6 @@ readback::ZxRead ReadQR(const bmptest::Pixels& p, int module) {
     return readback::ReadWithZxing(bmptest::WithQuietZone(p, 4 * module), ZXing::BarcodeFormat::QRCode);
 }
 
-std::string Command(char first, const std::string& body) {
-    std::string text(1, first);
-    text += body;
-    text += ';';
-    return text;
-}
-
 // Texts of setting commands: runs of digits, the other alphanumerics, lower
 // case, punctuation, control bytes and Chinese in the system code page.
 class TextMaker {
@@ -111,11 +104,12 @@ protected:
 
 TEST_F(QRDecoders, RandomSettingTextsReadBackAsTheSameBytes) {
     TextMaker maker(20261215);
-    std::vector<std::string> texts = {"@ABC;", "@SETUPE1;", Command('#', "SCNMOD0")};
+    std::vector<std::string> texts = {"@ABC;", "@SETUPE1;", codetest::SettingText("SCNMOD0", '#')};
     // Lengths spread from 3 to 4096 bytes, more of them short.
     for (int i = 0; i < 40; ++i) {
         int length = static_cast<int>(std::exp(std::log(3.0) + (std::log(4096.0) - std::log(3.0)) * i / 39));
-        texts.push_back(Command(maker.Number(0, 1) ? '@' : '#', maker.Body(length - 2)));
+        char first = maker.Number(0, 1) ? '@' : '#';
+        texts.push_back(codetest::SettingText(maker.Body(length - 2), first));
     }
 
     std::vector<std::string> files, expected;
@@ -175,7 +169,7 @@ TEST_F(QRDecoders, StructuredAppendCarriesPositionTotalAndTheMiddleLayersParity)
         std::vector<std::string> parts;
         std::string message;
         for (int i = 0; i < total; ++i) {
-            parts.push_back(Command('@', maker.Body(maker.Number(1, 60))));
+            parts.push_back(codetest::SettingText(maker.Body(maker.Number(1, 60))));
             message += parts.back();
         }
         uint8_t parity = 0;
@@ -274,7 +268,7 @@ TEST_F(QRDecoders, MatricesEqualZintsForOneByteSegmentTexts) {
             int length = maker.Number(std::max(low, 3), qrtables::ByteCapacity(version, level));
             std::string body;
             for (int i = 0; i < length - 2; ++i) body += maker.Pick(alphabet);
-            std::string text = Command('@', body);
+            std::string text = codetest::SettingText(body);
             int mask = (version + level) % 3 == 0 ? 8 : maker.Number(0, 7);
             Made m = MakeQR(text, codetest::QRSettingCodeBlock(level, mask, 1));
             ASSERT_EQ(m.result, BC_OK);

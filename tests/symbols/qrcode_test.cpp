@@ -53,14 +53,7 @@ BCQRCodeParam Block(int level, int mask = 8, int moduleSize = 1) {
 
 int ReadFormat(const bmptest::Pixels& p, bool splitCopy = false) { return bmptest::QRFormatBits(p, 1, splitCopy); }
 
-// '@', the body and ';': a setting command. (Built by appending: GCC 12 warns
-// falsely about "literal" + std::string(n, c).)
-std::string Command(const std::string& body) {
-    std::string text = "@";
-    text += body;
-    text += ';';
-    return text;
-}
+std::string Command(const std::string& body) { return codetest::SettingText(body); }
 
 Bytes Hex(std::initializer_list<int> values) { return Bytes(values.begin(), values.end()); }
 

@@ -226,9 +226,10 @@ int BCBitmapWriter::RenderMatrix() {
         if (!m_bits.Reset(m_rowSize)) return BC_NO_MEMORY;
         const uint8_t* modules = m_row + static_cast<ptrdiff_t>(r) * matrixRowBytes;
         for (int c = 0; c < m_widthModules; ++c) {
-            uint8_t bit = Bit(modules, c) ? 0x80 : 0;
-            for (int k = 0; k < m_moduleWidth; ++k)
-                if (!m_bits.AppendBits(bit, 1)) return BC_NO_MEMORY;
+            // The module's bit moduleWidth times, up to eight at a time.
+            const uint8_t bits = Bit(modules, c) ? 0xFF : 0;
+            for (int left = m_moduleWidth; left > 0; left -= 8)
+                if (!m_bits.AppendBits(bits, left < 8 ? left : 8)) return BC_NO_MEMORY;
         }
         for (int k = 0; k < m_moduleHeight; ++k) {
             uint8_t* dst = m_image + kHeaderSize + static_cast<ptrdiff_t>(r * m_moduleHeight + k) * m_rowSize;

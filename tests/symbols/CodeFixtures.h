@@ -25,4 +25,19 @@ inline BCCode128Param SettingCodeBlock(int codeSet = 2, int showText = 1, int mo
     return BCCode128Param{barHeight, moduleWidth, codeSet, showText};
 }
 
+// A setting command: `first` ('@' or '#'), the body, ';'. (Built by appending:
+// GCC 12 warns falsely about "literal" + std::string(n, c).)
+inline std::string SettingText(const std::string& body, char first = '@') {
+    std::string text(1, first);
+    text += body;
+    text += ';';
+    return text;
+}
+
+// The QR Code block of the two-dimensional setting-code page: level L,
+// automatic mask, 20-pixel modules, no structured append, last field 2.
+inline BCQRCodeParam QRSettingCodeBlock(int level = 0, int mask = 8, int moduleSize = 20) {
+    return BCQRCodeParam{level, mask, moduleSize, 0, 1, 2, 2};
+}
+
 }  // namespace codetest

@@ -4,20 +4,14 @@
 // user, since the test itself runs as root in CI.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <grp.h>
 #include <map>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
 #include "devicelink/OpenPaths.h"
+#include "sim/PortAccess.h"
 #include "support/DeviceLinkFixture.h"
 
 using namespace dltest;
@@ -66,80 +60,6 @@ Fields Parse(const std::string& text) {
     return fields;
 }
 
-std::string ReadAll(int fd) {
-    std::string out;
-    char buffer[1024];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) out.append(buffer, static_cast<size_t>(n));
-    return out;
-}
-
-// Runs the open in a child that has given up root for the user "nobody" (no
-// supplementary groups) and returns what it saw; "" with a message when the
-// child could not drop its rights.
-Fields OpenAsUnprivileged(uint16_t port, uid_t uid, gid_t gid) {
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        std::string report;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() != uid)
-            report = "dropped=0\n";
-        else
-            report = "dropped=1\n" + OpenAndDescribe(port);
-        [[maybe_unused]] ssize_t w = ::write(out[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    const std::string report = child > 0 ? ReadAll(out[0]) : std::string();
-    ::close(out[0]);
-    int status = 0;
-    if (child > 0) ::waitpid(child, &status, 0);
-    return Parse(report);
-}
-
-// Another process that holds the tty the way the library does (an exclusive
-// advisory lock and exclusive mode) until the test lets it go.
-class PortHolder {
-public:
-    explicit PortHolder(const std::string& path) {
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release_[1]);
-            const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
-            const char state = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-            if (fd >= 0) ::ioctl(fd, TIOCEXCL);
-            [[maybe_unused]] ssize_t w = ::write(ready[1], &state, 1);
-            char c;
-            while (::read(release_[0], &c, 1) > 0) {}
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release_[0]);
-        char state = 'n';
-        if (pid_ > 0 && ::read(ready[0], &state, 1) == 1) holding_ = state == 'y';
-        ::close(ready[0]);
-    }
-    ~PortHolder() { Release(); }
-    bool Holding() const { return holding_; }
-    void Release() {
-        if (release_[1] >= 0) ::close(release_[1]);
-        release_[1] = -1;
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int release_[2] = {-1, -1};
-    bool holding_ = false;
-};
-
 class OpenRefusal : public DeviceLinkTest {
 protected:
     void SetUp() override {
@@ -161,15 +81,13 @@ std::string GroupNameOf(gid_t gid) {
 }  // namespace
 
 TEST_F(OpenRefusal, NodeClosedToTheUserGivesThePermissionReasonNamingTheGroup) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root: the pseudo-terminal is handed to another owner and the open runs as "
-                        "\"nobody\" in a child process; this run is not root";
-    const struct passwd* nobody = ::getpwnam("nobody");
-    if (!nobody) GTEST_SKIP() << "the system has no user \"nobody\" to drop to";
-    const uid_t uid = nobody->pw_uid;
-    const gid_t gid = nobody->pw_gid;
+    sim::Unprivileged nobody;
+    std::string whyNot;
+    if (!sim::CanDropPrivileges(nobody, whyNot)) GTEST_SKIP() << whyNot;
     const struct group* dialout = ::getgrnam("dialout");
     const std::string node = pty_.SlavePath();
+    struct stat created {};
+    ASSERT_EQ(::stat(node.c_str(), &created), 0);
 
     // Owned by root in both cases, so only the group could let "nobody" in; it is
     // not a member of either group.
@@ -179,7 +97,7 @@ TEST_F(OpenRefusal, NodeClosedToTheUserGivesThePermissionReasonNamingTheGroup) {
         gid_t group;
         bool groupCanOpen;
     } cases[] = {
-        {"mode 0600, group keeps no access", 0600, 5, false},
+        {"mode 0600, the terminal's own group keeps no access", 0600, created.st_gid, false},
         {"mode 0660, group dialout may open it", 0660, dialout ? dialout->gr_gid : 20, true},
     };
     for (const Case& c : cases) {
@@ -190,8 +108,9 @@ TEST_F(OpenRefusal, NodeClosedToTheUserGivesThePermissionReasonNamingTheGroup) {
         ASSERT_EQ(::stat(node.c_str(), &st), 0);
         const std::string group = GroupNameOf(st.st_gid);
 
-        Fields seen = OpenAsUnprivileged(7, uid, gid);
-        ASSERT_EQ(seen["dropped"], "1") << "the child could not become \"nobody\"";
+        std::string report;
+        ASSERT_TRUE(sim::RunAsUnprivileged(nobody, [] { return OpenAndDescribe(7); }, report)) << report;
+        Fields seen = Parse(report);
         EXPECT_EQ(seen["ok"], "0");
         EXPECT_EQ(seen["err"], "5");  // the number callers have always seen
         EXPECT_EQ(seen["code"], "5");
@@ -211,7 +130,7 @@ TEST_F(OpenRefusal, NodeClosedToTheUserGivesThePermissionReasonNamingTheGroup) {
 
 TEST_F(OpenRefusal, PortHeldByAnotherProcessGivesTheHeldReason) {
     {
-        PortHolder holder(pty_.SlavePath());
+        sim::PortHolder holder(pty_.SlavePath());
         ASSERT_TRUE(holder.Holding());
         const Fields seen = Parse(OpenAndDescribe(7));
         EXPECT_EQ(seen.at("err"), "5");

@@ -166,6 +166,14 @@ TEST_F(OpenRefusal, OtherFailuresAndTheTextBuffer) {
         EXPECT_NE(seen.at("text").find("code " + std::to_string(c.code)), std::string::npos) << seen.at("text");
     }
 
+    // A null record replaces the kept failure as any other open does.
+    uint32_t err = 99;
+    EXPECT_EQ(qxds_open_com(nullptr, nullptr, &err), 0);
+    qxds_error_info nullRecord{};
+    qxds_get_last_error(&nullRecord);
+    EXPECT_EQ(nullRecord.code, QXDS_ERR_INVALID_ARG);
+    EXPECT_EQ(nullRecord.reason, QXDS_REASON_OTHER);
+
     // The text export reports the whole length and cuts what it writes to the buffer.
     const uint32_t whole = qxds_get_last_error_text(nullptr, 0);
     ASSERT_GT(whole, 5u);

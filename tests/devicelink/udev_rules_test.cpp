@@ -4,9 +4,10 @@
 // where it runs.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -70,6 +71,42 @@ protected:
     std::string dir_, root_, rules_, udevLog_, stub_;
 };
 
+// KEY op "VALUE" pairs separated by ", ": KEY upper-case letters and '_' with an
+// optional {attribute}, op one of == != += -= := =, VALUE without quotes.
+bool IsRuleLine(const std::string& line) {
+    size_t at = 0;
+    auto upper = [&](size_t i) {
+        return i < line.size() && (std::isupper(static_cast<unsigned char>(line[i])) || line[i] == '_');
+    };
+    for (;;) {
+        const size_t keyStart = at;
+        while (upper(at)) ++at;
+        if (at == keyStart) return false;
+        if (at < line.size() && line[at] == '{') {
+            const size_t close = line.find('}', at);
+            if (close == std::string::npos || close == at + 1) return false;
+            for (size_t i = at + 1; i < close; ++i)
+                if (!std::isalnum(static_cast<unsigned char>(line[i])) && line[i] != '_') return false;
+            at = close + 1;
+        }
+        bool matched = false;
+        for (const char* op : {"==", "!=", "+=", "-=", ":=", "="}) {
+            if (line.compare(at, std::strlen(op), op) == 0) {
+                at += std::strlen(op);
+                matched = true;
+                break;
+            }
+        }
+        if (!matched || at >= line.size() || line[at] != '"') return false;
+        const size_t close = line.find('"', at + 1);
+        if (close == std::string::npos) return false;
+        at = close + 1;
+        if (at == line.size()) return true;
+        if (line.compare(at, 2, ", ") != 0) return false;
+        at += 2;
+    }
+}
+
 std::string Lines(const std::string& text, const std::string& prefix) {
     std::string out;
     std::istringstream in(text);
@@ -95,13 +132,11 @@ TEST_F(UdevRules, InstalledFileHoldsOnlyRulesWithTheBuildsVendorId) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 
     // Every line is blank, a comment, or KEY op "VALUE" pairs separated by commas.
-    const std::string pair = R"re([A-Z_]+(\{[A-Za-z0-9_]+\})?(==|!=|\+=|-=|:=|=)"[^"]*")re";
-    const std::regex rule("^" + pair + "(, " + pair + ")*$");
     std::istringstream in(text);
     int rules = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
-        EXPECT_TRUE(std::regex_match(line, rule)) << line;
+        EXPECT_TRUE(IsRuleLine(line)) << line;
         EXPECT_EQ(line.find('@'), std::string::npos) << "placeholder left in: " << line;
         ++rules;
     }
@@ -117,6 +152,24 @@ TEST_F(UdevRules, InstalledFileHoldsOnlyRulesWithTheBuildsVendorId) {
     EXPECT_NE(serial.find("ttyUSB"), std::string::npos) << serial;
     EXPECT_NE(serial.find("ttyACM"), std::string::npos) << serial;
     EXPECT_NE(serial.find("ENV{ID_MM_DEVICE_IGNORE}=\"1\""), std::string::npos) << serial;
+}
+
+TEST(UdevRuleLine, CheckerTellsRulesFromOtherLines) {
+    struct Case {
+        const char* line;
+        bool rule;
+    } cases[] = {
+        {R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="1a2b", MODE="0660", GROUP="plugdev")", true},
+        {R"(ENV{ID_MM_DEVICE_IGNORE}="1")", true},
+        {R"(SUBSYSTEM=="hidraw",ATTRS{idVendor}=="1a2b")", false},   // no blank after the comma
+        {R"(SUBSYSTEM=="hidraw", )", false},                          // dangling separator
+        {R"(SUBSYSTEM==hidraw)", false},                              // value without quotes
+        {R"(subsystem=="hidraw")", false},                            // key not upper case
+        {R"(ATTRS{}=="x")", false},                                   // empty attribute
+        {R"(MODE=="0660)", false},                                    // unterminated value
+        {R"(MODE~"0660")", false},                                    // no operator
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsRuleLine(c.line), c.rule) << c.line;
 }
 
 TEST_F(UdevRules, InstallsOnceAndReloadsOnlyWhereUdevRuns) {

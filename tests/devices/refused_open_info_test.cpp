@@ -76,6 +76,8 @@ TEST(RefusedOpenInfo, EnglishTextPerCase) {
          "Cannot open:/dev/hidraw0 (no permission)\r\n"
          "What fixes it:Not even the group root may open it: install the udev rules (scripts/run.sh as root), "
          "join the group they name, then log in again\r\n"},
+        {"no permission, the node could not be examined", {Refusal(kDenied, "/dev/hidraw9", "", false)},
+         "Cannot open:/dev/hidraw9 (no permission)\r\n"},
         {"held by another program",
          {Refusal(kHeld, "/dev/ttyACM0", "dialout", true), Refusal(kHeld, "/dev/ttyACM1", "dialout", true)},
          "Cannot open:/dev/ttyACM0 (held by another program)\r\n"

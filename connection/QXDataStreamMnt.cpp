@@ -49,6 +49,7 @@ CQXDataStreamMnt::~CQXDataStreamMnt() { ClearAll(); }
 
 void CQXDataStreamMnt::ClearAll() {
     m_localDevices.clear();
+    m_refusedOpens.clear();
     std::lock_guard<std::mutex> hold(m_lock);
     m_byKey.clear();
     m_byAddress.clear();
@@ -74,6 +75,7 @@ void CQXDataStreamMnt::EnumerateLocalDevices(DeviceRecordList* list) {
     const uint32_t detected =
         std::min(qxds_detect_serial_settings(m_serialBuffer.data(), portCount, kSerialDetectTimeoutMs), portCount);
     for (uint32_t i = 0; i < detected; ++i) {
+        if (!list && m_serialBuffer[i].status == QXDS_ERR_IN_USE) NoteRefusedPort(m_serialBuffer[i].port);
         if (m_serialBuffer[i].baud == 0) continue;
         auto record = std::make_shared<DeviceRecord>();
         record->connectionType = kConnectionSerial;
@@ -91,7 +93,10 @@ void CQXDataStreamMnt::ProbeLocalDevices() {
             if (!ProbeSerialDevice(record.get(), true, &answered)) continue;
         } else {
             CSaveCfg cfg(record.get());
-            if (!cfg.OpenDevice(record.get(), 0)) continue;
+            if (!cfg.OpenDevice(record.get(), 0)) {
+                NoteRefusedOpen();
+                continue;
+            }
             int complete = 0;
             const int identified = QueryDeviceIdentity(record.get(), &cfg, &answered, &complete);
             cfg.CloseDevice(0);
@@ -100,6 +105,28 @@ void CQXDataStreamMnt::ProbeLocalDevices() {
         kept.push_back(record);
     }
     m_localDevices.swap(kept);
+}
+
+void CQXDataStreamMnt::NoteRefusedOpen() {
+    qxds_error_info info{};
+    if (!qxds_get_last_error(&info)) return;
+    if (info.reason == QXDS_REASON_NO_PERMISSION || info.reason == QXDS_REASON_HELD_ELSEWHERE)
+        m_refusedOpens.push_back(info);
+}
+
+void CQXDataStreamMnt::NoteRefusedPort(uint16_t port) {
+    // The detection opens ports on threads of its own, so the reason is learnt here;
+    // the port keeps its rate and a port that has come free is closed at once.
+    qxds_handle* h = qxds_create();
+    if (!h) return;
+    qxds_com_settings settings{};
+    settings.port = port;
+    settings.baud = QXDS_KEEP_BAUD;
+    settings.byte_size = 8;
+    uint32_t err = 0;
+    if (qxds_open_com(h, &settings, &err)) qxds_close(h);
+    else NoteRefusedOpen();
+    qxds_destory(h);
 }
 
 bool CQXDataStreamMnt::ProbeSerialDevice(DeviceRecord* record, bool retry, int* answered) {

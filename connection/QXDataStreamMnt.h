@@ -77,6 +77,10 @@ public:
     // The local list; rebuilt on a wait-dialog task while the user-interface
     // thread waits, read on the user-interface thread afterwards.
     DeviceRecordList& LocalDevices() { return m_localDevices; }
+    // The local devices the last enumeration and probe found but could not open
+    // for want of permission or because another program holds them; rebuilt with
+    // the local list and read the same way.
+    const std::vector<qxds_error_info>& RefusedOpens() const { return m_refusedOpens; }
     // The pause before an enumeration (500 ms; tests shorten it).
     void SetEnumerationDelayMs(int ms) { m_enumerationDelayMs = ms; }
 
@@ -87,8 +91,13 @@ private:
     // Step shared by a known record found by key or by link: flag and address.
     void UpdateKnownLink(DeviceRecord& known, const DeviceRecord& fresh, int* changed);
     void TakeOver(DeviceRecord& known, const DeviceRecord& fresh, int* changed);
+    // Keeps the calling thread's last open failure when it is one a user can fix.
+    void NoteRefusedOpen();
+    // A serial port whose detection was refused: opened once more to learn why.
+    void NoteRefusedPort(uint16_t port);
 
     DeviceRecordList m_localDevices;
+    std::vector<qxds_error_info> m_refusedOpens;
     std::map<wxString, DeviceRecordPtr> m_byKey;
     std::map<uint32_t, DeviceRecord*> m_byAddress;
     std::mutex m_lock;

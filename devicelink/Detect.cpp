@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devicelink/Log.h"
+#include "devicelink/OpenError.h"
 #include "devicelink/Settings.h"
 #include "platform/SerialPort.h"
 #include "platform/Tick.h"
@@ -48,9 +49,7 @@ public:
         int e = path.empty() ? ENOENT : port_.Open(path);
         if (e != 0) {
             QXLOG(2, "CreateFile %s Error. ErrorCode:%u", path.c_str(), static_cast<unsigned>(e));
-            if (e == ENOENT || e == ENODEV || e == ENXIO || e == ENOTDIR) return 2;
-            if (e == EBUSY || e == EACCES || e == EPERM) return 5;
-            return 1;
+            return MapOpenError(e);
         }
         platform::SerialErrors errors;
         if (port_.ErrorCounts(errors)) last_ = errors;

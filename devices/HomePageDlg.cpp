@@ -17,6 +17,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <mutex>
 
@@ -298,6 +299,7 @@ void CHomePageDlg::EndRefresh() {
     ++m_refreshesDone;
     DeviceRecordList local;
     m_manager->AppendLocalDevices(local);
+    m_refusedInfo = BuildRefusedOpenInfoText(m_manager->RefusedOpens(), wxGetUserId(), DefaultTranslate());
     for (const DeviceRecordPtr& r : local) CDeviceMnt::Instance()->AttachDeviceInfo(r.get());
     m_manager->RemoveUnknownDevices();
     PostPrivateMessage(this, WM_HOME_LIST_CHANGED, 0, 0);
@@ -339,7 +341,9 @@ void CHomePageDlg::OnDeviceSelected(intptr_t node) {
         m_info->ClearRows();
         m_picture = ProgramPicture(selected->model->m_picturePath);
     } else {
-        m_info->ClearRows();
+        // With no device chosen the list tells which attached devices could not be
+        // opened and what fixes it.
+        m_info->SetInfoText(m_refusedInfo);
     }
     m_pictureShown = m_picture != nullptr;
     LayoutRightPane();

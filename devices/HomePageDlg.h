@@ -121,6 +121,7 @@ private:
     bool m_pictureShown = false;
     const wxImage* m_picture = nullptr;
     wxRect m_pictureRect;
+    wxString m_refusedInfo;  // information text of the local devices the last refresh could not open
     wxBitmap m_back;
     int m_rebuilds = 0;
     int m_refreshesDone = 0;

@@ -45,4 +45,35 @@ inline Pixels Read(const uint8_t* image) {
 
 inline Pixels Read(const std::string& file) { return Read(reinterpret_cast<const uint8_t*>(file.data())); }
 
+// The picture inside a white margin of `margin` pixels on every side.
+inline Pixels WithQuietZone(const Pixels& p, int margin) {
+    Pixels out;
+    out.width = p.width + 2 * margin;
+    out.height = p.height + 2 * margin;
+    out.dark.assign(static_cast<size_t>(out.width) * out.height, 0);
+    for (int y = 0; y < p.height; ++y)
+        std::memcpy(&out.dark[static_cast<size_t>(y + margin) * out.width + margin], &p.dark[static_cast<size_t>(y) * p.width],
+                    static_cast<size_t>(p.width));
+    return out;
+}
+
+// One byte a pixel, 0 black and 255 white, for decoders that read grey images.
+inline std::vector<uint8_t> Luminance(const Pixels& p) {
+    std::vector<uint8_t> lum(p.dark.size());
+    for (size_t i = 0; i < lum.size(); ++i) lum[i] = p.dark[i] ? 0 : 255;
+    return lum;
+}
+
+// The modules of a matrix picture, one sample from the middle of each module
+// cell, top row first.
+inline std::vector<std::vector<uint8_t>> Modules(const Pixels& p, int moduleWidth, int moduleHeight) {
+    std::vector<std::vector<uint8_t>> rows;
+    for (int y = moduleHeight / 2; y < p.height; y += moduleHeight) {
+        std::vector<uint8_t> row;
+        for (int x = moduleWidth / 2; x < p.width; x += moduleWidth) row.push_back(p.At(x, y) ? 1 : 0);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 }  // namespace bmptest

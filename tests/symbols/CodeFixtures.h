@@ -1,5 +1,5 @@
 #pragma once
-// Parameter blocks filled the way the one-dimensional setting-code page fills them.
+// Parameter blocks filled the way the setting-code pages fill them.
 #include "symbols/include/BarcodeParams.h"
 
 #include <string>
@@ -23,6 +23,12 @@ inline BCBaseParam SettingCodeBase(const std::string& text, int symbology = BC_C
 
 inline BCCode128Param SettingCodeBlock(int codeSet = 2, int showText = 1, int moduleWidth = 6, int barHeight = 254) {
     return BCCode128Param{barHeight, moduleWidth, codeSet, showText};
+}
+
+// The PDF417 options of the setting-code pages: module width 2, rows and
+// columns chosen, row height 3, a normal symbol, the level chosen, no size mode.
+inline BCPdf417Param SettingPdf417Block(int compact = 0, int ecLevel = -1) {
+    return BCPdf417Param{2, 0, 0, 3, compact, ecLevel, 0.0f, 0.0f, 0};
 }
 
 }  // namespace codetest

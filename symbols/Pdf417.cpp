@@ -211,6 +211,7 @@ int BCPdf417::Compact(const uint8_t* data, int length, int* codewords, int room)
     const auto& values = pdf417::TextValues();
     auto isText = [&](int i) { return values[data[i]].text; };
     int i = 0;
+    bool afterNumeric = false;
     while (i < length) {
         int digits = 0;
         while (i + digits < length && IsDigit(data[i + digits])) ++digits;
@@ -218,6 +219,7 @@ int BCPdf417::Compact(const uint8_t* data, int length, int* codewords, int room)
             pos = NumericCompaction(data, i, i + digits, pos, codewords, room);
             if (pos < 0) return kOverflow;
             i += digits;
+            afterNumeric = true;
             continue;
         }
         // A text run, ended early before 13 digits in a row.
@@ -235,6 +237,7 @@ int BCPdf417::Compact(const uint8_t* data, int length, int* codewords, int room)
             pos = TextCompaction(data, i, j - 12, pos, codewords, room);
             if (pos < 0) return kOverflow;
             i = j - 12;
+            afterNumeric = false;
             continue;
         }
         if (j > i) {
@@ -253,7 +256,12 @@ int BCPdf417::Compact(const uint8_t* data, int length, int* codewords, int room)
             ++end;
         }
         if (end - j == 1) {
-            if (pos + 2 > room) return kOverflow;
+            // The byte shift is defined in text compaction only: straight after
+            // numeric codewords readers take it for a digit group, so text is
+            // latched first.
+            bool latch = afterNumeric && j == i;
+            if (pos + 2 + (latch ? 1 : 0) > room) return kOverflow;
+            if (latch) codewords[pos++] = kTextLatch;
             codewords[pos++] = kByteShift;
             codewords[pos++] = data[j];
         } else if (end > j) {
@@ -261,6 +269,7 @@ int BCPdf417::Compact(const uint8_t* data, int length, int* codewords, int room)
             if (pos < 0) return kOverflow;
         }
         i = end;
+        afterNumeric = false;
     }
     return pos;
 }

@@ -2,6 +2,7 @@
 // Test helper: the pixels of a 1-bit BMP file image, top-down, 1 for black.
 #include "symbols/include/BmpBytes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -66,7 +67,7 @@ inline std::vector<uint8_t> Luminance(const Pixels& p) {
 
 // The modules of a matrix picture, one sample from the middle of each module
 // cell, top row first.
-inline std::vector<std::vector<uint8_t>> Modules(const Pixels& p, int moduleWidth, int moduleHeight) {
+inline std::vector<std::vector<uint8_t>> SampleModules(const Pixels& p, int moduleWidth, int moduleHeight) {
     std::vector<std::vector<uint8_t>> rows;
     for (int y = moduleHeight / 2; y < p.height; y += moduleHeight) {
         std::vector<uint8_t> row;

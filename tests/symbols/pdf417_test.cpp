@@ -99,7 +99,7 @@ SymbolRows ReadRows(const bmptest::Pixels& pixels, int moduleWidth, int rowHeigh
     for (int c = 0; c < 3; ++c)
         for (int k = 0; k < pdf417::kCodewords; ++k) inverse[c][pdf417::Patterns()[c][k]] = k;
     SymbolRows out;
-    auto modules = bmptest::Modules(pixels, moduleWidth, rowHeight);
+    auto modules = bmptest::SampleModules(pixels, moduleWidth, rowHeight);
     for (size_t r = 0; r < modules.size(); ++r) {
         const auto& row = modules[r];
         auto take = [&](size_t at, int count) {
@@ -183,8 +183,8 @@ TEST(Pdf417Compaction, Vectors) {
         {std::string("@\x01\x02\x03\x80\xFF\x7F") + "ABCDE;", 0, 0, {873, 924, 1, 620, 99, 175, 531, 900, 1, 63, 149, 29}},
         // Fewer than five text characters before the end join the byte run.
         {"@AB\x01" "cd;", 0, 0, {873, 1, 901, 1, 99, 100, 59}},
-        // The byte shift also follows a numeric segment.
-        {"@" + digits13 + "\x01" "ABCDE;", 0, 0, {873, 902, 17, 110, 836, 811, 223, 913, 1, 900, 1, 63, 149, 29}},
+        // The byte shift also follows a numeric segment, in text compaction.
+        {"@" + digits13 + "\x01" "ABCDE;", 0, 0, {873, 902, 17, 110, 836, 811, 223, 900, 913, 1, 900, 1, 63, 149, 29}},
         // The leading function codeword and its value.
         {"@AB;", 1, 5, {920, 5, 900, 873, 1, 870}},
         {"@AB;", 2, 899, {921, 899, 900, 873, 1, 870}},

@@ -24,43 +24,43 @@ constexpr int kSizeModeMaxColumns = 29;
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
+int LevelOf(int ecCount) {
+    int level = 0;
+    while ((2 << level) < ecCount) ++level;
+    return level;
+}
+
 // The generator polynomials of the nine levels, (x - 3)(x - 3^2)...(x - 3^k) for
 // k = 2, 4, ... 512, lowest coefficient first and the leading 1 left out, one
-// after another.
+// after another. Each is the one before times its next roots, so they are built
+// in one pass, once.
 struct Generators {
     std::array<int, 1022> coefficients{};
     std::array<int, 9> offset{};
-};
 
-constexpr Generators BuildGenerators() {
-    Generators g;
-    int at = 0;
-    for (int level = 0; level < 9; ++level) {
-        int k = 2 << level;
-        g.offset[static_cast<size_t>(level)] = at;
+    Generators() {
         std::array<int, 513> poly{};
         poly[0] = 1;
-        int root = 1;
-        for (int i = 1; i <= k; ++i) {
+        int root = 1, at = 0;
+        for (int i = 1; i <= 512; ++i) {
             root = root * 3 % kPrime;
             // Multiply by (x - root): poly has degree i - 1 here.
             for (int j = i; j >= 1; --j)
                 poly[static_cast<size_t>(j)] =
                     (poly[static_cast<size_t>(j - 1)] + kPrime - root * poly[static_cast<size_t>(j)] % kPrime) % kPrime;
             poly[0] = (kPrime - root * poly[0] % kPrime) % kPrime;
+            if ((i & (i - 1)) == 0 && i >= 2) {
+                offset[static_cast<size_t>(LevelOf(i))] = at;
+                for (int j = 0; j < i; ++j) coefficients[static_cast<size_t>(at + j)] = poly[static_cast<size_t>(j)];
+                at += i;
+            }
         }
-        for (int j = 0; j < k; ++j) g.coefficients[static_cast<size_t>(at + j)] = poly[static_cast<size_t>(j)];
-        at += k;
     }
-    return g;
-}
+};
 
-constexpr Generators kGenerators = BuildGenerators();
-
-int LevelOf(int ecCount) {
-    int level = 0;
-    while ((2 << level) < ecCount) ++level;
-    return level;
+const Generators& GeneratorPolynomials() {
+    static const Generators generators;
+    return generators;
 }
 
 // Appends `count` modules (the low bits of `bits`, highest first) to a packed row.
@@ -276,7 +276,8 @@ int BCPdf417::Compact(const uint8_t* data, int length, int* codewords, int room)
 
 void BCPdf417::ErrorCorrection(const int* codewords, int count, int ecCount, int* out) {
     const int level = LevelOf(ecCount);
-    const int* g = kGenerators.coefficients.data() + kGenerators.offset[static_cast<size_t>(level)];
+    const Generators& generators = GeneratorPolynomials();
+    const int* g = generators.coefficients.data() + generators.offset[static_cast<size_t>(level)];
     // The remainder of the data times x^k divided by the generator, highest
     // coefficient in out[0]; the check codewords are its negation.
     std::fill(out, out + ecCount, 0);

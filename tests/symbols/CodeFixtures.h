@@ -1,6 +1,8 @@
 #pragma once
 // Parameter blocks filled the way the setting-code pages fill them.
+#include "symbols/BmpPixels.h"
 #include "symbols/include/BarcodeParams.h"
+#include "symbols/include/Glyphor.h"
 
 #include <string>
 
@@ -29,6 +31,23 @@ inline BCCode128Param SettingCodeBlock(int codeSet = 2, int showText = 1, int mo
 // columns chosen, row height 3, a normal symbol, the level chosen, no size mode.
 inline BCPdf417Param SettingPdf417Block(int compact = 0, int ecLevel = -1) {
     return BCPdf417Param{2, 0, 0, 3, compact, ecLevel, 0.0f, 0.0f, 0};
+}
+
+// The result of MakeBarCode with `base` (caller mark written) and `block`, and
+// the pixels of the image it made; the image is released again.
+struct Made {
+    int result = 0;
+    bmptest::Pixels pixels;
+};
+
+inline Made MakeAndRead(BCBaseParam base, void* block) {
+    BCWriteCallerMark(base);
+    uint8_t* image = nullptr;
+    Made m;
+    m.result = MakeBarCode(&base, block, &image);
+    if (m.result == BC_OK) m.pixels = bmptest::Read(image);
+    DeleteData();
+    return m;
 }
 
 }  // namespace codetest

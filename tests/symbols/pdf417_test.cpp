@@ -69,21 +69,8 @@ std::string Letters(int n) {
 // "@", n upper-case letters and ";": D = 1 + (n + 4) / 2 for even n.
 std::string TextOfDataCount(int d) { return Setting(Letters(2 * (d - 1) - 4)); }
 
-struct Made {
-    int result = 0;
-    bmptest::Pixels pixels;
-};
-
-Made Make(const std::string& text, BCPdf417Param& block, int resolution = 600) {
-    BCBaseParam base = codetest::SettingCodeBase(text, BC_PDF417);
-    base.resolution = resolution;
-    BCWriteCallerMark(base);
-    uint8_t* image = nullptr;
-    Made m;
-    m.result = MakeBarCode(&base, &block, &image);
-    if (m.result == BC_OK) m.pixels = bmptest::Read(image);
-    DeleteData();
-    return m;
+codetest::Made Make(const std::string& text, BCPdf417Param& block) {
+    return codetest::MakeAndRead(codetest::SettingCodeBase(text, BC_PDF417), &block);
 }
 
 // The codewords of a symbol picture, read row by row through the pattern
@@ -228,7 +215,7 @@ TEST(Pdf417Symbol, RowsCarryIndicatorsDataAndCorrectionTopRowFirst) {
     for (int compact : {0, 1}) {
         SCOPED_TRACE(compact);
         BCPdf417Param block = codetest::SettingPdf417Block(compact);
-        Made m = Make("@AB;", block);
+        codetest::Made m = Make("@AB;", block);
         ASSERT_EQ(m.result, BC_OK);
         EXPECT_EQ(block.ecLevel, 2);
         EXPECT_EQ(block.rows, 12);
@@ -284,7 +271,7 @@ TEST(Pdf417Symbol, LevelAndGridChoices) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Made m = Make(c.text, c.block);
+        codetest::Made m = Make(c.text, c.block);
         EXPECT_EQ(m.result, c.result);
         EXPECT_EQ(c.block.ecLevel, c.level);
         if (c.rows >= 0) {
@@ -318,7 +305,7 @@ TEST(Pdf417Symbol, SizeModeDerivesModuleAndRowHeight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.widthMm);
         BCPdf417Param block{77, 0, 0, 3, 0, -1, c.widthMm, c.heightMm, 1};
-        Made m = Make("@AB;", block);
+        codetest::Made m = Make("@AB;", block);
         ASSERT_EQ(m.result, BC_OK);
         EXPECT_EQ(block.moduleWidth, c.moduleWidth);
         EXPECT_EQ(block.rowHeight, c.rowHeight);
@@ -377,8 +364,9 @@ TEST(Pdf417Symbol, BadInputIsRefusedAndNoImageIsHeld) {
         EXPECT_EQ(glyphor::g_lastImage, nullptr);
     }
     // Prefixes the compaction refuses.
+    const std::string text = "@AB;";
     for (auto [mode, value] : {std::pair{3, 5}, std::pair{1, 900}}) {
-        BCBaseParam base = codetest::SettingCodeBase("@AB;", BC_PDF417);
+        BCBaseParam base = codetest::SettingCodeBase(text, BC_PDF417);
         BCWriteCallerMark(base);
         base.pdfPrefixMode = static_cast<uint8_t>(mode);
         base.pdfPrefixValue[0] = static_cast<uint8_t>(value);

@@ -192,6 +192,9 @@ TEST(Pdf417Compaction, RefusedPrefixesAndDataThatDoesNotFit) {
     // 1846 letters fill positions 1..925 exactly; one more letter is data left over.
     EXPECT_EQ(CompactText(Setting(Letters(1846))).count, BCPdf417::kRoom);
     EXPECT_LT(CompactText(Setting(Letters(1847))).count, 0);
+    // Byte runs: 1105 bytes (';' joins the run) take 901, 184 groups of five and one.
+    EXPECT_EQ(CompactText(Setting(std::string(1104, '\x80'))).count, 924);
+    EXPECT_LT(CompactText(Setting(std::string(1110, '\x80'))).count, 0);
     // A run of more than 44 digits needs room for a whole group of 15 codewords.
     std::string digits(45, '7');
     int before = CompactText(Setting(Letters(1820))).count;  // 913 positions

@@ -1,13 +1,14 @@
 // PDF417 setting codes made through the middle layer, saved as files, read back
 // by ZXing-C++ and compared module by module with zint's PDF417.
 //
-// zbar does not read PDF417 at all (its symbologies stop at the linear codes,
-// QR Code and SQ Code), so ZXing-C++ is the one reader of these symbols here;
-// the tests record that as a property instead of skipping zbar silently.
+// zbar, the other reader the tests use, has no PDF417 decoder: ZXing-C++ is the
+// one reader of these symbols. A test hands zbar a symbol all the same and
+// records that it reads nothing, rather than leaving zbar out silently.
 #include "codeimage/include/ZephCodeMid.h"
 #include "common/TestEnvironment.h"
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
+#include "platform/Process.h"
 #include "symbols/BmpPixels.h"
 #include "symbols/CodeFixtures.h"
 #include "symbols/ZxingRead.h"
@@ -126,10 +127,7 @@ private:
 
 class Pdf417Decode : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(InitBCDll(), 1);
-        RecordProperty("zbar", "does not read PDF417; ZXing-C++ reads these symbols");
-    }
+    void SetUp() override { ASSERT_EQ(InitBCDll(), 1); }
     void TearDown() override { FreeMemory(); }
     std::string m_dir = testenv::MakeTempDir("pdf417");
 };
@@ -190,6 +188,24 @@ TEST_F(Pdf417Decode, TheSettingPageCodesReadBack) {
             EXPECT_EQ(zx.bytes, text);
         }
     }
+}
+
+TEST_F(Pdf417Decode, ZbarReadsNoPdf417) {
+    const std::string text = "@SETUPE1;";
+    BCPdf417Param block = codetest::SettingPdf417Block();
+    const std::string path = m_dir + "/zbar.bmp";
+    ASSERT_TRUE(MakeCode(text, block, path).ok);
+    platform::SpawnOptions options;
+    options.stdoutPath = m_dir + "/zbar.txt";
+    auto rc = platform::RunProcess("zbarimg", {"--nodbus", "--quiet", "--raw", path}, 60000, options);
+    ASSERT_TRUE(rc.has_value()) << "zbarimg did not finish";
+    std::string out;
+    platform::ReadWholeFile(options.stdoutPath, out);
+    // Should a later zbar read PDF417, it must read it right.
+    if (!out.empty()) {
+        EXPECT_EQ(out, text + "\n");
+    }
+    RecordProperty("zbar", out.empty() ? "reads no PDF417; ZXing-C++ is the reader" : "reads PDF417");
 }
 
 namespace {

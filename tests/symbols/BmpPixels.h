@@ -2,6 +2,7 @@
 // Test helper: the pixels of a 1-bit BMP file image, top-down, 1 for black.
 #include "symbols/include/BmpBytes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -97,5 +98,17 @@ inline int QRFormatBits(const Pixels& p, int module, bool splitCopy = false) {
 
 // The mask number those bits carry.
 inline int QRMask(int formatBits) { return ((formatBits ^ 0x5412) >> 10) & 7; }
+
+// The modules of a matrix picture, one sample from the middle of each module
+// cell, top row first.
+inline std::vector<std::vector<uint8_t>> SampleModules(const Pixels& p, int moduleWidth, int moduleHeight) {
+    std::vector<std::vector<uint8_t>> rows;
+    for (int y = moduleHeight / 2; y < p.height; y += moduleHeight) {
+        std::vector<uint8_t> row;
+        for (int x = moduleWidth / 2; x < p.width; x += moduleWidth) row.push_back(p.At(x, y) ? 1 : 0);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
 
 }  // namespace bmptest

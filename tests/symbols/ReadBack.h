@@ -28,7 +28,10 @@ struct ZxRead {
     ZXing::Result result;
 };
 
-inline ZxRead ReadWithZxing(const bmptest::Pixels& p, ZXing::BarcodeFormat format) {
+// `margin` white pixels are added around the picture first: the encoders add no
+// quiet zone of their own to matrix symbols.
+inline ZxRead ReadWithZxing(const bmptest::Pixels& picture, ZXing::BarcodeFormat format, int margin = 0) {
+    const bmptest::Pixels p = margin > 0 ? bmptest::WithQuietZone(picture, margin) : picture;
     std::vector<uint8_t> lum = bmptest::Luminance(p);
     ZXing::ImageView view(lum.data(), p.width, p.height, ZXing::ImageFormat::Lum);
     auto hints = ZXing::DecodeHints().setFormats(format).setTryRotate(false);

@@ -10,11 +10,14 @@
 
 #include <wx/xml/xml.h>
 
+#include <algorithm>
+
 CGroupNameXmlInfo::CGroupNameXmlInfo() = default;
 
 CGroupNameXmlInfo::~CGroupNameXmlInfo() {
     Clear();
     delete m_titleControl;
+    if (m_tabContainer) m_tabContainer->DestroyContainer();
 }
 
 void CGroupNameXmlInfo::Clear() {
@@ -210,5 +213,96 @@ bool CGroupNameXmlInfo::ApplyAssemblyRange(const wxString& range) {
         }
         m_items.insert(m_items.end(), copies.begin(), copies.end());
     }
+    return true;
+}
+
+namespace {
+constexpr int kRowGap = 6;           // between rows, and after the caption row
+constexpr int kTabValueWidth = 160;  // value width of a group showing tabs
+constexpr int kTabInset = 10;        // a tab container sits this far inside the caption's indent
+constexpr int kNoControlWidth = 40;  // value width counted for a row without control
+}  // namespace
+
+void CGroupNameXmlInfo::Layout(int top, int left, int width, const RowRect& area) {
+    if (!m_titleControl || !m_shown) return;
+    m_titleControl->SetGeometry(top, left, width);
+    m_titleControl->LayoutAt(area);
+    if (!m_expanded) return;
+    if (m_showTitle) top += m_titleControl->GetRowHeight() + kRowGap;
+    if (m_tabContainer) {
+        RowRect r;
+        m_titleControl->GetPageClientRect(r);
+        r.left += left;
+        r.right += left;
+        if (width > 0 && r.Width() > width) r.right = r.left + width;
+        const int x = r.left + m_indent - kTabInset;
+        const int y = r.top + top;
+        if (m_isTabGroupEx)
+            m_tabContainer->Place(x, y, r.right - kTabInset - x, r.bottom + top - y);
+        else
+            m_tabContainer->Place(x, y, r.right - kTabInset - x, m_tabContainer->GetPreferredHeight());
+        return;
+    }
+    for (CCmdNameXmlInfo* item : m_items) {
+        if (!item->m_control) continue;
+        item->SetControlGeometry(top, left, width, area);
+        if (item->m_control->IsShown()) top += item->m_control->GetRowHeight() + kRowGap;
+    }
+}
+
+int CGroupNameXmlInfo::GetRowsHeight() const {
+    if (!m_titleControl || !m_shown || !m_expanded) return 0;
+    if (m_tabContainer) return m_tabContainer->GetHeight();
+    int height = 0;
+    for (const CCmdNameXmlInfo* item : m_items)
+        if (item->m_control && item->m_control->IsShown()) height += item->m_control->GetRowHeight() + kRowGap;
+    return height;
+}
+
+int CGroupNameXmlInfo::GetHeight() const {
+    if (!m_titleControl || !m_shown) return 0;
+    return (m_showTitle ? m_titleControl->GetRowHeight() + kRowGap : 0) + GetRowsHeight();
+}
+
+int CGroupNameXmlInfo::GetLabelWidth(const TextMeasurer& measure) {
+    if (m_tabContainer) return m_tabContainer->GetLabelWidth(measure);
+    if (m_labelWidth != 0) return m_labelWidth;
+    int widest = 0;
+    for (CCmdNameXmlInfo* item : m_items) {
+        if (item->m_labelWidth == 0 && item->m_control) item->m_labelWidth = item->m_control->MeasureLabel(measure);
+        widest = std::max(widest, item->m_labelWidth);
+    }
+    m_labelWidth = widest;
+    return widest;
+}
+
+int CGroupNameXmlInfo::GetValueWidth() const {
+    if (m_tabContainer && m_isTabGroup) return kTabValueWidth;
+    if (m_tabContainer && m_isTabGroupEx) {
+        int inner = m_tabContainer->GetInnerPageWidth();
+        return inner > 0 ? inner + 20 : 0;
+    }
+    int widest = 0;
+    for (const CCmdNameXmlInfo* item : m_items)
+        widest = std::max(widest, item->m_control ? item->m_control->GetValueWidth() : kNoControlWidth);
+    return widest;
+}
+
+bool CGroupNameXmlInfo::Show(bool expand) {
+    m_expanded = expand;
+    for (CCmdNameXmlInfo* item : m_items)
+        if (item->m_control) item->m_control->Show(expand && item->m_shownByEvents);
+    if (m_tabContainer) m_tabContainer->Show(expand);
+    if (m_titleControl) {
+        m_titleControl->SyncState();
+        m_titleControl->RelayoutParent();
+    }
+    return true;
+}
+
+bool CGroupNameXmlInfo::Enable(bool enabled) {
+    for (CCmdNameXmlInfo* item : m_items)
+        if (item->m_control) item->m_control->Enable(enabled);
+    if (m_tabContainer) m_tabContainer->Enable(enabled);
     return true;
 }

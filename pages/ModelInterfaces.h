@@ -193,4 +193,7 @@ public:
     virtual void ApplyLibraryChange(CCmdNameXmlInfo& item);
     // A message to the configuration window (10445); nothing without one.
     virtual void NotifyOwner(int message, long wParam, long lParam);
+    // The image size and the aiming position, once the device's values were
+    // read; false before (and for a command object without images).
+    virtual bool GetAimingGeometry(int& imageWidth, int& imageHeight, int& aimX, int& aimY) const;
 };

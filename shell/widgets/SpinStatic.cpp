@@ -54,7 +54,13 @@ void CSpinStatic::Render(wxDC& dc, const wxRect& rect) {
     skin::DrawStretched(dc, m_pictures[m_downPressed ? 3 : 1], down);
 }
 
-bool CSpinStatic::Step(int delta) { return m_edit && m_edit->StepValue(delta); }
+bool CSpinStatic::Step(int delta) {
+    if (!m_edit) return false;
+    // A step that leaves the value where it was (the range's end) counts as
+    // refused, so the repeat stops there.
+    const int before = m_edit->GetValueNumber();
+    return m_edit->StepValue(delta) && m_edit->GetValueNumber() != before;
+}
 
 void CSpinStatic::PointerDown(const wxPoint& at) {
     if (!HasCapture()) CaptureMouse();

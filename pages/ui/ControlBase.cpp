@@ -22,11 +22,6 @@ void SetWindowText(wxWindow* window, const wxString& text) {
     else window->SetLabel(text);
 }
 
-wxFont RowFont() {
-    wxFont font = skin::DefaultFontIfCreated();
-    return font.IsOk() ? font : skin::DefaultFont();
-}
-
 void MarkHot(CLabel* label, bool on) {
     if (!label) return;
     label->SetHot(on);
@@ -45,6 +40,29 @@ CControlBase::~CControlBase() {
     if (m_label && g_hotLabel.get() == m_label.get()) g_hotLabel = nullptr;
     DestroyWindow(m_label.get());
     DestroyWindow(m_valueWindow.get());
+}
+
+wxFont CControlBase::RowFont() {
+    wxFont font = skin::DefaultFontIfCreated();
+    return font.IsOk() ? font : skin::DefaultFont();
+}
+
+CControlBase::RowFrame CControlBase::TakeRowFrame(const RowRect& rect) {
+    RowFrame f;
+    int width = rect.Width();
+    if (rect.IsEmpty()) {
+        width = m_page ? m_page->GetClientSize().x : 0;
+    } else {
+        m_row.left = rect.left;
+        m_row.right = rect.right;
+    }
+    f.left = m_row.left;
+    f.right = m_row.left + width;
+    f.top = m_row.top + m_rowPosition;
+    f.height = m_row.bottom - m_row.top;
+    f.labelX = f.left + m_indent;
+    f.valueX = f.labelX + m_labelWidth + 10;
+    return f;
 }
 
 void CControlBase::DestroyWindow(wxWindow* window) {

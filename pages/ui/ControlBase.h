@@ -68,6 +68,19 @@ public:
     // The tooltip of one window of the row on the page's tooltip control.
     bool AddToolTip(wxWindow* window, const wxString& text);
 
+    // The frame of the row for a layout: a given rectangle sets the row's left
+    // and right edges; an empty one stands for the page's client area from the
+    // row's left edge. The label starts at the indent, the value column 10
+    // pixels after the label width.
+    struct RowFrame {
+        int left = 0, right = 0, top = 0, height = 0, labelX = 0, valueX = 0;
+    };
+    RowFrame TakeRowFrame(const RowRect& rect);
+    // Places a row window (page coordinates), repainted.
+    static void PlaceWindow(wxWindow* window, const WindowBox& box);
+    // The rows' font (the shared default font).
+    static wxFont RowFont();
+
     // ---- binding (the setting item, in the order it binds a row)
     void SetPage(wxWindow* page) { m_page = page; }
     void SetItem(CCmdNameXmlInfo* item);
@@ -102,8 +115,6 @@ protected:
     void SetRowHeight(int height) { m_rowHeight = height; }
     void SetValueWidth(int width) { m_valueWidth = width; }
     void SetShownFlag(bool shown) { m_shown = shown; }
-    // Places a row window (page coordinates), repainted.
-    static void PlaceWindow(wxWindow* window, const WindowBox& box);
     // Destroys a row window that still exists.
     static void DestroyWindow(wxWindow* window);
 

@@ -11,6 +11,7 @@
 #include "shell/widgets/SkinEnv.h"
 
 #include <wx/dcclient.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
@@ -36,6 +37,25 @@ wxFont RowFont() {
 CControlBase* AsRow(ISettingControl* control) { return dynamic_cast<CControlBase*>(control); }
 
 }  // namespace
+
+// The wheel over any window of a page belongs to the page, whatever the window
+// under the pointer would do with it (a combo box would change its value).
+class CPageWheelFilter : public wxEventFilter {
+public:
+    explicit CPageWheelFilter(CPageDlg* page) : m_page(page) { wxEvtHandler::AddFilter(this); }
+    ~CPageWheelFilter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_MOUSEWHEEL) return Event_Skip;
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (!window || !m_page->IsInitialised() || (window != m_page && !m_page->IsDescendant(window)))
+            return Event_Skip;
+        m_page->Wheel(static_cast<wxMouseEvent&>(event).GetWheelRotation());
+        return Event_Processed;
+    }
+
+private:
+    CPageDlg* m_page;
+};
 
 CPageDlg* CPageDlg::Create(wxWindow* host, const Setup& setup) {
     wxWindow* parent = host;
@@ -87,10 +107,13 @@ CPageDlg::CPageDlg(wxWindow* parent, const Setup& setup)
         m_bar.page = GetClientSize().y;
         UpdateScrollRange(std::max(m_bar.maximum, 0));
     });
-    BindWheel(this);
+    m_wheelFilter = std::make_unique<CPageWheelFilter>(this);
 }
 
-CPageDlg::~CPageDlg() { m_toolTips.Destroy(); }
+CPageDlg::~CPageDlg() {
+    m_wheelFilter.reset();
+    m_toolTips.Destroy();
+}
 
 wxWindow* CPageDlg::GetFrame() const {
     return m_templateId == kTemplatePopup ? GetParent() : wxGetTopLevelParent(const_cast<CPageDlg*>(this));
@@ -162,16 +185,9 @@ bool CPageDlg::Initialise() {
     m_toolTips.Activate(true);
     ComputeColumns();
     UpdateScrollRange(0);
-    // Every window the rows made turns the wheel into page scrolling.
-    for (wxWindow* child : GetChildren()) BindWheel(child);
     m_initialised = true;
     RecalcLayout();
     return true;
-}
-
-void CPageDlg::BindWheel(wxWindow* window) {
-    window->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) { Wheel(e.GetWheelRotation()); });
-    for (wxWindow* child : window->GetChildren()) BindWheel(child);
 }
 
 void CPageDlg::ComputeColumns() {

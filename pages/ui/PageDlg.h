@@ -11,6 +11,8 @@
 
 #include <wx/gdicmn.h>
 
+#include <memory>
+
 class CPageXmlInfo;
 class CPrivateMessageEvent;
 
@@ -87,7 +89,6 @@ private:
     void UpdateScrollRange(int total);
     void SetScrollPosition(int position);
     void ScrollChildren(int dy);
-    void BindWheel(wxWindow* window);
     void OnPrivateMessage(CPrivateMessageEvent& e);
 
     CPageXmlInfo* m_pageDescription;
@@ -105,4 +106,5 @@ private:
     bool m_barShown = false;
     bool m_notifyParent = false;
     int m_fullLayouts = 0;
+    std::unique_ptr<class CPageWheelFilter> m_wheelFilter;
 };

@@ -17,6 +17,7 @@ bool CAssemblyControl::Create() {
     if (!item || !group) return false;
     // A range without the repetition tag leaves the parts as they were read.
     group->ApplyAssemblyRange(item->m_range);
+    group->LoadAssemblyParts();
     group->m_colour = item->m_colour;
     group->m_showTitle = false;
     group->m_page = item->m_page;
@@ -44,7 +45,27 @@ bool CAssemblyControl::Enable(bool enabled) {
     return true;
 }
 
-void CAssemblyControl::ShowValue(int) { ClearChangedMarkOnShow(*this); }
+void CAssemblyControl::ShowValue(int) {
+    ClearChangedMarkOnShow(*this);
+    // The item's values may have been replaced (a read, a default): the parts follow.
+    CGroupNameXmlInfo* group = NestedGroup();
+    if (!group) return;
+    group->LoadAssemblyParts();
+    for (CCmdNameXmlInfo* part : group->m_items) {
+        if (!part->m_control) continue;
+        part->m_control->ShowValue(2);
+        part->RefreshChangedMark();
+    }
+}
+
+void CAssemblyControl::SetChangedMark(bool changed) {
+    if (changed) return;
+    if (CGroupNameXmlInfo* group = NestedGroup())
+        for (CCmdNameXmlInfo* part : group->m_items) {
+            part->m_savedValue = part->m_currentValue;
+            if (part->m_control) part->m_control->SetChangedMark(false);
+        }
+}
 
 void CAssemblyControl::SetLabelWidth(int width) {
     CControlBase::SetLabelWidth(width);

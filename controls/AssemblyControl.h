@@ -13,6 +13,9 @@ public:
     bool Show(bool shown) override;
     bool Enable(bool enabled) override;
     void ShowValue(int kind) override;
+    // The parts carry the row's changed mark: clearing it (after a save or a
+    // load) takes their values as saved.
+    void SetChangedMark(bool changed) override;
     void SetLabelWidth(int width) override;
     void Layout(const RowRect& rect) override;
 

@@ -122,6 +122,7 @@ bool CEditSliderRangeControl::Create() {
         slider->SetPos(SliderPositionFor(item->m_currentValue, item->m_minimum, item->m_maximum));
         slider->BindItem(GetLink());
         slider->SetBuddy(edit);
+        slider->ShowTexts(false);  // the edit beside it shows the number
         edit->LinkSlider(slider);
         m_slider = slider;
         m_hasSlider = true;

@@ -2,6 +2,7 @@
 
 #include "CmdNameXmlInfo.h"
 #include "DescriptionText.h"
+#include "shell/Parse.h"
 #include "shell/Utilities.h"
 #include "NumberNameXmlInfo.h"
 #include "PageMntXmlInfo.h"
@@ -181,6 +182,44 @@ void CGroupNameXmlInfo::ComposeAssemblyValue() {
     m_ownerItem->SetValue(text, &text);
 }
 
+namespace {
+
+// The value of each part: the text after its command name up to the next
+// part's name ("TMO3000DLY500" gives 3000 and 500); empty when a name is missing.
+std::vector<wxString> SplitAssemblyValue(const wxString& value, const std::vector<CCmdNameXmlInfo*>& parts) {
+    std::vector<wxString> values(parts.size());
+    wxString rest = value;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const wxString& name = parts[i]->m_commandName;
+        int pos = name.empty() ? wxNOT_FOUND : rest.Find(name);
+        if (pos == wxNOT_FOUND) continue;
+        rest = rest.Mid(pos + name.length());
+        int next = i + 1 < parts.size() && !parts[i + 1]->m_commandName.empty()
+                       ? rest.Find(parts[i + 1]->m_commandName)
+                       : wxNOT_FOUND;
+        values[i] = next == wxNOT_FOUND ? rest : rest.Left(next);
+        rest = next == wxNOT_FOUND ? wxString() : rest.Mid(next);
+    }
+    return values;
+}
+
+}  // namespace
+
+void CGroupNameXmlInfo::LoadAssemblyParts() {
+    if (!m_ownerItem) return;
+    const std::vector<wxString> current = SplitAssemblyValue(m_ownerItem->m_currentValue, m_items);
+    const std::vector<wxString> device = SplitAssemblyValue(m_ownerItem->m_deviceValue, m_items);
+    const std::vector<wxString> saved = SplitAssemblyValue(m_ownerItem->m_savedValue, m_items);
+    const std::vector<wxString> def = SplitAssemblyValue(m_ownerItem->m_defaultValue, m_items);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        CCmdNameXmlInfo* part = m_items[i];
+        part->m_currentValue = part->m_displayText = current[i];
+        part->m_deviceValue = device[i];
+        part->m_savedValue = saved[i];
+        part->m_defaultValue = def[i];
+    }
+}
+
 bool CGroupNameXmlInfo::ApplyAssemblyRange(const wxString& range) {
     wxString rest = range;
     if (m_number) {
@@ -197,6 +236,12 @@ bool CGroupNameXmlInfo::ApplyAssemblyRange(const wxString& range) {
             continue;
         }
         item->m_range = rest.Left(pos);
+        // A part's rows check their numbers against its own "a-b".
+        long low = 0, high = 0;
+        if (ParseIntRange(item->m_range, low, high)) {
+            item->m_minimum = static_cast<int>(low);
+            item->m_maximum = static_cast<int>(high);
+        }
         rest = rest.Mid(pos + item->m_commandName.length());
         kept.push_back(item);
     }

@@ -51,6 +51,9 @@ public:
     void RestoreDefaults();
     void ComposeAssemblyValue();
     bool ApplyAssemblyRange(const wxString& range);
+    // The parts take their values from the ASSEMBLY item's values (the inverse
+    // of ComposeAssemblyValue), so that editing one part keeps the others.
+    void LoadAssemblyParts();
     // Shows or hides the caption row after events (the group's "shown" flag).
     void ShowCaption(bool show);
     bool IsEmptyGroup() const;

@@ -38,6 +38,25 @@ CControlBase* AsRow(ISettingControl* control) { return dynamic_cast<CControlBase
 
 }  // namespace
 
+// The panel that holds one group's rows: it hands their tooltips to the page's
+// tooltip control and their layout requests to the page.
+class CGroupRowsPanel : public wxPanel, public IRowHost {
+public:
+    CGroupRowsPanel(CPageDlg* page, const wxColour& background)
+        : wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE), m_page(page) {
+        SetBackgroundColour(background);
+        SetFont(page->GetFont());
+        Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
+            if (e.GetMessage() == kMsgPageRelayout) SendPrivateMessage(m_page, kMsgPageRelayout, e.GetWParam(), e.GetLParam());
+            else e.Skip();
+        });
+    }
+    CRowToolTips* GetToolTipCtrl() override { return m_page->GetToolTipCtrl(); }
+
+private:
+    CPageDlg* m_page;
+};
+
 // The wheel over any window of a page belongs to the page, whatever the window
 // under the pointer would do with it (a combo box would change its value).
 class CPageWheelFilter : public wxEventFilter {
@@ -169,7 +188,13 @@ bool CPageDlg::Initialise() {
         group->m_page = m_pageDescription;
         group->m_colour = static_cast<std::uint32_t>(CHalvorBase::GetBackground().GetRGB());
         group->m_showTitle = m_showCaptions;
-        CreateGroupControls(*group, this, first, clientRect);
+        wxWindow* parent = this;
+        if (!group->m_isTabGroup && !group->m_isTabGroupEx) {
+            parent = new CGroupRowsPanel(this, CHalvorBase::GetBackground());
+            parent->SetSize(0, 0, client.x, 0);
+            m_groupPanels[group] = parent;
+        }
+        CreateGroupControls(*group, parent, first, clientRect);
         first = false;
         if (group->m_isTabGroup || group->m_isTabGroupEx) continue;
         bool anyShown = false;
@@ -285,8 +310,7 @@ void CPageDlg::RecalcLayout() {
     for (CGroupNameXmlInfo* group : m_pageDescription->m_groups) {
         if (!group->m_titleControl) continue;
         m_columns.layoutWidth = width;
-        group->Layout(y, 0, width, RowRect());
-        y += group->GetHeight();
+        y += PlaceGroup(group, y, width);
     }
     Thaw();
     m_lastClient = wxRect(client);
@@ -300,8 +324,7 @@ void CPageDlg::RefreshLayout() {
     Freeze();
     for (CGroupNameXmlInfo* group : m_pageDescription->m_groups) {
         if (!group->m_titleControl) continue;
-        group->Layout(y, 0, m_columns.layoutWidth, RowRect());
-        const int height = group->GetHeight();
+        const int height = PlaceGroup(group, y, m_columns.layoutWidth);
         y += height;
         total += height;
         if (group->m_tabContainer && group->m_isTabGroupEx) extended = true;
@@ -310,6 +333,20 @@ void CPageDlg::RefreshLayout() {
     if (m_pageDescription->m_groups.empty()) UpdateScrollRange(0);
     else if (!extended) UpdateScrollRange(total);
     Refresh(true);
+}
+
+int CPageDlg::PlaceGroup(CGroupNameXmlInfo* group, int y, int width) {
+    const int height = group->GetHeight();
+    auto panel = m_groupPanels.find(group);
+    if (panel == m_groupPanels.end()) {
+        group->Layout(y, 0, width, RowRect());
+        return height;
+    }
+    // The panel stands at the group's place; its rows are laid out inside it.
+    panel->second->SetSize(0, y, width, height);
+    panel->second->Show(height > 0);
+    group->Layout(0, 0, width, RowRect());
+    return height;
 }
 
 bool CPageDlg::AllGroupsCollapsed() const {

@@ -11,8 +11,10 @@
 
 #include <wx/gdicmn.h>
 
+#include <map>
 #include <memory>
 
+class CGroupNameXmlInfo;
 class CPageXmlInfo;
 class CPrivateMessageEvent;
 
@@ -90,6 +92,8 @@ private:
     void SetScrollPosition(int position);
     void ScrollChildren(int dy);
     void OnPrivateMessage(CPrivateMessageEvent& e);
+    // Lays a group out at y (page coordinates); returns its height.
+    int PlaceGroup(CGroupNameXmlInfo* group, int y, int width);
 
     CPageXmlInfo* m_pageDescription;
     wxRect m_lastClient;
@@ -107,4 +111,8 @@ private:
     bool m_notifyParent = false;
     int m_fullLayouts = 0;
     std::unique_ptr<class CPageWheelFilter> m_wheelFilter;
+    // The windows of a plain group's rows live in a panel of their own: the
+    // toolkit's cost of adding a window grows with its siblings, and a scroll
+    // moves one panel per group instead of every row.
+    std::map<CGroupNameXmlInfo*, wxWindow*> m_groupPanels;
 };

@@ -50,6 +50,14 @@ private:
     std::vector<wxString> m_texts;
 };
 
+// Where a row window stands in its page (rows live in their group's panel).
+inline wxPoint PagePosition(wxWindow* page, wxWindow* window) {
+    wxPoint at;
+    for (wxWindow* w = window; w && w != page; w = w->GetParent()) at += w->GetPosition();
+    return at;
+}
+inline wxRect PageRect(wxWindow* page, wxWindow* window) { return wxRect(PagePosition(page, window), window->GetSize()); }
+
 inline wxString ArtifactPath(const wxString& name) {
     wxString dir = wxString::FromUTF8(VENDRIX_TEST_ARTIFACTS_DIR) + wxT("/pages");
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);

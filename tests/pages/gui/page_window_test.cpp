@@ -75,19 +75,19 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
                 ASSERT_NE(row->GetLabel(), nullptr);
                 ASSERT_NE(row->GetValueWindow(), nullptr);
                 EXPECT_EQ(row->GetLabel()->GetLabel(), item->GetLabelText());
-                EXPECT_EQ(row->GetLabel()->GetParent(), page);
+                EXPECT_TRUE(page->IsDescendant(row->GetLabel()));
                 EXPECT_EQ(row->GetLabel()->GetToolTipText().BeforeFirst(' '), item->m_commandName);
                 EXPECT_EQ(row->GetLabel()->IsShown(), row->IsShown());
                 if (!row->IsShown()) continue;
                 // Shown rows stand one below the other and share the value column.
-                wxRect label = row->GetLabel()->GetRect();
+                wxRect label = pagetest::PageRect(page, row->GetLabel());
                 if (label.Intersects(wxRect(page->GetClientSize()))) shownRows = true;
                 EXPECT_GE(label.y, lastBottom);
                 lastBottom = label.GetBottom();
                 wxWindow* first = row->GetValueWindow();
                 if (auto* slider = dynamic_cast<CEditSliderRangeControl*>(row); slider && slider->HasSlider())
                     first = slider->GetSlider();
-                EXPECT_EQ(first->GetPosition().x, label.x + page->GetLabelColumnWidth()) << "value column";
+                EXPECT_EQ(pagetest::PagePosition(page, first).x, label.x + page->GetLabelColumnWidth()) << "value column";
             }
         }
         wxImage shot = pagetest::SaveScreenshot(page, wxT("page_") + info->m_name + wxT(".png"));
@@ -168,7 +168,8 @@ TEST_F(DevicePages, TheWheelScrollsThePageButStepsOnlyAFocusedSlider) {
 
     auto* timeout = RowOf<CEditRangeControl>(wxT("SCNTMO"));
     ASSERT_NE(timeout, nullptr);
-    const int y0 = timeout->GetLabel()->GetPosition().y;
+    auto labelY = [&] { return pagetest::PagePosition(page, timeout->GetLabel()).y; };
+    const int y0 = labelY();
     auto wheel = [](wxWindow* over, int rotation) {
         wxMouseEvent e(wxEVT_MOUSEWHEEL);
         e.m_wheelRotation = rotation;
@@ -180,16 +181,16 @@ TEST_F(DevicePages, TheWheelScrollsThePageButStepsOnlyAFocusedSlider) {
     // also over a row's own window.
     wheel(timeout->GetEdit(), -360);
     EXPECT_EQ(page->GetScrollPosition(), 20);
-    EXPECT_EQ(timeout->GetLabel()->GetPosition().y, y0 - 20);
+    EXPECT_EQ(labelY(), y0 - 20);
     wheel(page, 120);
     EXPECT_EQ(page->GetScrollPosition(), 0);
-    EXPECT_EQ(timeout->GetLabel()->GetPosition().y, y0);
+    EXPECT_EQ(labelY(), y0);
     // Thumb-position requests do not move the rows; a line request does.
     page->Scroll(ScrollRequest::ThumbPosition, 200);
     EXPECT_EQ(page->GetScrollPosition(), 0);
     page->Scroll(ScrollRequest::LineDown);
     page->Scroll(ScrollRequest::LineDown);
-    EXPECT_EQ(timeout->GetLabel()->GetPosition().y, y0 - 40);
+    EXPECT_EQ(labelY(), y0 - 40);
     page->Scroll(ScrollRequest::Top);
 
     // With a focused slider the wheel goes to the slider only.
@@ -257,7 +258,7 @@ TEST_F(DevicePages, AssemblyRowsShowTheirPartsWithTheDeviceRanges) {
     EXPECT_EQ(assembly->GetRowHeight(), parts->GetHeight());
     auto* delay = dynamic_cast<CEditRangeControl*>(parts->m_items[1]->m_control);
     ASSERT_NE(delay, nullptr);
-    EXPECT_EQ(delay->GetLabel()->GetParent(), page);
+    EXPECT_TRUE(page->IsDescendant(delay->GetLabel()));
     // The nested labels take the page's label column too.
     EXPECT_EQ(delay->GetLabelWidth(), page->GetLabelColumnWidth() - 10);
     EXPECT_EQ(delay->GetLabel()->GetToolTipText(), wxT("TRGTMG "));

@@ -46,7 +46,10 @@ void EnableWindow(wxWindow* window, bool enabled) {
 
 CControlBase* CEditRangeControl::CreateInstance() { return new (std::nothrow) CEditRangeControl; }
 
-CEditRangeControl::~CEditRangeControl() { DestroyWindow(m_spin.get()); }
+CEditRangeControl::~CEditRangeControl() {
+    if (m_spin) m_spin->SetBuddy(nullptr);
+    DestroyWindow(m_spin.get());
+}
 
 CRangeEdit* CEditRangeControl::GetEdit() const { return dynamic_cast<CRangeEdit*>(ValueWindow()); }
 
@@ -106,7 +109,11 @@ CControlBase* CEditSliderRangeControl::CreateInstance() { return new (std::nothr
 
 CEditSliderRangeControl::CEditSliderRangeControl() { SetValueWidth(ScaleToScreen(260)); }
 
-CEditSliderRangeControl::~CEditSliderRangeControl() { DestroyWindow(m_slider.get()); }
+CEditSliderRangeControl::~CEditSliderRangeControl() {
+    // The edit outlives the slider by a moment: it must not reach for it.
+    if (CRangeEdit* edit = GetEdit()) edit->LinkSlider(nullptr);
+    DestroyWindow(m_slider.get());
+}
 
 CRangeEdit* CEditSliderRangeControl::GetEdit() const { return dynamic_cast<CRangeEdit*>(ValueWindow()); }
 

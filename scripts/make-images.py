@@ -106,6 +106,24 @@ def sliders():
                               "-stroke", GREY, "-strokewidth", "1", "-draw", "line 10,9 23,9"], "Slider/SliderVB.png")
 
 
+def spin():
+    # The range edit's spin: two halves of 14 x 12 with an arrow each; pressed forms darker.
+    for name, face, up in (("spin_up.png", WHITE, True), ("spin_up_click.png", "#C8D4EA", True),
+                           ("spin_down.png", WHITE, False), ("spin_down_click.png", "#C8D4EA", False)):
+        arrow = "polygon 3,8 10,8 6,4" if up else "polygon 3,4 10,4 6,8"
+        convert(canvas(14, 12) + ["-fill", face, "-stroke", "#8FA3C8", "-draw", "rectangle 0,0 13,11",
+                                  "-fill", BLUE, "-stroke", "none", "-draw", arrow], name)
+
+
+def tool_strips():
+    # Background pieces of the tool strips, 64 high: left end (471), middle (472), right end (473).
+    convert(canvas(16, 64, "#E4EBF7") + ["-fill", "#C5D3EC", "-draw", "rectangle 0,63 15,63",
+                                         "-fill", BLUE, "-draw", "rectangle 0,0 3,63"], "bitmap471.png")
+    convert(canvas(8, 64, "#E4EBF7") + ["-fill", "#C5D3EC", "-draw", "rectangle 0,63 7,63"], "bitmap472.png")
+    convert(canvas(16, 64, "#E4EBF7") + ["-fill", "#C5D3EC", "-draw", "rectangle 0,63 15,63",
+                                         "-fill", BLUE, "-draw", "rectangle 12,0 15,63"], "bitmap473.png")
+
+
 def chart_tabs():
     for side in ("left", "right"):
         normal = "btn_left_noamal.png" if side == "left" else "btn_right_normal.png"
@@ -169,7 +187,6 @@ def top_bar():
                                      "-font", FONT, "-pointsize", "20", "-fill", WHITE,
                                      "-annotate", "+44+28", "Vendrix"], "bitmap4137.png")
     convert(canvas(8, 40, DARK), "bitmap4134.png")
-    convert(canvas(8, 56, "#E4EBF7") + ["-fill", "#C5D3EC", "-draw", "rectangle 0,55 7,55"], "bitmap472.png")
 
 
 def home_page():
@@ -217,6 +234,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
     sliders()
+    spin()
+    tool_strips()
     chart_tabs()
     top_bar()
     home_page()

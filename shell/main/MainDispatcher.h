@@ -25,10 +25,6 @@ public:
     virtual void DestroyWindow() = 0;
 };
 
-struct ScreenPoint {
-    int x = 0, y = 0;
-};
-
 // What the dispatch asks of the main window.
 class IMainHost {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // Ids of the main window: top-bar buttons, menu resources, menu commands, page
 // kinds and the private messages the main window and its pages exchange.
+#include "shell/widgets/PrivateMessages.h"
 
 // Page kinds of the main window.
 enum MainPageKind : int { kPageHome = 0, kPageDevice = 1, kPageOffline = 2, kPageTools = 3, kPageMonitoring = 4 };
@@ -60,9 +61,8 @@ enum MainCommandId : int {
 constexpr int kMenuItemIdBase = 20000;
 
 // Private messages of the main window and the home page.
+// (WM_SKIN_BUTTON_CLICK and WM_MAIN_PLACEMENT come with the widgets' messages.)
 enum MainMessage : int {
-    WM_SKIN_BUTTON_CLICK = 10025,  // wParam the id, lParam a screen point or 0
-    WM_MAIN_PLACEMENT = 10045,     // wParam 11 maximise, 9 restore, else toggle
     WM_HOME_REFRESH = 2021,        // to the home page: refresh the device list after wParam ms
 };
 

@@ -3,6 +3,8 @@
 #include "shell/main/MainDispatcher.h"
 #include "shell/main/MainIds.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/SkinDraw.h"
+#include "shell/widgets/StripRules.h"
 
 #include <wx/dcbuffer.h>
 
@@ -123,7 +125,10 @@ void CTopBarStrip::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
     if (m_background.IsOk() && size.x > 0 && size.y > 0) {
-        dc.DrawBitmap(wxBitmap(m_background.Scale(size.x, size.y)), 0, 0);
+        // The background as the skin button strips lay it: copies of the piece
+        // across the strip, each stretched to its height.
+        for (const StripBackgroundPiece& p : StripBackground(wxRect(size), 0, {wxSize(), m_background.GetSize(), wxSize()}))
+            skin::DrawPart(dc, m_background, p.src, p.dst);
     } else {
         dc.SetBackground(wxBrush(wxColour(240, 240, 240)));
         dc.Clear();

@@ -187,8 +187,14 @@ public:
     void SetSideBitmaps(const wxImage& normal, const wxImage& selected);
     // The tool tip is the window's own (SetToolTip).
     void SetSelected(bool on) { m_selectedFlag = on; Refresh(); }
+    bool IsSelected() const { return m_selectedFlag; }
     void SetStaticLook(bool on) { m_staticLook = on; }
     void SetFlatColour(bool on, const wxColour& normal, const wxColour& selected);
+    void SetTextColours(const wxColour& normal, const wxColour& selected) {
+        m_text[0] = normal;
+        m_text[1] = selected;
+    }
+    bool IsFlat() const { return m_flat; }
     void SetRoundedFrames(bool both, bool selectedOnly) { m_roundAll = both; m_roundSelected = selectedOnly; }
     void SetAlignment(int a) { m_alignment = a; }
     void Render(wxDC& dc, const wxRect& rect) override;

@@ -246,8 +246,8 @@ public:
     void ShowValue(int) override {}
     void ShowCurrentValue() override {}
     void SetChangedMark(bool) override {}
-    void ReloadOptions() override {}
-    void Show(bool) override {}
+    bool ReloadOptions() override { return true; }
+    bool Show(bool) override { return true; }
     bool IsShown() const override { return true; }
     void SetShownByEvents(bool) override {}
     void SetLabelText(const wxString&) override {}

@@ -24,6 +24,7 @@
 #include "connection/QXDataStreamMnt.h"
 #include "sim/DiscoverySim.h"
 #include "sim/ScannerSim.h"
+#include "tests/connection/SimLink.h"
 
 namespace {
 
@@ -251,12 +252,7 @@ protected:
                                                  wxT("cn")));
         std::string error;
         ASSERT_TRUE(sim_.Start("127.0.0.1", 0, &error)) << error;
-        options_.devicePort = sim_.Port();
-        options_.listenPort = TestListenPort();
-        options_.target = "127.0.0.1";
-        options_.listenAddress = "127.0.0.1";
-        options_.localAddresses = [] { return std::vector<std::string>{"127.0.0.1"}; };
-        options_.refreshIntervalMs = [] { return 600000; };  // queries only on request
+        options_ = simlink::LoopbackDiscovery(sim_.Port(), TestListenPort());
         options_.settingWaitMs = 400;
         options_.commandWaitMs = 600;
         options_.commandStepMs = 200;

@@ -10,6 +10,7 @@
 #include "connection/NetDiscovery.h"
 #include "devices/TreeCtrlNodeInfo.h"
 #include "sim/DiscoverySim.h"
+#include "tests/connection/SimLink.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -67,12 +68,7 @@ protected:
                                                  wxT("cn")));
         std::string error;
         ASSERT_TRUE(sim_.Start("127.0.0.1", 0, &error)) << error;
-        options_.devicePort = sim_.Port();
-        options_.listenPort = TestListenPort();
-        options_.target = "127.0.0.1";
-        options_.listenAddress = "127.0.0.1";
-        options_.localAddresses = [] { return std::vector<std::string>{"127.0.0.1"}; };
-        options_.refreshIntervalMs = [] { return 600000; };  // queries only on request
+        options_ = simlink::LoopbackDiscovery(sim_.Port(), TestListenPort());
     }
     void TearDown() override {
         StopNetworkDiscovery();

@@ -10,7 +10,6 @@
 #include "shell/widgets/SkinEnv.h"
 
 #include <wx/choice.h>
-#include <wx/dcclient.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -87,7 +86,10 @@ CBarcodeToolQuickSelectionDlg::CBarcodeToolQuickSelectionDlg(wxWindow* parent)
 CBarcodeToolQuickSelectionDlg::~CBarcodeToolQuickSelectionDlg() = default;
 
 void CBarcodeToolQuickSelectionDlg::CreateControls() {
-    auto caption = [this](int id, const wxString& text) { return new wxStaticText(this, id, text); };
+    // Captions and values keep the rectangles of their slots whatever text they get.
+    auto caption = [this](int id, const wxString& text) {
+        return new wxStaticText(this, id, text, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    };
     auto edit = [this](int id, const wxString& text, bool decimal) {
         auto* e = new wxTextCtrl(this, id, text);
         e->SetValidator(NumberValidator(decimal));
@@ -102,7 +104,7 @@ void CBarcodeToolQuickSelectionDlg::CreateControls() {
     for (int i = 0; i < 3; ++i) {
         new CLabel(this, stepIds[i], wxString::Format(wxT("%s%d"), step, i + 1), wxDefaultPosition, wxDefaultSize,
                    wxALIGN_CENTRE_HORIZONTAL);
-        new CLabel(this, titleIds[i], titles[i]);
+        new CLabel(this, titleIds[i], titles[i], wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
     }
 
     caption(kDeviceCaptionId, TranslateLabel(wxT("ID_TOOL_QUICK9"), wxT("选择设备")));
@@ -137,7 +139,7 @@ void CBarcodeToolQuickSelectionDlg::CreateControls() {
         m_rowCaptions[r] = caption(captionIds[r], wxString());
         const bool pictureLabel = r <= kRowVerticalField;
         m_rowValues[r] = pictureLabel ? static_cast<wxWindow*>(new CLabel(this, valueIds[r], wxT("/")))
-                                      : static_cast<wxWindow*>(new wxStaticText(this, valueIds[r], wxT("/")));
+                                      : static_cast<wxWindow*>(caption(valueIds[r], wxT("/")));
     }
     m_topView = new CQuickToolTopView(this, kTopViewId);
 
@@ -181,14 +183,12 @@ void CBarcodeToolQuickSelectionDlg::ArrangeControls() {
                            label(kLengthCaptionId), label(kModeCaptionId), label(kHeightCaptionId),
                            label(kWidthCaptionId), label(kDepthCaptionId)}) +
         gap;
-    // The mounting-method list is as wide as its widest method, measured once.
-    if (m_dropDownWidth == 0) {
-        wxClientDC dc(this);
-        dc.SetFont(skin::DefaultFont());
-        for (int mode : {kModeByHeight, kModeByField, kModeByHeightAndField})
-            m_dropDownWidth = std::max(m_dropDownWidth, dc.GetTextExtent(QuickModeText(mode)).x + 20);
-    }
-    const int fieldWidth = std::max({220, m_dropDownWidth + rowHeight, m_deviceList->GetBestSize().x,
+    // The mounting-method list shows its widest method whole (the toolkit sizes the
+    // opened list to its items by itself).
+    int widestMode = 0;
+    for (int mode : {kModeByHeight, kModeByField, kModeByHeightAndField})
+        widestMode = std::max(widestMode, m_modeList->GetTextExtent(QuickModeText(mode)).x);
+    const int fieldWidth = std::max({220, widestMode + rowHeight + 20, m_deviceList->GetBestSize().x,
                                      m_typeList->GetBestSize().x});
     const wxString resultCaptions[] = {
         TranslateLabel(wxT("ID_TOOL_QUICK35"), wxT("该安装高度下设备是否可用")),

@@ -101,7 +101,6 @@ private:
     CQuickToolTopView* m_topView = nullptr;
 
     std::vector<QuickModeItem> m_shownModes;
-    int m_dropDownWidth = 0;  // measured once
     wxRect m_inputSlots[kQuickInputCount][2];
     wxRect m_resultSlots[kQuickRowCount][2];
 };

@@ -171,6 +171,34 @@ TEST(QuickSelectionXml, ReadsUtf8NamesAndReloadsFromScratch) {
     EXPECT_TRUE(table.Devices().empty());
 }
 
+TEST(QuickSelectionXml, ShippedTableIsComplete) {
+    std::filesystem::create_directories(testenv::ProgramDir() + "/Config");
+    std::filesystem::copy_file(testenv::SourceDir() + "/Config/deviceTool_quick.xml", quicktest::TablePath());
+    CQuickSelectionXml table;
+    ASSERT_TRUE(table.Load());
+    ASSERT_FALSE(table.BarcodeTypes().empty());
+    bool fixed = false, liquid = false;
+    for (const auto& d : table.Devices()) {
+        SCOPED_TRACE(d->name.utf8_str().data());
+        EXPECT_FALSE(d->name.empty());
+        EXPECT_TRUE(std::filesystem::exists(testenv::SourceDir() + "/Images/tool/" + d->image.ToStdString()));
+        (d->LiquidLens ? liquid : fixed) = true;
+        EXPECT_FALSE(d->angleH.empty());
+        EXPECT_FALSE(d->angleV.empty());
+        if (d->LiquidLens) {
+            EXPECT_FALSE(d->angleViewH.empty());
+            EXPECT_FALSE(d->angleViewV.empty());
+        }
+        for (const auto& type : table.BarcodeTypes()) {
+            double value = 0, coefficient = 0;
+            EXPECT_TRUE(d->FindBarcodeFactor(*type, value, coefficient)) << type->type.utf8_str().data();
+            EXPECT_GT(value, 0);
+        }
+    }
+    EXPECT_TRUE(fixed);
+    EXPECT_TRUE(liquid);
+}
+
 TEST(QuickSelectionXml, LookupAngle) {
     using T = std::vector<AngleRange>;
     struct Case {

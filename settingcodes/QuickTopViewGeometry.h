@@ -1,5 +1,5 @@
 #pragma once
-// Where the installation diagram puts its pieces: the reader's picture at the top
+// Where the installation diagram draws: the reader's picture at the top
 // right, the caption above it, the installation picture centred below it, and the
 // four result texts at the marks drawn in that picture.
 

@@ -75,15 +75,22 @@ CBarcodeToolQuickSelectionDlg::CBarcodeToolQuickSelectionDlg(wxWindow* parent)
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnBarcodeTypeChanged(); }, kTypeListId);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnModeChanged(); }, kModeListId);
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnMilChanged(); }, kMilEditId);
-    m_milEdit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        e.Skip();
-        OnMilKillFocus();
-    });
+    m_milEdit->Bind(wxEVT_KILL_FOCUS, &CBarcodeToolQuickSelectionDlg::OnMilFocusEvent, this);
     // Enter in an edit never ends the tool.
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
 }
 
-CBarcodeToolQuickSelectionDlg::~CBarcodeToolQuickSelectionDlg() = default;
+CBarcodeToolQuickSelectionDlg::~CBarcodeToolQuickSelectionDlg() {
+    // The edit loses the focus while the windows go; by then the table and the
+    // rules are gone, so nothing may answer it.
+    m_milEdit->Unbind(wxEVT_KILL_FOCUS, &CBarcodeToolQuickSelectionDlg::OnMilFocusEvent, this);
+    DestroyChildren();
+}
+
+void CBarcodeToolQuickSelectionDlg::OnMilFocusEvent(wxFocusEvent& e) {
+    e.Skip();
+    OnMilKillFocus();
+}
 
 void CBarcodeToolQuickSelectionDlg::CreateControls() {
     // Captions and values keep the rectangles of their slots whatever text they get.

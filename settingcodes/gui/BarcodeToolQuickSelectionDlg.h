@@ -8,6 +8,7 @@
 #include "settingcodes/QuickSelectionXml.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
+#include <wx/event.h>
 #include <wx/gdicmn.h>
 
 #include <functional>
@@ -72,6 +73,7 @@ public:
     wxRect ResultSlot(int slot) const { return m_resultSlots[slot][1]; }
 
 private:
+    void OnMilFocusEvent(wxFocusEvent& e);
     void CreateControls();
     void ArrangeControls();
     // Reads the edits into the calculation; with `report` a refused number is

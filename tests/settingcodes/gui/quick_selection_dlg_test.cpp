@@ -221,6 +221,11 @@ TEST_F(QuickDialog, ModuleSizeEditRenewsTheRangeAndResetsResults) {
     EXPECT_EQ(Label(Dlg::kFarValueId), wxT("447"));
     EXPECT_EQ(dlg->TopView()->Texts().rangeText, wxT("范围[205,447]"));
     EXPECT_TRUE(ui.Messages().empty());
+    // Closing while the edit has the focus: its focus loss reaches nobody.
+    Get(Dlg::kMilEditId)->SetFocus();
+    Pump(50);
+    dlg.reset();
+    Pump(50);
 }
 
 TEST_F(QuickDialog, ChangingTheMethodRecalculatesNothing) {
@@ -356,7 +361,7 @@ TEST_F(QuickDialog, TextsFitInBothLanguages) {
     }
 }
 
-// The diagram's pieces on a view 600 pixels high, drawn from plain pictures: a
+// The diagram's layout on a view 600 pixels high, drawn from plain pictures: a
 // red 150 x 100 reader and a blue 300 x 150 installation picture.
 class QuickDiagram : public ::testing::Test {
 protected:

@@ -377,6 +377,18 @@ bool CQXDataStreamMnt::RefreshNetworkDevice(const NetDeviceInfo& info) {
     return flagChanged;
 }
 
+DeviceRecordPtr CQXDataStreamMnt::ReviseNetworkDevice(const DeviceRecordPtr& known,
+                                                      const std::function<void(DeviceRecord&)>& change) {
+    if (!known) return nullptr;
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto found = m_byKey.find(known->Key());
+    if (found == m_byKey.end() || found->second != known) return nullptr;
+    DeviceRecordPtr next = NewVersionOf(*known);
+    if (change) change(*next);
+    ReplaceLocked(known, next, false);
+    return next;
+}
+
 bool CQXDataStreamMnt::GetNetworkDevices(DeviceRecordList& list) {
     std::lock_guard<std::mutex> hold(m_lock);
     for (auto& [key, record] : m_byKey) list.push_back(record);

@@ -18,6 +18,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,11 @@ public:
     // A group announcement: a new version of the known device takes its group
     // fields. True when the group-enabled flag changed. Safe on discovery's thread.
     bool RefreshNetworkDevice(const NetDeviceInfo& info);
+    // A new version of a networked record the manager holds, changed by `change`,
+    // takes that record's place; null, and nothing changed, when the manager does
+    // not hold `known` (any more).
+    DeviceRecordPtr ReviseNetworkDevice(const DeviceRecordPtr& known,
+                                        const std::function<void(DeviceRecord&)>& change);
 
     bool GetNetworkDevices(DeviceRecordList& list);
     bool GetGroupEnabledDevices(DeviceRecordList& list);

@@ -1,13 +1,17 @@
 #include "devices/HomePageDlg.h"
 
 #include "connection/DeviceMnt.h"
+#include "devices/AddDeviceDlg.h"
 #include "devices/DrawSupport.h"
+#include "devices/NetCfgDlg.h"
 #include "devices/OnLineDeviceInfoStatic.h"
+#include "devices/RenameDlg.h"
 #include "devices/TreeCtrlEx.h"
 #include "platform/Tick.h"
 #include "shell/Globals.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
+#include "shell/UiServices.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/ui/ImageLoadMnt.h"
 #include "shell/ui/UiGlobals.h"
@@ -36,6 +40,18 @@ bool NarrowScreen() { return g_screenWidth > 0 && g_screenWidth < 801; }
 wxString SettingsFile(const wxString& name) {
     return WithTrailingSeparator(SettingsFolder()) + name;
 }
+
+// Discovery's intake stays paused while a modal action runs, whichever way it ends.
+class CIntakePause {
+public:
+    explicit CIntakePause(std::atomic<int32_t>& flag) : m_flag(flag) { m_flag = 0; }
+    ~CIntakePause() { m_flag = 1; }
+    CIntakePause(const CIntakePause&) = delete;
+    CIntakePause& operator=(const CIntakePause&) = delete;
+
+private:
+    std::atomic<int32_t>& m_flag;
+};
 
 int TextWidth(const wxString& text, wxWindow* window) {
     if (g_mainDc) return g_mainDc->GetTextExtent(text).x;
@@ -227,6 +243,7 @@ void CHomePageDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
     case WM_HOME_REBUILD_NOW: RebuildNow(); break;
     case WM_HOME_REBUILD_GROUPS: break;  // the group tree is not filled yet
     case WM_TREE_NODE_SELECTED: OnDeviceSelected(e.GetWParam()); break;
+    case WM_TREE_NODE_RENAME: RenameSelectedDevice(); break;
     default: e.Skip();
     }
 }
@@ -439,4 +456,72 @@ void CHomePageDlg::Render(wxDC& dc, const wxSize& size) {
                       m_pictureRect.x + (m_pictureRect.width - side) / 2,
                       m_pictureRect.y + (m_pictureRect.height - side) / 2, true);
     }
+}
+
+int CHomePageDlg::OpenNetworkSettings(const DeviceRecordPtr& record) {
+    if (!record || record->connectionType != kConnectionNetwork) return 0;
+    CNetCfgDlg dlg(this);
+    dlg.SetRecord(record);
+    const int result = dlg.ShowModal();
+    if (result == IDOK) {
+        // The device moves to its new address: the adapters are read again too.
+        g_discoveryRefreshNow = 1;
+        RefreshDeviceList(0);
+    }
+    return result;
+}
+
+int CHomePageDlg::OpenAddDevice() {
+    CIntakePause pause(m_intake);
+    CAddDeviceDlg dlg(this, m_manager);
+    const int result = dlg.ShowModal();
+    if (result == IDOK) PostPrivateMessage(this, WM_HOME_REBUILD_NOW, 0, 0);
+    return result;
+}
+
+int CHomePageDlg::RenameSelectedDevice() {
+    CTreeCtrlNodeInfo* node = m_tree->Content().Selected();
+    if (!node || !node->record) return 0;
+    // The node may be rebuilt while the dialog is open; the record is held here.
+    const DeviceRecordPtr holder = node->owner;
+    const DeviceRecord& record = *node->record;
+    CIntakePause pause(m_intake);
+    const RenamePlan plan = PlanRename(record, *m_manager, [this](const wxString& s) { return GetAlias(s); });
+    CRenameDlg dlg(this);
+    dlg.SetPlan(plan);
+    const int result = dlg.ShowModal();
+    if (result == IDOK && dlg.Alias() != plan.alias) ApplyAlias(plan.serialNumber, dlg.Alias());
+    return result;
+}
+
+void CHomePageDlg::ApplyAlias(const wxString& serial, const wxString& alias) {
+    {
+        std::lock_guard<std::mutex> hold(m_aliasLock);
+        m_aliases.Set(serial, alias);
+    }
+    const wxString serialLabel = TranslateText(wxT("Serial Number"), wxString(L"序列号"));
+    DeviceRecordList records;
+    m_manager->FindDevicesBySerial(serial, records);
+    CTreeCtrlNodeMntInfo& content = m_tree->Content();
+    for (const DeviceRecordPtr& known : records) {
+        DeviceRecordPtr shown = known;
+        if (known->connectionType == kConnectionNetwork) {
+            // Records the manager handed out are never changed: a new version with
+            // the alias takes the place of this one, in the manager and in the tree.
+            DeviceRecordPtr next = m_manager->ReviseNetworkDevice(
+                known, [&](DeviceRecord& r) { SetNetText(r.netInfo.alias, alias.ToStdWstring()); });
+            if (next) {
+                content.RetagNode(known.get(), next);
+                shown = next;
+            }
+        }
+        if (!shown->catalogueModel) continue;
+        // The captions follow the tree's own rules, so the next rebuild keeps them.
+        const wxString caption = shown->connectionType == kConnectionNetwork
+                                     ? NetworkNodeText(*shown, shown->catalogueModel->m_name, serialLabel)
+                                     : AttachedNodeText(*shown, shown->catalogueModel->m_name, serialLabel);
+        content.SetNodeText(shown.get(), caption);
+    }
+    SaveAliases();
+    m_tree->Refresh(false);
 }

@@ -60,6 +60,16 @@ public:
     wxString GetAlias(const wxString& serial) const;
     bool IsAliasUsed(const wxString& serial, const wxString& alias) const;
 
+    // The actions on networked devices and aliases. Each runs its dialog modally and
+    // returns how it ended (IDOK, IDCANCEL; 0 when it did not open).
+    // Network settings of a networked device: on OK the adapters are read again
+    // and the lists refreshed.
+    int OpenNetworkSettings(const DeviceRecordPtr& record);
+    // Adds a reader by address; on OK the lists are rebuilt at once.
+    int OpenAddDevice();
+    // The rename icon of the device tree: the alias of the chosen device.
+    int RenameSelectedDevice();
+
     // Where discovery asks and listens (tests point it at the loopback simulator).
     static void SetDiscoveryOptions(const DiscoveryOptions& options);
 
@@ -85,6 +95,8 @@ private:
     void OnListChanged();
     void RebuildNow();
     void OnDeviceSelected(intptr_t node);
+    // The new alias into the map, the records of the device and their captions.
+    void ApplyAlias(const wxString& serial, const wxString& alias);
     void LayoutRightPane();
     void PlaceRefreshStrip();
     void ShowTab(bool groups);

@@ -20,8 +20,8 @@ void AddOptionalLine(wxString& text, const wxString& label, const wchar_t* value
     if (value[0] != 0) AddLine(text, label, value);
 }
 
-// The device path and port word of the enumeration entry: the address text and
-// the control port in the entry's last 16 bits.
+}  // namespace
+
 void SetNetworkEntry(DeviceRecord& record, int32_t controlPort) {
     const wchar_t* ip = record.netInfo.ipAddress;
     size_t i = 0;
@@ -31,8 +31,6 @@ void SetNetworkEntry(DeviceRecord& record, int32_t controlPort) {
     std::memcpy(reinterpret_cast<uint8_t*>(&record.usbEntry) + sizeof(record.usbEntry) - sizeof(port), &port,
                 sizeof(port));
 }
-
-}  // namespace
 
 wxString BuildNetDeviceInfoText(const NetDeviceInfo& info, const TranslateFn& translate) {
     wxString text;

@@ -29,6 +29,9 @@ wxString BuildRefusedOpenInfoText(const std::vector<qxds_error_info>& refusals, 
 // translated on the user-interface thread). A base with its own network module
 // becomes the base's record with the scanner's record linked to it.
 DeviceRecordPtr BuildAnnouncedRecord(const NetDeviceInfo& info);
+// The enumeration entry of a network record: the device path holds the address
+// text, the entry's last 16 bits the control port.
+void SetNetworkEntry(DeviceRecord& record, int32_t controlPort);
 // The information texts of the record and of its linked record.
 void FillAnnouncedInfoTexts(DeviceRecord& record, const TranslateFn& translate);
 

@@ -194,18 +194,37 @@ void CTreeCtrlNodeMntInfo::BuildOfflineTree() {
     m_offline.push_back(std::move(root));
 }
 
-bool CTreeCtrlNodeMntInfo::SetNodeText(const DeviceRecord* record, const wxString& text) {
-    std::function<bool(TreeNodeList&)> walk = [&](TreeNodeList& list) {
+CTreeCtrlNodeInfo* CTreeCtrlNodeMntInfo::FindNode(const DeviceRecord* record) {
+    std::function<CTreeCtrlNodeInfo*(TreeNodeList&)> walk = [&](TreeNodeList& list) -> CTreeCtrlNodeInfo* {
         for (auto& node : list) {
-            if (node->record == record) {
-                node->text = text;
-                return true;
-            }
-            if (walk(node->children)) return true;
+            if (node->record == record) return node.get();
+            if (CTreeCtrlNodeInfo* found = walk(node->children)) return found;
         }
-        return false;
+        return nullptr;
     };
-    return record && walk(m_online);
+    return record ? walk(m_online) : nullptr;
+}
+
+bool CTreeCtrlNodeMntInfo::SetNodeText(const DeviceRecord* record, const wxString& text) {
+    CTreeCtrlNodeInfo* node = FindNode(record);
+    if (!node) return false;
+    node->text = text;
+    if (node == m_selected) m_rememberedText = text;
+    return true;
+}
+
+bool CTreeCtrlNodeMntInfo::RetagNode(const DeviceRecord* record, const DeviceRecordPtr& next) {
+    CTreeCtrlNodeInfo* node = FindNode(record);
+    if (!node || !next) return false;
+    const DeviceRecord* linked = node->record->linkedRecord;
+    node->owner = next;
+    node->record = next.get();
+    for (auto& child : node->children) {
+        if (!linked || child->record != linked) continue;
+        child->owner = next;
+        child->record = next->linkedRecord;
+    }
+    return true;
 }
 
 CTreeCtrlNodeInfo* CTreeCtrlNodeMntInfo::HitNode(CTreeCtrlNodeInfo& node, const wxPoint& p, int action, bool* locate,

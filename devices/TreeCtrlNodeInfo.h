@@ -84,8 +84,12 @@ public:
     void ClearNodes(TreeNodeList& list);
     void BuildOnlineTree();
     void BuildOfflineTree();
-    // The node of that record (online list, depth first) takes the text.
+    // The node of that record (online list, depth first) takes the text; when it is
+    // the chosen node, the next build chooses it by that text.
     bool SetNodeText(const DeviceRecord* record, const wxString& text);
+    // The node of that record shows `next`, a newer version of the same device,
+    // from now on (and its linked record's node the newer linked record).
+    bool RetagNode(const DeviceRecord* record, const DeviceRecordPtr& next);
 
     // Hit test for left click (0), double click (1) or right click (2) over one
     // list; selects, remembers and notifies. False when nothing was hit (the
@@ -110,6 +114,7 @@ public:
 
 private:
     void Tell(int message, CTreeCtrlNodeInfo* node, intptr_t lParam, bool sent);
+    CTreeCtrlNodeInfo* FindNode(const DeviceRecord* record);
     CTreeCtrlNodeInfo* HitNode(CTreeCtrlNodeInfo& node, const wxPoint& point, int action, bool* locate, bool* rename);
 
     CQXDataStreamMnt* m_manager;

@@ -55,6 +55,16 @@ std::string RequestValue(const std::string& payload, bool json, const std::strin
     return {};
 }
 
+void SetField(std::vector<std::pair<std::string, std::string>>& fields, const std::string& key,
+              const std::string& value) {
+    for (auto& [k, v] : fields)
+        if (k == key) {
+            v = value;
+            return;
+        }
+    fields.emplace_back(key, value);
+}
+
 sockaddr_in Address(const std::string& ip, uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -278,8 +288,8 @@ void DiscoverySim::Answer(const SimDatagram& request, uint16_t replyPort, const 
     };
     const bool json = request.kind == 0x20;
     std::lock_guard<std::mutex> hold(lock_);
-    for (const Device& device : devices_) {
-        const SimNetDevice& s = device.spec;
+    for (Device& device : devices_) {
+        SimNetDevice& s = device.spec;
         if (request.type == 0x30) {
             switch (s.kind) {
                 case AnnounceKind::Text: send(device.fd, NetFrame(0x10, 0x31, KeyValuePayload(s.fields))); break;
@@ -291,7 +301,7 @@ void DiscoverySim::Answer(const SimDatagram& request, uint16_t replyPort, const 
         }
         if (s.silent) continue;
         const std::string mac = RequestValue(request.payload, json, json ? "mac" : "MAC Address");
-        if (!mac.empty() && mac != s.mac) continue;
+        if (!mac.empty() && mac != s.mac && !s.answersEveryRequest) continue;
         const std::string result = std::to_string(s.settingResult);
         uint8_t type = 0;
         const char* resultKey = "Setting Result";
@@ -301,6 +311,9 @@ void DiscoverySim::Answer(const SimDatagram& request, uint16_t replyPort, const 
             case 0x60: type = 0x61; break;
             default: continue;
         }
+        if (request.type == 0x60 && !json && s.settingResult == 1 && mac == s.mac &&
+            request.payload.find("P Alias=") != std::string::npos)
+            SetField(s.fields, "P Alias", RequestValue(request.payload, false, "P Alias"));
         if (json)
             send(device.fd, NetFrame(0x20, type, JsonPayload({{"sn", s.serial}, {"mac", s.mac}, {"result", result}})));
         else

@@ -33,10 +33,13 @@ struct SimNetDevice {
     bool silent = false;      // ignores settings and commands
     int settingResult = 0;    // the value it answers settings and commands with
     std::string mac;          // requests that name another MAC address are not for it
+    // Answers settings and commands meant for other devices too (naming itself).
+    bool answersEveryRequest = false;
     std::string serial;
 };
 
-// A text device with the usual announcement fields.
+// A text device with the usual announcement fields. An alias command ("P Alias",
+// kind 0x10 type 0x60) that it accepts (result 1) becomes its announced alias.
 SimNetDevice MakeTextDevice(const std::string& product, const std::string& serial, const std::string& mac,
                             const std::string& address, int controlPort = 36520);
 SimNetDevice MakeJsonDevice(const std::string& product, const std::string& serial, const std::string& mac,

@@ -278,8 +278,14 @@ bool ScannerSim::Listen(uint16_t* port, int* fd, std::string* error) {
     ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(*port);
+    in_addr address{};
+    if (::inet_pton(AF_INET, tcpAddress_.c_str(), &address) != 1 || (ntohl(address.s_addr) >> 24) != 127) {
+        if (error) *error = "the simulator listens on loopback only: " + tcpAddress_;
+        ::close(s);
+        return false;
+    }
+    a.sin_addr = address;
     if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 8) != 0) {
         if (error) *error = std::string("listen: ") + std::strerror(errno);
         ::close(s);

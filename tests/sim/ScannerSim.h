@@ -65,8 +65,9 @@ public:
     void UnplugSerial();
     bool PlugSerial(std::string* error = nullptr);
 
-    // TCP: listens on 127.0.0.1 (0 picks free ports).
+    // TCP: listens on a loopback address, 127.0.0.1 unless set before (0 picks free ports).
     bool StartTcp(uint16_t controlPort = 0, uint16_t logPort = 0, std::string* error = nullptr);
+    void SetTcpAddress(const std::string& address) { tcpAddress_ = address; }
     uint16_t ControlPort() const { return controlPort_; }
     uint16_t LogPort() const { return logPort_; }
     // The peer dies: listeners and connections close. RestartTcp listens again on the same ports.
@@ -136,6 +137,7 @@ private:
     // tcp
     std::atomic<bool> tcpStop_{false};
     uint16_t controlPort_ = 0, logPort_ = 0;
+    std::string tcpAddress_ = "127.0.0.1";
     int controlListener_ = -1, logListener_ = -1;
     std::vector<std::thread> tcpThreads_;
     std::vector<std::shared_ptr<Link>> tcpLinks_;

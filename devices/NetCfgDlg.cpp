@@ -1,0 +1,171 @@
+#include "devices/NetCfgDlg.h"
+
+#include "devices/IpAddressEdit.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/UiServices.h"
+#include "shell/Utilities.h"
+#include "shell/dialogs/WaitDlg.h"
+#include "shell/widgets/SkinButtons.h"
+
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// What the wait dialog's task sends and what it found.
+struct NetCfgJob {
+    std::wstring message;
+    DiscoveryTarget target;
+    bool dhcp = false;
+    int settleMs = 0;
+};
+
+int32_t SendNetCfgTask(intptr_t argument, WaitCancelFlag* cancel, WaitProgress*) {
+    const auto* job = reinterpret_cast<const NetCfgJob*>(argument);
+    // Only the device the message names may answer it; silence is a failure.
+    const int result = SendDiscoverySettingAndWait(job->message.c_str(), static_cast<int>(job->message.size()),
+                                                   false, job->target);
+    if (job->dhcp) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(job->settleMs);
+        while (std::chrono::steady_clock::now() < until && cancel->load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return result == 1 ? 1 : 0;
+}
+
+}  // namespace
+
+CNetCfgDlg::CNetCfgDlg(wxWindow* parent)
+    : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                     wxDEFAULT_DIALOG_STYLE) {
+    SetClientSize(ConvertDialogToPixels(wxSize(300, 122)));
+    m_dhcp = new wxCheckBox(this, IDC_DHCP, wxT("DHCP"), ConvertDialogToPixels(wxPoint(62, 10)),
+                            ConvertDialogToPixels(wxSize(100, 12)));
+    struct Row {
+        int labelId, editId;
+        CIpAddressEdit** edit;
+    } rows[] = {{IDC_IP_LABEL, IDC_IP, &m_ip}, {IDC_MASK_LABEL, IDC_MASK, &m_mask},
+                {IDC_GATEWAY_LABEL, IDC_GATEWAY, &m_gateway}};
+    int y = 30;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        m_labels[i] = new wxStaticText(this, rows[i].labelId, wxString(), ConvertDialogToPixels(wxPoint(4, y + 2)),
+                                       ConvertDialogToPixels(wxSize(54, 12)), wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+        *rows[i].edit = new CIpAddressEdit(this, rows[i].editId, ConvertDialogToPixels(wxPoint(62, y)),
+                                           ConvertDialogToPixels(wxSize(110, 14)));
+        y += 22;
+    }
+    m_localList = new wxListCtrl(this, IDC_LOCAL_LIST, ConvertDialogToPixels(wxPoint(184, 10)),
+                                 ConvertDialogToPixels(wxSize(108, 86)),
+                                 wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxLC_SINGLE_SEL);
+    m_ok = new COKButton(this, IDC_OK, wxString(), ConvertDialogToPixels(wxPoint(62, 100)),
+                         ConvertDialogToPixels(wxSize(50, 16)));
+    m_cancel = new CCancelButton(this, IDC_CANCEL, wxString(), ConvertDialogToPixels(wxPoint(122, 100)),
+                                 ConvertDialogToPixels(wxSize(50, 16)));
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { OnInitDialog(); });
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnDhcpClicked(); }, IDC_DHCP);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, IDC_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancelButton(); }, IDC_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Finish(IDCANCEL); });
+}
+
+CIpAddressEdit* CNetCfgDlg::AddressEdit(int id) const {
+    switch (id) {
+        case IDC_IP: return m_ip;
+        case IDC_MASK: return m_mask;
+        case IDC_GATEWAY: return m_gateway;
+        default: return nullptr;
+    }
+}
+
+bool CNetCfgDlg::OnInitDialog() {
+    if (m_initialised) return true;
+    m_initialised = true;
+    ApplyDefaultFont();
+    SetTitle(TranslateText(wxT("ID_FRDTEXT_NET_CFG_1"), wxString(L"网络参数设置")));
+    m_labels[0]->SetLabel(TranslateLabel(wxT("ID_CFG_ETHERNET_SETTINGS_local_IP"), wxT("IP")));
+    m_labels[1]->SetLabel(TranslateLabel(wxT("ID_TEXT_NETSMK_1"), wxString(L"子网掩码")));
+    m_labels[2]->SetLabel(TranslateLabel(wxT("ID_TEXT_NETGIP_1"), wxString(L"网关")));
+    m_ok->SetLabel(TranslateText(wxT("IDOK"), wxString(L"确定")));
+    m_cancel->SetLabel(TranslateText(wxT("IDCANCEL"), wxString(L"取消")));
+
+    if (m_record) {
+        const NetDeviceInfo& info = m_record->netInfo;
+        m_ip->SetAddress(DottedVersionToInt(wxString(info.ipAddress)));
+        m_mask->SetAddress(DottedVersionToInt(wxString(info.subnetMask)));
+        m_gateway->SetAddress(DottedVersionToInt(wxString(info.gateway)));
+        m_dhcp->SetValue(info.dhcp == 1);
+    }
+    EnableAddressFields(!m_dhcp->GetValue());
+
+    wxArrayString addresses;
+    if (m_lister)
+        m_lister(addresses);
+    else
+        ListLocalAddresses(addresses);
+    m_localList->ClearAll();
+    m_localList->InsertColumn(0, TranslateText(wxT("ID_CFG_ETHERNET_local_IP"), wxString(L"本地IP地址")),
+                              wxLIST_FORMAT_LEFT, std::max(0, m_localList->GetClientSize().x - 10));
+    m_localAddresses.clear();
+    for (const wxString& address : addresses) {
+        m_localList->InsertItem(m_localList->GetItemCount(), address);
+        m_localAddresses.push_back(DottedVersionToInt(address));
+    }
+    return true;
+}
+
+void CNetCfgDlg::EnableAddressFields(bool enable) {
+    m_ip->Enable(enable);
+    m_mask->Enable(enable);
+    m_gateway->Enable(enable);
+}
+
+void CNetCfgDlg::OnDhcpClicked() { EnableAddressFields(!m_dhcp->GetValue()); }
+
+void CNetCfgDlg::OnOK() {
+    if (!m_record) return;
+    NetCfgChoice choice;
+    choice.dhcp = m_dhcp->GetValue();
+    m_dhcpChoice = choice.dhcp ? 1 : 0;
+    choice.ip = m_ip->GetAddressText();
+    choice.mask = m_mask->GetAddressText();
+    choice.gateway = m_gateway->GetAddressText();
+    if (IsNetCfgUnchanged(m_record->netInfo, choice)) {
+        Finish(IDCANCEL);
+        return;
+    }
+    if (!choice.dhcp && IsLocalAddress(m_ip->GetAddress(), m_localAddresses)) {
+        ShowMessageBox(TranslateText(wxT("ID_TEXT_IP_ERROR"), wxString(L"IP冲突")));
+        m_ip->SetFocus();
+        return;
+    }
+    m_message = BuildNetCfgMessage(m_record->serialNumber, m_record->netInfo, choice, DiscoveryListeningPort());
+
+    NetCfgJob job;
+    job.message = m_message.ToStdWstring();
+    job.target.macAddress = m_record->netInfo.macAddress;
+    job.target.serialNumber = m_record->serialNumber.ToStdWstring();
+    job.target.address = m_record->netInfo.ipv4;
+    job.dhcp = choice.dhcp;
+    job.settleMs = kDhcpSettleMs;
+    CWaitDlg wait(this);
+    wait.SetTask(&SendNetCfgTask, reinterpret_cast<intptr_t>(&job));
+    if (wait.ShowModal() == kWaitResultOk) {
+        m_errorText.clear();
+        Finish(IDOK);
+        return;
+    }
+    m_errorText = TranslateText(wxT("ID_IMAGE_FAIL_CONF_TCP_IS_CONNECTED"), wxString(L"其他设备正在操作这台设备."));
+    ShowMessageBox(m_errorText);
+    SetFocus();
+}
+
+void CNetCfgDlg::OnCancelButton() { Finish(IDCANCEL); }
+
+void CNetCfgDlg::Finish(int result) {
+    m_endResult = result;
+    if (IsModal()) EndModal(result);
+}

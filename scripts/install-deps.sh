@@ -21,6 +21,7 @@ packages=(
   xvfb xauth
   zbar-tools libzxing-dev dmtx-utils
   socat
+  iproute2
   libcpp-httplib-dev
   libxml2-utils
   imagemagick

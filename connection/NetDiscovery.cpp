@@ -35,6 +35,7 @@ constexpr size_t kMaxMessageBytes = 1024;
 constexpr size_t kMaxDatagram = 2048;
 constexpr int kPortSteps = 29;  // +2 ... +58 after the first port
 constexpr int kReceiveBufferBytes = 8 << 20;
+constexpr size_t kRecentResults = 64;
 
 using Clock = std::chrono::steady_clock;
 
@@ -190,6 +191,9 @@ private:
     std::mutex m_resultLock;
     std::condition_variable m_resultSignal;
     ResultState m_last;
+    // The latest results, oldest first: several devices may answer at once, and a
+    // waiter that wakes after two of them must still see the first.
+    std::deque<ResultState> m_recent;
 };
 
 CDiscovery g_discovery;
@@ -396,6 +400,8 @@ void CDiscovery::Dispatch(const ReceivedDatagram& received) {
             if (!m_last.datagramMac.empty()) m_last.mac = m_last.datagramMac;
             m_last.sender = received.sender;
             ++m_last.generation;
+            m_recent.push_back(m_last);
+            if (m_recent.size() > kRecentResults) m_recent.pop_front();
         }
         m_resultSignal.notify_all();
         return;
@@ -424,11 +430,12 @@ bool CDiscovery::WaitResult(uint64_t since, Clock::time_point deadline, int step
     while (Clock::now() < deadline) {
         const auto step = std::min(deadline, Clock::now() + std::chrono::milliseconds(stepMs));
         if (!m_resultSignal.wait_until(hold, step, [&] { return m_last.generation != seen; })) continue;
-        seen = m_last.generation;
-        if (accept(m_last)) {
-            *result = m_last.result;
+        for (const ResultState& r : m_recent) {
+            if (r.generation <= seen || !accept(r)) continue;
+            *result = r.result;
             return true;
         }
+        seen = m_last.generation;
     }
     return false;
 }

@@ -1,4 +1,4 @@
-#include "shell/main/VendrixApp.h"
+#include "app/VendrixApp.h"
 
 #ifdef VENDRIX_HAVE_DEVICES
 #include "devices/HomePageDlg.h"  // >>> home page content
@@ -10,11 +10,11 @@
 #include "platform/Paths.h"
 #include "shell/FtpServerProcess.h"
 #include "shell/Globals.h"
-#include "shell/main/AboutDlg.h"
-#include "shell/main/CrashHandler.h"
-#include "shell/main/MainIds.h"
-#include "shell/main/StartupSteps.h"
-#include "shell/main/VendrixDlg.h"
+#include "app/AboutDlg.h"
+#include "app/CrashHandler.h"
+#include "app/MainIds.h"
+#include "app/StartupSteps.h"
+#include "app/VendrixDlg.h"
 #include "shell/ui/WxUiServices.h"
 #include "shell/widgets/PrivateMessages.h"
 #ifdef VENDRIX_HAVE_SHELL_DIALOGS

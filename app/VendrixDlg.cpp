@@ -1,4 +1,4 @@
-#include "shell/main/VendrixDlg.h"
+#include "app/VendrixDlg.h"
 
 #include "connection/DeviceMnt.h"
 #include "connection/NetDiscovery.h"
@@ -6,9 +6,9 @@
 #include "shell/LayoutMetrics.h"
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
-#include "shell/main/AboutDlg.h"
-#include "shell/main/MainIds.h"
-#include "shell/main/MainWindowGlobals.h"
+#include "app/AboutDlg.h"
+#include "app/MainIds.h"
+#include "app/MainWindowGlobals.h"
 #include "shell/ui/ImageLoadMnt.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/MenuEx.h"

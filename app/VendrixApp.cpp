@@ -12,6 +12,7 @@
 #include "shell/Globals.h"
 #include "app/AboutDlg.h"
 #include "app/CrashHandler.h"
+#include "app/DebugLogFile.h"
 #include "app/MainIds.h"
 #include "app/StartupSteps.h"
 #include "app/VendrixDlg.h"
@@ -57,6 +58,10 @@ CVendrixApp::~CVendrixApp() = default;
 bool CVendrixApp::OnInit() {
     m_testReport = Env("VENDRIX_TEST_REPORT");
     TestReport("step wx " + std::to_string(ElapsedMs()));
+    // Debugging lines go to the log folder, never to the terminal; wx deletes the
+    // active target at shutdown.
+    auto* log = new CDebugLogFile(wxLog::GetActiveTarget());
+    wxLog::SetActiveTarget(log);
     g_programVersion = wxString::FromUTF8(ReadProgramFileVersion());
     InitBCDll();
     const std::string programDir = platform::ProgramDir();
@@ -71,6 +76,7 @@ bool CVendrixApp::OnInit() {
     InstallCrashHandler({platform::JoinPath(programDir, "dump"), "Vendrix",
                          platform::JoinPath(programDir, "VendrixCrashReporter"), g_crashReporterLanguage});
     CreateProgramFolders(programDir);
+    log->SetFile(platform::JoinPath(programDir, "log/debug.log"));
 
     SettingsFolderChoice settings = ChooseSettingsFolder(programDir, Env("VENDRIX_SETTINGS_DIR"));
     platform::SetSettingsDir(settings.folder);

@@ -113,6 +113,9 @@ int CVendrixApp::OnRun() {
         CVendrixDlg dlg;
         TestReport("step window " + std::to_string(ElapsedMs()));
         dlg.OnInitDialog();
+        // The window's own posted messages (its maximised placement) take effect
+        // before it is first shown, so it is laid out and painted once, at its size.
+        static_cast<wxEvtHandler&>(dlg).ProcessPendingEvents();
         TestReport("step initialised " + std::to_string(ElapsedMs()));
 #ifdef VENDRIX_HAVE_SHELL_DIALOGS
         dlg.RegisterTool(IDB_UNLOCK, [&dlg] {

@@ -86,13 +86,16 @@ bool CVendrixApp::OnInit() {
     TestReport("step settings " + std::to_string(ElapsedMs()));
     FirmwareUpgradeEngine::Instance();
     TestReport("step engine " + std::to_string(ElapsedMs()));
+    return true;
+}
+
+void CVendrixApp::StartHiddenFtpServer() {
     m_ftpStarted = StartFtpServer();
     TestReport("step ftp " + std::to_string(ElapsedMs()));
     if (m_ftpStarted) {
         SetCrashHandlerChildToEnd(CFtpServerProcess::Instance().Pid());
         TestReport("ftp " + std::to_string(CFtpServerProcess::Instance().Pid()));
     }
-    return true;
 }
 
 int CVendrixApp::OnRun() {
@@ -136,6 +139,9 @@ int CVendrixApp::OnRun() {
         });
 #endif
         RunTestHooks(dlg);
+        // The hidden FTP server shows nothing: it starts once the window is up, so
+        // its interpreter does not compete with the first paint.
+        dlg.CallAfter([this] { StartHiddenFtpServer(); });
         dlg.ShowModal();
     }
     return 0;

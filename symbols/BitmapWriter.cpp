@@ -1,7 +1,7 @@
 #include "symbols/BitmapWriter.h"
 
 #include "symbols/Symbol.h"
-#include "symbols/include/BmpBytes.h"
+#include "symbols/BmpBytes.h"
 
 #include <algorithm>
 #include <bit>

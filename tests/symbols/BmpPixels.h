@@ -1,6 +1,6 @@
 #pragma once
 // Test helper: the pixels of a 1-bit BMP file image, top-down, 1 for black.
-#include "symbols/include/BmpBytes.h"
+#include "symbols/BmpBytes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,9 +4,9 @@
 // below them. Commands, menus, page switching and the lock are the dispatcher's
 // (MainDispatcher.h); this window is its host.
 #include "shell/LanguageXmlInfo.h"
-#include "shell/main/DeviceChangeMonitor.h"
-#include "shell/main/MainDispatcher.h"
-#include "shell/main/TopBarStrip.h"
+#include "app/DeviceChangeMonitor.h"
+#include "app/MainDispatcher.h"
+#include "app/TopBarStrip.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 #include <wx/weakref.h>

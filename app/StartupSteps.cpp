@@ -1,4 +1,4 @@
-#include "shell/main/StartupSteps.h"
+#include "app/StartupSteps.h"
 
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"

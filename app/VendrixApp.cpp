@@ -1,4 +1,4 @@
-#include "shell/main/VendrixApp.h"
+#include "app/VendrixApp.h"
 
 #ifdef VENDRIX_HAVE_DEVICES
 #include "devices/HomePageDlg.h"  // >>> home page content
@@ -10,11 +10,12 @@
 #include "platform/Paths.h"
 #include "shell/FtpServerProcess.h"
 #include "shell/Globals.h"
-#include "shell/main/AboutDlg.h"
-#include "shell/main/CrashHandler.h"
-#include "shell/main/MainIds.h"
-#include "shell/main/StartupSteps.h"
-#include "shell/main/VendrixDlg.h"
+#include "app/AboutDlg.h"
+#include "app/CrashHandler.h"
+#include "app/DebugLogFile.h"
+#include "app/MainIds.h"
+#include "app/StartupSteps.h"
+#include "app/VendrixDlg.h"
 #include "shell/ui/WxUiServices.h"
 #include "shell/widgets/PrivateMessages.h"
 #ifdef VENDRIX_HAVE_SHELL_DIALOGS
@@ -57,6 +58,10 @@ CVendrixApp::~CVendrixApp() = default;
 bool CVendrixApp::OnInit() {
     m_testReport = Env("VENDRIX_TEST_REPORT");
     TestReport("step wx " + std::to_string(ElapsedMs()));
+    // Debugging lines go to the log folder, never to the terminal; wx deletes the
+    // active target at shutdown.
+    auto* log = new CDebugLogFile(wxLog::GetActiveTarget());
+    wxLog::SetActiveTarget(log);
     g_programVersion = wxString::FromUTF8(ReadProgramFileVersion());
     InitBCDll();
     const std::string programDir = platform::ProgramDir();
@@ -71,6 +76,7 @@ bool CVendrixApp::OnInit() {
     InstallCrashHandler({platform::JoinPath(programDir, "dump"), "Vendrix",
                          platform::JoinPath(programDir, "VendrixCrashReporter"), g_crashReporterLanguage});
     CreateProgramFolders(programDir);
+    log->SetFile(platform::JoinPath(programDir, "log/debug.log"));
 
     SettingsFolderChoice settings = ChooseSettingsFolder(programDir, Env("VENDRIX_SETTINGS_DIR"));
     platform::SetSettingsDir(settings.folder);
@@ -80,13 +86,16 @@ bool CVendrixApp::OnInit() {
     TestReport("step settings " + std::to_string(ElapsedMs()));
     FirmwareUpgradeEngine::Instance();
     TestReport("step engine " + std::to_string(ElapsedMs()));
+    return true;
+}
+
+void CVendrixApp::StartHiddenFtpServer() {
     m_ftpStarted = StartFtpServer();
     TestReport("step ftp " + std::to_string(ElapsedMs()));
     if (m_ftpStarted) {
         SetCrashHandlerChildToEnd(CFtpServerProcess::Instance().Pid());
         TestReport("ftp " + std::to_string(CFtpServerProcess::Instance().Pid()));
     }
-    return true;
 }
 
 int CVendrixApp::OnRun() {
@@ -107,6 +116,9 @@ int CVendrixApp::OnRun() {
         CVendrixDlg dlg;
         TestReport("step window " + std::to_string(ElapsedMs()));
         dlg.OnInitDialog();
+        // The window's own posted messages (its maximised placement) take effect
+        // before it is first shown, so it is laid out and painted once, at its size.
+        static_cast<wxEvtHandler&>(dlg).ProcessPendingEvents();
         TestReport("step initialised " + std::to_string(ElapsedMs()));
 #ifdef VENDRIX_HAVE_SHELL_DIALOGS
         dlg.RegisterTool(IDB_UNLOCK, [&dlg] {
@@ -127,6 +139,9 @@ int CVendrixApp::OnRun() {
         });
 #endif
         RunTestHooks(dlg);
+        // The hidden FTP server shows nothing: it starts once the window is up, so
+        // its interpreter does not compete with the first paint.
+        dlg.CallAfter([this] { StartHiddenFtpServer(); });
         dlg.ShowModal();
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "shell/main/CrashHandler.h"
+#include "app/CrashHandler.h"
 
 #include <execinfo.h>
 #include <fcntl.h>

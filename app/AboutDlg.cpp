@@ -1,8 +1,8 @@
-#include "shell/main/AboutDlg.h"
+#include "app/AboutDlg.h"
 
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Utilities.h"
-#include "shell/main/MainIds.h"
+#include "app/MainIds.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/PrivateMessages.h"
 
@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "shell/main/MainWindowGlobals.h"
+#include "app/MainWindowGlobals.h"
 
 #ifndef VENDRIX_SUPPORT_PHONE
 #define VENDRIX_SUPPORT_PHONE "400-000-0000"

@@ -3,8 +3,8 @@
 // monitoring page, what each button and menu command does, and the switch from one
 // page to another. The main window is its host and gives it the pages; tests give it
 // fake ones.
-#include "shell/main/MainIds.h"
-#include "shell/main/MainRules.h"
+#include "app/MainIds.h"
+#include "app/MainRules.h"
 
 #include <optional>
 

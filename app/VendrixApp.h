@@ -28,6 +28,7 @@ public:
     static void MarkProcessStart();
 
 private:
+    void StartHiddenFtpServer();
     // Test tools: named by environment variables, never set in normal use.
     void RunTestHooks(CVendrixDlg& dlg);
     void TestReport(const std::string& line) const;

@@ -1,6 +1,6 @@
-#include "shell/main/MainRules.h"
+#include "app/MainRules.h"
 
-#include "shell/main/MainIds.h"
+#include "app/MainIds.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 //
 // The server is found at the base address given by the environment variable
 // QXDATA_BASE_URL, else the one the library was built with.
-#include "serverdata/ServerRecords.h"
+#include "ServerRecords.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "shell/main/DeviceChangeMonitor.h"
+#include "app/DeviceChangeMonitor.h"
 
 #include <fcntl.h>
 #include <libudev.h>

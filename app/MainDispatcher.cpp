@@ -1,8 +1,8 @@
-#include "shell/main/MainDispatcher.h"
+#include "app/MainDispatcher.h"
 
 #include "connection/DeviceRecord.h"
 #include "shell/UiServices.h"
-#include "shell/main/MainIds.h"
+#include "app/MainIds.h"
 
 namespace {
 bool IsBatchCommand(int id) {

@@ -1,4 +1,4 @@
-#include "shell/main/VendrixDlg.h"
+#include "app/VendrixDlg.h"
 
 #include "connection/DeviceMnt.h"
 #include "connection/NetDiscovery.h"
@@ -6,10 +6,11 @@
 #include "shell/LayoutMetrics.h"
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
-#include "shell/main/AboutDlg.h"
-#include "shell/main/MainIds.h"
-#include "shell/main/MainWindowGlobals.h"
+#include "app/AboutDlg.h"
+#include "app/MainIds.h"
+#include "app/MainWindowGlobals.h"
 #include "shell/ui/ImageLoadMnt.h"
+#include "shell/ui/TextMeasure.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/MenuEx.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -191,8 +192,10 @@ void CVendrixDlg::CreateFonts() {
                   {ScaledFontHeight(16, 18, W, H), false},
                   {ScaledFontHeight(16, 18, W, H), false},
                   {ScaledFontHeight(18, 0, W, H), false}};
-    for (int i = 0; i < 9; ++i)
-        m_fonts[i] = wxFont(wxFontInfo(wxSize(0, table[i].height)).FaceName(face).Bold(table[i].bold));
+    for (int i = 0; i < 9; ++i) {
+        m_fonts[i] = wxFont(wxFontInfo().FaceName(face).Bold(table[i].bold));
+        SetFontPixelHeight(m_fonts[i], table[i].height);
+    }
     g_largeFont = m_fonts[0];
     g_boldFont = m_fonts[1];
     g_largeBoldFont = m_fonts[2];

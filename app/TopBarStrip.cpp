@@ -1,7 +1,7 @@
-#include "shell/main/TopBarStrip.h"
+#include "app/TopBarStrip.h"
 
-#include "shell/main/MainDispatcher.h"
-#include "shell/main/MainIds.h"
+#include "app/MainDispatcher.h"
+#include "app/MainIds.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinDraw.h"
 #include "shell/widgets/StripRules.h"

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/filename.h>
+#include <wx/imagpng.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -70,6 +71,7 @@ wxImage CaptureScreen(wxRect rect) {
 // Saves what the screen shows of the rectangle and checks that the file reads
 // back as a picture of its size.
 void SaveScreenshot(const wxRect& rect, const wxString& name) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     Pump(100);
     const wxImage shot = CaptureScreen(rect);
     ASSERT_TRUE(shot.IsOk());
@@ -203,6 +205,44 @@ TEST(DeviceUpgradeDlg, RefusesToCloseWhileItsWorkerRunsThenShowsTheVerdict) {
     EXPECT_EQ(device.ImageBytes(), (std::vector<std::string>{upgradetest::Pattern(2, 1500),
                                                              upgradetest::Pattern(4, 900)}));
     EXPECT_EQ(CDeviceUpgradeModel::LastPath(), bin);
+}
+
+TEST(DeviceUpgradeDlg, PackageIsUnpackedInAWaitDialogAndItsRefusalShown) {
+    ASSERT_TRUE(kMemorySettings);
+    upgradetest::ProgramTexts texts;
+    ASSERT_TRUE(texts.loaded);
+    const std::string dir = testenv::MakeTempDir("upgrade-ifp");
+    const wxString package = wxString::FromUTF8(
+        upgradetest::MakeIfp(dir, "abc.ifp", "ABC-100", 5, "{\"product\":\"OTHER\"}").c_str());
+    upgradetest::LoaderDevice device;
+    std::string error;
+    ASSERT_TRUE(device.StartSerial(upgradetest::DeviceAnswers(), &error)) << error;
+
+    wxString box;
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (CDeviceUpgradeDlg* dlg = OpenUpgradeDlg()) {
+            ADD_FAILURE() << "the dialog did not end";
+            WaitUntil([&] { return !dlg->Model().IsRunning(); }, 60000);
+            dlg->EndModal(dlgtest::kHungResult);
+        }
+    });
+    guard.StartOnce(120000);
+    wxTheApp->CallAfter([&] {
+        CDeviceUpgradeDlg* dlg = OpenUpgradeDlg();
+        ASSERT_NE(dlg, nullptr);
+        dlg->PathEdit()->SetValue(package);
+        Press(dlg, CDeviceUpgradeDlg::kUpdateId);  // the unpack's wait dialog runs inside
+        EXPECT_TRUE(dlg->Model().IsRunning());
+        EXPECT_TRUE(WaitUntil([&] { return !dlg->TimerRunning(); }, 60000));
+        box = dlg->ProgressBox()->GetValue();
+        Press(dlg, CDeviceUpgradeDlg::kExitId);
+    });
+    EXPECT_EQ(RunDeviceUpgradeDlg(nullptr, &device.record, wxString(), wxT("Zeph-ABC-100-S")), 1);
+    guard.Stop();
+    EXPECT_FALSE(GetUpgradeErrorText(5).empty());
+    EXPECT_TRUE(box.EndsWith(wxT("\n") + GetUpgradeErrorText(5) + wxString::FromUTF8("\n更新失败."))) << box;
+    EXPECT_TRUE(device.sim.Images().empty());
 }
 
 TEST(DeviceUpgradeDlg, ButtonTextsFitInBothLanguages) {

@@ -29,38 +29,23 @@ BatchDeviceItem::BatchDeviceItem(const DeviceRecord& device) : m_device(std::mak
     present.store(1);
 }
 
-wxString BatchDeviceItem::Title() const {
+wxString BatchDeviceItem::Read(const wxString& field) const {
     std::lock_guard<std::mutex> lock(m_lock);
-    return wxString(m_title.wc_str());
+    return wxString(field.wc_str());
 }
 
-void BatchDeviceItem::SetTitle(const wxString& text) {
+void BatchDeviceItem::Write(wxString& field, const wxString& text) {
     wxString copy(text.wc_str());
     std::lock_guard<std::mutex> lock(m_lock);
-    m_title.swap(copy);
+    field.swap(copy);
 }
 
-wxString BatchDeviceItem::StateText() const {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return wxString(m_stateText.wc_str());
-}
-
-void BatchDeviceItem::SetStateText(const wxString& text) {
-    wxString copy(text.wc_str());
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_stateText.swap(copy);
-}
-
-wxString BatchDeviceItem::ErrorDetail() const {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return wxString(m_errorDetail.wc_str());
-}
-
-void BatchDeviceItem::SetErrorDetail(const wxString& text) {
-    wxString copy(text.wc_str());
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_errorDetail.swap(copy);
-}
+wxString BatchDeviceItem::Title() const { return Read(m_title); }
+void BatchDeviceItem::SetTitle(const wxString& text) { Write(m_title, text); }
+wxString BatchDeviceItem::StateText() const { return Read(m_stateText); }
+void BatchDeviceItem::SetStateText(const wxString& text) { Write(m_stateText, text); }
+wxString BatchDeviceItem::ErrorDetail() const { return Read(m_errorDetail); }
+void BatchDeviceItem::SetErrorDetail(const wxString& text) { Write(m_errorDetail, text); }
 
 void BatchDeviceItem::BeginJob() {
     resultCode.store(0);

@@ -73,6 +73,9 @@ public:
 
 private:
     enum : uint8_t { kEndFinished = 1, kEndSucceeded = 2 };
+    // Deep copies under the lock: no text is shared with another thread's string.
+    wxString Read(const wxString& field) const;
+    void Write(wxString& field, const wxString& text);
 
     std::unique_ptr<DeviceRecord> m_device;
     mutable std::mutex m_lock;

@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <functional>
 
 using dlgtest::Key;
 using dlgtest::Press;
@@ -106,6 +107,35 @@ CDeviceUpgradeDlg* OpenUpgradeDlg() {
     return nullptr;
 }
 
+// Opens the dialog through its opener for the loader device and runs the
+// script inside its modal loop; a dialog that does not end in time is ended once
+// its worker has (the loader's erase is let go) and the test fails. Returns the
+// opener's device-opened flag.
+int RunOpener(upgradetest::LoaderDevice& device, const wxString& information,
+              const std::function<void(CDeviceUpgradeDlg*)>& script) {
+    bool scriptRan = false;
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        device.sim.SetEraseHeld(false);
+        if (CDeviceUpgradeDlg* dlg = OpenUpgradeDlg()) {
+            ADD_FAILURE() << "the dialog did not end";
+            WaitUntil([&] { return !dlg->Model().IsRunning(); }, 60000);
+            dlg->EndModal(dlgtest::kHungResult);
+        }
+    });
+    guard.StartOnce(120000);
+    wxTheApp->CallAfter([&] {
+        scriptRan = true;
+        CDeviceUpgradeDlg* dlg = OpenUpgradeDlg();
+        EXPECT_NE(dlg, nullptr);
+        if (dlg) script(dlg);
+    });
+    const int opened = RunDeviceUpgradeDlg(nullptr, &device.record, information, wxT("Zeph-ABC-100-S"));
+    guard.Stop();
+    EXPECT_TRUE(scriptRan);
+    return opened;
+}
+
 wxString BoxText(const wxString& text) {
     wxString shown = text;
     shown.Replace(wxT("\r\n"), wxT("\n"));
@@ -127,21 +157,7 @@ TEST(DeviceUpgradeDlg, RefusesToCloseWhileItsWorkerRunsThenShowsTheVerdict) {
     ASSERT_TRUE(device.StartSerial(options, &error)) << error;
     const wxString information = wxT("Product Name:ABC-100\r\nSerial Number:SN42");
 
-    bool scriptRan = false;
-    wxTimer guard;
-    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        device.sim.SetEraseHeld(false);
-        if (CDeviceUpgradeDlg* dlg = OpenUpgradeDlg()) {
-            ADD_FAILURE() << "the dialog did not end";
-            WaitUntil([&] { return !dlg->Model().IsRunning(); }, 60000);
-            dlg->EndModal(dlgtest::kHungResult);
-        }
-    });
-    guard.StartOnce(120000);
-    wxTheApp->CallAfter([&] {
-        scriptRan = true;
-        CDeviceUpgradeDlg* dlg = OpenUpgradeDlg();
-        ASSERT_NE(dlg, nullptr);
+    const int opened = RunOpener(device, information, [&](CDeviceUpgradeDlg* dlg) {
         // As the dialog opens.
         EXPECT_EQ(dlg->GetTitle(), wxString::FromUTF8("固件升级"));
         EXPECT_EQ(dlg->UpdateButton()->GetLabel(), wxString::FromUTF8("更新固件"));
@@ -198,9 +214,6 @@ TEST(DeviceUpgradeDlg, RefusesToCloseWhileItsWorkerRunsThenShowsTheVerdict) {
 
         Press(dlg, CDeviceUpgradeDlg::kExitId);
     });
-    const int opened = RunDeviceUpgradeDlg(nullptr, &device.record, information, wxT("Zeph-ABC-100-S"));
-    guard.Stop();
-    EXPECT_TRUE(scriptRan);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(device.ImageBytes(), (std::vector<std::string>{upgradetest::Pattern(2, 1500),
                                                              upgradetest::Pattern(4, 900)}));
@@ -219,18 +232,7 @@ TEST(DeviceUpgradeDlg, PackageIsUnpackedInAWaitDialogAndItsRefusalShown) {
     ASSERT_TRUE(device.StartSerial(upgradetest::DeviceAnswers(), &error)) << error;
 
     wxString box;
-    wxTimer guard;
-    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (CDeviceUpgradeDlg* dlg = OpenUpgradeDlg()) {
-            ADD_FAILURE() << "the dialog did not end";
-            WaitUntil([&] { return !dlg->Model().IsRunning(); }, 60000);
-            dlg->EndModal(dlgtest::kHungResult);
-        }
-    });
-    guard.StartOnce(120000);
-    wxTheApp->CallAfter([&] {
-        CDeviceUpgradeDlg* dlg = OpenUpgradeDlg();
-        ASSERT_NE(dlg, nullptr);
+    const int opened = RunOpener(device, wxString(), [&](CDeviceUpgradeDlg* dlg) {
         dlg->PathEdit()->SetValue(package);
         Press(dlg, CDeviceUpgradeDlg::kUpdateId);  // the unpack's wait dialog runs inside
         EXPECT_TRUE(dlg->Model().IsRunning());
@@ -238,8 +240,7 @@ TEST(DeviceUpgradeDlg, PackageIsUnpackedInAWaitDialogAndItsRefusalShown) {
         box = dlg->ProgressBox()->GetValue();
         Press(dlg, CDeviceUpgradeDlg::kExitId);
     });
-    EXPECT_EQ(RunDeviceUpgradeDlg(nullptr, &device.record, wxString(), wxT("Zeph-ABC-100-S")), 1);
-    guard.Stop();
+    EXPECT_EQ(opened, 1);
     EXPECT_FALSE(GetUpgradeErrorText(5).empty());
     EXPECT_TRUE(box.EndsWith(wxT("\n") + GetUpgradeErrorText(5) + wxString::FromUTF8("\n更新失败."))) << box;
     EXPECT_TRUE(device.sim.Images().empty());

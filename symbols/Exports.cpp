@@ -1,6 +1,7 @@
 #include "symbols/include/Glyphor.h"
 
 #include "symbols/Code128.h"
+#include "symbols/DataMatrix.h"
 #include "symbols/Symbol.h"
 
 #include <memory>
@@ -13,11 +14,12 @@ namespace {
 std::unique_ptr<BCSymbol> CreateEncoder(int32_t symbology) {
     switch (symbology) {
         case BC_CODE128: return std::unique_ptr<BCSymbol>(new (std::nothrow) BCCode128());
+        case BC_DATAMATRIX: return std::unique_ptr<BCSymbol>(new (std::nothrow) BCDataMatrix());
         default: return nullptr;
     }
 }
 
-bool Selectable(int32_t symbology) { return symbology == BC_CODE128; }
+bool Selectable(int32_t symbology) { return symbology == BC_CODE128 || symbology == BC_DATAMATRIX; }
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 // Setting codes made through the middle layer, read back by real decoders and
 // compared with zint's own Code 128 reader-programming symbols.
-#define ZX_USE_UTF8
 #include "codeimage/include/ZephCodeMid.h"
 #include "common/TestEnvironment.h"
 #include "platform/FileUtil.h"
@@ -8,7 +7,6 @@
 #include "symbols/BmpPixels.h"
 #include "symbols/CodeFixtures.h"
 
-#include <ReadBarcode.h>
 #include <zint.h>
 
 #include <gtest/gtest.h>
@@ -33,26 +31,6 @@ Generated MakeCode(const std::string& text, BCCode128Param block, const std::str
     g.pixels = bmptest::Read(file);
     g.ok = true;
     return g;
-}
-
-struct ZxRead {
-    bool valid = false;
-    std::string text;
-    bool readerInit = false;
-};
-
-ZxRead ReadWithZxing(const bmptest::Pixels& p) {
-    std::vector<uint8_t> lum(p.dark.size());
-    for (size_t i = 0; i < lum.size(); ++i) lum[i] = p.dark[i] ? 0 : 255;
-    ZXing::ImageView view(lum.data(), p.width, p.height, ZXing::ImageFormat::Lum);
-    auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Code128).setTryRotate(false);
-    ZXing::Result r = ZXing::ReadBarcode(view, hints);
-    ZxRead out;
-    out.valid = r.isValid();
-    const auto& bytes = r.bytes();
-    out.text.assign(bytes.begin(), bytes.end());
-    out.readerInit = r.readerInit();
-    return out;
 }
 
 // zbarimg over many files at once: one line a file, in order.
@@ -132,9 +110,9 @@ TEST_F(Decoders, SettingCodesReadBackAsTheirText) {
         Generated g = MakeCode(texts[i], codetest::SettingCodeBlock(2, 1, pageSize ? 6 : 2, pageSize ? 254 : 60), path);
         ASSERT_TRUE(g.ok);
         files.push_back(path);
-        ZxRead zx = ReadWithZxing(g.pixels);
+        bmptest::ZxRead zx = bmptest::ReadWithZxing(g.pixels, ZXing::BarcodeFormat::Code128, false);
         ASSERT_TRUE(zx.valid);
-        EXPECT_EQ(zx.text, texts[i]);
+        EXPECT_EQ(zx.bytes, texts[i]);
         EXPECT_TRUE(zx.readerInit);
     }
     auto lines = ReadWithZbar(files, m_dir + "/zbar.txt");
@@ -152,9 +130,9 @@ TEST_F(Decoders, AutomaticCodeSetsReadBack) {
         SCOPED_TRACE(testing::PrintToString(texts[i]));
         Generated g = MakeCode(texts[i], codetest::SettingCodeBlock(0, 0, 2, 40), m_dir + "/auto.bmp");
         ASSERT_TRUE(g.ok);
-        ZxRead zx = ReadWithZxing(g.pixels);
+        bmptest::ZxRead zx = bmptest::ReadWithZxing(g.pixels, ZXing::BarcodeFormat::Code128, false);
         ASSERT_TRUE(zx.valid);
-        EXPECT_EQ(zx.text, texts[i]);
+        EXPECT_EQ(zx.bytes, texts[i]);
         EXPECT_TRUE(zx.readerInit);
     }
 }

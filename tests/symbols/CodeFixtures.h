@@ -25,4 +25,12 @@ inline BCCode128Param SettingCodeBlock(int codeSet = 2, int showText = 1, int mo
     return BCCode128Param{barHeight, moduleWidth, codeSet, showText};
 }
 
+// The Data Matrix block as the setting-code pages fill it: zero but for 10-pixel
+// modules, so a short text becomes an ECC 000 symbol.
+inline BCDataMatrixParam SettingCodeDataMatrixBlock(int modulePixels = 10) {
+    BCDataMatrixParam p{};
+    p.modulePixels = modulePixels;
+    return p;
+}
+
 }  // namespace codetest

@@ -159,6 +159,15 @@ int BCDataMatrix::EncodeCodewords() {
             r = EncodeAscii(position, position + 1);
             if (r < 0) return BC_DATA_TOO_LONG;
             next = kAscii;
+        } else if (next != kEdifact && next != kBase256 && m_codewordCount >= mark + 2 &&
+                   m_codewords[mark + 1] == kUnlatch) {
+            // The segment handed all its characters to ASCII: the latch and the
+            // unlatch around nothing are taken back too (some readers take the
+            // unlatch for the first codeword of a group).
+            std::copy(m_codewords.begin() + mark + 2, m_codewords.begin() + m_codewordCount,
+                      m_codewords.begin() + mark);
+            m_codewordCount -= 2;
+            next = kAscii;
         } else {
             // C40, Text and X12 segments end in ASCII; EDIFACT and Base 256 hand on
             // to the mode that the look-ahead proposed.
@@ -462,9 +471,16 @@ int BCDataMatrix::EncodeEdifact(int start, int end) {
         if (index >= 0 && Capacity(index) == m_codewordCount) return p;
     }
     if (p == start) return start;
+    // The unlatch ends the codeword it falls in and a reader takes the next one
+    // as ASCII, so only the codewords that hold values are written: zero
+    // fillers would be read as ASCII codewords that stand for nothing.
     pending[count++] = kEdifactUnlatch;
+    int values = count;
     while (count < 4) pending[count++] = 0;
-    if (!flush()) return -2;
+    int a = pending[0], b = pending[1], c = pending[2], d = pending[3];
+    if (!Put(a * 4 + b / 16)) return -2;
+    if (values >= 2 && !Put((b % 16) * 16 + c / 4)) return -2;
+    if (values >= 3 && !Put((c % 4) * 64 + d)) return -2;
     return p;
 }
 

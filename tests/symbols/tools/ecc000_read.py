@@ -8,8 +8,9 @@ undoes the convolutional code of an undamaged symbol one step at a time while
 checking every parity bit, reads the prefix and the text, and checks the CRC
 with binascii.crc_hqx.
 
-Usage: ecc000_read.py FILE...
-One line a file: "OK <level> <format> <side> <text as hex>" or "ERROR <reason>".
+Usage: ecc000_read.py [--stream] FILE...
+One line a file: "OK <level> <format> <side> <text as hex>" or "ERROR <reason>";
+with --stream the de-randomised bit stream of the data region instead.
 The placement grids and the master random stream are read from the sources.
 """
 import binascii
@@ -177,7 +178,8 @@ class Decoder:
         return self.b[self.code["zeros"]:]
 
 
-def read_symbol(path, stream, grids):
+def region_stream(path, stream, grids):
+    """The data region's bits in stream order, de-randomised."""
     m, side = sample_modules(read_bmp(path))
     n = side - 2
     if n not in grids:
@@ -188,7 +190,12 @@ def read_symbol(path, stream, grids):
     for i in range(n):
         for j in range(n):
             bits[grid[i * n + j]] = 1 if m[1 + i][1 + j] else 0
-    bits = [b ^ ((stream[k // 8] >> (7 - k % 8)) & 1) for k, b in enumerate(bits)]
+    return [b ^ ((stream[k // 8] >> (7 - k % 8)) & 1) for k, b in enumerate(bits)], side
+
+
+def read_symbol(path, stream, grids):
+    bits, side = region_stream(path, stream, grids)
+    n = side - 2
 
     if bits_lsb(bits, 0, 7) == 126:
         level, header = 0, 7
@@ -261,7 +268,15 @@ def read_symbol(path, stream, grids):
 
 def main():
     stream, grids = load_tables()
-    for path in sys.argv[1:]:
+    args = sys.argv[1:]
+    if args and args[0] == "--stream":
+        for path in args[1:]:
+            try:
+                print("".join(str(b) for b in region_stream(path, stream, grids)[0]))
+            except (ReadError, OSError, ValueError, IndexError) as e:
+                print("ERROR %s" % e)
+        return
+    for path in args:
         try:
             level, format_id, side, text = read_symbol(path, stream, grids)
             print("OK %d %d %d %s" % (level, format_id, side, text.hex()))

@@ -53,6 +53,11 @@ int BCDataMatrix::Make(void* block) {
         (m_param.appendPosition < 1 || m_param.appendPosition > 16 || m_param.appendTotal < 2 ||
          m_param.appendTotal > 16))
         return BC_BAD_PARAMETER;
+    // The file identification is written as two codewords: values that are no
+    // codeword would corrupt the symbol (and index past the field's tables).
+    if (m_param.structuredAppend == 1 &&
+        (m_param.fileId1 < 0 || m_param.fileId1 > 255 || m_param.fileId2 < 0 || m_param.fileId2 > 255))
+        return BC_BAD_PARAMETER;
     m_text = m_base->data;
     m_length = m_base->length;
     if (m_length > kMaxLength) return BC_BAD_PARAMETER;

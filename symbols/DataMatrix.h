@@ -100,8 +100,7 @@ private:
     int ReedSolomonBlock(const std::vector<uint32_t>& data, int dataCount, int errorCount, uint32_t* out) const;
     int BuildSymbol();
     void PlaceCodewords(std::vector<uint32_t>& mapping, int rows, int columns) const;
-    std::vector<uint32_t> InsertAlignmentPatterns(const std::vector<uint32_t>& mapping) const;
-    std::vector<uint32_t> AddFinderPattern(const std::vector<uint32_t>& inner) const;
+    bool PatternCell(int y, int x, bool& dark) const;
     bool CellDark(uint32_t cell) const;
 
     int EncodeBase11() { return EncodeBaseN(0); }

@@ -68,20 +68,33 @@ const Convolution ConvolveEcc140 = {13, 1, 13, 4,
                                      {0, -1, -2, -4, -5, -7, -9, -11, -12, -13, kEndOfTaps},
                                      {0, -1, -2, -4, -5, -7, -9, -10, -11, -12, -13, kEndOfTaps}}};
 
+// Runs the coder over n bits. The cells are kept 64 to a word so that each output
+// is the parity of one masked window of the cells around the step.
 std::vector<uint8_t> Convolve(const Convolution& code, const uint8_t* bits, int n) {
+    int lowest = 0;
+    for (int o = 0; o < code.outputs; ++o)
+        for (int t = 0; t < 12 && code.taps[o][t] != kEndOfTaps; ++t) lowest = std::min(lowest, code.taps[o][t]);
+    uint64_t masks[4] = {};
+    for (int o = 0; o < code.outputs; ++o)
+        for (int t = 0; t < 12 && code.taps[o][t] != kEndOfTaps; ++t) masks[o] |= uint64_t{1} << (code.taps[o][t] - lowest);
+
     int padded = (n + code.group - 1) / code.group * code.group;
     int steps = padded / code.group + code.flushSteps;
-    std::vector<uint8_t> work(static_cast<size_t>(code.zeros + steps * code.group + code.group), 0);
-    for (int k = 0; k < n; ++k) work[code.zeros + k] = bits[k];
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(steps) * code.outputs);
-    for (int s = 0; s < steps; ++s) {
-        int i = code.zeros + s * code.group;
-        for (int o = 0; o < code.outputs; ++o) {
-            uint8_t bit = 0;
-            for (int t = 0; t < 12 && code.taps[o][t] != kEndOfTaps; ++t) bit ^= work[i + code.taps[o][t]];
-            out.push_back(bit);
+    size_t cells = static_cast<size_t>(code.zeros + steps * code.group + code.group);
+    std::vector<uint64_t> words(cells / 64 + 2, 0);
+    for (int k = 0; k < n; ++k)
+        if (bits[k]) {
+            size_t cell = static_cast<size_t>(code.zeros + k);
+            words[cell / 64] |= uint64_t{1} << (cell % 64);
         }
+    std::vector<uint8_t> out(static_cast<size_t>(steps) * code.outputs);
+    size_t next = 0;
+    for (int s = 0; s < steps; ++s) {
+        size_t low = static_cast<size_t>(code.zeros + s * code.group + lowest);
+        size_t shift = low % 64;
+        uint64_t window = words[low / 64] >> shift;
+        if (shift) window |= words[low / 64 + 1] << (64 - shift);
+        for (int o = 0; o < code.outputs; ++o) out[next++] = static_cast<uint8_t>(__builtin_parityll(window & masks[o]));
     }
     return out;
 }

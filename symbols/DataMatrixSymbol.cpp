@@ -42,22 +42,22 @@ const DataMatrixSize DataMatrixSizeTable[31] = {
 
 namespace {
 
-// GF(256) over x^8 + x^5 + x^3 + x^2 + 1 with the generator 2.
+// GF(256) over x^8 + x^5 + x^3 + x^2 + 1 with the generator 2. The antilog
+// table runs twice round so that a sum of two logs needs no reduction.
 struct GaloisField {
     int log[256];
-    int antilog[256];
+    int antilog[510];
     GaloisField() {
         int v = 1;
         for (int i = 0; i < 255; ++i) {
-            antilog[i] = v;
+            antilog[i] = antilog[i + 255] = v;
             log[v] = i;
             v <<= 1;
             if (v & 0x100) v ^= 301;
         }
-        antilog[255] = antilog[0];
         log[0] = 0;
     }
-    int Multiply(int a, int b) const { return a && b ? antilog[(log[a] + log[b]) % 255] : 0; }
+    int Multiply(int a, int b) const { return a && b ? antilog[log[a] + log[b]] : 0; }
 };
 
 const GaloisField& Field() {
@@ -172,7 +172,8 @@ int BCDataMatrix::BuildEcc200() {
 int BCDataMatrix::ReedSolomonBlock(const std::vector<uint32_t>& data, int dataCount, int errorCount,
                                    uint32_t* out) const {
     const GaloisField& gf = Field();
-    // Generator (x - a^1)(x - a^2)...(x - a^n), coefficients from the constant term.
+    // Generator (x - a^1)(x - a^2)...(x - a^n), coefficients from the constant term;
+    // none of them is zero, so the division works on their logs.
     std::vector<int> generator(static_cast<size_t>(errorCount) + 1, 0);
     generator[0] = 1;
     for (int i = 1; i <= errorCount; ++i) {
@@ -180,13 +181,20 @@ int BCDataMatrix::ReedSolomonBlock(const std::vector<uint32_t>& data, int dataCo
         for (int k = i; k >= 1; --k) generator[k] = generator[k - 1] ^ gf.Multiply(generator[k], root);
         generator[0] = gf.Multiply(generator[0], root);
     }
-    std::vector<int> remainder(static_cast<size_t>(errorCount), 0);
+    std::vector<int> logs(static_cast<size_t>(errorCount));
+    for (int k = 0; k < errorCount; ++k) logs[k] = gf.log[generator[errorCount - 1 - k]];
+    // remainder[0] holds the highest power.
+    std::vector<int> remainder(static_cast<size_t>(errorCount) + 1, 0);
+    int* r = remainder.data();
+    const int* g = logs.data();
     for (int i = 0; i < dataCount; ++i) {
-        int feedback = static_cast<int>(data[i]) ^ remainder[errorCount - 1];
-        for (int k = errorCount - 1; k > 0; --k) remainder[k] = remainder[k - 1] ^ gf.Multiply(feedback, generator[k]);
-        remainder[0] = gf.Multiply(feedback, generator[0]);
+        int feedback = static_cast<int>(data[i] & 0xFF) ^ r[0];
+        for (int k = 0; k < errorCount; ++k) r[k] = r[k + 1];
+        if (feedback == 0) continue;
+        const int* row = gf.antilog + gf.log[feedback];
+        for (int k = 0; k < errorCount; ++k) r[k] ^= row[g[k]];
     }
-    for (int k = 0; k < errorCount; ++k) out[k] = static_cast<uint32_t>(remainder[errorCount - 1 - k]);
+    for (int k = 0; k < errorCount; ++k) out[k] = static_cast<uint32_t>(r[k]);
     return 1;
 }
 
@@ -217,7 +225,7 @@ int BCDataMatrix::AddErrorCorrection() {
 // The ECC 200 placement: codewords run in the diagonal "utah" shape with the
 // four corner shapes and the wrap-around rules.
 void BCDataMatrix::PlaceCodewords(std::vector<uint32_t>& a, int nrow, int ncol) const {
-    auto module = [&](int row, int col, int chr, int bit) {
+    auto PlaceModule = [&](int row, int col, int chr, int bit) {
         if (row < 0) {
             row += nrow;
             col += 4 - ((nrow + 4) % 8);
@@ -228,72 +236,72 @@ void BCDataMatrix::PlaceCodewords(std::vector<uint32_t>& a, int nrow, int ncol) 
         }
         a[static_cast<size_t>(row) * ncol + col] = static_cast<uint32_t>(10 * chr + bit);
     };
-    auto utah = [&](int row, int col, int chr) {
-        module(row - 2, col - 2, chr, 1);
-        module(row - 2, col - 1, chr, 2);
-        module(row - 1, col - 2, chr, 3);
-        module(row - 1, col - 1, chr, 4);
-        module(row - 1, col, chr, 5);
-        module(row, col - 2, chr, 6);
-        module(row, col - 1, chr, 7);
-        module(row, col, chr, 8);
+    auto PlaceUtah = [&](int row, int col, int chr) {
+        PlaceModule(row - 2, col - 2, chr, 1);
+        PlaceModule(row - 2, col - 1, chr, 2);
+        PlaceModule(row - 1, col - 2, chr, 3);
+        PlaceModule(row - 1, col - 1, chr, 4);
+        PlaceModule(row - 1, col, chr, 5);
+        PlaceModule(row, col - 2, chr, 6);
+        PlaceModule(row, col - 1, chr, 7);
+        PlaceModule(row, col, chr, 8);
     };
-    auto corner1 = [&](int chr) {
-        module(nrow - 1, 0, chr, 1);
-        module(nrow - 1, 1, chr, 2);
-        module(nrow - 1, 2, chr, 3);
-        module(0, ncol - 2, chr, 4);
-        module(0, ncol - 1, chr, 5);
-        module(1, ncol - 1, chr, 6);
-        module(2, ncol - 1, chr, 7);
-        module(3, ncol - 1, chr, 8);
+    auto PlaceCorner1 = [&](int chr) {
+        PlaceModule(nrow - 1, 0, chr, 1);
+        PlaceModule(nrow - 1, 1, chr, 2);
+        PlaceModule(nrow - 1, 2, chr, 3);
+        PlaceModule(0, ncol - 2, chr, 4);
+        PlaceModule(0, ncol - 1, chr, 5);
+        PlaceModule(1, ncol - 1, chr, 6);
+        PlaceModule(2, ncol - 1, chr, 7);
+        PlaceModule(3, ncol - 1, chr, 8);
     };
-    auto corner2 = [&](int chr) {
-        module(nrow - 3, 0, chr, 1);
-        module(nrow - 2, 0, chr, 2);
-        module(nrow - 1, 0, chr, 3);
-        module(0, ncol - 4, chr, 4);
-        module(0, ncol - 3, chr, 5);
-        module(0, ncol - 2, chr, 6);
-        module(0, ncol - 1, chr, 7);
-        module(1, ncol - 1, chr, 8);
+    auto PlaceCorner2 = [&](int chr) {
+        PlaceModule(nrow - 3, 0, chr, 1);
+        PlaceModule(nrow - 2, 0, chr, 2);
+        PlaceModule(nrow - 1, 0, chr, 3);
+        PlaceModule(0, ncol - 4, chr, 4);
+        PlaceModule(0, ncol - 3, chr, 5);
+        PlaceModule(0, ncol - 2, chr, 6);
+        PlaceModule(0, ncol - 1, chr, 7);
+        PlaceModule(1, ncol - 1, chr, 8);
     };
-    auto corner3 = [&](int chr) {
-        module(nrow - 3, 0, chr, 1);
-        module(nrow - 2, 0, chr, 2);
-        module(nrow - 1, 0, chr, 3);
-        module(0, ncol - 2, chr, 4);
-        module(0, ncol - 1, chr, 5);
-        module(1, ncol - 1, chr, 6);
-        module(2, ncol - 1, chr, 7);
-        module(3, ncol - 1, chr, 8);
+    auto PlaceCorner3 = [&](int chr) {
+        PlaceModule(nrow - 3, 0, chr, 1);
+        PlaceModule(nrow - 2, 0, chr, 2);
+        PlaceModule(nrow - 1, 0, chr, 3);
+        PlaceModule(0, ncol - 2, chr, 4);
+        PlaceModule(0, ncol - 1, chr, 5);
+        PlaceModule(1, ncol - 1, chr, 6);
+        PlaceModule(2, ncol - 1, chr, 7);
+        PlaceModule(3, ncol - 1, chr, 8);
     };
-    auto corner4 = [&](int chr) {
-        module(nrow - 1, 0, chr, 1);
-        module(nrow - 1, ncol - 1, chr, 2);
-        module(0, ncol - 3, chr, 3);
-        module(0, ncol - 2, chr, 4);
-        module(0, ncol - 1, chr, 5);
-        module(1, ncol - 3, chr, 6);
-        module(1, ncol - 2, chr, 7);
-        module(1, ncol - 1, chr, 8);
+    auto PlaceCorner4 = [&](int chr) {
+        PlaceModule(nrow - 1, 0, chr, 1);
+        PlaceModule(nrow - 1, ncol - 1, chr, 2);
+        PlaceModule(0, ncol - 3, chr, 3);
+        PlaceModule(0, ncol - 2, chr, 4);
+        PlaceModule(0, ncol - 1, chr, 5);
+        PlaceModule(1, ncol - 3, chr, 6);
+        PlaceModule(1, ncol - 2, chr, 7);
+        PlaceModule(1, ncol - 1, chr, 8);
     };
     auto empty = [&](int row, int col) { return a[static_cast<size_t>(row) * ncol + col] == 0; };
     int chr = 1, row = 4, col = 0;
     do {
-        if (row == nrow && col == 0) corner1(chr++);
-        if (row == nrow - 2 && col == 0 && ncol % 4) corner2(chr++);
-        if (row == nrow - 2 && col == 0 && ncol % 8 == 4) corner3(chr++);
-        if (row == nrow + 4 && col == 2 && !(ncol % 8)) corner4(chr++);
+        if (row == nrow && col == 0) PlaceCorner1(chr++);
+        if (row == nrow - 2 && col == 0 && ncol % 4) PlaceCorner2(chr++);
+        if (row == nrow - 2 && col == 0 && ncol % 8 == 4) PlaceCorner3(chr++);
+        if (row == nrow + 4 && col == 2 && !(ncol % 8)) PlaceCorner4(chr++);
         do {
-            if (row < nrow && col >= 0 && empty(row, col)) utah(row, col, chr++);
+            if (row < nrow && col >= 0 && empty(row, col)) PlaceUtah(row, col, chr++);
             row -= 2;
             col += 2;
         } while (row >= 0 && col < ncol);
         row += 1;
         col += 3;
         do {
-            if (row >= 0 && col < ncol && empty(row, col)) utah(row, col, chr++);
+            if (row >= 0 && col < ncol && empty(row, col)) PlaceUtah(row, col, chr++);
             row += 2;
             col -= 2;
         } while (row < nrow && col >= 0);
@@ -306,40 +314,23 @@ void BCDataMatrix::PlaceCodewords(std::vector<uint32_t>& a, int nrow, int ncol) 
     }
 }
 
-// The mapping matrix split into its data regions, with the two lines between
-// neighbouring regions: below a region a solid row, then a row dark in odd
-// columns; right of a region a column dark in even rows, then a solid column.
-std::vector<uint32_t> BCDataMatrix::InsertAlignmentPatterns(const std::vector<uint32_t>& mapping) const {
+// A cell on a data region's edge: every region has a solid left column and
+// bottom row, a top row dark in even columns and a right column dark in odd
+// rows. The regions at the symbol's edges make the finder, the others the
+// alignment lines between neighbouring regions. False for a mapping cell.
+bool BCDataMatrix::PatternCell(int y, int x, bool& dark) const {
     const DataMatrixSize& s = DataMatrixSizeTable[m_sizeIndex];
-    const int down = s.mappingRows / s.regionRows, across = s.mappingColumns / s.regionColumns;
-    const int rows = s.symbolRows - 2, columns = s.symbolColumns - 2;
-    std::vector<uint32_t> out(static_cast<size_t>(rows) * columns, 0);
-    for (int y = 0; y < rows; ++y) {
-        int ry = y / (s.regionRows + 2), oy = y % (s.regionRows + 2);
-        for (int x = 0; x < columns; ++x) {
-            int rx = x / (s.regionColumns + 2), ox = x % (s.regionColumns + 2);
-            uint32_t& cell = out[static_cast<size_t>(y) * columns + x];
-            if (oy >= s.regionRows && ry < down - 1) {
-                cell = oy == s.regionRows ? 1 : (x % 2 == 1 ? 1 : 0);
-            } else if (ox >= s.regionColumns && rx < across - 1) {
-                cell = ox == s.regionColumns ? (y % 2 == 0 ? 1 : 0) : 1;
-            } else {
-                cell = mapping[static_cast<size_t>(ry * s.regionRows + oy) * s.mappingColumns +
-                               rx * s.regionColumns + ox];
-            }
-        }
+    int oy = y % (s.regionRows + 2), ox = x % (s.regionColumns + 2);
+    if (ox == 0 || oy == s.regionRows + 1) {
+        dark = true;
+    } else if (oy == 0) {
+        dark = x % 2 == 0;
+    } else if (ox == s.regionColumns + 1) {
+        dark = y % 2 == 1;
+    } else {
+        return false;
     }
-    return out;
-}
-
-std::vector<uint32_t> BCDataMatrix::AddFinderPattern(const std::vector<uint32_t>& inner) const {
-    std::vector<uint32_t> out(static_cast<size_t>(m_rows) * m_columns, 1);
-    for (int y = 1; y < m_rows - 1; ++y)
-        for (int x = 1; x < m_columns - 1; ++x)
-            out[static_cast<size_t>(y) * m_columns + x] = inner[static_cast<size_t>(y - 1) * (m_columns - 2) + x - 1];
-    for (int x = 1; x < m_columns; x += 2) out[x] = 0;
-    for (int y = m_rows - 2; y >= 2; y -= 2) out[static_cast<size_t>(y) * m_columns + m_columns - 1] = 0;
-    return out;
+    return true;
 }
 
 bool BCDataMatrix::CellDark(uint32_t cell) const {
@@ -354,13 +345,20 @@ int BCDataMatrix::BuildSymbol() {
     const DataMatrixSize& s = DataMatrixSizeTable[m_sizeIndex];
     std::vector<uint32_t> mapping(static_cast<size_t>(s.mappingRows) * s.mappingColumns, 0);
     PlaceCodewords(mapping, s.mappingRows, s.mappingColumns);
-    std::vector<uint32_t> matrix = AddFinderPattern(s.regions > 1 ? InsertAlignmentPatterns(mapping) : mapping);
     const int rowBytes = (m_columns + 7) / 8;
     std::vector<uint8_t> packed(static_cast<size_t>(rowBytes) * m_rows + 1, 0);
-    for (int r = m_rows - 1; r >= 0; --r) {
-        uint8_t* out = packed.data() + static_cast<size_t>(m_rows - 1 - r) * rowBytes;
-        for (int c = 0; c < m_columns; ++c)
-            if (CellDark(matrix[static_cast<size_t>(r) * m_columns + c])) out[c / 8] |= 0x80 >> (c % 8);
+    for (int y = 0; y < m_rows; ++y) {
+        // The first packed row is the bottom row of the symbol.
+        uint8_t* out = packed.data() + static_cast<size_t>(m_rows - 1 - y) * rowBytes;
+        const int my = y / (s.regionRows + 2) * s.regionRows + y % (s.regionRows + 2) - 1;
+        for (int x = 0; x < m_columns; ++x) {
+            bool dark;
+            if (!PatternCell(y, x, dark)) {
+                int mx = x / (s.regionColumns + 2) * s.regionColumns + x % (s.regionColumns + 2) - 1;
+                dark = CellDark(mapping[static_cast<size_t>(my) * s.mappingColumns + mx]);
+            }
+            if (dark) out[x / 8] |= 0x80 >> (x % 8);
+        }
     }
     return Render(packed, m_columns, m_rows);
 }

@@ -368,7 +368,8 @@ TEST(DataMatrixEcc000Reader, PublishedExampleStream) {
     std::string dir = testenv::MakeTempDir("ecc050");
     BCDataMatrixParam block = codetest::SettingCodeDataMatrixBlock(3);
     block.eccLevel = 1;
-    BCBaseParam base = codetest::SettingCodeBase("AB12-X", BC_DATAMATRIX);
+    std::string text = "AB12-X";
+    BCBaseParam base = codetest::SettingCodeBase(text, BC_DATAMATRIX);
     BCWriteCallerMark(base);
     uint8_t* image = nullptr;
     ASSERT_EQ(MakeBarCode(&base, &block, &image), BC_OK);

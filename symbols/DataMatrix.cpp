@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kPad = 129;
 constexpr int kStructuredAppend = 233;
 constexpr int kReaderProgramming = 234;
 constexpr int kUpperShift = 235;

@@ -108,8 +108,9 @@ private:
     int EncodeBase41() { return EncodeBaseN(2); }
     int EncodeBase37() { return EncodeBaseN(3); }
     int EncodeBaseN(int formatId);
-    int EncodeAscii7();
-    int EncodeBytes8();
+    int EncodeAscii7() { return EncodeByteBits(4, 7); }
+    int EncodeBytes8() { return EncodeByteBits(5, 8); }
+    int EncodeByteBits(int formatId, int bits);
     void PutBits(uint32_t value, int count);
     int WriteEcc000_140Header();
     int AddCrc();

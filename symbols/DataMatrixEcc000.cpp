@@ -140,22 +140,14 @@ int BCDataMatrix::EncodeBaseN(int formatId) {
     return BC_OK;
 }
 
-int BCDataMatrix::EncodeAscii7() {
-    m_formatId = 4;
+// ASCII (seven bits, format 4) and bytes (eight bits, format 5), each byte's
+// bits least significant first.
+int BCDataMatrix::EncodeByteBits(int formatId, int bits) {
+    m_formatId = formatId;
     m_bitCount = kPrefixBits;
     for (int p = 0; p < m_length; ++p) {
-        if (m_text[p] > 127) return BC_ENCODE_FAILED;
-        PutBits(m_text[p], 7);
-        if (m_bitCount >= kMaxEcc000Bits) return BC_DATA_TOO_LONG;
-    }
-    return BC_OK;
-}
-
-int BCDataMatrix::EncodeBytes8() {
-    m_formatId = 5;
-    m_bitCount = kPrefixBits;
-    for (int p = 0; p < m_length; ++p) {
-        PutBits(m_text[p], 8);
+        if (m_text[p] >> bits) return BC_ENCODE_FAILED;
+        PutBits(m_text[p], bits);
         if (m_bitCount >= kMaxEcc000Bits) return BC_DATA_TOO_LONG;
     }
     return BC_OK;
@@ -163,9 +155,13 @@ int BCDataMatrix::EncodeBytes8() {
 
 int BCDataMatrix::EncodeEcc000_140() {
     m_bits.assign(kBufferBytes, 0);
+    // The densest format first; the bytes format carries any text.
+    int (BCDataMatrix::*const formats[])() = {&BCDataMatrix::EncodeBase11, &BCDataMatrix::EncodeBase27,
+                                              &BCDataMatrix::EncodeBase37, &BCDataMatrix::EncodeBase41,
+                                              &BCDataMatrix::EncodeAscii7, &BCDataMatrix::EncodeBytes8};
     int result = BC_ENCODE_FAILED;
-    for (int format : {0, 1, 3, 2, 4, 5}) {
-        result = format <= 3 ? EncodeBaseN(format) : format == 4 ? EncodeAscii7() : EncodeBytes8();
+    for (auto format : formats) {
+        result = (this->*format)();
         if (result != BC_ENCODE_FAILED) break;
     }
     if (result == BC_OK) {

@@ -108,7 +108,8 @@ int BCDataMatrix::SelectSize(int count) {
 }
 
 void BCDataMatrix::Pad(std::array<uint32_t, 2180>& stream, int from, int to) const {
-    for (int k = from; k < to; ++k) stream[k] = k == from ? 129 : Randomize253(129, k + 1);
+    constexpr int kPad = 129;
+    for (int k = from; k < to; ++k) stream[k] = k == from ? kPad : Randomize253(kPad, k + 1);
 }
 
 int BCDataMatrix::FitModuleToWidth() {

@@ -23,6 +23,15 @@ bool IsUpper(int c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(int c) { return c >= 'a' && c <= 'z'; }
 bool IsX12(int c) { return c == 13 || c == '*' || c == '>' || c == ' ' || IsDigit(c) || IsUpper(c); }
 
+float Min4(float a, float b, float c, float d) {
+    float ab = a < b ? a : b, cd = c < d ? c : d;
+    return ab < cd ? ab : cd;
+}
+float Min5(float a, float b, float c, float d, float e) {
+    float m = Min4(a, b, c, d);
+    return m < e ? m : e;
+}
+
 // The look-ahead's counts are single-precision values: each increment is added
 // in double precision and the sum stored back, with the decimals rounded to
 // single precision first, so ties fall as the original tool decided them.
@@ -223,8 +232,6 @@ int BCDataMatrix::LookAhead(int start, int current) {
             default: break;
         }
     }
-    auto min4 = [](float a, float b, float c, float d) { return std::min(std::min(a, b), std::min(c, d)); };
-    auto min5 = [&](float a, float b, float c, float d, float e) { return std::min(min4(a, b, c, d), e); };
     for (int i = start; i < m_length; ++i) {
         int c = m_text[i];
         if (IsDigit(c)) {
@@ -270,17 +277,17 @@ int BCDataMatrix::LookAhead(int start, int current) {
                       (i >= start + 2 && current == kEdifact);
         if (!decide) continue;
         int decision = 0;
-        if (ascii + 1.0f <= min5(c40, text, x12, edifact, base256)) {
+        if (ascii + 1.0f <= Min5(c40, text, x12, edifact, base256)) {
             decision = kAscii;
-        } else if (base256 + 1.0f <= min5(ascii, c40, text, x12, edifact)) {
+        } else if (base256 + 1.0f <= Min5(ascii, c40, text, x12, edifact)) {
             decision = kBase256;
-        } else if (edifact + 1.0f < min5(ascii, c40, text, x12, base256)) {
+        } else if (edifact + 1.0f < Min5(ascii, c40, text, x12, base256)) {
             decision = kEdifact;
-        } else if (text + 1.0f < min5(ascii, c40, x12, edifact, base256)) {
+        } else if (text + 1.0f < Min5(ascii, c40, x12, edifact, base256)) {
             decision = kText;
-        } else if (x12 + 1.0f < min5(ascii, c40, text, edifact, base256)) {
+        } else if (x12 + 1.0f < Min5(ascii, c40, text, edifact, base256)) {
             decision = kX12;
-        } else if (c40 + 1.0f < min4(ascii, text, edifact, base256)) {
+        } else if (c40 + 1.0f < Min4(ascii, text, edifact, base256)) {
             if (c40 < x12) {
                 decision = kC40;
             } else if (c40 == x12) {
@@ -297,11 +304,11 @@ int BCDataMatrix::LookAhead(int start, int current) {
         }
     }
     m_lookAheadEnd = m_length;
-    if (ascii <= min5(c40, text, x12, edifact, base256)) return kAscii;
-    if (base256 < min5(ascii, c40, text, x12, edifact)) return kBase256;
-    if (edifact < min5(ascii, c40, text, x12, base256)) return kEdifact;
-    if (text < min5(ascii, c40, x12, edifact, base256)) return kText;
-    if (x12 < min5(ascii, c40, text, edifact, base256)) return kX12;
+    if (ascii <= Min5(c40, text, x12, edifact, base256)) return kAscii;
+    if (base256 < Min5(ascii, c40, text, x12, edifact)) return kBase256;
+    if (edifact < Min5(ascii, c40, text, x12, base256)) return kEdifact;
+    if (text < Min5(ascii, c40, x12, edifact, base256)) return kText;
+    if (x12 < Min5(ascii, c40, text, edifact, base256)) return kX12;
     return kC40;
 }
 

@@ -97,7 +97,9 @@ private:
     void Pad(std::array<uint32_t, 2180>& stream, int from, int to) const;
     bool CheckWidth();
 
-    int ReedSolomonBlock(const std::vector<uint32_t>& data, int dataCount, int errorCount, uint32_t* out) const;
+    static std::vector<int> GeneratorLogs(int errorCount);
+    int ReedSolomonBlock(const std::vector<uint32_t>& data, int dataCount, const std::vector<int>& generatorLogs,
+                         uint32_t* out) const;
     int BuildSymbol();
     void PlaceCodewords(std::vector<uint32_t>& mapping, int rows, int columns) const;
     bool PatternCell(int y, int x, bool& dark) const;

@@ -170,11 +170,10 @@ int BCDataMatrix::BuildEcc200() {
     return BuildSymbol();
 }
 
-int BCDataMatrix::ReedSolomonBlock(const std::vector<uint32_t>& data, int dataCount, int errorCount,
-                                   uint32_t* out) const {
+// The generator (x - a^1)(x - a^2)...(x - a^n) as the logs of its coefficients,
+// highest power first (leaving out the leading 1); none of them is zero.
+std::vector<int> BCDataMatrix::GeneratorLogs(int errorCount) {
     const GaloisField& gf = Field();
-    // Generator (x - a^1)(x - a^2)...(x - a^n), coefficients from the constant term;
-    // none of them is zero, so the division works on their logs.
     std::vector<int> generator(static_cast<size_t>(errorCount) + 1, 0);
     generator[0] = 1;
     for (int i = 1; i <= errorCount; ++i) {
@@ -184,10 +183,18 @@ int BCDataMatrix::ReedSolomonBlock(const std::vector<uint32_t>& data, int dataCo
     }
     std::vector<int> logs(static_cast<size_t>(errorCount));
     for (int k = 0; k < errorCount; ++k) logs[k] = gf.log[generator[errorCount - 1 - k]];
-    // remainder[0] holds the highest power.
+    return logs;
+}
+
+int BCDataMatrix::ReedSolomonBlock(const std::vector<uint32_t>& data, int dataCount,
+                                   const std::vector<int>& generatorLogs, uint32_t* out) const {
+    const GaloisField& gf = Field();
+    const int errorCount = static_cast<int>(generatorLogs.size());
+    // The remainder of the data times x^n divided by the generator; r[0] holds
+    // the highest power.
     std::vector<int> remainder(static_cast<size_t>(errorCount) + 1, 0);
     int* r = remainder.data();
-    const int* g = logs.data();
+    const int* g = generatorLogs.data();
     for (int i = 0; i < dataCount; ++i) {
         int feedback = static_cast<int>(data[i] & 0xFF) ^ r[0];
         for (int k = 0; k < errorCount; ++k) r[k] = r[k + 1];
@@ -210,9 +217,10 @@ int BCDataMatrix::AddErrorCorrection() {
         size_t position = static_cast<size_t>(i / blocks);
         if (position < static_cast<size_t>(perBlock)) block[i % blocks][position] = m_codewords[i];
     }
+    const std::vector<int> generator = GeneratorLogs(size.errorPerBlock);
     for (int b = 0; b < blocks; ++b) {
         int dataCount = largest && b >= 8 ? DataMatrixSizeTable[kShortBlocksIndex].dataPerBlock : size.dataPerBlock;
-        ReedSolomonBlock(block[b], dataCount, size.errorPerBlock, block[b].data() + dataCount);
+        ReedSolomonBlock(block[b], dataCount, generator, block[b].data() + dataCount);
         // The shorter blocks end one codeword early; their last slot stays zero.
         if (dataCount + size.errorPerBlock < perBlock) block[b][perBlock - 1] = 0;
     }

@@ -16,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BCDataMatrixParam block;
     std::memcpy(&block, data, sizeof block);
     int resolution = 1 + (data[sizeof block] | (data[sizeof block + 1] << 8)) % 1200;
-    // Modules of 5 pixels and more only make large images, which would slow the
-    // search down; sizes no image can hold (and negative ones) stay.
-    if (block.modulePixels > 4 && block.modulePixels < (1 << 24)) block.modulePixels %= 4;
-    if (std::isfinite(block.symbolWidthMm) && std::fabs(block.symbolWidthMm) > 60.0f) block.symbolWidthMm = 60.0f;
+    // Larger modules only make larger images, which the bitmap writer's own tests
+    // cover and which would slow the search down: modules are one pixel, apart
+    // from sizes that no image can hold, zero and negative ones. Widths stay
+    // below 10 mm, enough to make the symbol grow.
+    if (block.modulePixels > 1 && block.modulePixels < (1 << 24)) block.modulePixels = 1;
+    if (std::isfinite(block.symbolWidthMm) && std::fabs(block.symbolWidthMm) > 10.0f) block.symbolWidthMm = 10.0f;
     const uint8_t* text = data + sizeof block + 2;
     std::vector<uint8_t> copy(text, data + size);  // exactly the text: reads past it are caught
 

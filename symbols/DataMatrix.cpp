@@ -33,8 +33,8 @@ float Min5(float a, float b, float c, float d, float e) {
 }
 
 // The look-ahead's counts are single-precision values: each increment is added
-// in double precision and the sum stored back, with the decimals rounded to
-// single precision first, so ties fall as the original tool decided them.
+// in double precision and the sum stored back, the decimals rounded to single
+// precision first. Which mode wins a near tie depends on exactly this.
 void Add(float& count, float increment) {
     count = static_cast<float>(static_cast<double>(count) + static_cast<double>(increment));
 }

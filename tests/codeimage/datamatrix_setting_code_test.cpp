@@ -82,7 +82,7 @@ std::string SettingText(std::mt19937& rng, int kind, size_t length) {
 }  // namespace
 
 TEST_F(DataMatrixSettingCodes, Ecc000To140RoundTripThroughTheTestReader) {
-    std::mt19937 rng(16022);
+    std::mt19937 rng(4711);
     struct Made { std::string text; int level; std::string file; int side; };
     std::vector<Made> made;
     for (int level = 0; level <= 4; ++level) {

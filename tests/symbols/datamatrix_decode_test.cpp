@@ -362,9 +362,10 @@ TEST(DataMatrixZint, MatricesEqualZintsWithReaderInitialisation) {
     EXPECT_EQ(Make("1234", block(0, 0, 0)).pixels.width, 10);
 }
 
-TEST(DataMatrixEcc000Reader, PublishedExampleStream) {
-    // "AB12-X" at ECC 050: the de-randomised 121-bit stream of the published
-    // example (header, then the rate 3/4 code of the Base 41 prefix and data).
+TEST(DataMatrixEcc000Reader, Ecc050StreamOfAB12X) {
+    // "AB12-X" at ECC 050 as the symbology's worked example has it: the
+    // de-randomised 121 bits of the 11 x 11 region (header, then the rate 3/4
+    // code of the Base 41 prefix and data, then zeros).
     std::string dir = testenv::MakeTempDir("ecc050");
     BCDataMatrixParam block = codetest::SettingCodeDataMatrixBlock(3);
     block.eccLevel = 1;

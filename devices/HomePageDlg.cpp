@@ -191,6 +191,7 @@ bool CHomePageDlg::OnInitDialog() {
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RefreshDeviceList(0); }, IDC_REFRESH);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowDevicesTab(); }, IDC_TAB_DEVICES);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowGroupsTab(); }, IDC_TAB_GROUPS);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenNetworkSettings(SelectedNetworkDevice()); }, IDC_NETWORK);
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         m_tree->Content().SetFilterText(m_search->GetValue().Upper());
         PostPrivateMessage(this, WM_HOME_LIST_CHANGED, 0, 0);
@@ -242,7 +243,10 @@ void CHomePageDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
         break;
     case WM_HOME_REBUILD_NOW: RebuildNow(); break;
     case WM_HOME_REBUILD_GROUPS: break;  // the group tree is not filled yet
-    case WM_TREE_NODE_SELECTED: OnDeviceSelected(e.GetWParam()); break;
+    case WM_TREE_NODE_SELECTED:
+        OnDeviceSelected(e.GetWParam());
+        if (e.GetLParam() != 0 && IsAddIcon(e.GetWParam())) OpenAddDevice();
+        break;
     case WM_TREE_NODE_RENAME: RenameSelectedDevice(); break;
     default: e.Skip();
     }
@@ -456,6 +460,24 @@ void CHomePageDlg::Render(wxDC& dc, const wxSize& size) {
                       m_pictureRect.x + (m_pictureRect.width - side) / 2,
                       m_pictureRect.y + (m_pictureRect.height - side) / 2, true);
     }
+}
+
+bool CHomePageDlg::IsAddIcon(intptr_t node) const {
+    // Only the node the tree still has chosen counts: a posted node may be gone.
+    const CTreeCtrlNodeInfo* selected = m_tree->Content().Selected();
+    return node != 0 && reinterpret_cast<CTreeCtrlNodeInfo*>(node) == selected && selected->kind == kNodeNetwork &&
+           !selected->record && !selected->model;
+}
+
+DeviceRecordPtr CHomePageDlg::SelectedNetworkDevice() const {
+    if (m_groupsTab) return nullptr;
+    const CTreeCtrlNodeInfo* node = m_tree->Content().Selected();
+    // A scanner behind a base with its own network module has no network settings
+    // of its own: the base has them.
+    if (!node || node->kind != kNodeNetwork || !node->record || node->record != node->owner.get() ||
+        node->record->homePageKind == 1)
+        return nullptr;
+    return node->owner;
 }
 
 int CHomePageDlg::OpenNetworkSettings(const DeviceRecordPtr& record) {

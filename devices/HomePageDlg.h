@@ -95,6 +95,11 @@ private:
     void OnListChanged();
     void RebuildNow();
     void OnDeviceSelected(intptr_t node);
+    // The add icon of the networked devices' category node, still chosen in the tree.
+    bool IsAddIcon(intptr_t node) const;
+    // The networked device chosen in the device tree whose network settings can be
+    // changed; null for anything else.
+    DeviceRecordPtr SelectedNetworkDevice() const;
     // The new alias into the map, the records of the device and their captions.
     void ApplyAlias(const wxString& serial, const wxString& alias);
     void LayoutRightPane();

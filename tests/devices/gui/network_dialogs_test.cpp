@@ -211,8 +211,9 @@ protected:
         ASSERT_TRUE(back.LoadFile(path, wxBITMAP_TYPE_PNG)) << path;
         EXPECT_EQ(back.GetSize(), window->GetClientSize());
     }
-    // Clicks the rename icon of the node and waits until the rename flow is over.
-    void ClickRename(CTreeCtrlNodeInfo* node) {
+    // Draws the device tree, so that the node rectangles are those of the present
+    // nodes, and clicks the middle of the rectangle `where` gives.
+    void ClickTree(CTreeCtrlNodeInfo* node, const std::function<wxRect(const CTreeCtrlNodeInfo&)>& where) {
         ASSERT_NE(node, nullptr);
         CTreeCtrlEx* tree = page_->Tree();
         wxBitmap bitmap(tree->GetClientSize());
@@ -220,12 +221,37 @@ protected:
             wxMemoryDC dc(bitmap);
             tree->RenderTo(dc, bitmap.GetSize());
         }
-        ASSERT_FALSE(node->renameRect.IsEmpty());
-        const wxPoint centre(node->renameRect.x + node->renameRect.width / 2,
-                             node->renameRect.y + node->renameRect.height / 2);
-        tree->LeftDown(centre);
+        const wxRect rect = where(*node);
+        ASSERT_FALSE(rect.IsEmpty());
+        tree->LeftDown(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    }
+    // Clicks the icon of the node that opens a dialog and waits until its flow is over.
+    void ClickIcon(CTreeCtrlNodeInfo* node, wxRect CTreeCtrlNodeInfo::*icon) {
+        ClickTree(node, [icon](const CTreeCtrlNodeInfo& n) { return n.*icon; });
         ASSERT_TRUE(WaitUntil([&] { return scriptsRun_ > 0 && page_->m_intake.load() == 1; }, 60000));
         Pump(20);
+    }
+    // Chooses the node by a click on its row, left of its icons.
+    void SelectRow(CTreeCtrlNodeInfo* node) {
+        ClickTree(node, [](const CTreeCtrlNodeInfo& n) {
+            int right = n.rowRect.GetRight();
+            for (const wxRect& icon : {n.locateRect, n.renameRect})
+                if (!icon.IsEmpty()) right = std::min(right, icon.x);
+            return wxRect(n.rowRect.x, n.rowRect.y, (right - n.rowRect.x) / 2, n.rowRect.height);
+        });
+        Pump(20);
+        ASSERT_EQ(page_->Tree()->Content().Selected(), node);
+    }
+    void ClickRename(CTreeCtrlNodeInfo* node) { ClickIcon(node, &CTreeCtrlNodeInfo::renameRect); }
+    // The category node of the networked devices, whose icon adds a device.
+    CTreeCtrlNodeInfo* NetworkCategory() {
+        auto& online = page_->Tree()->Content().Online();
+        return online.empty() ? nullptr : online[0]->children[1].get();
+    }
+    // The network settings button of the right pane, as a click sends it.
+    void PressNetworkButton() {
+        wxCommandEvent click(wxEVT_BUTTON, CHomePageDlg::IDC_NETWORK);
+        page_->FindWindow(CHomePageDlg::IDC_NETWORK)->GetEventHandler()->ProcessEvent(click);
     }
     std::string AliasFile() const { return testenv::SettingsDir() + "/rename.ini"; }
 
@@ -248,7 +274,9 @@ TEST_F(NetworkDialogs, NetworkSettingsWithoutChangesAndWithDhcp) {
     const DeviceRecordPtr record = WaitForNetworkDevice(wxT("NET1"));
     ASSERT_TRUE(record);
 
-    // OK without changes: nothing is sent and the dialog ends with Cancel.
+    // Opened by the network settings button for the device chosen in the tree. OK
+    // without changes: nothing is sent and the dialog ends with Cancel.
+    int ended = 0;
     WhenOpen<CNetCfgDlg>([&](CNetCfgDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), wxString(L"网络参数设置"));
         EXPECT_EQ(dlg.AddressEdit(CNetCfgDlg::IDC_IP)->GetAddressText(), wxT("127.0.0.21"));
@@ -260,8 +288,12 @@ TEST_F(NetworkDialogs, NetworkSettingsWithoutChangesAndWithDhcp) {
         EXPECT_EQ(size_t(dlg.LocalList()->GetItemCount()), dlg.LocalAddresses().size());
         Screenshot(&dlg, wxT("network_parameters_dialog.png"));
         dlg.OnOK();
+        ended = dlg.EndResult();
     });
-    EXPECT_EQ(page_->OpenNetworkSettings(record), IDCANCEL);
+    SelectRow(Node(1, wxT("NET1")));
+    PressNetworkButton();
+    EXPECT_EQ(scriptsRun_, 1);
+    EXPECT_EQ(ended, IDCANCEL);
     EXPECT_TRUE(Requests(0x10).empty());
 
     // DHCP switched on with the addresses unchanged: DHCP 1 and the old addresses,
@@ -385,7 +417,7 @@ TEST_F(NetworkDialogs, AddingAReaderByAddress) {
     OpenPage();
     ASSERT_EQ(mnt_.NetworkDeviceCount(), 0u);
 
-    auto tryAdd = [&](uint32_t address, int tcpPort, std::function<void(CAddDeviceDlg&)> after) {
+    auto enter = [&](uint32_t address, int tcpPort, std::function<void(CAddDeviceDlg&)> after) {
         ui_.messages.clear();
         WhenOpen<CAddDeviceDlg>([&, address, tcpPort, after](CAddDeviceDlg& dlg) {
             EXPECT_EQ(page_->m_intake.load(), 0);
@@ -397,6 +429,9 @@ TEST_F(NetworkDialogs, AddingAReaderByAddress) {
             if (after) after(dlg);
             if (dlg.IsModal()) dlg.OnCancelButton();
         });
+    };
+    auto tryAdd = [&](uint32_t address, int tcpPort, std::function<void(CAddDeviceDlg&)> after) {
+        enter(address, tcpPort, after);
         const int result = page_->OpenAddDevice();
         EXPECT_EQ(page_->m_intake.load(), 1);
         return result;
@@ -414,8 +449,12 @@ TEST_F(NetworkDialogs, AddingAReaderByAddress) {
     });
     EXPECT_EQ(page_->OpenAddDevice(), IDCANCEL);
 
+    // Added through the add icon of the networked devices' category node.
     const uint32_t simAddress = DottedVersionToInt(wxT("127.0.0.2"));
-    EXPECT_EQ(tryAdd(simAddress, port, nullptr), IDOK);
+    int ended = 0;
+    enter(simAddress, port, [&](CAddDeviceDlg& dlg) { ended = dlg.EndResult(); });
+    ClickIcon(NetworkCategory(), &CTreeCtrlNodeInfo::locateRect);
+    EXPECT_EQ(ended, IDOK);
     EXPECT_TRUE(ui_.Messages().empty());
     // The reader is listed among the networked devices, known but not connected.
     ASSERT_TRUE(WaitUntil([&] { return Node(1, wxT("SIM0001")) != nullptr; }, 5000));

@@ -379,7 +379,7 @@ void CVendrixDlg::ShowMenu(int menuId, const std::optional<ScreenPoint>& at) {
     owned->MakeOwnerDraw(true);
     const wxPoint where = at ? wxPoint(at->x, at->y) : wxGetMousePosition();
     CMenuExPopup* popup = owned->TrackPopupMenu(where);
-    m_menus.push_back({std::move(owned), popup ? MenuExPopupWindow(popup) : nullptr});
+    m_menus.push_back({std::move(owned), popup ? MenuExPopupWindow(popup) : nullptr, popup});
 }
 
 int CVendrixDlg::AskAdministratorPassword() {

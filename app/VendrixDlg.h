@@ -17,6 +17,7 @@
 #include <vector>
 
 class CMenuEx;
+class CMenuExPopup;
 class CPrivateMessageEvent;
 
 // The page shown while the device list is not built yet: an empty home page that
@@ -83,6 +84,7 @@ public:
     wxRect PageArea() const { return m_pageArea; }
     int PageStripHeight() const { return m_pageStripHeight; }
     const CMenuEx* LastMenu() const { return m_menus.empty() ? nullptr : m_menus.back().menu.get(); }
+    CMenuExPopup* LastPopup() const { return m_menus.empty() ? nullptr : m_menus.back().shown; }
     bool DeviceWatchRunning() const { return m_deviceMonitor.Running(); }
 
     // IMainHost
@@ -156,6 +158,7 @@ private:
     struct ShownMenu {
         std::unique_ptr<CMenuEx> menu;
         wxWeakRef<wxWindow> popup;
+        CMenuExPopup* shown = nullptr;
     };
     std::vector<ShownMenu> m_menus;
     std::map<int, std::function<int()>> m_tools;

@@ -119,6 +119,8 @@ void COnLineDeviceInfoStatic::Render(wxDC& dc, const wxSize& size) {
         dc.SetTextForeground(FromColorRef(kCaptionColor));
         const wxSize hint = dc.GetTextExtent(m_hint);
         if (hint.x <= size.x - 20) {
+            m_hintBox = wxRect(10, 0, size.x - 20, size.y);
+            m_hintLines = wxArrayString(1, &m_hint);
             dc.DrawText(m_hint, (size.x - hint.x) / 2, (size.y - hint.y) / 2);
         } else {
             // Wrapped at the last character that still fits (texts without spaces wrap too).
@@ -132,6 +134,8 @@ void COnLineDeviceInfoStatic::Render(wxDC& dc, const wxSize& size) {
                 line += ch;
             }
             wrapped += line;
+            m_hintBox = box;
+            m_hintLines = wxSplit(wrapped, '\n', 0);
             dc.DrawLabel(wrapped, box, (m_textFormat == 1 ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT) | wxALIGN_TOP);
         }
     } else {

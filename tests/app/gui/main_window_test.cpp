@@ -98,7 +98,8 @@ TEST_F(MainWindow, LoadsTextsAndCatalogueAndShowsTheTopBar) {
         EXPECT_FALSE(Shown(pages, id)) << id;
     dlg->RegisterTool(ID_CMD_FTP_SETTINGS, [] { return IDOK; });
     EXPECT_TRUE(Shown(pages, IDB_OPTIONS_MENU));
-    for (int id : std::initializer_list<int>{IDB_HELP_MENU, IDB_MINIMISE, IDB_CLOSE}) EXPECT_TRUE(Shown(dlg->WindowStrip(), id)) << id;
+    for (int id : std::initializer_list<int>{IDB_HELP_MENU, IDB_MINIMISE, IDB_CLOSE})
+        EXPECT_TRUE(Shown(dlg->WindowStrip(), id)) << id;
     // The page lies below both strips, inside the 2-pixel frame.
     EXPECT_EQ(dlg->PageArea().GetTop(), 2 + 40 + dlg->PageStripHeight());
     EXPECT_EQ(dlg->HomePlaceholder()->GetRect(), dlg->PageArea());

@@ -143,7 +143,8 @@ void Collect(wxWindow* w, const wxString& where, std::vector<ShownText>& out) {
             out.push_back(t);
         }
     } else if (auto* strip = dynamic_cast<CSkinButtonsStatic*>(w)) {
-        for (const auto& label : strip->Labels()) out.emplace_back(ShownText{at + wxT(" label"), label->text, label->rect.GetSize(), strip->ButtonFont()});
+        for (const auto& label : strip->Labels())
+            out.emplace_back(ShownText{at + wxT(" label"), label->text, label->rect.GetSize(), strip->ButtonFont()});
     } else if (auto* skin = dynamic_cast<CSkinButtonWindow*>(w)) {
         if (!skin->GetLabel().empty()) {
             wxSize box = client;
@@ -161,13 +162,15 @@ void Collect(wxWindow* w, const wxString& where, std::vector<ShownText>& out) {
         out.emplace_back(ShownText{at, check->GetLabel(), kAnyRoom, check->GetFont()});
         EXPECT_LE(check->GetBestSize().x, w->GetSize().x) << at << " \"" << check->GetLabel() << "\"";
     } else if (auto* choice = dynamic_cast<wxChoice*>(w)) {
-        for (const wxString& item : choice->GetStrings()) out.emplace_back(ShownText{at + wxT(" item"), item, kAnyRoom, choice->GetFont()});
+        for (const wxString& item : choice->GetStrings())
+            out.emplace_back(ShownText{at + wxT(" item"), item, kAnyRoom, choice->GetFont()});
         EXPECT_LE(choice->GetBestSize().x, w->GetSize().x) << at << " items wider than the list";
     } else if (auto* button = dynamic_cast<wxButton*>(w)) {
         out.emplace_back(ShownText{at, button->GetLabel(), kAnyRoom, button->GetFont()});
         EXPECT_LE(button->GetBestSize().x, w->GetSize().x) << at << " \"" << button->GetLabel() << "\"";
     }
-    if (!w->GetToolTipText().empty()) out.emplace_back(ShownText{at + wxT(" tip"), w->GetToolTipText(), kAnyRoom, w->GetFont()});
+    if (!w->GetToolTipText().empty())
+        out.emplace_back(ShownText{at + wxT(" tip"), w->GetToolTipText(), kAnyRoom, w->GetFont()});
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(w))
         out.emplace_back(ShownText{at + wxT(" title"), top->GetTitle(), kAnyRoom, w->GetFont()});
     for (wxWindow* child : w->GetChildren()) Collect(child, at, out);
@@ -272,11 +275,13 @@ protected:
         ASSERT_TRUE(scanner->StartSerial(241, ini, &error)) << error;
         const int done = Home()->RefreshesDone();
         PostPrivateMessage(Home(), WM_HOME_REFRESH_LIST, 0, 0);
-        ASSERT_TRUE(WaitUntil([&] { return Home()->RefreshesDone() > done && Home()->Info()->Rows().Count() > 0; }, 20000));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Home()->RefreshesDone() > done && Home()->Info()->Rows().Count() > 0; }, 20000));
         const CInfoRowList& rows = Home()->Info()->Rows();
         bool port = false;
         for (size_t i = 0; i < rows.Count(); ++i) {
-            out.emplace_back(ShownText{wxT("device information caption"), rows.Row(i).caption, kAnyRoom, g_defaultFont});
+            out.emplace_back(
+                ShownText{wxT("device information caption"), rows.Row(i).caption, kAnyRoom, g_defaultFont});
             out.emplace_back(ShownText{wxT("device information value"), rows.Row(i).value, kAnyRoom, g_defaultFont});
             port = port || rows.Row(i).value.StartsWith(wxT("COM241"));
         }
@@ -334,8 +339,9 @@ TEST_F(WindowTexts, EveryWindowAndMenuFitsInBothLanguages) {
         }
         {
             CMyMsgBox box(dlg);
-            box.SetParams(dlg, TranslateText(wxT("ID_INIT_ERROR_RC"), wxT("打开资源文件失败,请确认程序是否正常安装!")),
-                          wxString(), MB_OKCANCEL, 0, 1);
+            const wxString text =
+                TranslateText(wxT("ID_INIT_ERROR_RC"), wxT("打开资源文件失败,请确认程序是否正常安装!"));
+            box.SetParams(dlg, text, wxString(), MB_OKCANCEL, 0, 1);
             box.OnInitBox();
             CollectDialog(&box, wxT("message-box"), code, texts);
         }

@@ -14,15 +14,11 @@
 #include "app/CrashHandler.h"
 #include "app/DebugLogFile.h"
 #include "app/MainIds.h"
+#include "app/ProgramTools.h"
 #include "app/StartupSteps.h"
 #include "app/VendrixDlg.h"
 #include "shell/ui/WxUiServices.h"
 #include "shell/widgets/PrivateMessages.h"
-#ifdef VENDRIX_HAVE_SHELL_DIALOGS
-#include "shell/dialogs/FtpSettingsDlg.h"
-#include "shell/dialogs/LocalConfigurationDlg.h"
-#include "shell/dialogs/PasswordDlgs.h"
-#endif
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -120,24 +116,7 @@ int CVendrixApp::OnRun() {
         // before it is first shown, so it is laid out and painted once, at its size.
         static_cast<wxEvtHandler&>(dlg).ProcessPendingEvents();
         TestReport("step initialised " + std::to_string(ElapsedMs()));
-#ifdef VENDRIX_HAVE_SHELL_DIALOGS
-        dlg.RegisterTool(IDB_UNLOCK, [&dlg] {
-            CPermissionValidationDlg ask(&dlg, dlg.TextTable().m_toolSettings);
-            return ask.ShowModal() == IDOK ? IDOK : IDCANCEL;
-        });
-        dlg.RegisterTool(IDB_PASSWORD_EDIT, [&dlg] {
-            CUserPwdEditDlg edit(&dlg, dlg.TextTable().m_toolSettings);
-            return edit.ShowModal();
-        });
-        dlg.RegisterTool(ID_CMD_LOCAL_SETTINGS, [&dlg] {
-            CLocalConfigurationDlg options(&dlg, &dlg.TextTable());
-            return options.ShowModal();
-        });
-        dlg.RegisterTool(ID_CMD_FTP_SETTINGS, [&dlg] {
-            CFtpSettingsDlg ftp(&dlg);
-            return ftp.ShowModal();
-        });
-#endif
+        RegisterProgramTools(dlg);
         RunTestHooks(dlg);
         // The hidden FTP server shows nothing: it starts once the window is up, so
         // its interpreter does not compete with the first paint.

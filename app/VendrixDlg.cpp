@@ -9,11 +9,11 @@
 #include "app/AboutDlg.h"
 #include "app/MainIds.h"
 #include "app/MainWindowGlobals.h"
-#include "shell/ui/ImageLoadMnt.h"
 #include "shell/ui/TextMeasure.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/MenuEx.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -23,11 +23,6 @@
 namespace {
 // COLORREF values (0x00BBGGRR) as colours.
 wxColour FromColorRef(unsigned long c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-wxImage Picture(const wxString& name) {
-    const wxImage* image = CImageLoadMnt::Instance()->GetImage(ProgramFolder() + wxT("Images/") + name);
-    return image ? *image : wxImage();
-}
 
 struct PageButtonDef {
     int id;
@@ -97,7 +92,7 @@ CVendrixDlg::CVendrixDlg()
     : CHalvorBaseDlg(nullptr, 102, wxT("Vendrix-Halvor"), wxDefaultPosition, wxDefaultSize,
                      wxBORDER_NONE | wxMINIMIZE_BOX) {
     g_mainWindow = this;
-    const wxImage logo = Picture(wxT("bitmap4137.png"));
+    const wxImage logo = skin::ResourceBitmap(4137);
     if (logo.IsOk()) m_titleStripHeight = logo.GetHeight();
     SetMinSize(wxSize(kResizeMinWidth, kResizeMinHeight));
     Bind(wxEVT_PRIVATE_MESSAGE, &CVendrixDlg::OnPrivateMessage, this);
@@ -132,9 +127,9 @@ bool CVendrixDlg::OnInitDialog() {
     SetFont(g_defaultFont);
     m_pageStripHeight = PageStripHeightFor(g_screenWidth);
 
-    m_titleStrip = new CTopBarStrip(this, 1000);
-    m_pageStrip = new CTopBarStrip(this, 1001);
-    m_windowStrip = new CTopBarStrip(this, 1003);
+    m_titleStrip = new CSkinButtonsStatic(this, 1000);
+    m_pageStrip = new CSkinButtonsStatic(this, 1001);
+    m_windowStrip = new CSkinButtonsStatic(this, 1003);
     CreateButtons();
     m_dispatcher.UpdateButtonVisibility(false);
     CreateHomePage();
@@ -212,35 +207,64 @@ void CVendrixDlg::CreateButtons() {
     wxClientDC measure(this);
     measure.SetFont(g_skinButtonFont);
     auto textWidth = [&](const wxString& t) { return measure.GetTextExtent(t).GetWidth(); };
+    // Behind the strips' transparent pictures and round corners: the colour of
+    // their background piece.
+    auto pieceColour = [](int bitmap) {
+        const wxImage piece = skin::ResourceBitmap(bitmap);
+        if (!piece.IsOk()) return wxColour(240, 240, 240);
+        const int x = piece.GetWidth() / 2, y = piece.GetHeight() / 2;
+        return wxColour(piece.GetRed(x, y), piece.GetGreen(x, y), piece.GetBlue(x, y));
+    };
 
-    // Title strip: logo and version line.
-    m_titleStrip->SetFont(g_skinButtonFont);
-    m_titleStrip->SetBackground(Picture(wxT("bitmap4134.png")));
-    m_titleStrip->SetColours(*wxWHITE, *wxWHITE, *wxWHITE);
-    const wxImage logo = Picture(wxT("bitmap4137.png"));
+    // Title strip: the logo is its left piece; the version line beside it.
+    m_titleStrip->ReleaseAll();
+    m_titleStrip->LoadBitmaps(4137, 4134, 4134);
+    m_titleStrip->SetBackgroundColour(pieceColour(4134));
+    m_titleStrip->m_textColour = *wxWHITE;
+    m_titleStrip->m_selectedTextColour = *wxWHITE;
+    m_titleStrip->SetButtonFont(g_skinButtonFont);
+    const wxImage logo = skin::ResourceBitmap(4137);
     const int logoWidth = logo.IsOk() ? logo.GetWidth() : 0;
-    if (logo.IsOk()) m_titleStrip->AddFixedButton(0, logo, logo, wxRect(0, 0, logoWidth, m_titleStripHeight));
     const wxString version = wxString::Format(wxT("V%s build%04d%02d%02d"), FormatProgramVersion(), 2024, 9, 4);
-    m_titleStrip->AddText(version, wxRect(logoWidth, 0, textWidth(version) + 20, m_titleStripHeight));
+    m_titleStrip->AddLabel(wxRect(logoWidth, 0, textWidth(version) + 20, m_titleStripHeight), version, 1);
 
-    // Page strip.
-    m_pageStrip->SetFont(g_skinButtonFont);
-    m_pageStrip->SetBackground(Picture(wxT("bitmap472.png")));
-    m_pageStrip->SetColours(FromColorRef(0x84340C), FromColorRef(0x84340C), *wxWHITE);
-    m_pageStrip->SetFlowMetrics(StripScaled(10, W), StripScaled(2, W), StripScaled(8, W), StripScaled(10, W));
+    // Page strip: flat buttons, the selected one in the dark blue with white text.
+    m_pageStrip->ReleaseAll();
+    m_pageStrip->LoadBitmaps(472, 472, 472);
+    m_pageStrip->SetBackgroundColour(pieceColour(472));
+    m_pageStrip->m_textColour = FromColorRef(0x84340C);
+    m_pageStrip->m_selectedTextColour = FromColorRef(0xFFFFFF);
+    m_pageStrip->m_flatSelectedBackground = FromColorRef(0x84340C);
+    m_pageStrip->m_flatNormalBackground = FromColorRef(0xF0F0F0);
+    m_pageStrip->m_flatColours = true;
+    m_pageStrip->m_border = false;
+    m_pageStrip->m_selectedBorder = true;
+    m_pageStrip->SetButtonFont(g_skinButtonFont);
+    const int top = StripScaled(8, W), bottom = m_pageStripHeight - StripScaled(10, W);
+    int x = StripScaled(10, W);
+    wxRect unlockRect;
     for (const PageButtonDef& b : kPageButtons) {
-        wxString text = TranslateText(b.key, b.text);
+        const wxString text = TranslateText(b.key, b.text);
         int width = StripScaled(24, W) + textWidth(text) + 20;
         if (b.id == IDB_DEVICE_LIBRARY)
             width = StripScaled(24, W) + 20 +
                     std::max(textWidth(TranslateText(wxT("ID_CFG_MUL_ENABLE"), wxT("配置库(启用)"))),
                              textWidth(TranslateText(wxT("ID_CFG_MUL_DISENABLE"), wxT("配置库(禁用)"))));
-        m_pageStrip->AddFlowButton(b.id, text, Picture(b.normal), Picture(b.selected), width);
+        wxRect rect(x, top, width, bottom - top);
+        // Lock and unlock share one place; only one of them is ever visible.
+        if (b.id == IDB_LOCK && !unlockRect.IsEmpty()) rect = unlockRect;
+        if (b.id == IDB_UNLOCK) unlockRect = rect;
+        m_pageStrip->AddButton(b.id, wxString(), text, 0, b.normal, b.selected, rect);
         m_pageStrip->ShowButton(b.id, m_dispatcher.ButtonAvailable(b.id));
+        if (b.id != IDB_LOCK) x = rect.GetRight() + 1 + StripScaled(2, W);
     }
+    m_pageStrip->LayoutButtons();
 
-    // Window strip.
-    m_windowStrip->SetBackground(Picture(wxT("bitmap4134.png")));
+    // Window strip: help menu, minimise, maximise or restore, close.
+    m_windowStrip->ReleaseAll();
+    m_windowStrip->LoadBitmaps(4134, 4134, 4134);
+    m_windowStrip->SetBackgroundColour(pieceColour(4134));
+    m_windowStrip->SetButtonFont(g_skinButtonFont);
     const struct {
         int id;
         const wchar_t* first;
@@ -251,8 +275,10 @@ void CVendrixDlg::CreateButtons() {
                          {IDB_MAXIMISE, L"max_norm.png", L"max_down.png", 72},
                          {IDB_RESTORE, L"restore_norm.png", L"restore_down.png", 72},
                          {IDB_CLOSE, L"close_norm.png", L"close_down.png", 108}};
-    for (const auto& b : windowButtons)
-        m_windowStrip->AddFixedButton(b.id, Picture(b.first), Picture(b.second), wxRect(b.left, 6, 36, 33));
+    for (const auto& b : windowButtons) {
+        m_windowStrip->AddButton(b.id, wxString(), wxString(), 0, wxString(), wxString(), wxRect(b.left, 6, 36, 33));
+        m_windowStrip->SetButtonImages(b.id, b.first, b.second, b.second, b.first);
+    }
     m_windowStrip->ShowButton(IDB_RESTORE, false);
 }
 
@@ -281,7 +307,12 @@ void CVendrixDlg::RecalcLayout() {
     }
     m_pageArea = area;
     if (auto* page = dynamic_cast<CWindowPage*>(m_dispatcher.CurrentPage()))
-        if (!CHalvorBase::IsFullScreen()) page->Page()->Window()->SetSize(m_pageArea);
+        if (!CHalvorBase::IsFullScreen()) {
+            // The page area is painted anew with the page now in it, so nothing of
+            // the page shown before stays on the screen.
+            page->Page()->Window()->SetSize(m_pageArea);
+            page->Page()->Window()->Refresh();
+        }
     Refresh(false);
 }
 
@@ -358,6 +389,17 @@ void CVendrixDlg::RegisterTool(int id, std::function<int()> run) {
 
 void CVendrixDlg::ShowButton(int id, bool shown) { m_pageStrip->ShowButton(id, shown); }
 
+void CVendrixDlg::SelectButton(int id) {
+    m_pageStrip->SelectButton(id);
+    // A selected button keeps its normal text colour, which on this strip is the
+    // colour of the selected face: the selected page's caption is written white.
+    for (CSkinButton* b : m_pageStrip->Buttons()) {
+        b->SetTextColours(b->IsSelected() ? m_pageStrip->m_selectedTextColour : m_pageStrip->m_textColour,
+                          m_pageStrip->m_selectedTextColour);
+        b->Refresh();
+    }
+}
+
 void CVendrixDlg::ShowMenu(int menuId, const std::optional<ScreenPoint>& at) {
     MenuPlan plan = BuildMenuPlan(menuId, m_dispatcher.PageKind(), m_language.m_isChinese != 0,
                                   m_language.m_toolSettings.testFeatures);
@@ -376,10 +418,12 @@ void CVendrixDlg::ShowMenu(int menuId, const std::optional<ScreenPoint>& at) {
     std::erase_if(m_menus, [](const ShownMenu& m) { return !m.popup; });
     auto owned = std::make_unique<CMenuEx>(this);
     owned->Attach(menu);
-    owned->MakeOwnerDraw(true);
+    // The items of a pop-up are menu items, not entries of a menu bar: they are
+    // measured from their text with margins, and a separator is a thin line.
+    owned->MakeOwnerDraw(false);
     const wxPoint where = at ? wxPoint(at->x, at->y) : wxGetMousePosition();
     CMenuExPopup* popup = owned->TrackPopupMenu(where);
-    m_menus.push_back({std::move(owned), popup ? MenuExPopupWindow(popup) : nullptr});
+    m_menus.push_back({std::move(owned), popup ? MenuExPopupWindow(popup) : nullptr, popup});
 }
 
 int CVendrixDlg::AskAdministratorPassword() {
@@ -448,6 +492,10 @@ void CVendrixDlg::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     dc.SetPen(*wxTRANSPARENT_PEN);
+    // What no strip or page covers (while a page changes) shows the dialog colour,
+    // never what was on the screen before.
+    dc.SetBrush(wxBrush(wxColour(240, 240, 240)));
+    dc.DrawRectangle(m_pageArea);
     dc.SetBrush(wxBrush(FromColorRef(0x622608)));
     dc.DrawRectangle(0, 0, size.x, 2);
     dc.DrawRectangle(0, size.y - 2, size.x, 2);

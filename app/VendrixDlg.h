@@ -6,8 +6,8 @@
 #include "shell/LanguageXmlInfo.h"
 #include "app/DeviceChangeMonitor.h"
 #include "app/MainDispatcher.h"
-#include "app/TopBarStrip.h"
 #include "shell/widgets/HalvorBaseDlg.h"
+#include "shell/widgets/SkinButtonsStatic.h"
 
 #include <wx/weakref.h>
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 class CMenuEx;
+class CMenuExPopup;
 class CPrivateMessageEvent;
 
 // The page shown while the device list is not built yet: an empty home page that
@@ -74,15 +75,16 @@ public:
     // Fonts 1..9 of the main window (1 the large normal font).
     const wxFont& Font(int number) const { return m_fonts[number - 1]; }
     CMainDispatcher& Dispatcher() { return m_dispatcher; }
-    CTopBarStrip* TitleStrip() const { return m_titleStrip; }
-    CTopBarStrip* PageStrip() const { return m_pageStrip; }
-    CTopBarStrip* WindowStrip() const { return m_windowStrip; }
+    CSkinButtonsStatic* TitleStrip() const { return m_titleStrip; }
+    CSkinButtonsStatic* PageStrip() const { return m_pageStrip; }
+    CSkinButtonsStatic* WindowStrip() const { return m_windowStrip; }
     CHomePagePlaceholder* HomePlaceholder() const { return m_home; }
     CLanguageXmlInfo& TextTable() { return m_language; }
     bool IsMaximisedFlag() const { return m_maximised; }
     wxRect PageArea() const { return m_pageArea; }
     int PageStripHeight() const { return m_pageStripHeight; }
     const CMenuEx* LastMenu() const { return m_menus.empty() ? nullptr : m_menus.back().menu.get(); }
+    CMenuExPopup* LastPopup() const { return m_menus.empty() ? nullptr : m_menus.back().shown; }
     bool DeviceWatchRunning() const { return m_deviceMonitor.Running(); }
 
     // IMainHost
@@ -120,9 +122,12 @@ public:
     bool DeviceIsNotRfidReader() override { return true; }
     bool DeviceLibraryHasEntries() override { return false; }
     void ShowButton(int id, bool shown) override;
-    void SelectButton(int id) override { m_pageStrip->SelectButton(id); }
-    void EnablePageStrip(bool on) override { m_pageStrip->Enable(on); }
-    void RelayoutPageStrip() override { m_pageStrip->Relayout(); }
+    void SelectButton(int id) override;
+    void EnablePageStrip(bool on) override {
+        m_pageStrip->Enable(on);
+        if (on) m_pageStrip->Refresh();
+    }
+    void RelayoutPageStrip() override { m_pageStrip->LayoutButtons(); }
     void SetHomeAutoRefresh(bool on) override { m_home->m_autoRefresh = on; }
     void PostHomeRefresh(int delayMs) override;
     void RequestDiscoveryNow() override;
@@ -136,9 +141,9 @@ private:
     void OnDestroy();
 
     wxFont m_fonts[9];
-    CTopBarStrip* m_titleStrip = nullptr;
-    CTopBarStrip* m_pageStrip = nullptr;
-    CTopBarStrip* m_windowStrip = nullptr;
+    CSkinButtonsStatic* m_titleStrip = nullptr;
+    CSkinButtonsStatic* m_pageStrip = nullptr;
+    CSkinButtonsStatic* m_windowStrip = nullptr;
     int m_windowStripWidth = 146;
     int m_titleStripHeight = 40;
     int m_pageStripHeight = 56;
@@ -156,6 +161,7 @@ private:
     struct ShownMenu {
         std::unique_ptr<CMenuEx> menu;
         wxWeakRef<wxWindow> popup;
+        CMenuExPopup* shown = nullptr;
     };
     std::vector<ShownMenu> m_menus;
     std::map<int, std::function<int()>> m_tools;

@@ -5,6 +5,7 @@
 #include "shell/LayoutMetrics.h"
 #include "shell/ui/TextMeasure.h"
 #include "shell/ui/UiGlobals.h"
+#include "shell/widgets/Label.h"
 #include "shell/widgets/MenuEx.h"
 
 #include <wx/clipbrd.h>
@@ -85,10 +86,13 @@ int COnLineDeviceInfoStatic::GetPreferredWidth() {
         }
         return caption + value + 60;
     }
+    // The hint as it is drawn when it wraps: inside a box 400 pixels wide, lines
+    // ending between words.
     dc.SetFont(m_hintFont);
-    const wxSize size = dc.GetMultiLineTextExtent(m_hint);
-    m_lineHeight = size.y;
-    const int width = std::min(size.x, 400);
+    int width = 0;
+    const wxArrayString lines = WrapTextLines(dc, m_hint, 400);
+    for (const wxString& line : lines) width = std::max(width, dc.GetTextExtent(line).x);
+    m_lineHeight = dc.GetCharHeight() * std::max<int>(1, int(lines.size()));
     return width < 1 ? 0 : width + 40;
 }
 
@@ -119,20 +123,17 @@ void COnLineDeviceInfoStatic::Render(wxDC& dc, const wxSize& size) {
         dc.SetTextForeground(FromColorRef(kCaptionColor));
         const wxSize hint = dc.GetTextExtent(m_hint);
         if (hint.x <= size.x - 20) {
+            m_hintBox = wxRect(10, 0, size.x - 20, size.y);
+            m_hintLines = wxArrayString(1, &m_hint);
             dc.DrawText(m_hint, (size.x - hint.x) / 2, (size.y - hint.y) / 2);
         } else {
-            // Wrapped at the last character that still fits (texts without spaces wrap too).
+            // Wrapped between words (or beside CJK characters).
             const wxRect box(4, 4, size.x - 8, size.y - 8);
-            wxString wrapped, line;
-            for (const wxUniChar ch : m_hint) {
-                if (!line.empty() && dc.GetTextExtent(line + ch).x > box.width) {
-                    wrapped += line + wxT("\n");
-                    line.clear();
-                }
-                line += ch;
-            }
-            wrapped += line;
+            const wxArrayString lines = WrapTextLines(dc, m_hint, box.width);
+            const wxString wrapped = wxJoin(lines, '\n', 0);
             dc.DrawLabel(wrapped, box, (m_textFormat == 1 ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_LEFT) | wxALIGN_TOP);
+            m_hintBox = box;
+            m_hintLines = lines;
         }
     } else {
         const int total = int(m_rows.Count()) * m_rowHeight;

@@ -5,6 +5,7 @@
 #include "devices/InfoRows.h"
 
 #include <wx/bitmap.h>
+#include <wx/arrstr.h>
 #include <wx/font.h>
 #include <wx/window.h>
 
@@ -33,6 +34,10 @@ public:
     const ScrollGeometry& Scroll() const { return m_scroll; }
     int ScrollOffset() const { return m_offset; }
     const wxString& HintText() const { return m_hint; }
+    // The hint as last drawn: its font, the box it had and its lines.
+    const wxFont& HintFont() const { return m_hintFont; }
+    const wxRect& HintBox() const { return m_hintBox; }
+    const wxArrayString& HintLines() const { return m_hintLines; }
 
     int m_rowHeight;
     bool m_border = true;
@@ -61,6 +66,8 @@ private:
     int m_lastY = 0;
     wxString m_hint;
     wxFont m_hintFont;
+    wxRect m_hintBox;
+    wxArrayString m_hintLines;
     wxBitmap m_back;
     std::unique_ptr<CMenuEx> m_menu;
 };

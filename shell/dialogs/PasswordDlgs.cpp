@@ -10,6 +10,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <vector>
+
 namespace {
 bool IsEnterKey(int key) { return key == WXK_RETURN || key == WXK_NUMPAD_ENTER; }
 
@@ -80,6 +82,20 @@ void CPermissionValidationDlg::Finish(int result) {
     if (IsModal()) EndModal(result);
 }
 
+namespace {
+// Labels in front of edits: when the font makes a label wider than its column, the
+// column grows to it and the edits and the dialog move with it.
+void FitLabelColumn(wxWindow* dialog, const std::vector<wxWindow*>& labels, const std::vector<wxWindow*>& edits) {
+    int need = 0;
+    for (wxWindow* label : labels) need = std::max(need, label->GetBestSize().x);
+    const int grow = need - labels.front()->GetSize().x;
+    if (grow <= 0) return;
+    for (wxWindow* label : labels) label->SetSize(label->GetSize().x + grow, label->GetSize().y);
+    for (wxWindow* edit : edits) edit->Move(edit->GetPosition().x + grow, edit->GetPosition().y);
+    dialog->SetClientSize(dialog->GetClientSize().x + grow, dialog->GetClientSize().y);
+}
+}  // namespace
+
 CUserPwdEditDlg::CUserPwdEditDlg(wxWindow* parent, ToolSettings& settings)
     : CHalvorBaseDlg(parent, wxID_ANY, TranslateText(wxT("ID_TEXT_DEVICE_PWD_EDT"), wxT("密码修改")),
                      wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
@@ -107,10 +123,17 @@ CUserPwdEditDlg::CUserPwdEditDlg(wxWindow* parent, ToolSettings& settings)
                          ConvertDialogToPixels(wxSize(50, 16)));
     m_cancel = new CCancelButton(this, kCancelId, TranslateText(wxT("IDCANCEL"), wxT("取消")),
                                  ConvertDialogToPixels(wxPoint(125, 96)), ConvertDialogToPixels(wxSize(50, 16)));
-    // The large font replaces the shared one that the base puts on at opening.
-    ApplyLargeFont();
-    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) {
+    // The large font replaces the shared one that the base puts on at opening;
+    // the label column then takes the width of its longest label.
+    std::vector<wxWindow*> labels, edits{m_old, m_new, m_confirm};
+    for (const Row& r : rows) labels.push_back(FindWindow(r.labelId));
+    auto applyFont = [this, labels, edits] {
         ApplyLargeFont();
+        FitLabelColumn(this, labels, edits);
+    };
+    applyFont();
+    Bind(wxEVT_INIT_DIALOG, [this, applyFont](wxInitDialogEvent&) {
+        applyFont();
         TransferDataToWindow();
     });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, kOkId);

@@ -33,27 +33,47 @@ wxSize CLabel::DoGetBestSize() const {
     return wxSize(t.x + 4, t.y + 4);
 }
 
+namespace {
+bool IsCjkChar(wxUniChar c) {
+    const unsigned v = c.GetValue();
+    return (v >= 0x2E80 && v <= 0x9FFF) || (v >= 0xAC00 && v <= 0xD7AF) || (v >= 0xF900 && v <= 0xFAFF) ||
+           (v >= 0xFE30 && v <= 0xFE4F) || (v >= 0xFF00 && v <= 0xFFEF);
+}
+// A line may end before position i of the text: at a space, or beside a CJK
+// character (those texts have no spaces between words).
+bool CanBreakBefore(const wxString& text, size_t i) {
+    if (i == 0 || i >= text.length()) return false;
+    return text[i] == ' ' || IsCjkChar(text[i - 1]) || IsCjkChar(text[i]);
+}
+}  // namespace
+
 wxArrayString WrapTextLines(wxDC& dc, const wxString& text, int width) {
     wxArrayString lines;
     wxStringTokenizer paragraphs(text, wxT("\n"), wxTOKEN_RET_EMPTY_ALL);
     while (paragraphs.HasMoreTokens()) {
         wxString rest = paragraphs.GetNextToken();
+        if (rest.empty()) {
+            lines.Add(wxString());
+            continue;
+        }
         while (!rest.empty()) {
             if (width <= 0 || dc.GetTextExtent(rest).x <= width) {
                 lines.Add(rest);
                 break;
             }
-            // The longest head that fits, preferably ending at a space.
+            // The longest head that fits, cut back to the last place a line may end.
             size_t fit = 1;
             while (fit < rest.length() && dc.GetTextExtent(rest.Left(fit + 1)).x <= width) ++fit;
             size_t cut = fit;
-            size_t space = rest.Left(fit + 1).find_last_of(' ');
-            if (space != wxString::npos && space > 0) cut = space;
-            lines.Add(rest.Left(cut));
+            while (cut > 0 && !CanBreakBefore(rest, cut)) --cut;
+            // A single word wider than the line is cut where it must, so nothing is lost.
+            if (cut == 0) cut = fit;
+            wxString head = rest.Left(cut);
+            head.Trim(true);
+            lines.Add(head);
             rest = rest.Mid(cut);
-            if (!rest.empty() && rest[0] == ' ') rest = rest.Mid(1);
+            rest.Trim(false);
         }
-        if (rest.empty() && lines.empty()) lines.Add(wxString());
     }
     return lines;
 }

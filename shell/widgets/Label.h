@@ -30,5 +30,6 @@ private:
     wxImage m_picture;
 };
 
-// Word-wraps a text to a width (also between characters of texts without spaces).
+// Word-wraps a text to a width: lines end at spaces or beside CJK characters; a
+// word wider than the whole width is cut inside.
 wxArrayString WrapTextLines(wxDC& dc, const wxString& text, int width);

@@ -51,6 +51,8 @@ public:
     // Three program bitmaps; all or none (false leaves none loaded).
     bool LoadBitmaps(int leftId, int middleId, int rightId);
     void SetButtonFont(const wxFont& font);
+    // The font of the labels and of new buttons.
+    const wxFont& ButtonFont() const { return m_font; }
     int AddLabel(const wxRect& rect, const wxString& text, int alignment);
     int AddButton(int id, const wxString& toolTip, const wxString& caption, int captionAlignment,
                   const wxString& normalIcon, const wxString& selectedIcon, const wxRect& rect);

@@ -2,9 +2,14 @@
 // changes, menus, closing; and the About box.
 #include "connection/DeviceMnt.h"
 #include "shell/Globals.h"
+#include "shell/LayoutMetrics.h"
 #include "app/AboutDlg.h"
 #include "app/MainIds.h"
+#include "app/ProgramTools.h"
 #include "app/VendrixDlg.h"
+#include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
+#include "settingcodes/gui/ScreenShot.h"
+#include "shell/widgets_gui/WidgetTestSupport.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/MenuEx.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -31,6 +36,21 @@ void Pump() {
     }
 }
 
+// A strip button as the mouse clicks it (a hidden or missing button: nothing).
+void Click(CSkinButtonsStatic* strip, int id) {
+    CSkinButton* b = strip->FindButton(id);
+    if (!b || !b->IsShown()) return;
+    const wxPoint centre(b->GetClientSize().x / 2, b->GetClientSize().y / 2);
+    b->PointerDown(centre);
+    b->PointerUp(centre);
+}
+bool Shown(CSkinButtonsStatic* strip, int id) { return strip->FindButton(id) && strip->FindButton(id)->IsShown(); }
+int Selected(CSkinButtonsStatic* strip) {
+    for (CSkinButton* b : strip->Buttons())
+        if (b->IsSelected()) return b->GetButtonId();
+    return 0;
+}
+
 class MainWindow : public ::testing::Test {
 protected:
     void Open(const char* lang) {
@@ -54,17 +74,32 @@ TEST_F(MainWindow, LoadsTextsAndCatalogueAndShowsTheTopBar) {
     EXPECT_FALSE(CDeviceMnt::Instance()->Categories().empty());
     EXPECT_EQ(g_mainWindow, dlg);
     EXPECT_EQ(dlg->GetTitle(), wxT("Vendrix-Halvor"));
-    CTopBarStrip* pages = dlg->PageStrip();
+    CSkinButtonsStatic* pages = dlg->PageStrip();
     ASSERT_NE(pages->FindButton(IDB_HOME), nullptr);
-    EXPECT_EQ(pages->FindButton(IDB_HOME)->text, wxT("Home"));
-    EXPECT_EQ(pages->SelectedButton(), IDB_HOME);
-    EXPECT_TRUE(pages->IsButtonShown(IDB_HOME));
+    EXPECT_EQ(pages->FindButton(IDB_HOME)->GetLabel(), wxT("Home"));
+    EXPECT_EQ(Selected(pages), IDB_HOME);
+    {
+        // The selected page's caption stands out of its dark face in white.
+        CSkinButton* home = pages->FindButton(IDB_HOME);
+        auto whiteCaption = [&] {
+            const wxImage face = quicktest::CaptureWindow(home);
+            int white = 0;
+            for (int y = 0; y < face.GetHeight(); ++y)
+                for (int x = 4 + StripScaled(24, g_screenWidth) + 2; x < face.GetWidth(); ++x)
+                    white += face.GetRed(x, y) > 200 && face.GetGreen(x, y) > 200 && face.GetBlue(x, y) > 200;
+            return white;
+        };
+        widgettest::WaitUntil([&] { return whiteCaption() > 0; });  // until the strip is painted
+        EXPECT_GT(whiteCaption(), 0);
+    }
+    EXPECT_TRUE(Shown(pages, IDB_HOME));
     // Tools of later subsystems are not offered.
     for (int id : std::initializer_list<int>{IDB_BATCH_MENU, IDB_MONITORING, IDB_TOOLS_MENU, IDB_OPTIONS_MENU, IDB_DEVICE_QUICK, IDB_LOCK})
-        EXPECT_FALSE(pages->IsButtonShown(id)) << id;
+        EXPECT_FALSE(Shown(pages, id)) << id;
     dlg->RegisterTool(ID_CMD_FTP_SETTINGS, [] { return IDOK; });
-    EXPECT_TRUE(pages->IsButtonShown(IDB_OPTIONS_MENU));
-    for (int id : std::initializer_list<int>{IDB_HELP_MENU, IDB_MINIMISE, IDB_CLOSE}) EXPECT_TRUE(dlg->WindowStrip()->IsButtonShown(id)) << id;
+    EXPECT_TRUE(Shown(pages, IDB_OPTIONS_MENU));
+    for (int id : std::initializer_list<int>{IDB_HELP_MENU, IDB_MINIMISE, IDB_CLOSE})
+        EXPECT_TRUE(Shown(dlg->WindowStrip(), id)) << id;
     // The page lies below both strips, inside the 2-pixel frame.
     EXPECT_EQ(dlg->PageArea().GetTop(), 2 + 40 + dlg->PageStripHeight());
     EXPECT_EQ(dlg->HomePlaceholder()->GetRect(), dlg->PageArea());
@@ -84,19 +119,19 @@ TEST_F(MainWindow, MissingLanguageFileShowsItsBoxAndStillOpens) {
     dlg->OnInitDialog();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.Contains(wxT("打开资源文件失败")));
-    EXPECT_EQ(dlg->PageStrip()->FindButton(IDB_HOME)->text, wxT("主页"));
+    EXPECT_EQ(dlg->PageStrip()->FindButton(IDB_HOME)->GetLabel(), wxT("主页"));
 }
 
 TEST_F(MainWindow, PlacementMessagesToggleMaximiseAndRestore) {
     Open("cn");
     EXPECT_TRUE(dlg->IsMaximisedFlag());  // start-up maximises
-    EXPECT_TRUE(dlg->WindowStrip()->IsButtonShown(IDB_RESTORE));
-    EXPECT_FALSE(dlg->WindowStrip()->IsButtonShown(IDB_MAXIMISE));
-    dlg->WindowStrip()->ClickButton(IDB_RESTORE);
+    EXPECT_TRUE(Shown(dlg->WindowStrip(), IDB_RESTORE));
+    EXPECT_FALSE(Shown(dlg->WindowStrip(), IDB_MAXIMISE));
+    Click(dlg->WindowStrip(), IDB_RESTORE);
     Pump();
     EXPECT_FALSE(dlg->IsMaximisedFlag());
-    EXPECT_TRUE(dlg->WindowStrip()->IsButtonShown(IDB_MAXIMISE));
-    EXPECT_FALSE(dlg->WindowStrip()->IsButtonShown(IDB_RESTORE));
+    EXPECT_TRUE(Shown(dlg->WindowStrip(), IDB_MAXIMISE));
+    EXPECT_FALSE(Shown(dlg->WindowStrip(), IDB_RESTORE));
     SendPrivateMessage(dlg, WM_MAIN_PLACEMENT, 0, 0);  // any other value toggles
     EXPECT_TRUE(dlg->IsMaximisedFlag());
     SendPrivateMessage(dlg, WM_MAIN_PLACEMENT, 0, 0);
@@ -126,8 +161,8 @@ TEST_F(MainWindow, DeviceChangesRefreshTheVisibleHomePage) {
 
 TEST_F(MainWindow, HelpMenuOffersHelpAndAbout) {
     Open("en");
-    dlg->PageStrip()->ClickButton(IDB_HELP_MENU);  // not a page button: nothing
-    dlg->WindowStrip()->ClickButton(IDB_HELP_MENU);
+    Click(dlg->PageStrip(), IDB_HELP_MENU);  // not a page button: nothing
+    Click(dlg->WindowStrip(), IDB_HELP_MENU);
     ASSERT_NE(dlg->LastMenu(), nullptr);
     std::vector<int> ids;
     std::vector<wxString> texts;
@@ -143,7 +178,7 @@ TEST_F(MainWindow, HelpMenuOffersHelpAndAbout) {
 TEST_F(MainWindow, MenusOpenedAgainAndAgain) {
     Open("cn");
     for (int i = 0; i < 3; ++i) {
-        dlg->WindowStrip()->ClickButton(IDB_HELP_MENU);
+        Click(dlg->WindowStrip(), IDB_HELP_MENU);
         Pump();
     }
     ASSERT_NE(dlg->LastMenu(), nullptr);
@@ -168,9 +203,79 @@ TEST_F(MainWindow, FullScreenHidesTheStripsAndComesBack) {
     EXPECT_EQ(dlg->HomePlaceholder()->GetRect(), dlg->PageArea());
 }
 
+TEST_F(MainWindow, PageSwitchHidesTheOldPageAndRepaintsTheArea) {
+    Open("cn");
+    // Another page in a colour nothing else shows, current over the home page.
+    auto* other = new CHalvorBasePage(dlg, wxID_ANY);
+    other->SetSize(dlg->PageArea());
+    auto* face = new wxPanel(other, wxID_ANY, wxPoint(0, 0), dlg->PageArea().GetSize());
+    face->SetBackgroundColour(wxColour(255, 0, 255));
+    CWindowPage otherPage(other);
+    dlg->HomePlaceholder()->Hide();
+    other->Show();
+    dlg->Dispatcher().SetCurrentPage(&otherPage);
+    Pump();
+    auto magenta = [](const wxImage& shot) {
+        int n = 0;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x)
+                n += shot.GetRed(x, y) == 255 && shot.GetGreen(x, y) == 0 && shot.GetBlue(x, y) == 255;
+        return n;
+    };
+    auto pageArea = [&] {
+        return magenta(quicktest::CaptureScreenRect(
+            wxRect(dlg->ClientToScreen(dlg->PageArea().GetTopLeft()), dlg->PageArea().GetSize())));
+    };
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return pageArea() > 0; }));
+
+    Click(dlg->PageStrip(), IDB_HOME);
+    Pump();
+    EXPECT_EQ(dlg->Dispatcher().CurrentPage(), dlg->HomePage());
+    EXPECT_FALSE(other->IsShown());
+    EXPECT_TRUE(dlg->HomePlaceholder()->IsShown());
+    EXPECT_EQ(dlg->HomePlaceholder()->GetRect(), dlg->PageArea());
+    EXPECT_TRUE(dlg->PageStrip()->IsEnabled());
+    // Nothing of the page left stays on the screen once the window system has
+    // delivered the repaint.
+    widgettest::WaitUntil([&] { return pageArea() == 0; });
+    EXPECT_EQ(pageArea(), 0);
+    other->Destroy();
+}
+
+TEST_F(MainWindow, QuickSelectionOpensFromTheToolsMenu) {
+    Open("cn");
+    RegisterProgramTools(*dlg);
+    ASSERT_TRUE(Shown(dlg->PageStrip(), IDB_TOOLS_MENU));
+    Click(dlg->PageStrip(), IDB_TOOLS_MENU);
+    Pump();
+    ASSERT_NE(dlg->LastMenu(), nullptr);
+    const auto& items = dlg->LastMenu()->Items();
+    size_t index = items.size();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].id + kMenuItemIdBase == ID_CMD_QUICK_SELECTION) index = i;
+    ASSERT_LT(index, items.size());
+    EXPECT_EQ(items[index].text, wxT("快速选型"));
+
+    // The modal window that the chosen item opens is found and closed from its own loop.
+    wxString opened;
+    std::function<void(int)> lookForIt = [&](int turnsLeft) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* quick = dynamic_cast<CBarcodeToolQuickSelectionDlg*>(w); quick && quick->IsModal()) {
+                opened = quick->GetTitle();
+                quick->EndModal(wxID_CANCEL);
+                return;
+            }
+        if (turnsLeft > 0) wxTheApp->CallAfter([&, turnsLeft] { lookForIt(turnsLeft - 1); });
+    };
+    wxTheApp->CallAfter([&] { lookForIt(1000); });
+    MenuExPopupClick(dlg->LastPopup(), MenuExPopupItemRect(dlg->LastPopup(), index).GetPosition() + wxPoint(5, 5));
+    Pump();
+    EXPECT_EQ(opened, wxT("快速选型"));
+}
+
 TEST_F(MainWindow, CloseButtonEndsTheWindow) {
     Open("cn");
-    dlg->WindowStrip()->ClickButton(IDB_CLOSE);
+    Click(dlg->WindowStrip(), IDB_CLOSE);
     Pump();
     EXPECT_FALSE(dlg->IsShown());
 }

@@ -1,0 +1,33 @@
+#include "app/ProgramTools.h"
+
+#include "app/MainIds.h"
+#include "app/VendrixDlg.h"
+#include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
+#include "shell/UiServices.h"
+#ifdef VENDRIX_HAVE_SHELL_DIALOGS
+#include "shell/dialogs/FtpSettingsDlg.h"
+#include "shell/dialogs/LocalConfigurationDlg.h"
+#include "shell/dialogs/PasswordDlgs.h"
+#endif
+
+void RegisterProgramTools(CVendrixDlg& dlg) {
+#ifdef VENDRIX_HAVE_SHELL_DIALOGS
+    dlg.RegisterTool(IDB_UNLOCK, [&dlg] {
+        CPermissionValidationDlg ask(&dlg, dlg.TextTable().m_toolSettings);
+        return ask.ShowModal() == IDOK ? IDOK : IDCANCEL;
+    });
+    dlg.RegisterTool(IDB_PASSWORD_EDIT, [&dlg] {
+        CUserPwdEditDlg edit(&dlg, dlg.TextTable().m_toolSettings);
+        return edit.ShowModal();
+    });
+    dlg.RegisterTool(ID_CMD_LOCAL_SETTINGS, [&dlg] {
+        CLocalConfigurationDlg options(&dlg, &dlg.TextTable());
+        return options.ShowModal();
+    });
+    dlg.RegisterTool(ID_CMD_FTP_SETTINGS, [&dlg] {
+        CFtpSettingsDlg ftp(&dlg);
+        return ftp.ShowModal();
+    });
+#endif
+    dlg.RegisterTool(ID_CMD_QUICK_SELECTION, [&dlg] { return RunQuickSelectionTool(&dlg); });
+}

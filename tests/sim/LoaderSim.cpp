@@ -51,6 +51,8 @@ bool LoaderSim::Start(int port, const std::string& iniPath, LoaderSimOptions opt
     phase_ = Phase::Idle;
     rateCheckPending_ = false;
     framesTotal_ = 0;
+    probeAnswered_ = false;
+    heldProbeAnswers_ = 0;
     rate_ = 0;
     restarts_ = 0;
     input_.clear();
@@ -189,8 +191,14 @@ bool LoaderSim::Consume() {
             std::lock_guard<std::mutex> lock(lock_);
             probeTicks_.push_back(platform::GetTickMs64());
         }
-        if (options_.probeAnswer != 0) Reply(std::string(1, options_.probeAnswer));
-        else Reply(inLoader_ ? "<" : "!");
+        if (options_.probeAnswer != 0) {
+            Reply(std::string(1, options_.probeAnswer));
+        } else if (inLoader_ && options_.lateProbeAnswers && probeAnswered_) {
+            ++heldProbeAnswers_;
+        } else {
+            probeAnswered_ = true;
+            Reply(inLoader_ ? "<" : "!");
+        }
         return true;
     }
     if (first == '*' && rateCheckPending_) {
@@ -260,6 +268,9 @@ void LoaderSim::HandleSwitch(const std::string& text) {
 
 void LoaderSim::HandleCommand(const std::string& text) {
     Note(text);
+    if (heldProbeAnswers_ > 0) Reply(std::string(static_cast<size_t>(heldProbeAnswers_), '<'));
+    heldProbeAnswers_ = 0;
+    probeAnswered_ = false;
     if (StartsWith(text, "!DataLens:")) {
         dataLength_ = NumberAfter(text, "!DataLens:");
         current_ = ReceivedImage{};

@@ -10,6 +10,9 @@
 // reboots into its loader: the pseudo-terminal hangs up and a new one takes the
 // same port number. Every image it received is kept for comparison.
 //
+// It can also hold back its answers to all but the first '?' of a probe until its
+// next command reply, so they arrive after the host has emptied its input.
+//
 // For the give-up paths it can also misbehave: answer every '?' at once with a
 // byte of the test's choosing whatever its mode, send bytes without ever falling
 // quiet, or erase for ever.
@@ -41,6 +44,9 @@ struct LoaderSimOptions {
     bool firmwareAfterImage = false; // the device restarts its firmware once an image is programmed
     char probeAnswer = 0;         // every '?' is answered at once with this byte, in firmware and loader alike
     std::string flood;            // sent again every millisecond from the start, whatever comes in
+    // In its loader, answers the first '?' at once and holds back the answers to the
+    // next ones until just before its next command reply, as a slow link delivers them.
+    bool lateProbeAnswers = false;
 };
 
 struct ReceivedImage {
@@ -101,6 +107,8 @@ private:
     bool rateCheckPending_ = false;
     int retries_ = 0;
     int framesTotal_ = 0;
+    bool probeAnswered_ = false;
+    int heldProbeAnswers_ = 0;
     ReceivedImage current_;
     uint32_t dataLength_ = 0;
     std::atomic<uint32_t> rate_{0};

@@ -86,8 +86,7 @@ bool LoaderSim::OpenTerminal(std::string* error) {
     const char* name = terminal.c_str();
     // The port is named through a link that follows the device to each new
     // terminal, as a restarting device comes back behind the same port.
-    const std::string folder = iniPath_.substr(0, iniPath_.rfind('/') + 1);
-    const std::string link = folder + "loader-COM" + std::to_string(port_);
+    const std::string link = LinkPath();
     const std::string fresh = link + ".new";
     ::unlink(fresh.c_str());
     if (::symlink(name, fresh.c_str()) != 0 || ::rename(fresh.c_str(), link.c_str()) != 0) {
@@ -99,6 +98,10 @@ bool LoaderSim::OpenTerminal(std::string* error) {
         return false;
     }
     return true;
+}
+
+std::string LoaderSim::LinkPath() const {
+    return iniPath_.substr(0, iniPath_.rfind('/') + 1) + "loader-COM" + std::to_string(port_);
 }
 
 void LoaderSim::CloseTerminal() {
@@ -181,7 +184,7 @@ void LoaderSim::Restart(bool intoLoader) {
     phase_ = Phase::Idle;
     inLoader_ = intoLoader;
     ++restarts_;
-    OpenTerminal(nullptr);
+    if (OpenTerminal(nullptr) && options_.back) options_.back();
 }
 
 bool LoaderSim::Consume() {
@@ -339,6 +342,9 @@ void LoaderSim::HandleCommand(const std::string& text) {
         rate_ = NumberAfter(text, "#COMM:");
         rateCheckPending_ = true;
     } else if (text == "@Exit") {
+        // A device that leaves for good is gone from its port before its reply goes
+        // out: however late the host looks for it again, it finds nothing there.
+        if (options_.stayGoneAfterExit) ::unlink(LinkPath().c_str());
         ReplyStatus('0');
         inLoader_ = false;
         phase_ = Phase::Idle;

@@ -18,6 +18,7 @@
 // quiet, or erase for ever.
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <map>
@@ -45,6 +46,9 @@ struct LoaderSimOptions {
     bool answerSwitch = true;     // mode switch frames get 0x06
     bool restartOnUpDate = false; // "~upDate~" makes the device restart into its loader on a new terminal
     int restartMs = 150;          // how long it is gone
+    // Called on the simulator's thread once a restarted device's new terminal is in
+    // place, where the system would announce the device's arrival.
+    std::function<void()> back;
     char completion = '^';        // after the last frame's extra '*'; 0 stays silent
     int silentAfterFrames = -1;   // the loader stops answering after this many data frames
     bool acceptRateChange = true; // "#COMM" accepted
@@ -92,6 +96,7 @@ private:
     enum class Phase { Idle, Erasing, Retry, Data, Silent };
     bool OpenTerminal(std::string* error);
     void CloseTerminal();
+    std::string LinkPath() const;
     void Serve();
     // Handles the front of input_; false when more bytes are needed.
     bool Consume();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FirmwareFixture.h"
+#include "devicelink/firmware/Timing.h"
 
 using fwtest::LoaderTest;
 using fwtest::Pattern;
@@ -137,6 +138,8 @@ TEST_F(LoaderTest, FastEraseTakesSmallFramesUnlessTheSizeIsConfigured) {
 }
 
 TEST_F(LoaderTest, DeviceThatRestartsIntoItsLoaderIsFoundAgain) {
+    // The real reconnect wait: it ends when the device announces that it is back.
+    qxfw::SetReconnectWaitMs(0);
     sim::LoaderSimOptions o;
     o.restartOnUpDate = true;
     StartDevice(o);
@@ -156,17 +159,19 @@ TEST_F(LoaderTest, FailuresOfTheLoaderAreReported) {
         change(o);
         return o;
     };
-    struct Case { const char* what; sim::LoaderSimOptions options; uint32_t code; } cases[] = {
-        {"stops answering mid-image", loader([](auto& o) { o.silentAfterFrames = 2; }), 11},
-        {"silent after the last frame", loader([](auto& o) { o.completion = 0; }), 11},
-        {"reports programming failed", loader([](auto& o) { o.completion = '!'; }), 13},
-        {"refuses the start", loader([](auto& o) { o.startStatus = '1'; }), 11},
-        {"asks for the reset button for a firmware image", loader([](auto& o) { o.startStatus = '2'; }), 11},
+    // A silent loader is waited out in tenths; one that answers gets the real times.
+    struct Case { const char* what; sim::LoaderSimOptions options; uint32_t code; bool silent; } cases[] = {
+        {"stops answering mid-image", loader([](auto& o) { o.silentAfterFrames = 2; }), 11, true},
+        {"silent after the last frame", loader([](auto& o) { o.completion = 0; }), 11, true},
+        {"reports programming failed", loader([](auto& o) { o.completion = '!'; }), 13, false},
+        {"refuses the start", loader([](auto& o) { o.startStatus = '1'; }), 11, false},
+        {"asks for the reset button for a firmware image", loader([](auto& o) { o.startStatus = '2'; }), 11, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
+        if (c.silent) ShortenSilence();
         StartDevice(c.options);
         EXPECT_EQ(UpdateKernel(handle_, Pattern(24, 3000)), c.code);
     }

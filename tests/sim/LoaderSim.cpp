@@ -202,7 +202,7 @@ bool LoaderSim::Consume() {
         }
         if (options_.probeAnswer != 0) {
             Reply(std::string(1, options_.probeAnswer));
-        } else if (inLoader_ && options_.lateProbeAnswers && probeAnswered_) {
+        } else if (inLoader_ && ((options_.lateProbeAnswers && probeAnswered_) || options_.probeAnswersWithReplies)) {
             ++heldProbeAnswers_;
         } else {
             probeAnswered_ = true;

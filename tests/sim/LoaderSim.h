@@ -10,8 +10,9 @@
 // reboots into its loader: the pseudo-terminal hangs up and a new one takes the
 // same port number. Every image it received is kept for comparison.
 //
-// It can also hold back its answers to all but the first '?' of a probe until its
-// next command reply, so they arrive after the host has emptied its input.
+// It can also hold back its answers to all but the first '?' of a probe, or to every
+// '?', until its next command reply, so they arrive after the host has emptied its
+// input or given up waiting for them.
 //
 // For the give-up paths it can also misbehave: answer every '?' at once with a
 // byte of the test's choosing whatever its mode, send bytes without ever falling
@@ -59,6 +60,9 @@ struct LoaderSimOptions {
     // In its loader, answers the first '?' at once and holds back the answers to the
     // next ones until just before its next command reply, as a slow link delivers them.
     bool lateProbeAnswers = false;
+    // In its loader, holds back the answer to every '?' until just before its next
+    // command reply: a '?' alone gets no answer in time.
+    bool probeAnswersWithReplies = false;
 };
 
 struct ReceivedImage {

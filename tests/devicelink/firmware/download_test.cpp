@@ -115,6 +115,21 @@ TEST_F(LoaderTest, ImageOf1025BytesGoesInThreeFrames) {
     EXPECT_EQ(progress.send_percent, 100u);
 }
 
+TEST_F(LoaderTest, LateProbeAnswerAheadOfACommandReplyIsPassedOver) {
+    // The loader's '<' comes only with the reply to the command that follows the
+    // unanswered '?': the device is still known to be in its loader.
+    sim::LoaderSimOptions o;
+    o.startInLoader = true;
+    o.probeAnswersWithReplies = true;
+    StartDevice(o);
+    const std::string image = Pattern(25, 1500);
+    EXPECT_EQ(UpdateKernel(handle_, image), 0u);
+    const auto images = sim_.Images();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].bytes, image);
+    for (const auto& c : sim_.Commands()) EXPECT_NE(c.front(), '~') << c;  // no switch was sent
+}
+
 TEST_F(LoaderTest, FastEraseTakesSmallFramesUnlessTheSizeIsConfigured) {
     struct Case { int frameSize; char status; uint32_t expected; } cases[] = {
         {0, '4', 256}, {1024, '4', 1024}, {0, '3', 256}, {0, '0', 512},

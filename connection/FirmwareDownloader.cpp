@@ -116,7 +116,22 @@ bool CFirmwareDownloader::SwitchMode(const std::string_view& frame, bool judged)
 char CFirmwareDownloader::Command(const std::string& text) {
     auto frame = qxfw::BuildCommandFrame(text);
     if (!frame || !Write(*frame)) return kFailedReply;
-    std::string header = ReadBytes(4, m_timing.replyMs);
+    // The loader answers each '?' of the probe; on a slow link the answers after the
+    // first can arrive after the input was emptied. A reply never begins with '<', so
+    // such late answers ahead of the header are passed over, not read as the reply.
+    const uint64_t start = platform::GetTickMs64();
+    int first = -1;
+    for (;;) {
+        const uint64_t spent = platform::GetTickMs64() - start;
+        if (spent >= m_timing.replyMs) break;
+        first = ReadByte(static_cast<uint32_t>(m_timing.replyMs - spent));
+        if (first != qxfw::kLoaderReady) break;
+        first = -1;
+    }
+    if (first < 0) return kFailedReply;
+    std::string header(1, static_cast<char>(first));
+    const uint64_t spent = platform::GetTickMs64() - start;
+    if (spent < m_timing.replyMs) header.append(ReadBytes(3, static_cast<uint32_t>(m_timing.replyMs - spent)));
     if (header.size() != 4) return kFailedReply;
     auto length = qxfw::CommandReplyTextLength(header);
     if (!length || *length == 0) return kFailedReply;

@@ -3,6 +3,7 @@
 #include "devicelink/Stream.h"
 #include "devicelink/firmware/FwLog.h"
 #include "devicelink/firmware/LoaderFrames.h"
+#include "platform/Tick.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +33,20 @@ uint32_t QueryImpl(qxds_handle* h, char* out, uint32_t capacity, std::string_vie
     if (!payload || payload->size() > capacity) return 0;
     std::memcpy(out, payload->data(), payload->size());
     return static_cast<uint32_t>(payload->size());
+}
+
+// The first four bytes of a command reply. The loader answers every '?' of a probe,
+// and on a slow link the answers after the first can still be on their way when the
+// next command goes out. A reply never begins with '<', so such answers ahead of it
+// are passed over, within the same time.
+bool ReadReplyHeader(qxds_handle* h, char* header, uint32_t timeoutMs) {
+    auto* bytes = reinterpret_cast<uint8_t*>(header);
+    const uint64_t deadline = platform::GetTickMs64() + timeoutMs;
+    do {
+        if (devicelink::ReadCore(h, bytes, 1, timeoutMs, kNextDefault, nullptr, 0, deadline) != 1) return false;
+    } while (header[0] == kLoaderReady);
+    const uint32_t gap = h->inter_byte_ms.load();
+    return devicelink::ReadCore(h, bytes + 1, 3, gap, kNextDefault, nullptr, 0) == 3;
 }
 
 }  // namespace
@@ -73,7 +88,7 @@ bool SendCommandFrame(qxds_handle* h, uint32_t timeoutMs, char* status, const ch
     if (!frame || !WriteBytes(h, *frame)) return false;
 
     char reply[4 + kMaxReplyText + 4];
-    if (devicelink::ReadCore(h, reinterpret_cast<uint8_t*>(reply), 4, timeoutMs, kNextDefault, nullptr, 0) == 4) {
+    if (ReadReplyHeader(h, reply, timeoutMs)) {
         if (const auto textLength = CommandReplyTextLength(std::string_view(reply, 4))) {
             const uint32_t rest = *textLength + 4;
             if (devicelink::ReadCore(h, reinterpret_cast<uint8_t*>(reply + 4), rest, 500, 100, nullptr, 0) == rest) {

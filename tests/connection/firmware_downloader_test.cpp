@@ -124,6 +124,22 @@ TEST_F(DownloaderOverTcp, FileSendsTheBootImageFirstInWholeFrames) {
     EXPECT_NE(std::find(sim_.Commands().begin(), sim_.Commands().end(), ">Erase"), sim_.Commands().end());
 }
 
+TEST_F(DownloaderOverTcp, LateProbeAnswersAreNotTakenForReplies) {
+    // The answers to the second and third '?' come after the input was emptied,
+    // just ahead of the first command's reply, for every image.
+    sim::LoaderSimOptions options;
+    options.lateProbeAnswers = true;
+    ASSERT_NO_FATAL_FAILURE(Start(options));
+    std::string zfp = MakeFirmware(testenv::SettingsDir(), "late.zfp",
+                                   "m.zfp([('kern', 15, 1200, 0), ('appl', 16, 700, 0)], [('exfl', 17, 600, 9998)])");
+    EXPECT_EQ(DownloadFirmwareFile(socket_.get(), wxString::FromUTF8(zfp), &status_, 0), 1);
+    auto images = sim_.Images();
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0].bytes, Pattern(15, 1200));
+    EXPECT_EQ(images[1].bytes, Pattern(16, 700));
+    EXPECT_EQ(images[2].bytes, Pattern(17, 600));
+}
+
 TEST_F(DownloaderOverTcp, SilentLoaderFailsAndSaysExit) {
     sim::LoaderSimOptions options;
     options.silentAfterFrames = 2;
@@ -131,8 +147,10 @@ TEST_F(DownloaderOverTcp, SilentLoaderFailsAndSaysExit) {
     std::string zfp = MakeFirmware(testenv::SettingsDir(), "one.zfp", "m.zfp([('kern', 14, 3000, 0)], [])");
     CPackageDownloader downloader;
     downloader.Setup(wxString::FromUTF8(zfp), socket_.get(), &status_, 0);
+    // Only the wait for a frame's '*' is shortened: whichever frame's '*' it misses
+    // on a busy machine, the run fails while sending. Command replies keep their
+    // full time, so a slow reply never ends the run before the data.
     CFirmwareDownloader::Timing quick;
-    quick.replyMs = 300;
     quick.ackMs = 200;
     quick.completionBaseMs = 600;
     downloader.SetTiming(quick);

@@ -14,53 +14,18 @@
 #include "platform/HidDevice.h"
 #include "platform/Tick.h"
 #include "support/DeviceLinkFixture.h"
+#include "support/PostedArrivals.h"
 
 using namespace devicelink;
 using namespace dltest;
 
 namespace {
 
-class FakeArrivals : public IArrivalSource {
-public:
-    FakeArrivals() : wake_(eventfd(0, EFD_NONBLOCK)) {}
-    ~FakeArrivals() override { close(wake_); }
-    void Post(InterfaceClass cls, const std::string& name) {
-        {
-            std::lock_guard<std::mutex> lock(lock_);
-            queue_.push_back({cls, name});
-        }
-        uint64_t one = 1;
-        [[maybe_unused]] ssize_t w = write(wake_, &one, sizeof one);
-    }
-    void Run(const std::function<void(const ArrivalEvent&)>& onArrival, const std::function<void()>& ready,
-             int stopFd) override {
-        ready();
-        for (;;) {
-            struct pollfd p[2] = {{wake_, POLLIN, 0}, {stopFd, POLLIN, 0}};
-            poll(p, 2, -1);
-            if (p[1].revents) return;
-            uint64_t v;
-            [[maybe_unused]] ssize_t r = read(wake_, &v, sizeof v);
-            std::deque<ArrivalEvent> events;
-            {
-                std::lock_guard<std::mutex> lock(lock_);
-                events.swap(queue_);
-            }
-            for (const auto& e : events) onArrival(e);
-        }
-    }
-
-private:
-    int wake_;
-    std::mutex lock_;
-    std::deque<ArrivalEvent> queue_;
-};
-
 class Arrival : public DeviceLinkTest {
 protected:
     void SetUp() override {
         DeviceLinkTest::SetUp();
-        arrivals_ = std::make_shared<FakeArrivals>();
+        arrivals_ = std::make_shared<PostedArrivals>();
         SetArrivalSource(arrivals_);
         h_ = qxds_create();
     }
@@ -75,7 +40,7 @@ protected:
             if (e.data == "COM" + std::to_string(port)) return ComInterfaceName(e);
         return {};
     }
-    std::shared_ptr<FakeArrivals> arrivals_;
+    std::shared_ptr<PostedArrivals> arrivals_;
     qxds_handle* h_ = nullptr;
 };
 

@@ -57,6 +57,8 @@ bool LoaderSim::Start(int port, const std::string& iniPath, LoaderSimOptions opt
     phase_ = Phase::Idle;
     rateCheckPending_ = false;
     framesTotal_ = 0;
+    probeAnswered_ = false;
+    heldProbeAnswers_ = 0;
     rate_ = 0;
     restarts_ = 0;
     input_.clear();
@@ -84,8 +86,7 @@ bool LoaderSim::OpenTerminal(std::string* error) {
     const char* name = terminal.c_str();
     // The port is named through a link that follows the device to each new
     // terminal, as a restarting device comes back behind the same port.
-    const std::string folder = iniPath_.substr(0, iniPath_.rfind('/') + 1);
-    const std::string link = folder + "loader-COM" + std::to_string(port_);
+    const std::string link = LinkPath();
     const std::string fresh = link + ".new";
     ::unlink(fresh.c_str());
     if (::symlink(name, fresh.c_str()) != 0 || ::rename(fresh.c_str(), link.c_str()) != 0) {
@@ -97,6 +98,10 @@ bool LoaderSim::OpenTerminal(std::string* error) {
         return false;
     }
     return true;
+}
+
+std::string LoaderSim::LinkPath() const {
+    return iniPath_.substr(0, iniPath_.rfind('/') + 1) + "loader-COM" + std::to_string(port_);
 }
 
 void LoaderSim::CloseTerminal() {
@@ -179,7 +184,7 @@ void LoaderSim::Restart(bool intoLoader) {
     phase_ = Phase::Idle;
     inLoader_ = intoLoader;
     ++restarts_;
-    OpenTerminal(nullptr);
+    if (OpenTerminal(nullptr) && options_.back) options_.back();
 }
 
 bool LoaderSim::Consume() {
@@ -195,8 +200,14 @@ bool LoaderSim::Consume() {
             std::lock_guard<std::mutex> lock(lock_);
             probeTicks_.push_back(platform::GetTickMs64());
         }
-        if (options_.probeAnswer != 0) Reply(std::string(1, options_.probeAnswer));
-        else Reply(inLoader_ ? "<" : "!");
+        if (options_.probeAnswer != 0) {
+            Reply(std::string(1, options_.probeAnswer));
+        } else if (inLoader_ && ((options_.lateProbeAnswers && probeAnswered_) || options_.probeAnswersWithReplies)) {
+            ++heldProbeAnswers_;
+        } else {
+            probeAnswered_ = true;
+            Reply(inLoader_ ? "<" : "!");
+        }
         return true;
     }
     if (first == '*' && rateCheckPending_) {
@@ -269,6 +280,9 @@ void LoaderSim::HandleSwitch(const std::string& text) {
 
 void LoaderSim::HandleCommand(const std::string& text) {
     Note(text);
+    if (heldProbeAnswers_ > 0) Reply(std::string(static_cast<size_t>(heldProbeAnswers_), '<'));
+    heldProbeAnswers_ = 0;
+    probeAnswered_ = false;
     if (StartsWith(text, "!DataLens:")) {
         dataLength_ = NumberAfter(text, "!DataLens:");
         current_ = ReceivedImage{};
@@ -328,6 +342,9 @@ void LoaderSim::HandleCommand(const std::string& text) {
         rate_ = NumberAfter(text, "#COMM:");
         rateCheckPending_ = true;
     } else if (text == "@Exit") {
+        // A device that leaves for good is gone from its port before its reply goes
+        // out: however late the host looks for it again, it finds nothing there.
+        if (options_.stayGoneAfterExit) ::unlink(LinkPath().c_str());
         ReplyStatus('0');
         inLoader_ = false;
         phase_ = Phase::Idle;

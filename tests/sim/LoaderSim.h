@@ -10,11 +10,16 @@
 // reboots into its loader: the pseudo-terminal hangs up and a new one takes the
 // same port number. Every image it received is kept for comparison.
 //
+// It can also hold back its answers to all but the first '?' of a probe, or to every
+// '?', until its next command reply, so they arrive after the host has emptied its
+// input or given up waiting for them.
+//
 // For the give-up paths it can also misbehave: answer every '?' at once with a
 // byte of the test's choosing whatever its mode, send bytes without ever falling
 // quiet, or erase for ever.
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <map>
@@ -42,6 +47,9 @@ struct LoaderSimOptions {
     bool answerSwitch = true;     // mode switch frames get 0x06
     bool restartOnUpDate = false; // "~upDate~" makes the device restart into its loader on a new terminal
     int restartMs = 150;          // how long it is gone
+    // Called on the simulator's thread once a restarted device's new terminal is in
+    // place, where the system would announce the device's arrival.
+    std::function<void()> back;
     char completion = '^';        // after the last frame's extra '*'; 0 stays silent
     int silentAfterFrames = -1;   // the loader stops answering after this many data frames
     bool acceptRateChange = true; // "#COMM" accepted
@@ -49,6 +57,12 @@ struct LoaderSimOptions {
     bool firmwareAfterImage = false; // the device restarts its firmware once an image is programmed
     char probeAnswer = 0;         // every '?' is answered at once with this byte, in firmware and loader alike
     std::string flood;            // sent again every millisecond from the start, whatever comes in
+    // In its loader, answers the first '?' at once and holds back the answers to the
+    // next ones until just before its next command reply, as a slow link delivers them.
+    bool lateProbeAnswers = false;
+    // In its loader, holds back the answer to every '?' until just before its next
+    // command reply: a '?' alone gets no answer in time.
+    bool probeAnswersWithReplies = false;
 };
 
 struct ReceivedImage {
@@ -86,6 +100,7 @@ private:
     enum class Phase { Idle, Erasing, Retry, Data, Silent };
     bool OpenTerminal(std::string* error);
     void CloseTerminal();
+    std::string LinkPath() const;
     void Serve();
     // Handles the front of input_; false when more bytes are needed.
     bool Consume();
@@ -114,6 +129,8 @@ private:
     bool rateCheckPending_ = false;
     int retries_ = 0;
     int framesTotal_ = 0;
+    bool probeAnswered_ = false;
+    int heldProbeAnswers_ = 0;
     ReceivedImage current_;
     uint32_t dataLength_ = 0;
     std::atomic<uint32_t> rate_{0};

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "devicelink/DeviceSource.h"
 #include "devicelink/firmware/Timing.h"
 #include "platform/IniFile.h"
 #include "platform/Process.h"
@@ -55,12 +56,15 @@ void LoaderTest::SetUp() {
     iniPath_ = testenv::MakeTempDir("firmware") + "/QxDataStream.ini";
     platform::WriteProfileString(iniPath_, "main", "UseCommEvent", "0");
     setenv("QXDS_INI", iniPath_.c_str(), 1);
-    // Seconds of device silence become tenths, so failing cases stay quick.
-    qxfw::SetLongWaitDivisor(10);
-    // A pseudo-terminal announces no arrival: the reconnect waits this long, then
-    // opens the port when it is still the same device.
+    qxfw::SetLongWaitDivisor(1);
+    // Only a restarting simulator announces its arrival: a device that stayed where
+    // it was is reopened after this wait, as the same device.
     qxfw::SetReconnectWaitMs(300);
+    arrivals_ = std::make_shared<dltest::PostedArrivals>();
+    devicelink::SetArrivalSource(arrivals_);
 }
+
+void LoaderTest::ShortenSilence(uint32_t divisor) { qxfw::SetLongWaitDivisor(divisor); }
 
 void LoaderTest::TearDown() {
     if (handle_) qxds_destory(handle_);
@@ -68,10 +72,17 @@ void LoaderTest::TearDown() {
     sim_.Stop();
     qxfw::SetLongWaitDivisor(1);
     qxfw::SetReconnectWaitMs(0);
+    devicelink::SetArrivalSource(nullptr);
+    arrivals_.reset();
     unsetenv("QXDS_INI");
 }
 
 void LoaderTest::StartDevice(sim::LoaderSimOptions options, uint32_t baud) {
+    options.back = [arrivals = arrivals_] {
+        for (const auto& e : devicelink::DeviceSource().SerialPorts())
+            if (e.data == "COM" + std::to_string(kPort))
+                arrivals->Post(devicelink::InterfaceClass::ComPort, devicelink::ComInterfaceName(e));
+    };
     std::string error;
     ASSERT_TRUE(sim_.Start(kPort, iniPath_, std::move(options), &error)) << error;
     handle_ = qxds_create();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devicelink/include/QxDataStream.h"
+#include "devicelink/support/PostedArrivals.h"
 #include "sim/LoaderSim.h"
 
 namespace fwtest {
@@ -26,11 +27,17 @@ protected:
     static constexpr int kPort = 41;
     void SetUp() override;
     void TearDown() override;
-    // Starts the simulator and opens COM kPort at the given rate.
+    // Starts the simulator and opens COM kPort at the given rate. A restarted device
+    // announces its arrival under COM kPort once its new terminal is there.
     void StartDevice(sim::LoaderSimOptions options, uint32_t baud = 9600);
     void SetMain(const std::string& key, int value);
+    // Seconds of device silence become tenths, so that a case whose device falls
+    // silent stays quick. Only for such cases: a device that does answer is given
+    // the real times, whatever the machine's load.
+    static void ShortenSilence(uint32_t divisor = 10);
 
     std::string iniPath_;
+    std::shared_ptr<dltest::PostedArrivals> arrivals_;
     sim::LoaderSim sim_;
     qxds_handle* handle_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FirmwareFixture.h"
+#include "devicelink/firmware/Timing.h"
 
 using fwtest::LoaderTest;
 using fwtest::Pattern;
@@ -114,6 +115,21 @@ TEST_F(LoaderTest, ImageOf1025BytesGoesInThreeFrames) {
     EXPECT_EQ(progress.send_percent, 100u);
 }
 
+TEST_F(LoaderTest, LateProbeAnswerAheadOfACommandReplyIsPassedOver) {
+    // The loader's '<' comes only with the reply to the command that follows the
+    // unanswered '?': the device is still known to be in its loader.
+    sim::LoaderSimOptions o;
+    o.startInLoader = true;
+    o.probeAnswersWithReplies = true;
+    StartDevice(o);
+    const std::string image = Pattern(25, 1500);
+    EXPECT_EQ(UpdateKernel(handle_, image), 0u);
+    const auto images = sim_.Images();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].bytes, image);
+    for (const auto& c : sim_.Commands()) EXPECT_NE(c.front(), '~') << c;  // no switch was sent
+}
+
 TEST_F(LoaderTest, FastEraseTakesSmallFramesUnlessTheSizeIsConfigured) {
     struct Case { int frameSize; char status; uint32_t expected; } cases[] = {
         {0, '4', 256}, {1024, '4', 1024}, {0, '3', 256}, {0, '0', 512},
@@ -137,6 +153,8 @@ TEST_F(LoaderTest, FastEraseTakesSmallFramesUnlessTheSizeIsConfigured) {
 }
 
 TEST_F(LoaderTest, DeviceThatRestartsIntoItsLoaderIsFoundAgain) {
+    // The real reconnect wait: it ends when the device announces that it is back.
+    qxfw::SetReconnectWaitMs(0);
     sim::LoaderSimOptions o;
     o.restartOnUpDate = true;
     StartDevice(o);
@@ -156,17 +174,19 @@ TEST_F(LoaderTest, FailuresOfTheLoaderAreReported) {
         change(o);
         return o;
     };
-    struct Case { const char* what; sim::LoaderSimOptions options; uint32_t code; } cases[] = {
-        {"stops answering mid-image", loader([](auto& o) { o.silentAfterFrames = 2; }), 11},
-        {"silent after the last frame", loader([](auto& o) { o.completion = 0; }), 11},
-        {"reports programming failed", loader([](auto& o) { o.completion = '!'; }), 13},
-        {"refuses the start", loader([](auto& o) { o.startStatus = '1'; }), 11},
-        {"asks for the reset button for a firmware image", loader([](auto& o) { o.startStatus = '2'; }), 11},
+    // A silent loader is waited out in tenths; one that answers gets the real times.
+    struct Case { const char* what; sim::LoaderSimOptions options; uint32_t code; bool silent; } cases[] = {
+        {"stops answering mid-image", loader([](auto& o) { o.silentAfterFrames = 2; }), 11, true},
+        {"silent after the last frame", loader([](auto& o) { o.completion = 0; }), 11, true},
+        {"reports programming failed", loader([](auto& o) { o.completion = '!'; }), 13, false},
+        {"refuses the start", loader([](auto& o) { o.startStatus = '1'; }), 11, false},
+        {"asks for the reset button for a firmware image", loader([](auto& o) { o.startStatus = '2'; }), 11, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
+        if (c.silent) ShortenSilence();
         StartDevice(c.options);
         EXPECT_EQ(UpdateKernel(handle_, Pattern(24, 3000)), c.code);
     }

@@ -78,7 +78,9 @@ Ending EndsBy(uint32_t deadlineMs, sim::LoaderSim& device, Call call) {
 }  // namespace
 
 TEST_F(LoaderTest, ProbeWindowEndsTheProbeWhateverTheDeviceAnswers) {
-    // Windows as the run computes them, with seconds of silence divided by ten here.
+    // Windows as the run computes them, with seconds of silence divided by ten where
+    // no image goes in before the probe loop that gives up. An image that does go in
+    // first is given the real times, and the window that follows is the real one too.
     struct Case {
         const char* what;
         sim::LoaderSimOptions options;
@@ -97,7 +99,7 @@ TEST_F(LoaderTest, ProbeWindowEndsTheProbeWhateverTheDeviceAnswers) {
     const Case cases[] = {
         {"answers every probe at once with '!'", everyProbe, 1, 0, 4000, 400},
         {"first image, default window", everyProbe, 1, 0, 0, 2000},
-        {"back in its firmware for the second image", backInFirmware, 2, 1, 0, 1000},
+        {"back in its firmware for the second image", backInFirmware, 2, 1, 0, 10000},
         {"sends '!' without pause", talking, 1, 0, 10000, 1000},
     };
     for (bool busy : {false, true}) {
@@ -105,6 +107,7 @@ TEST_F(LoaderTest, ProbeWindowEndsTheProbeWhateverTheDeviceAnswers) {
             SCOPED_TRACE(std::string(c.what) + (busy ? ", all cores busy" : ", idle"));
             TearDown();
             SetUp();
+            if (c.probedImage == 0) ShortenSilence();
             StartDevice(c.options);
             const std::string data[2] = {Pattern(31, 1500), Pattern(32, 700)};
             qxfw::qxds_section_info images[2];
@@ -159,7 +162,7 @@ TEST_F(LoaderTest, FastEraseThatNeverEndsIsGivenUp) {
         TearDown();
         SetUp();
         // The whole erase is allowed 3000 ms here, each dot 80 ms.
-        qxfw::SetLongWaitDivisor(50);
+        ShortenSilence(50);
         sim::LoaderSimOptions o;
         o.startInLoader = true;
         o.startStatus = '4';

@@ -15,16 +15,15 @@
 
 namespace shottest {
 
-// The window's client area read from the window itself. (Reading the whole screen
-// back gives stale pictures after the first read in a process.)
-inline wxImage Picture(wxWindow* window) {
-    // The toolkit draws on its frame clock: let it draw what changed last.
-    window->Refresh();
-    for (wxStopWatch watch; watch.Time() < 300;) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxMilliSleep(5);
-    }
+inline size_t ColourCount(const wxImage& image, size_t enough = 50) {
+    std::set<unsigned long> colours;
+    const unsigned char* rgb = image.GetData();
+    for (int i = 0; i < image.GetWidth() * image.GetHeight() && colours.size() < enough; i += 7)
+        colours.insert((unsigned long)rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
+    return colours.size();
+}
+
+inline wxImage ReadClientArea(wxWindow* window) {
     const wxSize size = window->GetClientSize();
     wxBitmap bitmap(size, 24);
     {
@@ -33,6 +32,25 @@ inline wxImage Picture(wxWindow* window) {
         memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
     }
     return bitmap.ConvertToImage();
+}
+
+// The window's client area read from the window itself, once the toolkit has drawn
+// it (it draws on its frame clock; a loaded machine may take a while to map and
+// draw a new window). Reading the whole screen back instead gives stale pictures
+// after the first read in a process.
+inline wxImage Picture(wxWindow* window) {
+    window->Refresh();
+    wxImage image;
+    wxStopWatch watch;
+    do {
+        for (wxStopWatch pause; pause.Time() < 100;) {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+            wxMilliSleep(5);
+        }
+        if (window->IsShownOnScreen()) image = ReadClientArea(window);
+    } while ((!image.IsOk() || ColourCount(image) < 5 || watch.Time() < 300) && watch.Time() < 10000);
+    return image;
 }
 
 inline void SaveChecked(const wxImage& image, const wxString& folder, const wxString& name) {
@@ -45,11 +63,7 @@ inline void SaveChecked(const wxImage& image, const wxString& folder, const wxSt
     wxImage back;
     ASSERT_TRUE(back.LoadFile(path, wxBITMAP_TYPE_PNG)) << path;
     EXPECT_EQ(back.GetSize(), image.GetSize());
-    std::set<unsigned long> colours;
-    const unsigned char* rgb = back.GetData();
-    for (int i = 0; i < back.GetWidth() * back.GetHeight() && colours.size() < 50; i += 7)
-        colours.insert((unsigned long)rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
-    EXPECT_GE(colours.size(), 5u) << "the picture shows hardly anything: " << path;
+    EXPECT_GE(ColourCount(back), 5u) << "the picture shows hardly anything: " << path;
 }
 
 }  // namespace shottest

@@ -15,6 +15,7 @@
 #include "app/DebugLogFile.h"
 #include "app/MainIds.h"
 #include "app/StartupSteps.h"
+#include "app/UpdateCheckEntry.h"
 #include "app/VendrixDlg.h"
 #include "shell/ui/WxUiServices.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -138,6 +139,7 @@ int CVendrixApp::OnRun() {
             return ftp.ShowModal();
         });
 #endif
+        InstallUpdateCheck(dlg);
         RunTestHooks(dlg);
         // The hidden FTP server shows nothing: it starts once the window is up, so
         // its interpreter does not compete with the first paint.

@@ -16,6 +16,7 @@
 #include "app/MainIds.h"
 #include "app/ProgramTools.h"
 #include "app/StartupSteps.h"
+#include "app/UpdateCheckEntry.h"
 #include "app/VendrixDlg.h"
 #include "shell/ui/WxUiServices.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -117,6 +118,7 @@ int CVendrixApp::OnRun() {
         static_cast<wxEvtHandler&>(dlg).ProcessPendingEvents();
         TestReport("step initialised " + std::to_string(ElapsedMs()));
         RegisterProgramTools(dlg);
+        InstallUpdateCheck(dlg);
         RunTestHooks(dlg);
         // The hidden FTP server shows nothing: it starts once the window is up, so
         // its interpreter does not compete with the first paint.

@@ -4,6 +4,7 @@
 #include "LuaFn.h"
 #include "RpcBaseSocket.h"
 #include "devicelink/include/QxDataStream.h"
+#include "platform/ArchiveCheck.h"
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
@@ -118,43 +119,6 @@ bool FirmwareUpgradeEngine::UnpackPackage(const wxString& packagePath, const Tas
     return runner ? runner(task) : task() != 0;
 }
 
-bool FirmwareUpgradeEngine::ArchiveMembersAreSafe(const std::string& package) const {
-    // List the members first: a name that is absolute or climbs out with "..",
-    // or a symbolic link, could make the archiver write outside the unpack folder.
-    std::string listing = platform::JoinPath(Utf8(m_workFolder), "listing.txt");
-    platform::SpawnOptions options;
-    options.stdoutPath = listing;
-    auto rc = platform::RunProcess(m_archiver, {"l", "-slt", "-ba", "--", package}, m_unpackTimeoutMs, options);
-    std::string text;
-    platform::ReadWholeFile(listing, text);
-    ::unlink(listing.c_str());
-    if (!rc || *rc != 0) return false;
-    for (size_t at = text.find("Attributes = "); at != std::string::npos; at = text.find("Attributes = ", at + 1)) {
-        size_t end = text.find('\n', at);
-        std::string attributes = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (attributes.find(" l") != std::string::npos) return false;
-    }
-    size_t pos = 0;
-    while ((pos = text.find("Path = ", pos)) != std::string::npos) {
-        size_t end = text.find('\n', pos);
-        std::string name = text.substr(pos + 7, end == std::string::npos ? std::string::npos : end - pos - 7);
-        pos = end == std::string::npos ? text.size() : end;
-        if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-        std::string normal = name;
-        for (auto& c : normal)
-            if (c == '\\') c = '/';
-        size_t start = 0;
-        while (start <= normal.size()) {
-            size_t slash = normal.find('/', start);
-            if (normal.substr(start, slash == std::string::npos ? std::string::npos : slash - start) == "..")
-                return false;
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
-    }
-    return true;
-}
-
 int FirmwareUpgradeEngine::UnpackTask() {
     if (m_packagePath.empty()) return 0;
     m_configurationPath.clear();
@@ -170,7 +134,9 @@ int FirmwareUpgradeEngine::UnpackTask() {
         return 0;
     };
     if (!platform::MakeDirectories(unpack)) return 0;
-    if (!ArchiveMembersAreSafe(package)) return fail();
+    // A member that is absolute, climbs out with ".." or is a link could make the
+    // archiver write outside the unpack folder.
+    if (!platform::ArchiveMembersAreSafe(m_archiver, package, m_unpackTimeoutMs)) return fail();
 
     // The archiver's exit code is looked at: a damaged archive is no package.
     platform::SpawnOptions options;

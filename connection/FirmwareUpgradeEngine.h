@@ -54,7 +54,6 @@ private:
     ~FirmwareUpgradeEngine();
 
     int UnpackTask();
-    bool ArchiveMembersAreSafe(const std::string& package) const;
     bool LoadConfiguration();
 
     wxString m_workFolder;

@@ -230,6 +230,14 @@ def home_page():
         convert(canvas(24, 24) + glyph(kind, WHITE), f"{name}1.png")
 
 
+def update_check():
+    """The badge of an offered update (bitmap 4346): a red oval with the word new."""
+    convert(canvas(65, 24) + ["-fill", "#D42020", "-stroke", "#A01010", "-strokewidth", "1",
+                              "-draw", "ellipse 32,11.5 31,10.5 0,360",
+                              "-font", FONT, "-pointsize", "14", "-fill", WHITE, "-stroke", "none",
+                              "-gravity", "center", "-annotate", "+0+0", "new"], "bitmap4346.png")
+
+
 def quick_selection():
     """Quick device selection tool (Images/tool/): step badge, block title, the mil
     calculator button, the readers and the installation picture."""
@@ -286,6 +294,7 @@ def main():
     chart_tabs()
     top_bar()
     home_page()
+    update_check()
     quick_selection()
 
 

@@ -17,10 +17,13 @@ Control (paths under /__sim/, never recorded):
          json        object sent as the JSON body
          text        body text (UTF-8)
          pattern     body of N bytes, byte i being i % 251
+         file        body: the bytes of this file (read when the request comes)
          length      Content-Length to announce ("auto": the body's length,
                      null: no Content-Length header)
          stall       true: read the request, then answer nothing
          stall_body  true: send status and headers, then nothing
+         stall_after N: send status, headers and the first N bytes of the
+                     body, then nothing more
          hold_open   true: send the whole reply, then keep the connection open
          token_per_user  true (login): the token is "tok-" and the user name
 
@@ -247,14 +250,22 @@ class Handler(BaseHTTPRequestHandler):
             body = reply["text"].encode("utf-8")
         elif "pattern" in reply:
             body = pattern(reply["pattern"])
+        elif "file" in reply:
+            with open(reply["file"], "rb") as f:
+                body = f.read()
         else:
             body = b""
         length = reply.get("length", "auto")
-        if reply.get("stall_body"):
+        if reply.get("stall_body") or reply.get("stall_after") is not None:
             self.send_response_only(status)
-            self.send_header("Content-Length", str(len(body) if length == "auto" else length))
+            if length is not None:
+                self.send_header("Content-Length", str(len(body) if length == "auto" else length))
             self.end_headers()
-            self.wfile.flush()
+            try:
+                self.wfile.write(body[:reply.get("stall_after") or 0])
+                self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError):
+                pass
             state.stop.wait(120)
             self.close_connection = True
             return

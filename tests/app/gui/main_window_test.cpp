@@ -170,7 +170,7 @@ TEST_F(MainWindow, HelpMenuOffersHelpAndAbout) {
         ids.push_back(item.id + kMenuItemIdBase);
         texts.push_back(item.text);
     }
-    // The update check is not offered while it does not exist.
+    // The update check is offered only once the program installs it.
     EXPECT_EQ(ids, (std::vector<int>{ID_CMD_HELP, ID_CMD_ABOUT}));
     EXPECT_EQ(texts, (std::vector<wxString>{wxT("Help"), wxT("About")}));
 }
@@ -303,7 +303,7 @@ TEST(AboutBox, LinesFollowTheLanguage) {
             EXPECT_EQ(about.GetTitle(), english ? wxT("About") : wxT("关于"));
             EXPECT_TRUE(about.Line(1596)->GetLabel().StartsWith(wxT("Vendrix V")));
             EXPECT_EQ(about.Line(1840)->GetLabel(), english ? wxT("Web site:") : wxT("产品官网:"));
-            EXPECT_EQ(about.Line(1845), nullptr);  // no update check yet
+            EXPECT_EQ(about.Line(1845), nullptr);  // the update check is not installed here
             if (english) {
                 // A picture of the box for a look, kept with the test artifacts.
                 about.Show();

@@ -38,6 +38,24 @@ Expected Expect(std::vector<std::string> zbar, BarcodeFormat zxFormat, std::stri
     return e;
 }
 
+std::string Base64(const std::string& in) {
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : in) {
+        size_t v = digits.find(c);
+        if (v == std::string::npos) continue;  // line breaks and padding
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    return out;
+}
+
 // zbarimg's XML answer: the symbols read from each file, as "TYPE:data".
 std::map<std::string, std::vector<std::string>> ZbarSymbols(const std::string& xml) {
     std::map<std::string, std::vector<std::string>> found;
@@ -50,8 +68,11 @@ std::map<std::string, std::vector<std::string>> ZbarSymbols(const std::string& x
         for (size_t s = xml.find("<symbol type='", at); s < end; s = xml.find("<symbol type='", s)) {
             s += 14;
             std::string type = xml.substr(s, xml.find('\'', s) - s);
-            size_t data = xml.find("<![CDATA[", s) + 9;
-            symbols.push_back(type + ":" + xml.substr(data, xml.find("]]>", data) - data));
+            size_t open = xml.find("<data", s), data = xml.find("<![CDATA[", s) + 9;
+            std::string content = xml.substr(data, xml.find("]]>", data) - data);
+            // Data that is not text (control characters) comes as base64.
+            if (xml.substr(open, data - open).find("base64") != std::string::npos) content = Base64(content);
+            symbols.push_back(type + ":" + content);
         }
         at = end;
     }
@@ -192,4 +213,48 @@ TEST_F(LinearReadBack, EanAndUpcWithAddOns) {
     }
     ExpectAllRead({"-Sean2.enable", "-Sean5.enable", "-Supca.enable", "-Supce.enable"},
                   ZXing::DecodeHints().setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read));
+}
+
+TEST_F(LinearReadBack, Interleaved2of5) {
+    for (int i = 0; i < 40; ++i) {
+        std::string text = Random(kDigits, 1 + Pick(i < 30 ? 12 : 60));
+        const bool measured = i % 3 == 2;
+        const int resolution = i % 2 ? 600 : 300;
+        BCInterleaved2of5Param block{40, 1 + static_cast<int>(Pick(3)), i % 4 == 0 ? 2.0f : 3.0f,
+                                     static_cast<int>(Pick(2)), static_cast<int>(Pick(2)),
+                                     static_cast<int>(Pick(resolution == 600 ? 3 : 2))};
+        BCBaseParam base = lineartest::Base(text, resolution, measured);
+        BCInterleaved2of5 encoder;
+        lineartest::Made made = lineartest::MakeWith(encoder, base, block);
+        const std::string& digits = encoder.Text();
+        Add(made, Expect({"I2/5:" + digits}, digits.size() >= 6 ? BarcodeFormat::ITF : BarcodeFormat::None, digits),
+            text + (measured ? " measured " : " ratio ") + std::to_string(resolution));
+    }
+    ExpectAllRead({"-Si25.min-length=2"});
+}
+
+TEST_F(LinearReadBack, Gs1128) {
+    // Digit runs, upper and lower case and control characters, so that the
+    // automatic choice moves between all three code sets.
+    const std::string runs[] = {kDigits, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", "\x01\x09\x1d\x1f",
+                                "!\"%&'()*+,-./:;<=>?_ "};
+    for (int i = 0; i < 40; ++i) {
+        std::string text;
+        const size_t length = 1 + Pick(i < 30 ? 16 : 80);
+        while (text.size() < length) {
+            const std::string& alphabet = runs[i < 10 ? 0 : Pick(i % 2 ? 5 : 3)];
+            text += Random(alphabet, 1 + Pick(8));
+        }
+        text.resize(length);
+        const int codeSet = i < 30 ? 0 : 1 + static_cast<int>(Pick(3));
+        // zbar misses some Code 128 symbols of one-pixel modules.
+        BCGs1128Param block{40, 2 + static_cast<int>(Pick(3)), codeSet, static_cast<int>(Pick(2))};
+        BCBaseParam base = lineartest::Base(text);
+        BCGs1128 encoder;
+        lineartest::Made made = lineartest::MakeWith(encoder, base, block);
+        std::string shown(encoder.Text().begin(), encoder.Text().end());
+        Add(made, Expect({"CODE-128:" + shown}, BarcodeFormat::Code128, shown, "]C1"),
+            testing::PrintToString(text) + " set " + std::to_string(codeSet));
+    }
+    ExpectAllRead({});
 }

@@ -238,8 +238,13 @@ void BCBitmapWriter::StoreSurface(const BCSurface& surface, int top) {
     const int whole = m_width / 8;
     for (int y = 0; y < surface.height; ++y) {
         uint8_t* dst = m_image + kHeaderSize + static_cast<ptrdiff_t>(m_height - 1 - (top + y)) * m_rowSize;
-        std::memset(dst, 0, static_cast<size_t>(m_rowSize));
         const uint8_t* src = surface.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        // Bars make runs of equal rows: such a row is a copy of the one packed above it.
+        if (y > 0 && std::memcmp(src, src - m_width, static_cast<size_t>(m_width)) == 0) {
+            std::memcpy(dst, dst + m_rowSize, static_cast<size_t>(m_rowSize));
+            continue;
+        }
+        std::memset(dst, 0, static_cast<size_t>(m_rowSize));
         for (int i = 0; i < whole; ++i) dst[i] = PackEight(src + 8 * i);
         for (int x = 8 * whole; x < m_width; ++x)
             dst[x >> 3] |= static_cast<uint8_t>((src[x] & 1u) << (7 - (x & 7)));
@@ -336,8 +341,10 @@ int BCBitmapWriter::RenderRetail() {
 
     BCSurface surface;
     surface.Allocate(m_width, m_height);
-    for (int y = 0; y < m_barHeight; ++y)
-        for (int x = 0; x < m_width; ++x) surface.At(x, y) = Bit(barRow, x) ? 1 : 0;
+    // Every bar row is the same: the first is drawn, the others copied from it.
+    for (int x = 0; x < m_width; ++x) surface.At(x, 0) = Bit(barRow, x) ? 1 : 0;
+    for (int y = 1; y < m_barHeight; ++y)
+        std::memcpy(&surface.At(0, y), &surface.At(0, 0), static_cast<size_t>(m_width));
 
     bool hasText = m_textLength != -1;
     if (hasText || m_addOn) {

@@ -20,7 +20,11 @@ void ReleaseHeldImage() {
 }  // namespace glyphor
 
 int BCSymbol::MmToPixels(float mm, int resolution) {
-    return static_cast<int>(static_cast<double>(resolution) * mm / 25.4);
+    const double pixels = static_cast<double>(resolution) * mm / 25.4;
+    // Sizes no int holds saturate rather than wrap (and a NaN gives 0).
+    if (!(pixels > INT32_MIN)) return pixels != pixels ? 0 : INT32_MIN;
+    if (pixels >= 2147483647.0) return INT32_MAX;
+    return static_cast<int>(pixels);
 }
 
 double BCSymbol::PixelsToMm(int pixels, int resolution) {

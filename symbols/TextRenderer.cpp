@@ -329,14 +329,15 @@ void BCTextRenderer::DrawLine(BCSurface& surface, int x, int y, const std::u32st
         if (!g->valid) continue;
         int gx = static_cast<int>(Px(pen)) + g->left;
         int gy = baseline - g->top;
-        for (int row = 0; row < g->rows; ++row) {
+        // The columns inside the clip, found once per glyph.
+        const int first = std::max(0, c.left - gx), last = std::min(g->width, c.right - gx);
+        for (int row = 0; row < g->rows && first < last; ++row) {
             int py = gy + row;
             if (py < c.top || py >= c.bottom) continue;
             const uint8_t* src = g->pixels.data() + static_cast<size_t>(row) * g->width;
-            for (int col = 0; col < g->width; ++col) {
-                int px = gx + col;
-                if (src[col] && px >= c.left && px < c.right) surface.At(px, py) = 1;
-            }
+            uint8_t* line = surface.pixels.data() + static_cast<size_t>(py) * static_cast<size_t>(surface.width);
+            for (int col = first; col < last; ++col)
+                if (src[col]) line[gx + col] = 1;
         }
         pen += g->advance + static_cast<FT_Pos>(extra) * 64;
     }

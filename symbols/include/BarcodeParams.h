@@ -131,3 +131,90 @@ struct BCDataMatrixParam {
     int32_t fileId2;
 };
 static_assert(sizeof(BCDataMatrixParam) == 60);
+
+// Blocks of the linear encoders that MakeBarCode does not select; a caller
+// creates the encoder class itself and hands it one of these.
+struct BCCode39Param {
+    int32_t barHeight;    // pixels
+    int32_t narrowWidth;  // pixels
+    float ratio;          // wide to narrow, 2.0 to 3.0
+    int32_t checkDigit;   // non-zero appends the modulo-43 check character
+    int32_t showText;
+};
+static_assert(sizeof(BCCode39Param) == 20);
+
+struct BCCodabarParam {
+    int32_t narrowWidth;  // pixels (ratio mode); measured mode writes its computed width into the copy
+    float ratio;          // wide to narrow, 2.0 to 3.0 (ratio mode)
+    int32_t textWithStartStop;
+    uint8_t startChar;    // 'A' to 'D'
+    uint8_t stopChar;     // 'A' to 'D', or 'T', 'N', '*', 'E'
+    int32_t barHeight;    // pixels
+    int32_t showText;
+    int32_t widthSet;     // 0 to 3: the size step of measured mode
+};
+static_assert(sizeof(BCCodabarParam) == 28);
+static_assert(offsetof(BCCodabarParam, barHeight) == 16);
+
+struct BCEan13Param {
+    int32_t moduleWidth;
+    int32_t barHeight;
+    int32_t rightMarker;
+    int32_t addOnDigits;    // 0, 2 or 5
+    int32_t magnification;  // 0..13, measured mode
+    int32_t showText;
+};
+static_assert(sizeof(BCEan13Param) == 24);
+
+struct BCEan8Param {
+    int32_t moduleWidth;
+    int32_t barHeight;
+    int32_t rightMarker;
+    int32_t leftMarker;
+    int32_t addOnDigits;
+    int32_t magnification;
+};
+static_assert(sizeof(BCEan8Param) == 24);
+
+struct BCUpcAParam {
+    int32_t moduleWidth;
+    int32_t barHeight;
+    int32_t addOnDigits;
+    int32_t magnification;
+};
+static_assert(sizeof(BCUpcAParam) == 16);
+
+struct BCUpcEParam {
+    int32_t moduleWidth;
+    int32_t barHeight;
+    int32_t addOnDigits;
+    int32_t magnification;
+};
+static_assert(sizeof(BCUpcEParam) == 16);
+
+struct BCInterleaved2of5Param {
+    int32_t barHeight;
+    int32_t narrowWidth;  // ratio mode; measured mode writes its computed width into the copy
+    float ratio;          // ratio mode, 2.0 to 3.0
+    int32_t checkDigit;
+    int32_t showText;
+    int32_t sizeIndex;    // measured mode, 0..4
+};
+static_assert(sizeof(BCInterleaved2of5Param) == 24);
+
+struct BCGs1128Param {
+    int32_t barHeight;
+    int32_t moduleWidth;
+    int32_t codeSet;  // 0 automatic, 1 set A, 2 set B, 3 set C
+    int32_t showText;
+};
+static_assert(sizeof(BCGs1128Param) == 16);
+
+struct BCCode43RsParam {
+    int32_t barHeight;
+    int32_t narrowWidth;
+    float ratio;  // 2.0 to 3.0
+    int32_t showText;
+    int32_t unused;
+};
+static_assert(sizeof(BCCode43RsParam) == 20);

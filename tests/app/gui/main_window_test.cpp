@@ -3,6 +3,7 @@
 #include "connection/DeviceMnt.h"
 #include "shell/Globals.h"
 #include "shell/LayoutMetrics.h"
+#include "tests/app/gui/StripClick.h"
 #include "app/AboutDlg.h"
 #include "app/MainIds.h"
 #include "app/ProgramTools.h"
@@ -37,13 +38,7 @@ void Pump() {
 }
 
 // A strip button as the mouse clicks it (a hidden or missing button: nothing).
-void Click(CSkinButtonsStatic* strip, int id) {
-    CSkinButton* b = strip->FindButton(id);
-    if (!b || !b->IsShown()) return;
-    const wxPoint centre(b->GetClientSize().x / 2, b->GetClientSize().y / 2);
-    b->PointerDown(centre);
-    b->PointerUp(centre);
-}
+void Click(CSkinButtonsStatic* strip, int id) { apptest::ClickStripButton(strip, id); }
 bool Shown(CSkinButtonsStatic* strip, int id) { return strip->FindButton(id) && strip->FindButton(id)->IsShown(); }
 int Selected(CSkinButtonsStatic* strip) {
     for (CSkinButton* b : strip->Buttons())

@@ -2,6 +2,7 @@
 // About box's update line opens it; a started updater closes the main window, a
 // missing one is reported and the main window stays open. The application server
 // is a real local server behind a closed first port.
+#include "tests/app/gui/StripClick.h"
 #include "app/AboutDlg.h"
 #include "app/MainIds.h"
 #include "app/UpdateCheckEntry.h"
@@ -113,7 +114,7 @@ protected:
 pmstest::PmsServer* UpdateCheckEntry::s_server = nullptr;
 
 TEST_F(UpdateCheckEntry, HelpMenuStartsTheUpdaterAndTheProgramCloses) {
-    dlg->WindowStrip()->ClickButton(IDB_HELP_MENU);
+    ASSERT_TRUE(apptest::ClickStripButton(dlg->WindowStrip(), IDB_HELP_MENU));
     ASSERT_NE(dlg->LastMenu(), nullptr);
     std::vector<int> ids;
     std::vector<wxString> texts;

@@ -3,6 +3,7 @@
 // measured with the font it is drawn with; wrapped texts break only between
 // words (or beside a CJK character); in English no shown text is Chinese. Pictures
 // of the main ones are kept with the test artifacts.
+#include "tests/app/gui/StripClick.h"
 #include "app/AboutDlg.h"
 #include "app/MainIds.h"
 #include "app/ProgramTools.h"
@@ -248,11 +249,7 @@ protected:
         Pump(50);
     }
     static void ClickStripButton(CSkinButtonsStatic* strip, int id) {
-        CSkinButton* b = strip->FindButton(id);
-        ASSERT_NE(b, nullptr) << id;
-        const wxPoint centre(b->GetClientSize().x / 2, b->GetClientSize().y / 2);
-        b->PointerDown(centre);
-        b->PointerUp(centre);
+        ASSERT_TRUE(apptest::ClickStripButton(strip, id)) << id;
     }
     // A dialog shown over the main window: its texts, and its picture.
     void CollectDialog(wxWindow* window, const wxString& name, const wxString& lang, std::vector<ShownText>& out,

@@ -151,6 +151,13 @@ void CPageDlg::PlaceAt(const wxRect& rect) {
     }
 }
 
+void CPageDlg::PlaceOnScreen(const wxRect& rect) {
+    if (m_templateId != kTemplatePopup) return;
+    wxWindow* frame = GetParent();
+    frame->SetSize(rect);
+    frame->Layout();
+}
+
 void CPageDlg::ShowPage(bool show) {
     if (m_templateId == kTemplatePopup) GetParent()->Show(show);
     Show(show);

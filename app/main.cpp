@@ -1,5 +1,5 @@
 // The Vendrix program.
-#include "shell/main/VendrixApp.h"
+#include "app/VendrixApp.h"
 #include "controls/ControlRegistration.h"
 
 #include <wx/app.h>

@@ -6,6 +6,12 @@
 // Records are shared: the manager holds one reference, and pages, batch items and
 // dialogs that keep a record hold their own, so a record that the manager drops
 // (a refresh, a failed probe) stays valid for whoever still uses it.
+//
+// A networked record the manager has handed out is never changed again: when an
+// announcement or a group block changes a known device, the manager puts a new
+// version of the record in its place (under its lock) and whoever holds the old
+// one keeps reading it, on any thread, without a lock. The new version is found
+// through the manager; pages hear of it from the messages that follow the change.
 #include "connection/DeviceRecord.h"
 
 #include "devicelink/include/QxDataStream.h"
@@ -58,11 +64,11 @@ public:
     static void FreeDeviceRecordList(DeviceRecordList& list) { list.clear(); }
 
     // Merges a networked device. True when it was added (the manager keeps it);
-    // false when it was known (the known record took what changed) or has no
-    // catalogue model. *changed: something shown changed.
+    // false when it was known (a new version of the known record took what
+    // changed) or has no catalogue model. *changed: something shown changed.
     bool AddOrUpdateDevice(const DeviceRecordPtr& record, int* changed);
-    // A group announcement: the known device takes its group fields. True when the
-    // group-enabled flag changed.
+    // A group announcement: a new version of the known device takes its group
+    // fields. True when the group-enabled flag changed. Safe on discovery's thread.
     bool RefreshNetworkDevice(const NetDeviceInfo& info);
 
     bool GetNetworkDevices(DeviceRecordList& list);
@@ -85,12 +91,13 @@ public:
     void SetEnumerationDelayMs(int ms) { m_enumerationDelayMs = ms; }
 
 private:
-    // Under the lock: the address map follows the record's announced address.
-    void TrackAddress(DeviceRecord* record, uint32_t previousAddress);
     void InsertLocked(const DeviceRecordPtr& record);
+    // Under the lock: `next` takes the place of `known` in both maps. With
+    // `announced` the device is the one at its address from now on.
+    void ReplaceLocked(const DeviceRecordPtr& known, const DeviceRecordPtr& next, bool announced);
     // Step shared by a known record found by key or by link: flag and address.
-    void UpdateKnownLink(DeviceRecord& known, const DeviceRecord& fresh, int* changed);
-    void TakeOver(DeviceRecord& known, const DeviceRecord& fresh, int* changed);
+    void UpdateKnownLink(const DeviceRecordPtr& known, const DeviceRecord& fresh, int* changed);
+    void TakeOver(const DeviceRecordPtr& known, const DeviceRecord& fresh, int* changed);
     // Keeps the calling thread's last open failure when it is one a user can fix.
     void NoteRefusedOpen();
     // A serial port whose detection was refused: opened once more to learn why.

@@ -1,7 +1,7 @@
 #include "symbols/BitmapWriter.h"
 
 #include "symbols/Symbol.h"
-#include "symbols/include/BmpBytes.h"
+#include "symbols/BmpBytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -128,7 +128,8 @@ void BCBitmapWriter::SetMatrix(const uint8_t* matrix, int widthModules, int heig
     m_heightModules = heightModules;
     m_moduleWidth = moduleWidth;
     m_moduleHeight = moduleHeight;
-    m_rowWidth = widthModules * moduleWidth;
+    // Kept within int for any sizes an encoder passes; Render refuses the image.
+    m_rowWidth = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(widthModules) * moduleWidth, INT32_MIN, INT32_MAX));
 }
 
 void BCBitmapWriter::SetBars(const uint8_t* row, int moduleWidth, int rowWidth, int barHeight, const uint8_t* text,

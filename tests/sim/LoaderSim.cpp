@@ -47,6 +47,12 @@ bool LoaderSim::Start(int port, const std::string& iniPath, LoaderSimOptions opt
     port_ = port;
     iniPath_ = iniPath;
     options_ = std::move(options);
+    engine_.reset();
+    if (!options_.commands.empty()) {
+        CommandTable table;
+        for (const SimCommand& c : options_.commands) table.Add(c);
+        engine_ = std::make_unique<CommandEngine>(std::move(table));
+    }
     inLoader_ = options_.startInLoader;
     phase_ = Phase::Idle;
     rateCheckPending_ = false;
@@ -236,7 +242,10 @@ void LoaderSim::HandleQuery(const std::string& request) {
     const std::string command = request.substr(7, request.size() - 9);
     Note(command);
     const auto it = options_.queries.find(command);
-    if (it == options_.queries.end()) return;
+    if (it == options_.queries.end()) {
+        if (engine_) Reply(engine_->Answer(request));
+        return;
+    }
     std::string reply(1, '\x02');
     reply.append(request, 1, 12);
     if (command.size() == 7) reply.push_back(command[6]);
@@ -284,9 +293,9 @@ void LoaderSim::HandleCommand(const std::string& text) {
         ReplyStatus('0');
         if (options_.startStatus == '4') {
             const bool endless = options_.eraseDots < 0;
-            for (int i = 0; !stop_ && (endless || i < options_.eraseDots); ++i) {
+            for (int i = 0; !stop_ && (endless || i < options_.eraseDots || eraseHeld_); ++i) {
                 SleepMs(5);
-                if (endless) {
+                if (endless || eraseHeld_) {
                     // Nobody may read the dots once the download has given up.
                     pollfd p{master_, POLLOUT, 0};
                     if (::poll(&p, 1, 0) != 1) continue;

@@ -15,6 +15,7 @@
 // quiet, or erase for ever.
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -22,12 +23,19 @@
 #include <thread>
 #include <vector>
 
+#include "sim/CommandEngine.h"
+
 namespace sim {
 
 struct LoaderSimOptions {
     bool startInLoader = false;
     // Identity queries ("PRNQRY", "INTERF*", ...) and their answers; others get none.
     std::map<std::string, std::string> queries;
+    // Commands the running firmware answers item by item, as the scanner
+    // simulator answers from its table ("QRYSYS;BASQSY;IFPCHK;", "BUFQRY*",
+    // settings such as "IFPCFG..."), for requests that `queries` does not hold
+    // whole; unknown items get ENQ. Empty: such requests get no answer.
+    std::vector<SimCommand> commands;
     char startStatus = '0';       // answer to ">Start": '0' go, '2' reset button, '3' slow, '4' fast erase
     int eraseDots = 3;            // '.' signals of a fast erase; below 0 the dots never end
     int retryRefusals = 2;        // ">Retry" answered '2' this many times first
@@ -70,6 +78,9 @@ public:
     // When each '?' came (GetTickMs64), in order.
     std::vector<uint64_t> ProbeTicks() const;
     bool InLoader() const { return inLoader_.load(); }
+    // While held, a fast erase goes on sending its '.' signals past `eraseDots`:
+    // a download then stays in its erase step until the hold is released.
+    void SetEraseHeld(bool held) { eraseHeld_ = held; }
 
 private:
     enum class Phase { Idle, Erasing, Retry, Data, Silent };
@@ -97,6 +108,8 @@ private:
     std::string input_;
 
     std::atomic<bool> inLoader_{false};
+    std::atomic<bool> eraseHeld_{false};
+    std::unique_ptr<CommandEngine> engine_;
     Phase phase_ = Phase::Idle;
     bool rateCheckPending_ = false;
     int retries_ = 0;

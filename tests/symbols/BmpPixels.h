@@ -1,9 +1,11 @@
 #pragma once
 // Test helper: the pixels of a 1-bit BMP file image, top-down, 1 for black.
-#include "symbols/include/BmpBytes.h"
+#include "symbols/BmpBytes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,6 +111,21 @@ inline std::vector<std::vector<uint8_t>> SampleModules(const Pixels& p, int modu
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// A binary portable bitmap, which the command-line decoders read.
+inline bool WritePbm(const Pixels& p, const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P4\n%d %d\n", p.width, p.height);
+    std::vector<uint8_t> row(static_cast<size_t>((p.width + 7) / 8));
+    for (int y = 0; y < p.height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int x = 0; x < p.width; ++x)
+            if (p.At(x, y)) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        std::fwrite(row.data(), 1, row.size(), f);
+    }
+    return std::fclose(f) == 0;
 }
 
 }  // namespace bmptest

@@ -65,4 +65,12 @@ inline Made MakeAndRead(BCBaseParam base, void* block) {
     return m;
 }
 
+// The Data Matrix block as the setting-code pages fill it: zero but for 10-pixel
+// modules, so a short text becomes an ECC 000 symbol.
+inline BCDataMatrixParam SettingCodeDataMatrixBlock(int modulePixels = 10) {
+    BCDataMatrixParam p{};
+    p.modulePixels = modulePixels;
+    return p;
+}
+
 }  // namespace codetest

@@ -2,7 +2,7 @@
 // option block, the next four the prefix mode, prefix value and a resolution
 // choice, the rest the data. Every outcome is a result code; a made image is a
 // whole BMP of the size its header gives.
-#include "symbols/include/BmpBytes.h"
+#include "symbols/BmpBytes.h"
 #include "symbols/include/Glyphor.h"
 
 #include <cstddef>

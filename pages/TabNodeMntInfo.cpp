@@ -46,7 +46,8 @@ int CTabNodeInfo::Draw(INavPainter& painter, const CTabNodeInfo* selected) const
     const int down = (m_height - extent.height) / 2;
     caption.top += down;
     caption.bottom += down;
-    painter.DrawText(m_caption, caption, text, INavPainter::kWrap | INavPainter::kCentre | INavPainter::kMiddle);
+    // Wrapped text centres only across: the move above centres it down the tab.
+    painter.DrawText(m_caption, caption, text, INavPainter::kWrap | INavPainter::kCentre);
     return m_height;
 }
 

@@ -55,7 +55,7 @@ public:
     wxWindow* GetFrame() const;
     // Moves the page (a popup: its window) into a rectangle of the host.
     void PlaceAt(const wxRect& rect);
-    // A popup's window at a rectangle of the screen.
+    // A popup's page at a rectangle of the screen (its frame's client area).
     void PlaceOnScreen(const wxRect& rect);
     // Measures the columns again (a host that sized the page after it was made).
     void RecomputeColumns() { ComputeColumns(); }

@@ -156,7 +156,9 @@ void CPageTabDlg::RestoreDefaults() {
 
 CPageDlg* CPageTabDlg::OpenItemPage(CPanel1D2DInfo* item) {
     if (!item || !item->m_page) return nullptr;
-    CPageDlg* page = GetPageDlg(*item->m_page, this, 0, 1, true);
+    // Made hidden and shown once it stands where it belongs (no flash at the
+    // container's place and size).
+    CPageDlg* page = GetPageDlg(*item->m_page, this, 0, 1, false);
     if (!page) return nullptr;
     page->OnPageEnter();
     const int width = page->GetValueColumnWidth() + page->GetLabelColumnWidth() + 20;

@@ -72,10 +72,12 @@ def faces():
     convert(canvas(44, 22) + ["-fill", "#BDBDBD", "-draw", "roundrectangle 0,0 43,21 10,10",
                               "-fill", WHITE, "-draw", "circle 11,10 11,2"], "turnoff.png")
     # Check box: the checked cell of lists, and the on/off switches of panels.
-    convert(canvas(18, 18) + ["-fill", "#2E8B57", "-stroke", "#2E8B57", "-draw", "roundrectangle 0,0 17,17 3,3",
+    # The outermost pixels stay clear: a list cell stretches the picture over
+    # its own frame, which must still show.
+    convert(canvas(18, 18) + ["-fill", "#2E8B57", "-stroke", "#2E8B57", "-draw", "roundrectangle 1,1 16,16 3,3",
                               "-fill", "none", "-stroke", WHITE, "-strokewidth", "2",
                               "-draw", "polyline 4,9 7,13 14,4"], "on.png")
-    convert(canvas(18, 18) + ["-fill", WHITE, "-stroke", GREY_DARK, "-draw", "roundrectangle 0,0 17,17 3,3"],
+    convert(canvas(18, 18) + ["-fill", WHITE, "-stroke", GREY_DARK, "-draw", "roundrectangle 1,1 16,16 3,3"],
             "off.png")
     # Bitmap buttons: four 74 x 46 faces of 24 bits.
     for number, fill, border in ((4418, WHITE, "#B4B4B4"), (4419, "#DCE6F5", BLUE),

@@ -441,7 +441,11 @@ TEST_F(NavigationWindows, TheSearchAsksItsWindowToShowTheSetting) {
     wxImage shot = pagetest::SaveScreenshot(search, wxT("command_search.png"));
     ASSERT_TRUE(shot.IsOk());
 
-    search->OpenResult(0);
+    // A double click on the first row (the list reports it as an activation).
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, results->GetId());
+    activated.SetEventObject(results);
+    activated.m_itemIndex = 0;
+    results->GetEventHandler()->ProcessEvent(activated);
     ASSERT_EQ(target->pages, std::vector<wxString>{wxT("System")});
     EXPECT_EQ(target->items, std::vector<CCmdNameXmlInfo*>{Item(wxT("PWRLED"))});
     EXPECT_FALSE(search->IsShown());

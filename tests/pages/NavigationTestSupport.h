@@ -3,6 +3,7 @@
 // records the messages, a widget that counts repaints and a painter that records
 // what is drawn, with fixed picture sizes and 10 pixels per character.
 #include "PagesTestSupport.h"
+#include "pages/ModelInterfaces.h"
 #include "pages/NavigationModel.h"
 
 #include <map>
@@ -120,4 +121,22 @@ public:
 private:
     int& m_metric;
     int m_saved;
+};
+
+// An XML file's text with its declaration, as the Config folder holds it.
+inline std::string XmlText(const std::string& body) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body; }
+
+// A tab container with no window: the tests override what they watch.
+class CIdleTabContainer : public IGroupTabContainer {
+public:
+    void DestroyContainer() override { delete this; }
+    void Place(int, int, int, int) override {}
+    int GetPreferredHeight() override { return 0; }
+    int GetHeight() const override { return 0; }
+    int GetLabelWidth(const TextMeasurer&) override { return 0; }
+    int GetInnerPageWidth() override { return 0; }
+    void Show(bool) override {}
+    void Enable(bool) override {}
+    bool OnPageEnter() override { return true; }
+    bool OnPageLeave() override { return true; }
 };

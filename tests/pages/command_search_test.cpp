@@ -7,8 +7,6 @@
 
 namespace {
 
-std::string Xml(const std::string& body) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body; }
-
 std::string Item(const std::string& name, const std::string& type, const std::string& caption) {
     return CommandXml(name, type, "<langID>ID_" + name + "</langID><FriendlyText>" + caption + "</FriendlyText>");
 }
@@ -54,7 +52,7 @@ struct CommandSearch : testing::Test {
         for (const wxChar* name : {wxT("BEPPWR"), wxT("BEPVOL"), wxT("PWRSLP"), wxT("PWRLED"), wxT("CMPDEF"),
                                    wxT("SCNMOD"), wxT("SCNTMO"), wxT("UNLONE"), wxT("UNLTWO")})
             AddRecord(object, name, wxT("1"), wxT("1"), wxT("0-9"));
-        WriteConfigFile("search_pages.xml", Xml(
+        WriteConfigFile("search_pages.xml", XmlText(
             "<Pages>"
             "<Page><Value>Scan</Value>"
             "<GroupName><Value>Mode</Value>" + Item("SCNMOD", "COMBOBOX", "Scan mode") + "</GroupName>"
@@ -70,12 +68,12 @@ struct CommandSearch : testing::Test {
             "</Pages>"));
         ASSERT_TRUE(object.description->Load(wxT("search_pages.xml")));
         // Captions are texts of the text table; without one the key is shown.
-        WriteConfigFile("maincfg.xml", Xml(R"(<MainCfg>
+        WriteConfigFile("maincfg.xml", XmlText(R"(<MainCfg>
   <Other langID="Skipped" key="Power"/>
   <TabNode langID="Power settings" key="Power"/>
   <TabNode langID="Outer" key="Outer"><Any><Deeper langID="Scan first" key="Scan"/></Any></TabNode>
 </MainCfg>)"));
-        WriteConfigFile("maincfgScanning.xml", Xml(R"(<MainCfg><TabNode langID="Scan second" key="Scan"/></MainCfg>)"));
+        WriteConfigFile("maincfgScanning.xml", XmlText(R"(<MainCfg><TabNode langID="Scan second" key="Scan"/></MainCfg>)"));
         search.m_commandObject = &object;
         search.Initialise(view);
     }

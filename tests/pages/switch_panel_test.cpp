@@ -10,22 +10,10 @@
 
 namespace {
 
-std::string Xml(const std::string& body) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body; }
-
 // The container of a TabGroupName group as its group sees it, over a panel list.
-class CPanelContainer : public IGroupTabContainer {
+class CPanelContainer : public CIdleTabContainer {
 public:
     explicit CPanelContainer(CPanel1D2DMntInfo* list) : m_list(list) {}
-    void DestroyContainer() override { delete this; }
-    void Place(int, int, int, int) override {}
-    int GetPreferredHeight() override { return 0; }
-    int GetHeight() const override { return 0; }
-    int GetLabelWidth(const TextMeasurer&) override { return 0; }
-    int GetInnerPageWidth() override { return 0; }
-    void Show(bool) override {}
-    void Enable(bool) override {}
-    bool OnPageEnter() override { return true; }
-    bool OnPageLeave() override { return true; }
     CCmdNameXmlInfo* FindCommand(const wxString& name) override { return m_list->FindCommand(name); }
     void CollectCommands(std::map<wxString, CCmdNameXmlInfo*>& map) override { m_list->CollectCommands(map); }
     void RestoreDefaults() override { m_list->RestoreDefaults(); }
@@ -58,7 +46,7 @@ struct SwitchPanel : testing::Test {
         AddRecord(object, wxT("C39MIN"), wxT("4"), wxT("1"), wxT("1-48"));
         AddRecord(object, wxT("QRCENA"), wxT("0"), wxT("3"), wxT("0|3"));
         AddRecord(object, wxT("AZTENA"), wxT("0"), wxT("0"), wxT("0-1"));
-        WriteConfigFile("panel_pages.xml", Xml(std::string(R"(<Pages><Page><Value>Codes</Value><TabGroupName><Value>panel.xml</Value>
+        WriteConfigFile("panel_pages.xml", XmlText(std::string(R"(<Pages><Page><Value>Codes</Value><TabGroupName><Value>panel.xml</Value>
   <Page check="1" CommandName="C39ENA"><Value>Code39</Value><GroupName><Value>G39</Value>)") +
             CommandXml("C39ENA", "EDIT", "<SettingsList>0:Off|1:On</SettingsList>") + CommandXml("C39MIN", "EDIT") +
             R"(</GroupName></Page>
@@ -74,7 +62,7 @@ struct SwitchPanel : testing::Test {
         list->m_panelWindow = &window;
     }
     bool Load(const std::string& body, const char* file = "panel.xml") {
-        WriteConfigFile(file, Xml(body));
+        WriteConfigFile(file, XmlText(body));
         return list->Load(wxString::FromUTF8(file));
     }
     CCmdNameXmlInfo* Item(const wxChar* name) { return object.description->FindCommand(name); }

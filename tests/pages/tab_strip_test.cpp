@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string Xml(const std::string& body) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body; }
-
 struct TabStrip : testing::Test {
     CTestCommandObject object;
     CTabNodeMntInfo list;
@@ -26,7 +24,7 @@ struct TabStrip : testing::Test {
             pages += std::string("<Page><Value>") + name + "</Value><GroupName><Value>G</Value>" +
                      CommandXml(command, "EDIT") + "</GroupName></Page>";
         }
-        WriteConfigFile("strip_pages.xml", Xml(pages + "</Pages>"));
+        WriteConfigFile("strip_pages.xml", XmlText(pages + "</Pages>"));
         ASSERT_TRUE(object.description->Load(wxT("strip_pages.xml")));
         list.m_pageOwner = &object;
         list.m_notify = &notify;
@@ -34,7 +32,7 @@ struct TabStrip : testing::Test {
         list.m_measure = measurer.Get();
     }
     bool Load(const std::string& body, const std::string& file = "strip.xml") {
-        WriteConfigFile(file, Xml(body));
+        WriteConfigFile(file, XmlText(body));
         return list.Load(wxString::FromUTF8(file));
     }
     void LoadThreeTabs() {
@@ -88,7 +86,7 @@ TEST_F(TabStrip, UnusableFilesKeepTheTabs) {
         EXPECT_FALSE(Load(c.body, c.file));
     }
     EXPECT_FALSE(list.Load(wxT("missing.xml")));
-    WriteConfigFile("../outside.xml", Xml("<MainCfg><TabNode name=\"A\"><Page name=\"Alpha\"/></TabNode></MainCfg>"));
+    WriteConfigFile("../outside.xml", XmlText("<MainCfg><TabNode name=\"A\"><Page name=\"Alpha\"/></TabNode></MainCfg>"));
     EXPECT_FALSE(list.Load(wxT("../outside.xml")));
     EXPECT_EQ(list.m_nodes.size(), 3u);
     EXPECT_TRUE(notify.messages.empty());
@@ -104,7 +102,7 @@ TEST_F(TabStrip, WideScreensScaleGapsAndWidths) {
     ScopedMetric screen(g_screenWidth, 2560);
     CTabNodeMntInfo wide;
     wide.m_pageOwner = &object;
-    WriteConfigFile("wide.xml", Xml("<MainCfg><TabNode name=\"A\"><Page name=\"Alpha\"/></TabNode></MainCfg>"));
+    WriteConfigFile("wide.xml", XmlText("<MainCfg><TabNode name=\"A\"><Page name=\"Alpha\"/></TabNode></MainCfg>"));
     ASSERT_TRUE(wide.Load(wxT("wide.xml")));
     EXPECT_EQ(wide.m_rowGap, 14);
     EXPECT_EQ(wide.m_sideGap, 17);

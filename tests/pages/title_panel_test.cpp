@@ -10,26 +10,14 @@
 namespace {
 
 // A tab container that records what it was asked to show.
-class CRecordingTabs : public IGroupTabContainer {
+class CRecordingTabs : public CIdleTabContainer {
 public:
-    void DestroyContainer() override { delete this; }
-    void Place(int, int, int, int) override {}
-    int GetPreferredHeight() override { return 0; }
-    int GetHeight() const override { return 0; }
-    int GetLabelWidth(const TextMeasurer&) override { return 0; }
-    int GetInnerPageWidth() override { return 0; }
-    void Show(bool) override {}
-    void Enable(bool) override {}
-    bool OnPageEnter() override { return true; }
-    bool OnPageLeave() override { return true; }
     bool SelectTabByPageName(const wxString& name) override {
         asked->push_back(name);
         return true;
     }
     std::vector<wxString>* asked = nullptr;
 };
-
-std::string Xml(const std::string& body) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body; }
 
 const char* const kTree = R"(<MainCfg>
   <TabNode name="Group" key="kGroup" icon0="icon0.png" icon1="icon1.png">
@@ -72,7 +60,7 @@ struct TitlePanel : testing::Test {
             else
                 pages += page;
         }
-        WriteConfigFile("title_pages.xml", Xml(pages + "</Pages>"));
+        WriteConfigFile("title_pages.xml", XmlText(pages + "</Pages>"));
         ASSERT_TRUE(object.description->Load(wxT("title_pages.xml")));
         auto* tabs = new CRecordingTabs;
         tabs->asked = &askedTabs;
@@ -82,7 +70,7 @@ struct TitlePanel : testing::Test {
         list.m_panelWindow = &window;
     }
     bool Load(const std::string& body) {
-        WriteConfigFile("maincfg_case.xml", Xml(body));
+        WriteConfigFile("maincfg_case.xml", XmlText(body));
         return list.Load(wxT("maincfg_case.xml"));
     }
     std::vector<wxString> TopCaptions() const {

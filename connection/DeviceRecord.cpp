@@ -246,3 +246,8 @@ bool DeviceRecord::MatchesFilter(const wxString& filter) const {
     if (FilterText(*this).Contains(filter)) return true;
     return connectionType == kConnectionNetwork && linkedRecord && linkedRecord->MatchesFilter(filter);
 }
+
+void SetDeviceNetInfo(DeviceRecord& record, const NetDeviceInfo& info) {
+    record.connectionType = kConnectionNetwork;
+    record.netInfo = info;
+}

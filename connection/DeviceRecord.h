@@ -178,3 +178,7 @@ struct DeviceRecord {
     DeviceRecord* linkedRecord = nullptr;
     uint32_t homePageKind = 0;
 };
+
+// Makes the record a network device's: connection type network and the whole
+// network record copied in (the command console talks to it through that).
+void SetDeviceNetInfo(DeviceRecord& record, const NetDeviceInfo& info);

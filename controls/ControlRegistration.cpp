@@ -3,6 +3,7 @@
 #include "controls/AssemblyControl.h"
 #include "controls/DateTimeControl.h"
 #include "controls/EditControls.h"
+#include "controls/Enable1D2DControl.h"
 #include "controls/IPAddressCtrlV4.h"
 #include "controls/RangeControls.h"
 #include "pages/ui/CreateObject.h"
@@ -12,6 +13,7 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("DATATIME"), CDateTimeControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("EDIT"), CEditControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("RANGEEDIT"), CEditRangeControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("ENABLE1D2D"), C1D2DEnableControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("EDIT_READONLY"), CEditReadOnlyControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("SLIDEREDIT"), CEditSliderRangeControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IPV4"), CIPAddressCtrlV4::CreateInstance, DestroyControlObject);

@@ -40,6 +40,8 @@ const wxChar* const kEmptyDataFormat =
 }  // namespace
 
 CCmdNameXmlInfo::~CCmdNameXmlInfo() {
+    for (ISettingLamp* lamp : m_lamps)
+        if (lamp) lamp->ItemGone(this);
     if (!m_isCopy) {
         // A recorded change must not outlive its item.
         if (m_cmdObject) {

@@ -119,10 +119,8 @@ bool CGroupNameXmlInfo::ReadTabGroupEx(wxXmlNode* firstChild, int tag) {
 }
 
 CCmdNameXmlInfo* CGroupNameXmlInfo::FindCommand(const wxString& name) const {
-    if (m_hasTabContainer) {
-        for (CPageXmlInfo* page : m_tabPages)
-            for (CGroupNameXmlInfo* group : page->m_groups)
-                if (CCmdNameXmlInfo* item = group->FindCommand(name)) return item;
+    if (m_hasTabContainer && m_tabContainer) {
+        if (CCmdNameXmlInfo* item = m_tabContainer->FindCommand(name)) return item;
     }
     for (CCmdNameXmlInfo* item : m_items)
         if (item->m_commandName.CmpNoCase(name) == 0) return item;
@@ -137,9 +135,7 @@ CPageXmlInfo* CGroupNameXmlInfo::FindTabPage(const wxString& name) const {
 }
 
 void CGroupNameXmlInfo::CollectCommands(std::map<wxString, CCmdNameXmlInfo*>& map) const {
-    if (m_hasTabContainer) {
-        for (CPageXmlInfo* page : m_tabPages) page->CollectCommands(map);
-    }
+    if (m_hasTabContainer && m_tabContainer) m_tabContainer->CollectCommands(map);
     for (CCmdNameXmlInfo* item : m_items) map.emplace(item->m_commandName, item);
 }
 
@@ -160,10 +156,7 @@ void CGroupNameXmlInfo::ShowCaption(bool show) {
 
 void CGroupNameXmlInfo::RestoreDefaults() {
     for (CCmdNameXmlInfo* item : m_items) item->RestoreDefault();
-    if (m_hasTabContainer) {
-        for (CPageXmlInfo* page : m_tabPages)
-            for (CGroupNameXmlInfo* group : page->m_groups) group->RestoreDefaults();
-    }
+    if (m_hasTabContainer && m_tabContainer) m_tabContainer->RestoreDefaults();
 }
 
 bool CGroupNameXmlInfo::IsEmptyGroup() const {

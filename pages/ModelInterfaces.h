@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class CCmdNameXmlInfo;
@@ -104,6 +105,13 @@ public:
     virtual void Enable(bool enabled) = 0;
     virtual bool OnPageEnter() = 0;
     virtual bool OnPageLeave() = 0;
+    // Shows the tab (or panel item) of the tab page of that name; true when the
+    // container took the request.
+    virtual bool SelectTabByPageName(const wxString& /*name*/) { return false; }
+    // The setting items of the pages the container opens.
+    virtual CCmdNameXmlInfo* FindCommand(const wxString& /*name*/) { return nullptr; }
+    virtual void CollectCommands(std::map<wxString, CCmdNameXmlInfo*>& /*map*/) {}
+    virtual void RestoreDefaults() {}
 };
 
 // A window owned by a model object (a navigation node's page window): the
@@ -118,6 +126,8 @@ class ISettingLamp {
 public:
     virtual ~ISettingLamp() = default;
     virtual void SetLampOn(bool on) = 0;
+    // The item is being destroyed: the lamp must not reach it any more.
+    virtual void ItemGone(CCmdNameXmlInfo* /*item*/) {}
 };
 
 // A window told of every change of an item (message 1977). `valueText` is null

@@ -62,3 +62,14 @@ CPageXmlInfo* CPageXmlInfo::FindTabPage(const wxString& name) const {
         if (CPageXmlInfo* page = group->FindTabPage(name)) return page;
     return nullptr;
 }
+
+bool CPageXmlInfo::SelectTabPage(const CPageXmlInfo* tabPage) const {
+    if (!tabPage) return false;
+    for (const CGroupNameXmlInfo* group : m_groups) {
+        if (!group->m_tabContainer) continue;
+        bool holds = false;
+        for (const CPageXmlInfo* page : group->m_tabPages) holds = holds || page == tabPage;
+        if (holds && group->m_tabContainer->SelectTabByPageName(tabPage->m_name)) return true;
+    }
+    return false;
+}

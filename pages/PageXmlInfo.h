@@ -25,6 +25,9 @@ public:
     void CollectCommands(std::map<wxString, CCmdNameXmlInfo*>& map) const;
     // Every tab page of the page's tab groups, in group order.
     CPageXmlInfo* FindTabPage(const wxString& name) const;
+    // Asks the container of each tab group holding the tab page to show its
+    // tab; true at the first that does.
+    bool SelectTabPage(const CPageXmlInfo* tabPage) const;
 
     wxString m_name;
     std::vector<CGroupNameXmlInfo*> m_groups;  // owned

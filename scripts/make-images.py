@@ -71,9 +71,14 @@ def faces():
                               "-fill", WHITE, "-draw", "circle 32,10 32,2"], "turnon.png")
     convert(canvas(44, 22) + ["-fill", "#BDBDBD", "-draw", "roundrectangle 0,0 43,21 10,10",
                               "-fill", WHITE, "-draw", "circle 11,10 11,2"], "turnoff.png")
-    # Check mark of list check boxes.
-    convert(canvas(16, 16) + ["-fill", "none", "-stroke", BLUE, "-strokewidth", "3",
-                              "-draw", "polyline 3,8 7,12 13,3"], "on.png")
+    # Check box: the checked cell of lists, and the on/off switches of panels.
+    # The outermost pixels stay clear: a list cell stretches the picture over
+    # its own frame, which must still show.
+    convert(canvas(18, 18) + ["-fill", "#2E8B57", "-stroke", "#2E8B57", "-draw", "roundrectangle 1,1 16,16 3,3",
+                              "-fill", "none", "-stroke", WHITE, "-strokewidth", "2",
+                              "-draw", "polyline 4,9 7,13 14,4"], "on.png")
+    convert(canvas(18, 18) + ["-fill", WHITE, "-stroke", GREY_DARK, "-draw", "roundrectangle 1,1 16,16 3,3"],
+            "off.png")
     # Bitmap buttons: four 74 x 46 faces of 24 bits.
     for number, fill, border in ((4418, WHITE, "#B4B4B4"), (4419, "#DCE6F5", BLUE),
                                  (4417, "#EEF3FB", "#7F9CCB"), (4411, "#E6E6E6", "#CCCCCC")):
@@ -150,6 +155,22 @@ def glyph(kind, colour):
                     "-draw", "polyline 11,2 22,2 22,13"]
     if kind == "quick":
         return ["-fill", colour, "-stroke", "none", "-draw", "polygon 13,2 5,14 11,14 9,22 19,9 13,9 15,2"]
+    if kind == "scan":
+        return ["-fill", colour, "-stroke", "none", "-draw", "rectangle 3,5 4,19", "-draw", "rectangle 7,5 9,19",
+                "-draw", "rectangle 12,5 12,19", "-draw", "rectangle 15,5 17,19", "-draw", "rectangle 20,5 21,19"]
+    if kind == "beeper":
+        return s + ["-draw", "polygon 3,9 7,9 12,5 12,19 7,15 3,15", "-draw", "arc 12,7 19,17 -60,60",
+                    "-draw", "arc 12,3 23,21 -55,55"]
+    if kind == "interface":
+        return s + ["-draw", "rectangle 7,3 17,11", "-draw", "line 12,11 12,21", "-draw", "line 9,6 9,8",
+                    "-draw", "line 15,6 15,8"]
+    if kind == "codes":
+        return s + ["-draw", "rectangle 3,3 9,9", "-draw", "rectangle 15,3 21,9", "-draw", "rectangle 3,15 9,21",
+                    "-fill", colour, "-draw", "rectangle 14,14 16,16", "-draw", "rectangle 19,19 21,21",
+                    "-draw", "rectangle 19,14 21,16", "-draw", "rectangle 14,19 16,21"]
+    if kind == "format":
+        return s + ["-draw", "line 4,6 20,6", "-draw", "line 4,11 16,11", "-draw", "line 4,16 20,16",
+                    "-draw", "line 4,21 12,21"]
     if kind == "advanced":
         return s + ["-draw", "line 4,6 20,6", "-draw", "line 4,12 20,12", "-draw", "line 4,18 20,18",
                     "-fill", colour, "-draw", "circle 8,6 8,4", "-draw", "circle 15,12 15,10",
@@ -238,6 +259,34 @@ def update_check():
                               "-gravity", "center", "-annotate", "+0+0", "new"], "bitmap4346.png")
 
 
+def corner(size, centre, frame, inside, outside, name):
+    """One rounded corner: the arc's centre at `centre`, outside the arc `outside`."""
+    cx, cy = centre
+    args = canvas(size, size, outside) + ["-fill", inside, "-stroke", frame,
+                                          "-draw", f"circle {cx},{cy} {cx},{cy - size + 1 if cy else size - 1}"]
+    convert(args, name)
+
+
+def navigation():
+    """Title column, tab strips, on/off panels and the info grid."""
+    # Title column: node icons (dark on the light button, white when selected) and the scroll thumb.
+    for name, kind in (("nav_scanning", "scan"), ("nav_beeper", "beeper"), ("nav_interface", "interface"),
+                       ("nav_codes", "codes"), ("nav_format", "format"), ("nav_system", "option")):
+        convert(canvas(24, 24) + glyph(kind, "#333333"), f"{name}0.png")
+        convert(canvas(24, 24) + glyph(kind, WHITE), f"{name}1.png")
+    rounded(10, 44, "#7F9CCB", "#5F7FB5", 4, "tabScorll.png")
+    # Rounded corners of the switch panels (panel RGB(235, 235, 235) on the container's RGB(240, 240, 240)).
+    for name, centre in (("tab_lefttop.png", (6, 6)), ("tab_righttop.png", (0, 6)),
+                         ("tab_leftbottom.png", (6, 0)), ("tab_rightbottom.png", (0, 0))):
+        corner(7, centre, "#C8C8C8", "#EBEBEB", FACE, name)
+    # Frame of the info grid: corners, and the pieces stretched along its sides and between rows.
+    for name, centre in (("lefttop.png", (6, 6)), ("righttop.png", (0, 6)),
+                         ("leftbottom.png", (6, 0)), ("rightbottom.png", (0, 0))):
+        corner(7, centre, "#C8C8C8", "none", FACE, name)
+    convert(canvas(4, 1, "#C8C8C8"), "row.png")
+    convert(canvas(1, 4, "#C8C8C8"), "column.png")
+
+
 def quick_selection():
     """Quick device selection tool (Images/tool/): step badge, block title, the mil
     calculator button, the readers and the installation picture."""
@@ -295,6 +344,7 @@ def main():
     top_bar()
     home_page()
     update_check()
+    navigation()
     quick_selection()
 
 

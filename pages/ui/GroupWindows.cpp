@@ -4,6 +4,7 @@
 #include "pages/GroupNameXmlInfo.h"
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/CreateObject.h"
+#include "pages/ui/PageTabDlg.h"
 
 namespace {
 constexpr int kCaptionGap = 6;
@@ -66,14 +67,10 @@ bool CreateGroupControls(CGroupNameXmlInfo& group, wxWindow* parent, bool firstG
     return true;
 }
 
-bool CreateGroupTabPages(CGroupNameXmlInfo& group, wxWindow*, bool, RowRect) {
-    if (group.m_tabPages.empty()) return false;
-    if (group.m_titleControl) return true;
-    return false;
+bool CreateGroupTabPages(CGroupNameXmlInfo& group, wxWindow* parent, bool firstGroup, RowRect position) {
+    return CreateTabPageContainer(group, parent, firstGroup, position, false);
 }
 
-bool CreateGroupTabPagesEx(CGroupNameXmlInfo& group, wxWindow*, bool, RowRect) {
-    if (group.m_tabPages.empty()) return false;
-    if (group.m_titleControl) return true;
-    return false;
+bool CreateGroupTabPagesEx(CGroupNameXmlInfo& group, wxWindow* parent, bool firstGroup, RowRect position) {
+    return CreateTabPageContainer(group, parent, firstGroup, position, true);
 }

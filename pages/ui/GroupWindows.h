@@ -29,7 +29,7 @@ bool BindControl(CCmdNameXmlInfo& item, CGroupNameXmlInfo* group, wxWindow* pare
 bool CreateGroupControls(CGroupNameXmlInfo& group, wxWindow* parent, bool firstGroup, RowRect position);
 // The caption row; the position's top moves below it.
 bool CreateGroupTitle(CGroupNameXmlInfo& group, wxWindow* parent, RowRect& position, bool firstGroup);
-// Tab groups show their pages in tab containers; until those exist a tab group
-// makes no windows (false).
+// Tab groups make their caption and tab container (the on/off panel of a
+// TabGroupName group, the tab strip of a TabGroupNameEx group).
 bool CreateGroupTabPages(CGroupNameXmlInfo& group, wxWindow* parent, bool firstGroup, RowRect position);
 bool CreateGroupTabPagesEx(CGroupNameXmlInfo& group, wxWindow* parent, bool firstGroup, RowRect position);

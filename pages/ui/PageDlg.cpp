@@ -151,6 +151,16 @@ void CPageDlg::PlaceAt(const wxRect& rect) {
     }
 }
 
+void CPageDlg::PlaceOnScreen(const wxRect& rect) {
+    if (m_templateId != kTemplatePopup) return;
+    wxWindow* frame = GetParent();
+    frame->SetClientSize(rect.GetSize());
+    // The frame's client size follows later on some toolkits: the page takes
+    // its size now, or a layout would hold the frame at its old size.
+    SetSize(rect.GetSize());
+    frame->Move(rect.GetPosition());
+}
+
 void CPageDlg::ShowPage(bool show) {
     if (m_templateId == kTemplatePopup) GetParent()->Show(show);
     Show(show);

@@ -55,6 +55,10 @@ public:
     wxWindow* GetFrame() const;
     // Moves the page (a popup: its window) into a rectangle of the host.
     void PlaceAt(const wxRect& rect);
+    // A popup's page at a rectangle of the screen (its frame's client area).
+    void PlaceOnScreen(const wxRect& rect);
+    // Measures the columns again (a host that sized the page after it was made).
+    void RecomputeColumns() { ComputeColumns(); }
     void ShowPage(bool show);
     // Destroys the page's window (a popup with its frame). The rows' objects
     // stay with their setting items.

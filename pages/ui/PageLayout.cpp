@@ -73,3 +73,21 @@ int ScrollPositionFor(ScrollRequest request, const ScrollBarState& bar, int trac
         default: return -1;
     }
 }
+
+PopupPlacement PlacePopupPage(int screenWidth, int screenHeight, int width, int height) {
+    PopupPlacement p;
+    p.width = std::min(width, screenWidth);
+    p.height = std::min(height, screenHeight);
+    p.left = screenWidth / 2 - p.width / 2;
+    p.top = screenHeight / 2 - p.height / 2;
+    if (p.left + p.width > screenWidth) p.left = screenWidth - p.width - 20;
+    if (p.top + p.height > screenHeight) p.top = screenHeight - p.height - 20;
+    p.left = std::max(0, p.left);
+    p.top = std::max(0, p.top);
+    return p;
+}
+
+int TabStripContainerHeight(bool hasPage, int stripHeight, int pageContentHeight, int minimum) {
+    if (!hasPage) return 0;
+    return std::max(minimum, stripHeight + pageContentHeight + 40);
+}

@@ -37,3 +37,15 @@ struct ScrollBarState {
 // The new position for a request, or -1 when the request moves nothing.
 // Lines are `lineStep` pixels.
 int ScrollPositionFor(ScrollRequest request, const ScrollBarState& bar, int trackPosition, int lineStep);
+
+// Where a popup page of width x height stands on a screen: centred, pulled back
+// 20 pixels from the right or bottom edge it would pass. A page larger than the
+// screen is cut to the screen (it scrolls) and never starts above or left of it.
+struct PopupPlacement {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+PopupPlacement PlacePopupPage(int screenWidth, int screenHeight, int width, int height);
+
+// The height of a tab strip container: 0 without a page, else the strip and the
+// page's content with 40 pixels to spare, at least `minimum`.
+int TabStripContainerHeight(bool hasPage, int stripHeight, int pageContentHeight, int minimum);

@@ -2,13 +2,20 @@
 #include "PagesTestSupport.h"
 
 #include "common/TestEnvironment.h"
+#include "pages/CfgTitlePanelMntInfo.h"
+#include "pages/Panel1D2DMntInfo.h"
+#include "pages/TabNodeMntInfo.h"
+#include "pages/TabPageNodeXmlInfo.h"
 #include "pages/TransCmdInfo.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
 
 TEST(ConfigSet, DescriptionFilesAreWellFormed) {
-    for (const char* name : {"pageinfo.xml", "Event.xml", "transCmd.xml", "HS100Config.xml"}) {
+    for (const char* name : {"pageinfo.xml", "Event.xml", "transCmd.xml", "HS100Config.xml", "maincfg.xml",
+                             "maincfgScanning.xml", "maincfgPrefix.xml", "maincfgOutputSettings.xml", "maincfgOther.xml",
+                             "maincfgImageSave.xml", "maincfgCommunication.xml", "maincfg1D.xml", "maincfg2D.xml",
+                             "text_cn.xml", "text_en.xml"}) {
         SCOPED_TRACE(name);
         std::string path = testenv::SourceDir() + "/Config/" + name;
         auto rc = platform::RunProcess("xmllint", {"--noout", path}, 30000);
@@ -74,5 +81,49 @@ TEST(ConfigSet, OfflineDescriptionFillsThePages) {
     EXPECT_FALSE(d.FindCommand(wxT("LEDDUR"))->m_visible);
     leds->SetValue(wxT("1"));
     EXPECT_TRUE(d.FindCommand(wxT("LEDDUR"))->m_visible);
+    CTransCmdInfo::Instance().Clear();
+}
+
+TEST(ConfigSet, OfflineNavigationReachesTheShippedPages) {
+    InstallRepositoryConfig();
+    ASSERT_TRUE(CTransCmdInfo::Instance().Load());
+    CTestCommandObject object;
+    object.online = false;
+    object.deviceType = wxT("SIM-HS100");
+    ASSERT_TRUE(object.records.LoadFile(wxT("HS100Config.xml")));
+    ASSERT_TRUE(object.description->Load(wxT("pageinfo.xml")));
+
+    CCfgTitlePanelMntInfo column;
+    column.m_owner = &object;
+    ASSERT_TRUE(column.Load(wxT("maincfg.xml")));
+    std::vector<wxString> keys;
+    for (const auto& node : column.m_nodes) keys.push_back(node->m_key);
+    // Without a device: no System node, no page of code switches, and the
+    // quick scanning entry is an ordinary node.
+    EXPECT_EQ(keys, (std::vector<wxString>{wxT("Scanning"), wxT("Beeper"), wxT("Interface"), wxT("Symbologies"),
+                                           wxT("DataFormat"), wxT("QuickScanning")}));
+    EXPECT_EQ(column.m_selected, column.m_nodes[0].get());
+    EXPECT_EQ(column.m_nodes[0]->m_icon0, wxT("nav_scanning0.png"));
+    EXPECT_FALSE(column.m_nodes[2]->m_imageFlag);
+    EXPECT_EQ(column.m_nodes[3]->m_children.size(), 2u);
+    EXPECT_FALSE(column.m_nodes[3]->HasPage());
+
+    CTabNodeMntInfo strip;
+    strip.m_pageOwner = &object;
+    ASSERT_TRUE(strip.Load(wxT("maincfgPrefix.xml")));
+    ASSERT_EQ(strip.m_nodes.size(), 3u);
+    EXPECT_TRUE(strip.m_nodes[2]->IsFullLayout());
+
+    struct Panel { const char* file; size_t items; } panels[] = {{"maincfg1D.xml", 16}, {"maincfg2D.xml", 9}};
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.file);
+        CPanel1D2DMntInfo panel;
+        panel.m_owner = &object;
+        ASSERT_TRUE(panel.Load(wxString::FromUTF8(p.file)));
+        EXPECT_EQ(panel.Items().size(), p.items);
+        EXPECT_EQ(panel.Header().m_check, 1);
+        for (size_t i = 0; i < panel.Items().size(); ++i)
+            EXPECT_NE(panel.Item(i)->SettingItem(), nullptr) << panel.Item(i)->m_caption.utf8_string();
+    }
     CTransCmdInfo::Instance().Clear();
 }

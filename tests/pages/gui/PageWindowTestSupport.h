@@ -90,6 +90,17 @@ inline wxImage DrawWindow(wxWindow* window) {
 
 // Saves a picture of the window and reads the file back.
 inline wxImage SaveScreenshot(wxWindow* window, const wxString& name) {
+    // A window just shown or resized is laid out by the event loop before it
+    // paints: once a fresh paint has come, its size is settled and it can draw.
+    bool painted = false;
+    auto onPaint = [&painted](wxPaintEvent& e) {
+        painted = true;
+        e.Skip();
+    };
+    window->Bind(wxEVT_PAINT, onPaint);
+    window->Refresh();
+    widgettest::WaitUntil([&painted] { return painted; });
+    window->Unbind(wxEVT_PAINT, onPaint);
     widgettest::Pump(50);
     wxImage shot = DrawWindow(window);
     const wxString path = ArtifactPath(name);

@@ -17,11 +17,12 @@ using pagetest::DevicePages;
 
 namespace {
 
-// Every page of a description: the top-level pages and the pages of their tab groups.
+// Every page of a description: the pages of a page's tab groups, then the page
+// (its tab container makes its tab pages' rows, which are made once).
 void CollectPages(CPageXmlInfo* page, std::vector<CPageXmlInfo*>& out) {
-    out.push_back(page);
     for (CGroupNameXmlInfo* group : page->m_groups)
         for (CPageXmlInfo* tab : group->m_tabPages) CollectPages(tab, out);
+    out.push_back(page);
 }
 
 bool IsPlainRow(ISettingControl* control) { return control && typeid(*control) == typeid(CControlBase); }
@@ -52,9 +53,9 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
         bool shownRows = false;  // in sight
         for (CGroupNameXmlInfo* group : info->m_groups) {
             if (group->m_isTabGroup || group->m_isTabGroupEx) {
-                // Tab containers come later: such a group makes no windows yet.
-                EXPECT_EQ(group->m_titleControl, nullptr);
-                EXPECT_EQ(group->GetHeight(), 0);
+                // Tab groups show their pages through a tab container.
+                EXPECT_NE(group->m_tabContainer, nullptr);
+                EXPECT_GT(group->GetHeight(), 0);
                 continue;
             }
             ASSERT_NE(group->m_titleControl, nullptr);
@@ -71,7 +72,8 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
                     continue;
                 }
                 ++registeredRows;
-                if (item->m_controlType == wxT("ASSEMBLY")) continue;
+                // Rows without a label of their own.
+                if (item->m_controlType == wxT("ASSEMBLY") || item->m_controlType == wxT("ENABLE1D2D")) continue;
                 ASSERT_NE(row->GetLabel(), nullptr);
                 ASSERT_NE(row->GetValueWindow(), nullptr);
                 EXPECT_EQ(row->GetLabel()->GetLabel(), item->GetLabelText());

@@ -66,6 +66,8 @@ public:
     const std::vector<int>& MaskScores() const { return m_scores; }
     const std::vector<int>& FinderScores() const { return m_finderScores; }
     int FreeModules() const { return static_cast<int>(m_free.size()); }
+    // Positions (row * size + column) of the free modules, row by row.
+    const std::vector<int>& FreePositions() const { return m_free; }
     // 1 dark, 0 light, top row first.
     const std::vector<uint8_t>& Modules() const { return m_matrix; }
     std::vector<int> FunctionInfoBits(int mask) const;

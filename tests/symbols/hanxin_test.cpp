@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -90,9 +91,6 @@ TEST(HanXin, TwelveThreeFourFiveStepByStep) {
     EXPECT_EQ(second, info);
 
     // The last five free modules (after 25 codewords of 8 bits) are dark.
-    int free = 0;
-    for (int y = 9; y < s - 9; ++y)  // the free modules of version 1 lie in rows 9..13 and beside the corners
-        (void)y;
     std::vector<int> freeAt;
     for (int y = 0; y < s; ++y)
         for (int x = 0; x < s; ++x) {
@@ -100,7 +98,8 @@ TEST(HanXin, TwelveThreeFourFiveStepByStep) {
             if (!corner) freeAt.push_back(y * s + x);
         }
     ASSERT_EQ(freeAt.size(), 205u);
-    for (free = 200; free < 205; ++free) EXPECT_EQ(hx.Modules()[static_cast<size_t>(freeAt[free])], 1) << free;
+    EXPECT_EQ(hx.FreePositions(), freeAt);
+    for (int free = 200; free < 205; ++free) EXPECT_EQ(hx.Modules()[static_cast<size_t>(freeAt[free])], 1) << free;
 
     // The image with one pixel a module equals the matrix, and the matrix
     // builder makes the same symbol.
@@ -406,6 +405,121 @@ TEST(HanXin, BadInput) {
     hx.SetBase(&run.base, &run.image);
     EXPECT_EQ(hx.Make(nullptr), -1);
     EXPECT_EQ(matrix.Make(nullptr), 0);
+    glyphor::ReleaseHeldImage();
+}
+
+std::vector<uint8_t> ZintHanXin(const std::string& data, int level, int version, int mask) {
+    zint_symbol* z = ZBarcode_Create();
+    z->symbology = BARCODE_HANXIN;
+    z->input_mode = DATA_MODE;
+    z->option_1 = level;
+    z->option_2 = version;
+    z->option_3 = ZINT_FULL_MULTIBYTE | (mask + 1) << 8;
+    std::vector<uint8_t> modules;
+    if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) < 5) {
+        for (int r = 0; r < z->rows; ++r)
+            for (int c = 0; c < z->width; ++c) modules.push_back((z->encoded_data[r][c >> 3] >> (c & 7)) & 1);
+    }
+    ZBarcode_Delete(z);
+    return modules;
+}
+
+// Every version and level with a forced mask, filled with digits, with Chinese
+// text of GB 2312 region 1 or 2, and with both, equal module for module to
+// zint's symbol outside this encoder's own choices: the six filler bits of
+// each copy of the function information (101010 here) and the leftover free
+// modules (dark here). Version 5, whose alignment lines lie two modules off
+// zint's, and version 74 at level 4, whose blocks this encoder takes as given
+// (five data codewords more than the capacity), are left out.
+TEST(HanXin, MatricesEqualZintsOutsideTheOwnChoices) {
+    const std::string chinese = platform::WideToCodePage(
+        L"设置码扫描器条码读取参数恢复出厂汉信码中文数据编码亍丌兀丐廿卅丕亘丞鬲孬噩丨禺丿匕乇夭爻卮氐囟胤馗毓睾鼗丶亟鼐", 936);
+    ASSERT_EQ(chinese.size() % 2, 0u);
+    // zint passes from region 1 to region 2 with a switch code inside one
+    // segment; this encoder ends the segment and starts one of the other
+    // region (the same characters, 4 bits longer). Each symbol therefore takes
+    // its characters from one region.
+    std::string regions[2];
+    for (size_t k = 0; k < chinese.size(); k += 2)
+        regions[static_cast<uint8_t>(chinese[k]) >= 0xD8] += chinese.substr(k, 2);
+    ASSERT_FALSE(regions[0].empty());
+    ASSERT_FALSE(regions[1].empty());
+    std::mt19937 rng(84);
+    int compared = 0;
+    for (int version = 1; version <= 84; ++version) {
+        if (version == 5) continue;
+        for (int level = 1; level <= 4; ++level) {
+            if (version == 74 && level == 4) continue;
+            BCHanXin probe;
+            const int capacity = probe.Capacity(version, level - 1);
+            const int kind = (version + level) % 3;
+            std::string data;
+            if (kind == 0) {
+                const int digits = std::max(1, (capacity * 8 - 30) * 3 / 10);
+                for (int k = 0; k < digits; ++k) data.push_back(static_cast<char>('0' + rng() % 10));
+            } else {
+                // The analysis counts 24 bits a region pair against its limit of
+                // 26112, so about 1080 pairs are the most it takes.
+                const int budget = std::min(capacity * 8 - 40, 1000 * 13);
+                int bits = 0;
+                if (kind == 2) {
+                    // Digits, then Chinese. (Digits after Chinese go into a text
+                    // segment here, since the analysis tries text before the next
+                    // pass looks for digits, where zint writes a numeric segment;
+                    // and zint writes up to four digits as text, which costs it
+                    // fewer bits, where this encoder always writes digits that
+                    // start a pass as a numeric segment.)
+                    const int digits = 5 + static_cast<int>(rng() % std::min(40, capacity));
+                    for (int k = 0; k < digits; ++k) data.push_back(static_cast<char>('0' + rng() % 10));
+                    bits += 4 + 10 * (digits / 3 + 2);
+                }
+                while (bits < budget) {
+                    const std::string& region = regions[version % 2];
+                    data += region.substr(2 * (rng() % (region.size() / 2)), 2);
+                    bits += 13;
+                }
+            }
+            const int mask = (version + level) % 4;
+            SCOPED_TRACE(testing::Message() << "version " << version << " level " << level << " mask " << mask << " "
+                                            << data.size() << " bytes");
+            BCHanXin hx;
+            Call run;
+            // The estimate of the filling can pass the capacity a little.
+            while (Make(hx, data, Block(level, version, 1, mask + 1), run) == BC_HX_VERSION_TOO_SMALL) data.resize(data.size() - 2);
+            ASSERT_EQ(hx.LastResult(), 0);
+            std::vector<uint8_t> theirs = ZintHanXin(data, level, version, mask);
+            ASSERT_EQ(theirs.size(), hx.Modules().size());
+            std::vector<uint8_t> ours = hx.Modules();
+            const int s = hx.Size();
+            auto ignore = [&](int x, int y) { ours[static_cast<size_t>(y) * s + x] = theirs[static_cast<size_t>(y) * s + x]; };
+            for (int i = 2; i < 8; ++i) {
+                ignore(s - 8 + i, 8);
+                ignore(7 - i, s - 9);
+            }
+            const std::vector<int>& free = hx.FreePositions();
+            for (size_t t = hx.Interleaved().size() * 8; t < free.size(); ++t)
+                ours[static_cast<size_t>(free[t])] = theirs[static_cast<size_t>(free[t])];
+            int differences = 0;
+            for (size_t i = 0; i < ours.size(); ++i) differences += ours[i] != theirs[i];
+            EXPECT_EQ(differences, 0);
+            if (differences) {
+                std::string picture;
+                for (int y = 0; y < s; ++y, picture += '\n')
+                    for (int x = 0; x < s; ++x) {
+                        size_t i = static_cast<size_t>(y) * s + x;
+                        picture += ours[i] == theirs[i] ? (ours[i] ? '#' : '.') : (ours[i] ? 'O' : 'Z');
+                    }
+                std::string hex;
+                for (unsigned char c : data) {
+                    hex += ' ';
+                    hex += std::to_string(c);
+                }
+                ADD_FAILURE() << picture << hex;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 83 * 4 - 1);
     glyphor::ReleaseHeldImage();
 }
 

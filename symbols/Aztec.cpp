@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -152,48 +153,65 @@ int BCAztec::NextChar() {
 bool BCAztec::FindPath(int maxBits) {
     // Paths are kept as a tree of tokens: a path is the index of its last
     // token, so taking over another mode's path copies one index, and a path
-    // can grow as long as the text needs.
+    // can grow as long as the text needs. A latch is one token (expanded into
+    // its letters at the end), and the pending count of a mode is written once
+    // however many latches start from it.
     struct Node {
         int parent;
         int token;
     };
-    std::vector<Node> nodes;
-    nodes.reserve(static_cast<size_t>(m_length) * 4 + 64);
-    auto append = [&nodes](int path, int token) {
-        nodes.push_back({path, token});
-        return static_cast<int>(nodes.size()) - 1;
+    constexpr int kLatchToken = 1 << 20;
+    // Kept between calls: symbols are made one after another, and a fresh
+    // buffer each time costs more in new memory pages than the search itself.
+    // One character adds at most kNodesPerCharacter nodes.
+    constexpr size_t kNodesPerCharacter = 48;
+    static thread_local std::vector<Node> arena;
+    std::vector<Node>& nodes = arena;
+    int used = 0;
+    auto append = [&nodes, &used](int path, int token) {
+        nodes[static_cast<size_t>(used)] = {path, token};
+        return used++;
     };
-    auto withCount = [&append](int path, int count) { return count ? append(path, 256 + count) : path; };
 
     const CodeTable& codes = Codes();
     int cost[kModeCount], count[kModeCount], path[kModeCount];
     int nextCost[kModeCount], nextCount[kModeCount], nextPath[kModeCount];
+    int countedFor[kModeCount], counted[kModeCount];  // path with its pending count
     for (int m = 0; m < kModeCount; ++m) {
         cost[m] = m == kUpper ? 0 : kUnreached;
         count[m] = 0;
         path[m] = -1;
+        countedFor[m] = -2;
     }
+    auto withCount = [&](int m) {
+        if (count[m] == 0) return path[m];
+        if (countedFor[m] != path[m]) {
+            countedFor[m] = path[m];
+            counted[m] = append(path[m], 256 + count[m]);
+        }
+        return counted[m];
+    };
     int returnMode = kLower;
     int best = kUpper;
-    auto latch = [&](int from, int to, const char* letters) {
-        int p = withCount(path[from], count[from]);
-        for (const char* l = letters; *l; ++l) p = append(p, *l);
-        path[to] = p;
+    auto latch = [&](int from, int to) {
+        path[to] = append(withCount(from), kLatchToken + from * kModeCount + to);
         count[to] = 0;
     };
 
     m_position = 0;
     for (int c; cost[best] < maxBits && (c = NextChar()) >= 0;) {
+        if (static_cast<size_t>(used) + kNodesPerCharacter > nodes.size())
+            nodes.resize(std::max(2 * nodes.size(), static_cast<size_t>(used) + kNodesPerCharacter +
+                                                        static_cast<size_t>(m_length) * 6));
         if (cost[kBinary] < cost[returnMode]) {
-            static constexpr const char* kReturn[3] = {"U", "L", "M"};
-            latch(kBinary, returnMode, kReturn[returnMode]);
+            latch(kBinary, returnMode);
             cost[returnMode] = cost[kBinary];
         }
         for (int from = kUpper; from <= kDigit; ++from) {
             if (cost[from] >= kUnreached) continue;
             for (int to = kUpper; to <= kBinary; ++to) {
                 if (to == from || cost[to] <= cost[from] + kLatchCost[from][to]) continue;
-                latch(from, to, kLatchLetters[from][to]);
+                latch(from, to);
                 cost[to] = cost[from] + kLatchCost[from][to];
                 if (to == kBinary) returnMode = from <= kMixed ? from : kUpper;
             }
@@ -216,7 +234,7 @@ bool BCAztec::FindPath(int maxBits) {
         }
         auto shift = [&](int m, int letter, int bits) {
             if (cost[m] >= kUnreached || nextCost[m] <= cost[m] + bits) return;
-            nextPath[m] = append(withCount(path[m], count[m]), letter);
+            nextPath[m] = append(withCount(m), letter);
             nextCount[m] = 0;
             nextCost[m] = cost[m] + bits;
         };
@@ -235,15 +253,28 @@ bool BCAztec::FindPath(int maxBits) {
             cost[m] = nextCost[m];
             count[m] = nextCount[m];
             path[m] = nextPath[m];
+            countedFor[m] = -2;
             if (cost[m] < cost[best]) best = m;
         }
     }
     m_pathBits = cost[best];
     bool complete = m_position >= m_length && cost[best] < maxBits;
+    if (static_cast<size_t>(used) + 1 > nodes.size()) nodes.resize(static_cast<size_t>(used) + 1);
     m_path.clear();
-    for (int p = withCount(path[best], count[best]); p >= 0; p = nodes[static_cast<size_t>(p)].parent)
-        m_path.push_back(nodes[static_cast<size_t>(p)].token);
+    for (int p = withCount(best); p >= 0; p = nodes[static_cast<size_t>(p)].parent) {
+        const int token = nodes[static_cast<size_t>(p)].token;
+        if (token < kLatchToken) {
+            m_path.push_back(token);
+            continue;
+        }
+        const int from = (token - kLatchToken) / kModeCount, to = (token - kLatchToken) % kModeCount;
+        static constexpr char kReturn[3] = {'U', 'L', 'M'};
+        const std::string letters = from == kBinary ? std::string(1, kReturn[to]) : kLatchLetters[from][to];
+        for (auto l = letters.rbegin(); l != letters.rend(); ++l) m_path.push_back(*l);
+    }
     std::reverse(m_path.begin(), m_path.end());
+    // A very long text leaves no large buffer behind.
+    if (nodes.size() > (size_t{1} << 17)) std::vector<Node>().swap(nodes);
     m_position = 0;
     return complete;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Arithmetic in the binary Galois fields GF(2^bits) that the matrix symbols use
 // for their Reed-Solomon check words, and the systematic encoder over them.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,13 +28,17 @@ public:
         const int n = static_cast<int>(generatorLogs.size());
         const int* g = generatorLogs.data();
         for (int k = 0; k < n; ++k) out[k] = 0;
+        const int* antilogs = antilog.data();
         for (int i = 0; i < dataCount; ++i) {
-            int feedback = static_cast<int>(data[i]) ^ out[0];
-            for (int k = 0; k + 1 < n; ++k) out[k] = out[k + 1];
-            out[n - 1] = 0;
-            if (feedback == 0) continue;
-            const int* row = antilog.data() + log[feedback];
-            for (int k = 0; k < n; ++k) out[k] ^= row[g[k]];
+            const int feedback = static_cast<int>(data[i]) ^ out[0];
+            if (feedback == 0) {
+                for (int k = 0; k + 1 < n; ++k) out[k] = out[k + 1];
+                out[n - 1] = 0;
+                continue;
+            }
+            const int* row = antilogs + log[static_cast<size_t>(feedback)];
+            for (int k = 0; k + 1 < n; ++k) out[k] = out[k + 1] ^ row[g[k]];
+            out[n - 1] = row[g[n - 1]];
         }
     }
 

@@ -75,6 +75,8 @@ public:
     int Capacity(int version, int level) const;
     // The free modules of a version with its alignment structure, without data.
     static int CountFreeModules(int version);
+    // Whether mask pattern 0..3 inverts the module at (column, row).
+    static bool MaskHolds(int pattern, int row, int column);
 
 protected:
     enum Segment { kNone, kNumeric, kText, kBinary, kRegion1, kRegion2, kDoubleByte, kFourByte, kEci };
@@ -129,7 +131,6 @@ private:
     void DrawAlignment();
     void PlaceFunctionInfo(int mask);
     void PlaceData(const std::vector<uint8_t>& bits);
-    static bool MaskHolds(int pattern, int row, int column);
     int Score(int* finderLike) const;
     int WriteBmp();
 

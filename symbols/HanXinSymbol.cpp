@@ -78,7 +78,20 @@ struct Layout {
     }
 };
 
+constexpr int kLargest = 189;
+
+// The three mask patterns over the largest symbol (they depend on the row and
+// column alone), bit p for pattern p.
+struct MaskTable {
+    std::vector<uint8_t> patterns;
+    MaskTable() : patterns(static_cast<size_t>(kLargest) * kLargest) {}
+};
+
 }  // namespace
+
+// Built on first use; the patterns take divisions that would otherwise run for
+// every module of every symbol.
+static const MaskTable& Masks();
 
 int BCHanXin::CountFreeModules(int version) {
     BCHanXin probe;
@@ -229,6 +242,19 @@ void BCHanXin::PlaceData(const std::vector<uint8_t>& bits) {
     for (size_t t = 0; t < m_free.size(); ++t) m_matrix[static_cast<size_t>(m_free[t])] = t < n ? bits[t] : 0;
 }
 
+static const MaskTable& Masks() {
+    static const MaskTable table = [] {
+        MaskTable t;
+        for (int row = 0; row < kLargest; ++row)
+            for (int column = 0; column < kLargest; ++column)
+                for (int p = 1; p < 4; ++p)
+                    if (BCHanXin::MaskHolds(p, row, column))
+                        t.patterns[static_cast<size_t>(row) * kLargest + column] |= static_cast<uint8_t>(1 << p);
+        return t;
+    }();
+    return table;
+}
+
 bool BCHanXin::MaskHolds(int pattern, int row, int column) {
     const int i = row + 1, j = column + 1;
     switch (pattern) {
@@ -243,22 +269,30 @@ int BCHanXin::Score(int* finderLike) const {
     const int s = m_size;
     int finder = 0;
     long longRuns = 0;
-    std::vector<int> runs;
-    runs.reserve(static_cast<size_t>(s));
+    int runs[190];
+    const uint8_t* matrix = m_matrix.data();
     for (int line = 0; line < 2 * s; ++line) {
-        const bool row = line < s;
-        const int fixed = row ? line : line - s;
-        runs.clear();
-        uint8_t last = 0;
-        for (int t = 0; t < s; ++t) {
-            uint8_t v = row ? m_matrix[static_cast<size_t>(fixed) * s + t] : m_matrix[static_cast<size_t>(t) * s + fixed];
-            if (t > 0 && v == last) ++runs.back();
-            else runs.push_back(1);
+        // A row, or a column read down.
+        const uint8_t* first = line < s ? matrix + static_cast<size_t>(line) * s : matrix + (line - s);
+        const size_t step = line < s ? 1 : static_cast<size_t>(s);
+        int count = 0;
+        int length = 1;
+        uint8_t last = first[0];
+        for (int t = 1; t < s; ++t) {
+            const uint8_t v = first[static_cast<size_t>(t) * step];
+            if (v == last) {
+                ++length;
+                continue;
+            }
+            runs[count++] = length;
+            length = 1;
             last = v;
         }
-        const int count = static_cast<int>(runs.size());
+        runs[count++] = length;
+        for (int t = 0; t < count; ++t)
+            if (runs[t] > 3) longRuns += runs[t];
         for (int t = 0; t < count - 4;) {
-            const int* r = runs.data() + t;
+            const int* r = runs + t;
             if (r[0] == r[1] && r[1] == r[2] && r[2] == r[3] && r[4] == 3 * r[0]) {
                 finder += 50;
                 t += 6;
@@ -267,7 +301,7 @@ int BCHanXin::Score(int* finderLike) const {
             }
         }
         for (int t = 0; t < count - 4;) {
-            const int* r = runs.data() + t;
+            const int* r = runs + t;
             if (r[0] == 3 * r[1] && r[1] == r[2] && r[2] == r[3] && r[3] == r[4]) {
                 finder += 50;
                 t += 6;
@@ -275,8 +309,6 @@ int BCHanXin::Score(int* finderLike) const {
                 ++t;
             }
         }
-        for (int run : runs)
-            if (run > 3) longRuns += run;
     }
     *finderLike = finder;
     return finder + static_cast<int>(4 * longRuns + 12);
@@ -297,18 +329,26 @@ int BCHanXin::BuildMatrix() {
     m_reserved.assign(modules, 0);
     PlaceFinders();
     DrawAlignment();
+    // The free modules, and where each pattern inverts the bit of one: bit p
+    // of its byte for pattern p.
+    const MaskTable& table = Masks();
     m_free.clear();
-    for (size_t at = 0; at < modules; ++at)
-        if (!m_reserved[at]) m_free.push_back(static_cast<int>(at));
-
+    std::vector<uint8_t> flips;
+    flips.reserve(modules);
+    for (int row = 0; row < m_size; ++row) {
+        for (int column = 0; column < m_size; ++column) {
+            const size_t at = static_cast<size_t>(row) * m_size + column;
+            if (m_reserved[at]) continue;
+            m_free.push_back(static_cast<int>(at));
+            flips.push_back(table.patterns[static_cast<size_t>(row) * kLargest + column]);
+        }
+    }
     const std::vector<uint8_t>& bits = m_codewordBits;
     std::vector<uint8_t> work(bits.size());
     auto masked = [&](int pattern, bool invert) {
-        for (size_t t = 0; t < bits.size(); ++t) {
-            const int at = m_free[t];
-            const bool flip = MaskHolds(pattern, at / m_size, at % m_size);
-            work[t] = static_cast<uint8_t>((invert ? 1 - bits[t] : bits[t]) ^ (flip ? 1 : 0));
-        }
+        const uint8_t one = invert ? 1 : 0;
+        for (size_t t = 0; t < bits.size(); ++t)
+            work[t] = static_cast<uint8_t>((bits[t] ^ one) ^ ((flips[t] >> pattern) & 1));
     };
     if (m_param.maskPattern != 0) {
         m_mask = m_param.maskPattern - 1;

@@ -103,12 +103,22 @@ int BCAztec::Make(void* block) {
     if (m_base->length > kMaxLength) return BC_DATA_TOO_LONG;
     if (m_param.ecPercent < 1 || m_param.ecPercent > 99 || m_param.modulePixels < 1 || m_param.modulePixels > 500)
         return BC_BAD_PARAMETER;
-    int result = Encode(m_base->data, m_base->length, m_param.ecPercent);
+    int result;
+    try {
+        result = Encode(m_base->data, m_base->length, m_param.ecPercent);
+    } catch (const std::bad_alloc&) {
+        return BC_ENCODE_FAILED;  // memory ran out in the search or the symbol
+    }
     if (result != BC_OK) return result;
 
     // The writer stores matrix row 0 at the bottom: the rows go in reversed.
     const size_t rowBytes = static_cast<size_t>(m_size + 7) / 8;
-    std::vector<uint8_t> packed(rowBytes * static_cast<size_t>(m_size), 0);
+    std::vector<uint8_t> packed;
+    try {
+        packed.assign(rowBytes * static_cast<size_t>(m_size), 0);
+    } catch (const std::bad_alloc&) {
+        return BC_NO_MEMORY;
+    }
     for (int y = 0; y < m_size; ++y) {
         uint8_t* row = packed.data() + static_cast<size_t>(m_size - 1 - y) * rowBytes;
         const uint8_t* modules = m_modules.data() + static_cast<size_t>(y) * m_size;

@@ -5,6 +5,7 @@
 #include "symbols/GaloisField.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -51,7 +52,7 @@ int BCHanXin::Check(const void* block) {
 
 int BCHanXin::Make(void* block) {
     int result = Check(block);
-    if (result == 0) result = m_param.moduleSize < 0 ? -1 : BuildMatrix();
+    if (result == 0) result = m_param.moduleSize < 0 ? -1 : BuildMatrixOrFail();
     if (result == 0) result = WriteBmp();
     m_lastResult = result;
     return result;
@@ -60,10 +61,18 @@ int BCHanXin::Make(void* block) {
 int BCHanXinMatrix::Make(void* block) {
     int result = Check(block);
     if (result == 0 && m_param.moduleSize < 0) result = -1;
-    if (result == 0) result = BuildMatrix();
+    if (result == 0) result = BuildMatrixOrFail();
     // Failures without a code of their own (memory, no version) keep 0.
     m_lastResult = result == -1 ? 0 : result;
     return result == 0 ? 1 : 0;
+}
+
+int BCHanXin::BuildMatrixOrFail() {
+    try {
+        return BuildMatrix();
+    } catch (const std::bad_alloc&) {
+        return -1;  // memory ran out: no symbol, like data that fits no version
+    }
 }
 
 bool BCHanXin::PutBits(uint32_t value, int n) {

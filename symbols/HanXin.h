@@ -96,6 +96,8 @@ protected:
     // Checks and the matrix; the image is the caller's part. 0 or a result code.
     int Check(const void* block);
     int BuildMatrix();
+    // BuildMatrix with a failed allocation reported as -1.
+    int BuildMatrixOrFail();
     const HanXinBlockType* Blocks(int version, int level) const;
 
     static constexpr Variant kImageVariant{kMaxLength, true, false, false, true, true, false};
@@ -127,6 +129,8 @@ private:
     void EncodeFourByte(int start);
     void EncodeEci(int start);
 
+    // The symbol of the chosen version from the codeword bits.
+    void DrawMatrix();
     void PlaceFinders();
     void DrawAlignment();
     void PlaceFunctionInfo(int mask);

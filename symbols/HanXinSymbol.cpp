@@ -320,9 +320,21 @@ int BCHanXin::BuildMatrix() {
     int result = EncodeCodewords();
     if (result != 0) return result;
 
-    // The matrix of an earlier symbol stays until this one is complete.
+    // The matrix of an earlier symbol stays when this one cannot be completed.
     std::vector<uint8_t> previous;
     previous.swap(m_matrix);
+    const int previousSize = m_size;
+    try {
+        DrawMatrix();
+    } catch (...) {
+        m_matrix.swap(previous);
+        m_size = previousSize;
+        throw;
+    }
+    return 0;
+}
+
+void BCHanXin::DrawMatrix() {
     m_size = 21 + 2 * m_version;
     const size_t modules = static_cast<size_t>(m_size) * m_size;
     m_matrix.assign(modules, kUnset);
@@ -372,7 +384,6 @@ int BCHanXin::BuildMatrix() {
     PlaceFunctionInfo(m_mask);
     PlaceData(work);
     for (uint8_t& v : m_matrix) v = v == kDark ? 1 : 0;
-    return 0;
 }
 
 int BCHanXin::WriteBmp() {

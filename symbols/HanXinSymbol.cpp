@@ -390,9 +390,10 @@ int BCHanXin::WriteBmp() {
     // Sizes in 64 bits: a module size without bound must not overflow them,
     // and an image whose byte count passes 32 bits is refused like memory.
     const int64_t width = static_cast<int64_t>(m_size) * m_param.moduleSize;
+    if (width > std::numeric_limits<int32_t>::max()) return -1;
     const int64_t rowSize = (width + 31) / 32 * 4;
     const int64_t fileSize = bmp::kOneBitHeaderSize + rowSize * width;
-    if (width > std::numeric_limits<int32_t>::max() || fileSize > std::numeric_limits<uint32_t>::max()) return -1;
+    if (fileSize > std::numeric_limits<uint32_t>::max()) return -1;
 
     std::vector<uint8_t> row;
     try {
@@ -410,7 +411,7 @@ int BCHanXin::WriteBmp() {
         std::memset(image + 58, 0xFF, 3);
     }
     const int module = m_param.moduleSize;
-    for (int my = 0; my < m_size; ++my) {
+    for (int my = 0; my < m_size && module > 0; ++my) {
         std::memset(row.data(), 0, row.size());
         const uint8_t* modules = m_matrix.data() + static_cast<size_t>(my) * m_size;
         for (int mx = 0; mx < m_size; ++mx) {

@@ -46,6 +46,22 @@ const std::string& HanXinText(int which) {
     return texts[which];
 }
 
+// zint making `text` as a bitmap of kModulePixels a module, with the options
+// that `configure` sets.
+template <typename Configure>
+void ZintBitmaps(benchmark::State& state, const std::string& text, Configure configure) {
+    for (auto _ : state) {
+        zint_symbol* z = ZBarcode_Create();
+        configure(z);
+        z->scale = kModulePixels / 2.0f;
+        if (ZBarcode_Encode_and_Buffer(z, reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size()), 0) >= 5)
+            state.SkipWithError("zint failed");
+        benchmark::DoNotOptimize(z->bitmap);
+        ZBarcode_Delete(z);
+    }
+}
+
 void Aztec(benchmark::State& state) {
     const std::string& text = AztecText(static_cast<int>(state.range(0)));
     BCBaseParam base{};
@@ -67,17 +83,10 @@ void ZintAztec(benchmark::State& state) {
     const std::string& text = AztecText(static_cast<int>(state.range(0)));
     BCAztec ours;
     ours.Encode(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), 23);
-    for (auto _ : state) {
-        zint_symbol* z = ZBarcode_Create();
+    ZintBitmaps(state, text, [&ours](zint_symbol* z) {
         z->symbology = BARCODE_AZTEC;
         z->option_2 = ours.Compact() ? ours.Layers() : ours.Layers() + 4;
-        z->scale = kModulePixels / 2.0f;
-        if (ZBarcode_Encode_and_Buffer(z, reinterpret_cast<const unsigned char*>(text.data()),
-                                       static_cast<int>(text.size()), 0) >= 5)
-            state.SkipWithError("zint failed");
-        benchmark::DoNotOptimize(z->bitmap);
-        ZBarcode_Delete(z);
-    }
+    });
 }
 BENCHMARK(ZintAztec)->DenseRange(0, 2)->ArgName("text")->Unit(benchmark::kMicrosecond);
 
@@ -109,20 +118,14 @@ void ZintHanXin(benchmark::State& state) {
     ours.SetBase(&base, &image);
     ours.Make(&block);
     glyphor::ReleaseHeldImage();
-    for (auto _ : state) {
-        zint_symbol* z = ZBarcode_Create();
+    const int version = ours.Version();
+    ZintBitmaps(state, text, [version](zint_symbol* z) {
         z->symbology = BARCODE_HANXIN;
         z->input_mode = DATA_MODE;
         z->option_1 = 2;
-        z->option_2 = ours.Version();
+        z->option_2 = version;
         z->option_3 = ZINT_FULL_MULTIBYTE;  // mask chosen by penalty, as here
-        z->scale = kModulePixels / 2.0f;
-        if (ZBarcode_Encode_and_Buffer(z, reinterpret_cast<const unsigned char*>(text.data()),
-                                       static_cast<int>(text.size()), 0) >= 5)
-            state.SkipWithError("zint failed");
-        benchmark::DoNotOptimize(z->bitmap);
-        ZBarcode_Delete(z);
-    }
+    });
 }
 BENCHMARK(ZintHanXin)->DenseRange(0, 2)->ArgName("text")->Unit(benchmark::kMicrosecond);
 

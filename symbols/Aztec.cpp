@@ -193,7 +193,19 @@ bool BCAztec::FindPath(int maxBits) {
         path[m] = -1;
         countedFor[m] = -2;
     }
+    // A latch waits as (source, from) until its path is read: most latches
+    // lead to modes that the next character cannot use.
+    int latchFrom[kModeCount], latchSource[kModeCount];
+    for (int m = 0; m < kModeCount; ++m) latchFrom[m] = -1;
+    auto resolve = [&](int m) {
+        if (latchFrom[m] >= 0) {
+            path[m] = append(latchSource[m], kLatchToken + latchFrom[m] * kModeCount + m);
+            latchFrom[m] = -1;
+        }
+        return path[m];
+    };
     auto withCount = [&](int m) {
+        resolve(m);
         if (count[m] == 0) return path[m];
         if (countedFor[m] != path[m]) {
             countedFor[m] = path[m];
@@ -204,7 +216,8 @@ bool BCAztec::FindPath(int maxBits) {
     int returnMode = kLower;
     int best = kUpper;
     auto latch = [&](int from, int to) {
-        path[to] = append(withCount(from), kLatchToken + from * kModeCount + to);
+        latchSource[to] = withCount(from);
+        latchFrom[to] = from;
         count[to] = 0;
     };
 
@@ -231,8 +244,9 @@ bool BCAztec::FindPath(int maxBits) {
         for (int m = 0; m < kModeCount; ++m) {
             nextCost[m] = kUnreached;
             nextCount[m] = 0;
-            nextPath[m] = path[m];
+            nextPath[m] = -1;
             if (!first[m] || cost[m] >= kUnreached) continue;
+            nextPath[m] = resolve(m);
             nextCount[m] = count[m] + 1;
             nextCost[m] = cost[m] + kBitsPerCode[m];
             if (m == kBinary && nextCount[m] == 32) nextCost[m] += 11;
@@ -263,6 +277,7 @@ bool BCAztec::FindPath(int maxBits) {
             cost[m] = nextCost[m];
             count[m] = nextCount[m];
             path[m] = nextPath[m];
+            latchFrom[m] = -1;
             countedFor[m] = -2;
             if (cost[m] < cost[best]) best = m;
         }

@@ -340,7 +340,7 @@ TEST(HanXin, BadInput) {
         bool nullData;
         BCHanXinParam block;
         int image;
-        int matrixLast;
+        int matrixLast;  // the matrix builder's last result; it builds when this is 0 and the module size is not negative
     };
     auto append = [](int position, int total) {
         BCHanXinParam b = Block();
@@ -388,7 +388,7 @@ TEST(HanXin, BadInput) {
         }
         BCHanXinMatrix matrix;
         matrix.SetBase(&run.base, &run.image);
-        EXPECT_EQ(matrix.Make(&block), c.matrixLast == 0 && c.image == 0 ? 1 : c.matrixLast == 0 && c.block.moduleSize >= 0 ? 1 : 0);
+        EXPECT_EQ(matrix.Make(&block), c.matrixLast == 0 && c.block.moduleSize >= 0 ? 1 : 0);
         EXPECT_EQ(matrix.LastResult(), c.matrixLast);
     }
     // A failure keeps the matrix of an earlier success.

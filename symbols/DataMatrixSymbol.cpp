@@ -2,6 +2,7 @@
 // Reed-Solomon blocks, module placement, alignment lines, finder and image.
 #include "symbols/BitmapWriter.h"
 #include "symbols/DataMatrix.h"
+#include "symbols/GaloisField.h"
 
 #include <cmath>
 #include <limits>
@@ -42,28 +43,8 @@ const DataMatrixSize DataMatrixSizeTable[31] = {
 
 namespace {
 
-// GF(256) over x^8 + x^5 + x^3 + x^2 + 1 with the generator 2. The antilog
-// table runs twice round so that a sum of two logs needs no reduction.
-struct GaloisField {
-    int log[256];
-    int antilog[510];
-    GaloisField() {
-        int v = 1;
-        for (int i = 0; i < 255; ++i) {
-            antilog[i] = antilog[i + 255] = v;
-            log[v] = i;
-            v <<= 1;
-            if (v & 0x100) v ^= 301;
-        }
-        log[0] = 0;
-    }
-    int Multiply(int a, int b) const { return a && b ? antilog[log[a] + log[b]] : 0; }
-};
-
-const GaloisField& Field() {
-    static const GaloisField field;
-    return field;
-}
+// GF(256) over x^8 + x^5 + x^3 + x^2 + 1 with the generator 2.
+const glyphor::GaloisField& Field() { return glyphor::Field(8, 301); }
 
 }  // namespace
 
@@ -172,23 +153,11 @@ int BCDataMatrix::BuildEcc200() {
 
 // The generator (x - a^1)(x - a^2)...(x - a^n) as the logs of its coefficients,
 // highest power first (leaving out the leading 1); none of them is zero.
-std::vector<int> BCDataMatrix::GeneratorLogs(int errorCount) {
-    const GaloisField& gf = Field();
-    std::vector<int> generator(static_cast<size_t>(errorCount) + 1, 0);
-    generator[0] = 1;
-    for (int i = 1; i <= errorCount; ++i) {
-        int root = gf.antilog[i % 255];
-        for (int k = i; k >= 1; --k) generator[k] = generator[k - 1] ^ gf.Multiply(generator[k], root);
-        generator[0] = gf.Multiply(generator[0], root);
-    }
-    std::vector<int> logs(static_cast<size_t>(errorCount));
-    for (int k = 0; k < errorCount; ++k) logs[k] = gf.log[generator[errorCount - 1 - k]];
-    return logs;
-}
+std::vector<int> BCDataMatrix::GeneratorLogs(int errorCount) { return Field().GeneratorLogs(errorCount); }
 
 int BCDataMatrix::ReedSolomonBlock(const std::vector<uint32_t>& data, int dataCount,
                                    const std::vector<int>& generatorLogs, uint32_t* out) const {
-    const GaloisField& gf = Field();
+    const glyphor::GaloisField& gf = Field();
     const int errorCount = static_cast<int>(generatorLogs.size());
     // The remainder of the data times x^n divided by the generator; r[0] holds
     // the highest power.
@@ -199,7 +168,7 @@ int BCDataMatrix::ReedSolomonBlock(const std::vector<uint32_t>& data, int dataCo
         int feedback = static_cast<int>(data[i] & 0xFF) ^ r[0];
         for (int k = 0; k < errorCount; ++k) r[k] = r[k + 1];
         if (feedback == 0) continue;
-        const int* row = gf.antilog + gf.log[feedback];
+        const int* row = gf.antilog.data() + gf.log[feedback];
         for (int k = 0; k < errorCount; ++k) r[k] ^= row[g[k]];
     }
     for (int k = 0; k < errorCount; ++k) out[k] = static_cast<uint32_t>(r[k]);

@@ -1,0 +1,35 @@
+// Any data and option block through the Han Xin Code matrix builder: it builds
+// a matrix of its version's size or none, keeps a code that explains a refusal,
+// and reads nothing outside the data.
+#include "symbols/HanXin.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < sizeof(BCHanXinParam)) return 0;
+    BCHanXinParam block;
+    std::memcpy(&block, data, sizeof block);
+    std::vector<uint8_t> copy(data + sizeof block, data + size);
+
+    BCBaseParam base{};
+    base.data = copy.data();
+    base.length = static_cast<int32_t>(copy.size());
+    uint8_t* image = nullptr;
+    BCHanXinMatrix matrix;
+    matrix.SetBase(&base, &image);
+    const int built = matrix.Make(&block);
+    if (built != 0 && built != 1) std::abort();
+    if (built == 1 && (matrix.Matrix() == nullptr || matrix.LastResult() != 0 ||
+                       matrix.MatrixBytes() != (21 + 2 * matrix.Version()) * (21 + 2 * matrix.Version())))
+        std::abort();
+    if (built == 1) {
+        for (int i = 0; i < matrix.MatrixBytes(); ++i)
+            if (matrix.Matrix()[i] > 1) std::abort();
+    }
+    if (image != nullptr || glyphor::g_lastImage != nullptr) std::abort();
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/MenuEx.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "common/Artifacts.h"
 #include "common/RecordingUiServices.h"
 #include "common/TestEnvironment.h"
 
@@ -17,9 +18,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/imagpng.h>
 #include <wx/stattext.h>
 
 namespace {
@@ -209,10 +208,7 @@ TEST(AboutBox, LinesFollowTheLanguage) {
                 wxMemoryDC mem(shot);
                 mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetLeft(), r.GetTop());
                 mem.SelectObject(wxNullBitmap);
-                if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-                wxFileName::Mkdir(VENDRIX_TEST_ARTIFACT_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-                EXPECT_TRUE(shot.ConvertToImage().SaveFile(wxString(VENDRIX_TEST_ARTIFACT_DIR) + wxT("/about-box.png"),
-                                                           wxBITMAP_TYPE_PNG));
+                testenv::SaveArtifact(shot.ConvertToImage(), "app", "about-box.png");
                 about.Hide();
             }
             about.ClickLine(1844);

@@ -13,7 +13,9 @@ if [ ! -f "$build_dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DVENDRIX_FUZZ=ON -DVENDRIX_TESTS=OFF \
     -DVENDRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 fi
+build_start=$(date +%s)
 cmake --build "$build_dir" --parallel "$jobs" --target fuzz_targets
+build_seconds=$(( $(date +%s) - build_start ))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ] && [ -d "$build_dir/fuzz-bin" ]; then
   mapfile -t targets < <(cd "$build_dir/fuzz-bin" && ls)
@@ -45,5 +47,5 @@ for t in "${targets[@]}"; do
     tail -40 "$log"
   fi
 done
-echo "fuzz targets: ${#targets[@]} run, $(( ${#targets[@]} - ${#failed[@]} )) passed, ${#failed[@]} failed${failed[*]:+ (${failed[*]})}"
+echo "fuzz targets: ${#targets[@]} run, $(( ${#targets[@]} - ${#failed[@]} )) passed, ${#failed[@]} failed${failed[*]:+ (${failed[*]})}; build $build_seconds s"
 [ ${#failed[@]} -eq 0 ]

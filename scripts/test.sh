@@ -42,6 +42,7 @@ phase() {
   "$run" 2>&1 | tee "$logs/$name.log"
   status=${PIPESTATUS[0]}
   detail=$(phase_detail "$name")
+  [ -n "$detail" ] || detail="no summary (see the log)"
   local timing="$(( $(date +%s) - start )) s"
   [ -f "$logs/$name.build-seconds" ] && timing+=" (build $(cat "$logs/$name.build-seconds") s)"
   local verdict="ok"

@@ -27,6 +27,9 @@ if [ -z "$number" ]; then
   cat "$work/xvfb.log" >&2
   exit 2
 fi
+# Nothing of the folder is needed once the server runs; a test killed at its time
+# limit leaves none behind (the server goes with the test's process tree).
+rm -rf "$work"
 
 DISPLAY=":$number" "$@"
 status=$?

@@ -228,11 +228,11 @@ TEST_F(WidgetStates, ChartAndItsChineseTabCaptions) {
     Save(one, wxT("chart_one_point.png"));
     Save(three, wxT("chart_percent.png"));
     Save(time, wxT("chart_time.png"));
-    // The selected tab's caption (Chinese default text) is drawn white on blue.
-    wxRect tab = chart->GetTabRect(1);
-    EXPECT_GT(InkIn(time, tab, wxColour(12, 52, 132)), 30);
-    wxRect otherTab = chart->GetTabRect(0);
-    EXPECT_GT(InkIn(time, otherTab, wxColour(255, 255, 255)), 30);
+    // The selected tab's caption (Chinese default text) is drawn white on blue, the
+    // other one grey on white (inside the tabs' frames).
+    const wxRect tab = chart->GetTabRect(1).Deflate(2), otherTab = chart->GetTabRect(0).Deflate(2);
+    EXPECT_TRUE(testenv::InkIsColour(time, tab, wxColour(12, 52, 132), *wxWHITE));
+    EXPECT_TRUE(testenv::InkIsColour(time, otherTab, *wxWHITE, wxColour(0x8D, 0x8D, 0x8D)));
     // One point is a square in 0xFF0000 (COLORREF: blue): present on `one`, absent before.
     int x = 36 + (size.x - 36) / 5;
     int chartTop = 26, bottom = size.y - 18;

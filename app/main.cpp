@@ -1,5 +1,6 @@
 // The Vendrix program.
-#include "shell/main/VendrixApp.h"
+#include "app/VendrixApp.h"
+#include "controls/ControlRegistration.h"
 
 #include <wx/app.h>
 
@@ -9,6 +10,8 @@ wxIMPLEMENT_APP_NO_MAIN(CVendrixApp);
 
 int main(int argc, char** argv) {
     CVendrixApp::MarkProcessStart();
+    // The setting rows by keyword, before any settings page is built.
+    RegisterSettingControls();
     // GTK's other backends have no global screen coordinates for the borderless window.
     ::setenv("GDK_BACKEND", "x11", 0);
     return wxEntry(argc, argv);

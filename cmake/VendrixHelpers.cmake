@@ -8,13 +8,15 @@ function(vendrix_wx_pch target)
   target_precompile_headers(${target} REUSE_FROM vendrix_wxpch)
 endfunction()
 
-# vendrix_test_program(<folder> [NAME name] SOURCES ... [LIBS ...] [GUI] [SANITIZE])
+# vendrix_test_program(<folder> [NAME name] SOURCES ... [LIBS ...] [GUI] [SANITIZE] [TSAN])
 # One GoogleTest program per subsystem folder (NAME gives a second one its own name;
 # window tests of a folder go in a subdirectory, e.g. tests/shell/gui/). Each test carries the folder's label,
 # "gui" when it needs a display, and "sanitize" when it also runs in the sanitize build.
+# TSAN: it runs in the ThreadSanitizer build, the only programs whose tests that build
+# registers (the others stay defined there, unbuilt, so folders may still refer to them).
 # Each window test process gets an X display of its own (tests/common/own_display.sh).
 function(vendrix_test_program folder)
-  cmake_parse_arguments(T "GUI;SANITIZE" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SANITIZE;TSAN" "NAME" "SOURCES;LIBS" ${ARGN})
   if((VENDRIX_SANITIZE AND NOT T_SANITIZE) OR NOT T_SOURCES)
     return()
   endif()
@@ -31,6 +33,10 @@ function(vendrix_test_program folder)
     target_link_libraries(${name} PRIVATE vendrix_testmain ${T_LIBS})
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  if(VENDRIX_TSAN AND NOT T_TSAN)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   set(labels ${folder})
   if(T_GUI)
     list(APPEND labels gui)
@@ -38,6 +44,10 @@ function(vendrix_test_program folder)
   if(T_SANITIZE)
     list(APPEND labels sanitize)
     add_dependencies(sanitize_tests ${name})
+  endif()
+  if(T_TSAN AND VENDRIX_TSAN)
+    list(APPEND labels tsan)
+    add_dependencies(tsan_tests ${name})
   endif()
   add_dependencies(${name} program_files)
   gtest_discover_tests(${name}

@@ -1,6 +1,6 @@
 #include "codeimage/BarCodeDib.h"
 
-#include "symbols/include/BmpBytes.h"
+#include "symbols/BmpBytes.h"
 
 #include <algorithm>
 #include <cstring>

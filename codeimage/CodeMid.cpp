@@ -3,7 +3,7 @@
 #include "codeimage/AppendId.h"
 #include "codeimage/BarCodeDib.h"
 #include "platform/FileUtil.h"
-#include "symbols/include/BmpBytes.h"
+#include "symbols/BmpBytes.h"
 #include "symbols/include/Glyphor.h"
 
 #include <cctype>

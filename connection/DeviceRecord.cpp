@@ -168,9 +168,7 @@ void DeviceRecord::CopyFrom(const DeviceRecord& o) {
     usbEntry = o.usbEntry;
     serialSettings = o.serialSettings;
     netInfo = o.netInfo;
-    lastLinkError = o.lastLinkError;
     connectionType = o.connectionType;
-    linkHandle = o.linkHandle;
     SetCatalogueModel(nullptr);
     firmwareVersion = o.firmwareVersion;
     productName = o.productName;

@@ -124,9 +124,11 @@ struct DeviceRecord {
     DeviceRecord(const DeviceRecord&) = delete;
     DeviceRecord& operator=(const DeviceRecord&) = delete;
 
-    // Every field of other except the catalogue model (null afterwards) and the
-    // display label; other's linked record is copied deeply, and when other has
-    // none this record keeps its own.
+    // Every field of other except the catalogue model (null afterwards), the
+    // display label and the link state (handle and last error, which belong to the
+    // record the link was opened on and are written by its transport's threads);
+    // other's linked record is copied deeply, and when other has none this record
+    // keeps its own.
     void CopyFrom(const DeviceRecord& other);
     // Replaces (and deletes) the attached catalogue model; the record owns `model`.
     void SetCatalogueModel(CDeviceInfo* model);

@@ -1,5 +1,6 @@
 #include "connection/QXDataStreamMnt.h"
 
+#include "connection/DeviceInfo.h"
 #include "connection/DeviceMnt.h"
 #include "connection/SaveCfg.h"
 #include "connection/SystemInfoText.h"
@@ -36,6 +37,22 @@ wxString AfterColon(const wxString& value) {
 
 bool IsEmptyEntry(const DeviceRecordPtr& record) { return !record; }
 
+// A copy of a record the manager has handed out, to be changed before it takes
+// that record's place. Its models are copies of the held record's own; the link
+// state stays with the record the link was opened on.
+DeviceRecordPtr NewVersionOf(const DeviceRecord& known) {
+    auto next = std::make_shared<DeviceRecord>();
+    next->CopyFrom(known);
+    next->displayLabel = known.displayLabel;
+    if (known.catalogueModel) next->SetCatalogueModel(new CDeviceInfo(*known.catalogueModel));
+    if (known.linkedRecord && next->linkedRecord) {
+        next->linkedRecord->displayLabel = known.linkedRecord->displayLabel;
+        if (known.linkedRecord->catalogueModel)
+            next->linkedRecord->SetCatalogueModel(new CDeviceInfo(*known.linkedRecord->catalogueModel));
+    }
+    return next;
+}
+
 }  // namespace
 
 CQXDataStreamMnt* CQXDataStreamMnt::Instance() {
@@ -49,6 +66,7 @@ CQXDataStreamMnt::~CQXDataStreamMnt() { ClearAll(); }
 
 void CQXDataStreamMnt::ClearAll() {
     m_localDevices.clear();
+    m_refusedOpens.clear();
     std::lock_guard<std::mutex> hold(m_lock);
     m_byKey.clear();
     m_byAddress.clear();
@@ -74,6 +92,7 @@ void CQXDataStreamMnt::EnumerateLocalDevices(DeviceRecordList* list) {
     const uint32_t detected =
         std::min(qxds_detect_serial_settings(m_serialBuffer.data(), portCount, kSerialDetectTimeoutMs), portCount);
     for (uint32_t i = 0; i < detected; ++i) {
+        if (!list && m_serialBuffer[i].status == QXDS_ERR_IN_USE) NoteRefusedPort(m_serialBuffer[i].port);
         if (m_serialBuffer[i].baud == 0) continue;
         auto record = std::make_shared<DeviceRecord>();
         record->connectionType = kConnectionSerial;
@@ -91,7 +110,10 @@ void CQXDataStreamMnt::ProbeLocalDevices() {
             if (!ProbeSerialDevice(record.get(), true, &answered)) continue;
         } else {
             CSaveCfg cfg(record.get());
-            if (!cfg.OpenDevice(record.get(), 0)) continue;
+            if (!cfg.OpenDevice(record.get(), 0)) {
+                NoteRefusedOpen();
+                continue;
+            }
             int complete = 0;
             const int identified = QueryDeviceIdentity(record.get(), &cfg, &answered, &complete);
             cfg.CloseDevice(0);
@@ -100,6 +122,28 @@ void CQXDataStreamMnt::ProbeLocalDevices() {
         kept.push_back(record);
     }
     m_localDevices.swap(kept);
+}
+
+void CQXDataStreamMnt::NoteRefusedOpen() {
+    qxds_error_info info{};
+    if (!qxds_get_last_error(&info)) return;
+    if (info.reason == QXDS_REASON_NO_PERMISSION || info.reason == QXDS_REASON_HELD_ELSEWHERE)
+        m_refusedOpens.push_back(info);
+}
+
+void CQXDataStreamMnt::NoteRefusedPort(uint16_t port) {
+    // The detection opens ports on threads of its own, so the reason is learnt here;
+    // the port keeps its rate and a port that has come free is closed at once.
+    qxds_handle* h = qxds_create();
+    if (!h) return;
+    qxds_com_settings settings{};
+    settings.port = port;
+    settings.baud = QXDS_KEEP_BAUD;
+    settings.byte_size = 8;
+    uint32_t err = 0;
+    if (qxds_open_com(h, &settings, &err)) qxds_close(h);
+    else NoteRefusedOpen();
+    qxds_destory(h);
 }
 
 bool CQXDataStreamMnt::ProbeSerialDevice(DeviceRecord* record, bool retry, int* answered) {
@@ -226,45 +270,52 @@ bool CQXDataStreamMnt::AppendLocalDevices(DeviceRecordList& list) {
 
 // ------------------------------------------------------------------ networked devices
 
-void CQXDataStreamMnt::TrackAddress(DeviceRecord* record, uint32_t previousAddress) {
-    auto old = m_byAddress.find(previousAddress);
-    if (old != m_byAddress.end() && old->second == record) m_byAddress.erase(old);
-    // The device now at an address is the one that announced it last.
-    m_byAddress[record->netInfo.ipv4] = record;
-}
-
 void CQXDataStreamMnt::InsertLocked(const DeviceRecordPtr& record) {
     m_byKey[record->Key()] = record;
     m_byAddress[record->netInfo.ipv4] = record.get();
 }
 
-void CQXDataStreamMnt::UpdateKnownLink(DeviceRecord& known, const DeviceRecord& fresh, int* changed) {
-    if (known.netInfo.configToolConnected != fresh.netInfo.configToolConnected) {
-        *changed = 1;
-        known.netInfo.configToolConnected = fresh.netInfo.configToolConnected;
+void CQXDataStreamMnt::ReplaceLocked(const DeviceRecordPtr& known, const DeviceRecordPtr& next, bool announced) {
+    const wxString previousKey = known->Key();
+    const wxString key = next->Key();
+    auto entry = m_byKey.find(previousKey);
+    if (entry != m_byKey.end() && entry->second == known) {
+        // A device whose identity changed is found under its new key from now on,
+        // unless another device holds that key.
+        if (key == previousKey || m_byKey.count(key)) {
+            entry->second = next;
+        } else {
+            m_byKey.erase(entry);
+            m_byKey.emplace(key, next);
+        }
     }
-    if (SameNetText(known.netInfo.ipAddress, fresh.netInfo.ipAddress)) return;
-    *changed = 1;
-    const uint32_t previous = known.netInfo.ipv4;
-    known.netInfo = fresh.netInfo;
-    TrackAddress(&known, previous);
+    auto address = m_byAddress.find(known->netInfo.ipv4);
+    const bool heldAddress = address != m_byAddress.end() && address->second == known.get();
+    if (heldAddress) m_byAddress.erase(address);
+    // The device now at an address is the one that announced it last.
+    if (announced || heldAddress) m_byAddress[next->netInfo.ipv4] = next.get();
 }
 
-void CQXDataStreamMnt::TakeOver(DeviceRecord& known, const DeviceRecord& fresh, int* changed) {
-    const uint32_t previous = known.netInfo.ipv4;
-    const wxString previousKey = known.Key();
-    known.CopyFrom(fresh);
-    CDeviceMnt::Instance()->AttachDeviceInfo(&known);
-    TrackAddress(&known, previous);
+void CQXDataStreamMnt::UpdateKnownLink(const DeviceRecordPtr& known, const DeviceRecord& fresh, int* changed) {
+    const bool flag = known->netInfo.configToolConnected != fresh.netInfo.configToolConnected;
+    const bool moved = !SameNetText(known->netInfo.ipAddress, fresh.netInfo.ipAddress);
+    if (!flag && !moved) return;
     *changed = 1;
-    // A device whose identity changed is found under its new key from now on.
-    const wxString key = known.Key();
-    if (key == previousKey || m_byKey.count(key)) return;
-    auto entry = m_byKey.find(previousKey);
-    if (entry == m_byKey.end() || entry->second.get() != &known) return;
-    DeviceRecordPtr keep = entry->second;
-    m_byKey.erase(entry);
-    m_byKey.emplace(key, std::move(keep));
+    DeviceRecordPtr next = NewVersionOf(*known);
+    if (moved)
+        next->netInfo = fresh.netInfo;
+    else
+        next->netInfo.configToolConnected = fresh.netInfo.configToolConnected;
+    ReplaceLocked(known, next, moved);
+}
+
+void CQXDataStreamMnt::TakeOver(const DeviceRecordPtr& known, const DeviceRecord& fresh, int* changed) {
+    DeviceRecordPtr next = NewVersionOf(*known);
+    next->CopyFrom(fresh);
+    CDeviceMnt::Instance()->AttachDeviceInfo(next.get());
+    if (next->linkedRecord) CDeviceMnt::Instance()->AttachDeviceInfo(next->linkedRecord);
+    ReplaceLocked(known, next, true);
+    *changed = 1;
 }
 
 bool CQXDataStreamMnt::AddOrUpdateDevice(const DeviceRecordPtr& record, int* changed) {
@@ -279,29 +330,30 @@ bool CQXDataStreamMnt::AddOrUpdateDevice(const DeviceRecordPtr& record, int* cha
     const wxString key = record->Key();
     auto found = m_byKey.find(key);
     if (found != m_byKey.end()) {
-        DeviceRecord& known = *found->second;
-        if (known.IsSameLink(*record)) {
+        const DeviceRecordPtr known = found->second;
+        if (known->IsSameLink(*record)) {
             UpdateKnownLink(known, *record, changed);
             return false;
         }
-        if (SameNetText(known.netInfo.macAddress, record->netInfo.macAddress)) {
+        if (SameNetText(known->netInfo.macAddress, record->netInfo.macAddress)) {
             TakeOver(known, *record, changed);
             return false;
         }
     }
     for (auto& [otherKey, other] : m_byKey) {
-        DeviceRecord& known = *other;
-        if (known.netInfo.cordless && record->netInfo.cordless) {
-            if (!known.netInfo.BaseEquals(record->netInfo)) continue;
-            if (!SameNetText(known.netInfo.productName, record->netInfo.productName)) TakeOver(known, *record, changed);
+        // Held by value: a replacement may rewrite this map entry.
+        const DeviceRecordPtr known = other;
+        if (known->netInfo.cordless && record->netInfo.cordless) {
+            if (!known->netInfo.BaseEquals(record->netInfo)) continue;
+            if (!SameNetText(known->netInfo.productName, record->netInfo.productName)) TakeOver(known, *record, changed);
             return false;
         }
-        if (known.IsSameLink(*record)) {
+        if (known->IsSameLink(*record)) {
             UpdateKnownLink(known, *record, changed);
             return false;
         }
-        if (SameNetText(known.netInfo.macAddress, record->netInfo.macAddress) &&
-            known.serialNumber == record->serialNumber) {
+        if (SameNetText(known->netInfo.macAddress, record->netInfo.macAddress) &&
+            known->serialNumber == record->serialNumber) {
             TakeOver(known, *record, changed);
             return false;
         }
@@ -316,13 +368,13 @@ bool CQXDataStreamMnt::RefreshNetworkDevice(const NetDeviceInfo& info) {
     std::lock_guard<std::mutex> hold(m_lock);
     auto found = m_byKey.find(key);
     if (found == m_byKey.end() || !found->second->IsSameNetworkDevice(info)) return false;
-    NetDeviceInfo& known = found->second->netInfo;
-    if (known.groupEnabled != info.groupEnabled) {
-        known.CopyGroup(info);
-        return true;
-    }
-    if (!known.GroupEquals(info)) known.CopyGroup(info);
-    return false;
+    const DeviceRecordPtr known = found->second;
+    const bool flagChanged = known->netInfo.groupEnabled != info.groupEnabled;
+    if (!flagChanged && known->netInfo.GroupEquals(info)) return false;
+    DeviceRecordPtr next = NewVersionOf(*known);
+    next->netInfo.CopyGroup(info);
+    ReplaceLocked(known, next, false);
+    return flagChanged;
 }
 
 bool CQXDataStreamMnt::GetNetworkDevices(DeviceRecordList& list) {

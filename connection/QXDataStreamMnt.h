@@ -6,6 +6,12 @@
 // Records are shared: the manager holds one reference, and pages, batch items and
 // dialogs that keep a record hold their own, so a record that the manager drops
 // (a refresh, a failed probe) stays valid for whoever still uses it.
+//
+// A networked record the manager has handed out is never changed again: when an
+// announcement or a group block changes a known device, the manager puts a new
+// version of the record in its place (under its lock) and whoever holds the old
+// one keeps reading it, on any thread, without a lock. The new version is found
+// through the manager; pages hear of it from the messages that follow the change.
 #include "connection/DeviceRecord.h"
 
 #include "devicelink/include/QxDataStream.h"
@@ -58,11 +64,11 @@ public:
     static void FreeDeviceRecordList(DeviceRecordList& list) { list.clear(); }
 
     // Merges a networked device. True when it was added (the manager keeps it);
-    // false when it was known (the known record took what changed) or has no
-    // catalogue model. *changed: something shown changed.
+    // false when it was known (a new version of the known record took what
+    // changed) or has no catalogue model. *changed: something shown changed.
     bool AddOrUpdateDevice(const DeviceRecordPtr& record, int* changed);
-    // A group announcement: the known device takes its group fields. True when the
-    // group-enabled flag changed.
+    // A group announcement: a new version of the known device takes its group
+    // fields. True when the group-enabled flag changed. Safe on discovery's thread.
     bool RefreshNetworkDevice(const NetDeviceInfo& info);
 
     bool GetNetworkDevices(DeviceRecordList& list);
@@ -77,18 +83,28 @@ public:
     // The local list; rebuilt on a wait-dialog task while the user-interface
     // thread waits, read on the user-interface thread afterwards.
     DeviceRecordList& LocalDevices() { return m_localDevices; }
+    // The local devices the last enumeration and probe found but could not open
+    // for want of permission or because another program holds them; rebuilt with
+    // the local list and read the same way.
+    const std::vector<qxds_error_info>& RefusedOpens() const { return m_refusedOpens; }
     // The pause before an enumeration (500 ms; tests shorten it).
     void SetEnumerationDelayMs(int ms) { m_enumerationDelayMs = ms; }
 
 private:
-    // Under the lock: the address map follows the record's announced address.
-    void TrackAddress(DeviceRecord* record, uint32_t previousAddress);
     void InsertLocked(const DeviceRecordPtr& record);
+    // Under the lock: `next` takes the place of `known` in both maps. With
+    // `announced` the device is the one at its address from now on.
+    void ReplaceLocked(const DeviceRecordPtr& known, const DeviceRecordPtr& next, bool announced);
     // Step shared by a known record found by key or by link: flag and address.
-    void UpdateKnownLink(DeviceRecord& known, const DeviceRecord& fresh, int* changed);
-    void TakeOver(DeviceRecord& known, const DeviceRecord& fresh, int* changed);
+    void UpdateKnownLink(const DeviceRecordPtr& known, const DeviceRecord& fresh, int* changed);
+    void TakeOver(const DeviceRecordPtr& known, const DeviceRecord& fresh, int* changed);
+    // Keeps the calling thread's last open failure when it is one a user can fix.
+    void NoteRefusedOpen();
+    // A serial port whose detection was refused: opened once more to learn why.
+    void NoteRefusedPort(uint16_t port);
 
     DeviceRecordList m_localDevices;
+    std::vector<qxds_error_info> m_refusedOpens;
     std::map<wxString, DeviceRecordPtr> m_byKey;
     std::map<uint32_t, DeviceRecord*> m_byAddress;
     std::mutex m_lock;

@@ -316,6 +316,15 @@ CDeviceInfo* CSaveCfg::CurrentModel() const {
     return m_offlineModel;
 }
 
+bool CSaveCfg::GetAimingGeometry(int& imageWidth, int& imageHeight, int& aimX, int& aimY) const {
+    if (!IsOnline()) return false;
+    imageWidth = static_cast<int>(m_imageWidth);
+    imageHeight = static_cast<int>(m_imageHeight);
+    aimX = m_aimX;
+    aimY = m_aimY;
+    return true;
+}
+
 bool CSaveCfg::IsLibraryManaged(const wxString& name) { return m_library && m_library->IsLibraryManaged(name); }
 
 void CSaveCfg::ApplyLibraryChange(CCmdNameXmlInfo& item) {

@@ -190,6 +190,9 @@ public:
     void TrackCropSetting(const wxString& name, const wxString& value) override;
     bool IsLibraryManaged(const wxString& name) override;
     void ApplyLibraryChange(CCmdNameXmlInfo& item) override;
+    // The image size (640 x 480 until the image format is read) and the aiming
+    // position, while the object holds the device's values.
+    bool GetAimingGeometry(int& imageWidth, int& imageHeight, int& aimX, int& aimY) const override;
 
     // ICropModeSource
     int GetCropMode() const override { return m_crop[0]; }

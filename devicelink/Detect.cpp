@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devicelink/Log.h"
+#include "devicelink/OpenError.h"
 #include "devicelink/Settings.h"
 #include "platform/SerialPort.h"
 #include "platform/Tick.h"
@@ -24,6 +25,21 @@ constexpr uint8_t kFramedQuery[] = {0x7E, 0x01, 0x30, 0x30, 0x30, 0x30, 0x40, 0x
 constexpr uint8_t kFramedAnswer[] = {0x02, 0x01, 0x30, 0x30, 0x30, 0x30, 0x40, 0x5F, 0x5F, 0x5F, 0x3F, 0x05, 0x3B, 0x03};
 constexpr uint8_t kOldQuery[] = {0x7E, 0x00, 0x00, 0x05, 0x33, 0x48, 0x30, 0x34, 0x30, 0xB5};
 
+// A port whose device sends faster than it is read never runs dry: dropping "what is
+// queued" takes no more than a tty's input buffer holds, so that such a device
+// cannot hold its detection thread.
+constexpr uint32_t kQueuedMax = 4096;
+
+template <class ReadNow>
+void DropQueued(ReadNow readNow) {
+    uint8_t scratch[512];
+    for (uint32_t dropped = 0; dropped < kQueuedMax;) {
+        const uint32_t n = readNow(scratch, sizeof scratch);
+        if (n == 0) break;
+        dropped += n;
+    }
+}
+
 class SystemLine : public IDetectLine {
 public:
     explicit SystemLine(bool polling) : polling_(polling) {}
@@ -33,14 +49,11 @@ public:
         int e = path.empty() ? ENOENT : port_.Open(path);
         if (e != 0) {
             QXLOG(2, "CreateFile %s Error. ErrorCode:%u", path.c_str(), static_cast<unsigned>(e));
-            if (e == ENOENT || e == ENODEV || e == ENXIO || e == ENOTDIR) return 2;
-            if (e == EBUSY || e == EACCES || e == EPERM) return 5;
-            return 1;
+            return MapOpenError(e);
         }
         platform::SerialErrors errors;
         if (port_.ErrorCounts(errors)) last_ = errors;
-        uint8_t scratch[512];
-        while (ReadNow(scratch, sizeof scratch) > 0) {}
+        DropQueued([this](uint8_t* b, uint32_t n) { return ReadNow(b, n); });
         return 0;
     }
     void Close() override { port_.Close(); }
@@ -142,8 +155,7 @@ void Drain(IDetectLine& line, uint32_t firstMs, uint32_t nextMs, uint32_t maxMs)
 }
 
 void DiscardQueued(IDetectLine& line) {
-    uint8_t scratch[512];
-    while (line.ReadNow(scratch, sizeof scratch) > 0) {}
+    DropQueued([&line](uint8_t* b, uint32_t n) { return line.ReadNow(b, n); });
 }
 
 bool ShortProbe(IDetectLine& line, uint32_t timeMs) {

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "devicelink/Log.h"
+#include "devicelink/OpenError.h"
 #include "devicelink/OpenPaths.h"
 #include "devicelink/Stream.h"
 
@@ -41,7 +42,7 @@ QXDS_API void qxds_destory(qxds_handle* h) {
 
 QXDS_API int qxds_open_com(qxds_handle* h, const qxds_com_settings* s, uint32_t* err) {
     if (!h || !s) {
-        if (err) *err = 8;
+        ReportOpenFailure(err, QXDS_ERR_INVALID_ARG, 0, "");
         return 0;
     }
     return OpenSerial(h, s->port, s->baud, s->byte_size, s->stop_bits, s->parity, s->flow, err) ? 1 : 0;
@@ -49,7 +50,7 @@ QXDS_API int qxds_open_com(qxds_handle* h, const qxds_com_settings* s, uint32_t*
 
 QXDS_API int qxds_open_usb(qxds_handle* h, const qxds_usb_device* device, uint32_t open_flag, uint32_t* err) {
     if (!h) {
-        if (err) *err = 8;
+        ReportOpenFailure(err, QXDS_ERR_INVALID_ARG, 0, "");
         return 0;
     }
     return OpenUsb(h, device, open_flag, err) ? 1 : 0;

@@ -1,5 +1,7 @@
 #include "devicelink/Stream.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include "devicelink/Log.h"
+#include "devicelink/OpenError.h"
 #include "devicelink/OpenPaths.h"
 #include "devicelink/Settings.h"
 #include "platform/HidDevice.h"
@@ -24,10 +27,6 @@ constexpr uint8_t kPosEnable[2] = {0xFE, 0x01};
 constexpr uint8_t kPosDisable[2] = {0xFE, 0x00};
 
 bool IsReportKind(uint32_t kind) { return kind == 2 || kind == 3; }
-
-void SetErr(uint32_t* err, uint32_t code) {
-    if (err) *err = code;
-}
 }  // namespace
 
 qxds_handle::qxds_handle() {
@@ -42,13 +41,16 @@ namespace devicelink {
 
 namespace {
 
-uint32_t MapOpenError(int e) {
-    switch (e) {
-        case 0: return 0;
-        case ENOENT: case ENOTDIR: case ENODEV: case ENXIO: return 2;
-        case EACCES: case EPERM: case EBUSY: case EWOULDBLOCK: return 5;
-        default: return 1;
-    }
+// The hidraw node behind an interface path, for the failure report ("" when none).
+std::string HidrawNodeOf(const std::string& interfacePath) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    const std::string wanted = lower(interfacePath);
+    for (const auto& info : platform::ListHidraw())
+        if (lower(info.interfacePath) == wanted) return info.node;
+    return {};
 }
 
 platform::SerialLine LineOf(const CommState& s) {
@@ -256,16 +258,16 @@ CommState GetCommState(const qxds_handle* h) { return h->comm_state; }
 bool OpenSerial(qxds_handle* h, uint32_t port, uint32_t baud, uint32_t byteSize, uint32_t stopBits,
                 uint32_t parity, uint32_t flow, uint32_t* err) {
     if (!h->worker_running) {
-        SetErr(err, 6);
+        ReportOpenFailure(err, 6, 0, "");
         return false;
     }
     if (IsOpen(h)) {
-        SetErr(err, 4);
+        ReportOpenFailure(err, 4, 0, "");
         return false;
     }
     h->com_port = port;
     if (port == 0 || port > 65535 || baud == 0) {
-        SetErr(err, 8);
+        ReportOpenFailure(err, 8, 0, "");
         return false;
     }
     h->kind = 0;
@@ -273,7 +275,7 @@ bool OpenSerial(qxds_handle* h, uint32_t port, uint32_t baud, uint32_t byteSize,
     if (!h->serial) h->serial = std::make_unique<platform::CSerialPort>();
     int e = path.empty() ? ENOENT : h->serial->Open(path);
     if (e != 0) {
-        SetErr(err, MapOpenError(e));
+        ReportOpenFailure(err, MapOpenError(e), e, path);
         QXLOG(2, "%s=%i", "error", static_cast<int>(MapOpenError(e)));
         return false;
     }
@@ -298,7 +300,7 @@ bool OpenSerial(qxds_handle* h, uint32_t port, uint32_t baud, uint32_t byteSize,
     }
     if (failedStep) {
         QXLOG(5, "%s %s", failedStep, "error");
-        SetErr(err, code);
+        ReportOpenFailure(err, code, 0, path);
         QXLOG(2, "%s=%i", "error", static_cast<int>(code));
         h->kind = 0;
         QXLOG(4, "%s=0x%08x", "close_file", static_cast<unsigned>(h->device.load()));
@@ -310,20 +312,20 @@ bool OpenSerial(qxds_handle* h, uint32_t port, uint32_t baud, uint32_t byteSize,
     h->use_comm_event = ReadLibrarySetting("UseCommEvent", 0) != 0;
     h->serial->Purge();
     StartReader(h);
-    SetErr(err, 0);
+    ReportOpenSuccess(err);
     QXLOG(4, "COM%i %s=0x%08x", static_cast<int>(port), "open succ", static_cast<unsigned>(h->device.load()));
     return true;
 }
 
 bool OpenUsb(qxds_handle* h, const qxds_usb_device* device, uint32_t openFlag, uint32_t* err, bool recordPath) {
     if (!device) {
-        SetErr(err, 8);
+        ReportOpenFailure(err, 8, 0, "");
         return false;
     }
     std::u16string path = PathOf(device->path, 254);
     bool recorded = recordPath && RecordOpenPath(path);
-    auto fail = [&](uint32_t code) {
-        SetErr(err, code);
+    auto fail = [&](uint32_t code, int sysError = 0) {
+        ReportOpenFailure(err, code, sysError, sysError != 0 ? HidrawNodeOf(Narrow(path)) : std::string());
         QXLOG(2, "%s=%i", "error", static_cast<int>(code));
         if (recorded) RemoveOpenPath(path);
         return false;
@@ -342,7 +344,7 @@ bool OpenUsb(qxds_handle* h, const qxds_usb_device* device, uint32_t openFlag, u
     h->pos_enabled = 0;
     if (!h->hid) h->hid = std::make_unique<platform::CHidDevice>();
     int e = path.empty() ? ENOENT : h->hid->Open(Narrow(path));
-    if (e != 0) return fail(MapOpenError(e));
+    if (e != 0) return fail(MapOpenError(e), e);
     h->device = h->hid->Fd();
     h->device_record = *device;
     h->kind = device->kind;
@@ -361,7 +363,7 @@ bool OpenUsb(qxds_handle* h, const qxds_usb_device* device, uint32_t openFlag, u
     // Only a recorded path is ours to clear at close: a full table must not make
     // this close clear another holder's slot.
     h->path_recorded = recorded;
-    SetErr(err, 0);
+    ReportOpenSuccess(err);
     QXLOG(5, "%s=%x", "open succ", static_cast<unsigned>(h->device.load()));
     return true;
 }
@@ -432,7 +434,7 @@ bool LockedWrite(qxds_handle* h, const uint8_t* bytes, uint32_t length) {
 }
 
 uint32_t ReadCore(qxds_handle* h, uint8_t* buffer, uint32_t size, uint32_t firstTimeoutMs, uint32_t nextTimeoutMs,
-                  const uint8_t* pattern, uint32_t patternLength) {
+                  const uint8_t* pattern, uint32_t patternLength, uint64_t deadline) {
     if (size == 0 || !buffer) return 0;
     uint32_t got = h->ring.Take(buffer, size);
     if (firstTimeoutMs == 0 || got == size) return got;
@@ -443,7 +445,13 @@ uint32_t ReadCore(qxds_handle* h, uint8_t* buffer, uint32_t size, uint32_t first
         if (usePattern && got >= patternLength &&
             std::memcmp(buffer + got - patternLength, pattern, patternLength) == 0)
             break;
-        h->ring.DataEvent().Wait(timeout);
+        uint32_t wait = timeout;
+        if (deadline != 0) {
+            const uint64_t now = platform::GetTickMs64();
+            if (now >= deadline) break;
+            wait = static_cast<uint32_t>(std::min<uint64_t>(wait, deadline - now));
+        }
+        h->ring.DataEvent().Wait(wait);
         uint32_t n = h->ring.Take(buffer + got, size - got);
         if (n == 0) break;
         got += n;
@@ -453,21 +461,37 @@ uint32_t ReadCore(qxds_handle* h, uint8_t* buffer, uint32_t size, uint32_t first
     return got;
 }
 
-uint32_t Clean(qxds_handle* h, uint32_t timeoutMs) {
-    uint32_t held = h->ring.Reset();
-    if (timeoutMs == 0) return held;
+uint32_t DrainFor(qxds_handle* h, uint32_t firstTimeoutMs, uint32_t nextTimeoutMs, uint32_t limitMs) {
+    // Every read is checked against the limit, not only a short one: a device that
+    // keeps sending would otherwise keep the loop going for ever.
+    const uint64_t deadline = platform::GetTickMs64() + limitMs;
     uint8_t scratch[4096];
     uint32_t sum = 0;
     for (;;) {
-        uint32_t n = ReadCore(h, scratch, sizeof scratch, timeoutMs, h->inter_byte_ms.load(), nullptr, 0);
+        const uint32_t n = ReadCore(h, scratch, sizeof scratch, firstTimeoutMs, nextTimeoutMs, nullptr, 0, deadline);
         sum += n;
-        if (n < sizeof scratch) break;
+        if (n < sizeof scratch || platform::GetTickMs64() >= deadline) break;
     }
-    return held + sum;
+    return sum;
 }
 
-void DiscardUnwantedData(qxds_handle* h, uint32_t timeoutMs) {
-    uint32_t n = Clean(h, timeoutMs);
+namespace {
+
+uint32_t CleanWithin(qxds_handle* h, uint32_t timeoutMs, uint32_t limitMs) {
+    const uint32_t held = h->ring.Reset();
+    if (timeoutMs == 0) return held;
+    return held + DrainFor(h, timeoutMs, h->inter_byte_ms.load(), limitMs);
+}
+
+}  // namespace
+
+uint32_t Clean(qxds_handle* h, uint32_t timeoutMs) {
+    const uint64_t limit = uint64_t{timeoutMs} + h->clean_limit_ms;
+    return CleanWithin(h, timeoutMs, static_cast<uint32_t>(std::min<uint64_t>(limit, 0xFFFFFFFEu)));
+}
+
+void DiscardUnwantedData(qxds_handle* h, uint32_t timeoutMs, std::optional<uint32_t> limitMs) {
+    const uint32_t n = limitMs ? CleanWithin(h, timeoutMs, *limitMs) : Clean(h, timeoutMs);
     if (n) QXLOG(3, "******** Warning:  Get Unwanted Data, recv:%u  !!!!!!!!!!!!!!!!", n);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "devicelink/Log.h"
@@ -89,6 +90,9 @@ struct qxds_handle {
     devicelink::CommState comm_state;
     // A serial write fails (and closes the port) when the port takes no byte for this long.
     uint32_t serial_stall_ms = 10000;
+    // A clean that waits for the line to fall quiet gives up this long after its quiet
+    // time: a device that never stops sending must not hold its caller.
+    uint32_t clean_limit_ms = 3000;
 };
 
 namespace devicelink {
@@ -112,11 +116,19 @@ CommState GetCommState(const qxds_handle* h);
 bool IsOpen(const qxds_handle* h);
 // The write behind qxds_write: all bytes under io_lock; a failure closes the device.
 bool LockedWrite(qxds_handle* h, const uint8_t* bytes, uint32_t length);
-// The read core behind the read exports; pattern may be null.
+// The read core behind the read exports; pattern may be null. A non-zero deadline
+// (a GetTickMs64 tick) also ends the read, whatever still arrives.
 uint32_t ReadCore(qxds_handle* h, uint8_t* buffer, uint32_t size, uint32_t firstTimeoutMs,
-                  uint32_t nextTimeoutMs, const uint8_t* pattern, uint32_t patternLength);
+                  uint32_t nextTimeoutMs, const uint8_t* pattern, uint32_t patternLength, uint64_t deadline = 0);
+// Reads and drops 4096-byte reads with these time-outs until one comes back short or
+// limitMs have passed; returns the count dropped.
+uint32_t DrainFor(qxds_handle* h, uint32_t firstTimeoutMs, uint32_t nextTimeoutMs, uint32_t limitMs);
+// Empties the ring and, with a time-out, waits until the line is quiet that long,
+// for at most the time-out plus clean_limit_ms.
 uint32_t Clean(qxds_handle* h, uint32_t timeoutMs);
-void DiscardUnwantedData(qxds_handle* h, uint32_t timeoutMs);
+// Clean with the warning when anything was dropped; limitMs, when given, replaces
+// the usual limit (a caller with a window of its own).
+void DiscardUnwantedData(qxds_handle* h, uint32_t timeoutMs, std::optional<uint32_t> limitMs = std::nullopt);
 // Ends the reader loop (which closes the device) and waits until the worker is idle.
 void StopReader(qxds_handle* h);
 // com_port when the open device is a serial port, else 0.

@@ -43,6 +43,10 @@ void PaintBuffered(wxWindow* window, wxBitmap& back, const std::function<void(wx
     wxPaintDC paint(window);
     const wxSize size = window->GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
+    if (window->IsDoubleBuffered()) {
+        render(paint, size);
+        return;
+    }
     if (!back.IsOk() || back.GetSize() != size) back = wxBitmap(size);
     wxMemoryDC dc(back);
     render(dc, size);

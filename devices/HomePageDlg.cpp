@@ -17,6 +17,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <mutex>
 
@@ -53,6 +54,14 @@ void CHomePageDlg::SetDiscoveryOptions(const DiscoveryOptions& options) {
 CHomePageDlg::CHomePageDlg(wxWindow* parent, CQXDataStreamMnt* manager, std::function<uint32_t()> clock)
     : CHalvorBasePage(parent, 158),
       m_manager(manager ? manager : CQXDataStreamMnt::Instance()),
+      m_announcements(
+          *m_manager, m_intake, [this](std::function<void()> call) { CallAfter(std::move(call)); },
+          [this](CAnnouncementIntake::Outcome outcome) {
+              PostPrivateMessage(this,
+                                 outcome == CAnnouncementIntake::kListChanged ? WM_HOME_LIST_CHANGED
+                                                                              : WM_HOME_DEVICE_CHANGED,
+                                 0, 0);
+          }),
       m_throttle(clock ? std::move(clock) : std::function<uint32_t()>([] { return platform::GetTickMs(); })),
       m_rebuildTimer(this, kRebuildTimerId),
       m_devicesTabWidth(ScaleToScreen(60)),
@@ -177,7 +186,7 @@ bool CHomePageDlg::OnInitDialog() {
         std::lock_guard<std::mutex> hold(g_optionsLock);
         options = g_options;
     }
-    m_discoveryStarted = StartNetworkDiscovery(this, 0, options) == 1;
+    m_discoveryStarted = StartNetworkDiscovery(&m_announcements, 0, options) == 1;
     return true;
 }
 
@@ -205,35 +214,15 @@ bool IsAliasUsed(const wxString& serial, const wxString& alias) {
     return g_homePage && g_homePage->IsAliasUsed(serial, alias);
 }
 
-void CHomePageDlg::OnDeviceDiscovered(const NetDeviceInfo& info, bool isGroup, uint32_t) {
-    if (m_intake.load() == 0) return;
-    if (isGroup) {
-        if (m_manager->RefreshNetworkDevice(info)) PostPrivateMessage(this, WM_HOME_LIST_CHANGED, 0, 0);
-        return;
-    }
-    // Built here; translated, merged and shown on the user-interface thread.
-    DeviceRecordPtr record = BuildAnnouncedRecord(info);
-    CallAfter([this, record] { AdoptAnnouncedRecord(record); });
-}
-
-void CHomePageDlg::AdoptAnnouncedRecord(const DeviceRecordPtr& record) {
-    if (m_intake.load() == 0) return;  // a refresh began after the announcement came
-    FillAnnouncedInfoTexts(*record, DefaultTranslate());
-    int changed = 0;
-    if (m_manager->AddOrUpdateDevice(record, &changed))
-        PostPrivateMessage(this, WM_HOME_LIST_CHANGED, 0, 0);
-    else if (changed)
-        PostPrivateMessage(this, WM_HOME_DEVICE_CHANGED, 0, 0);
-}
-
 void CHomePageDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
     switch (e.GetMessage()) {
     case WM_HOME_REFRESH_LIST: RefreshDeviceList(e.GetWParam()); break;
     case WM_WAIT_TASK_DONE: EndRefresh(); break;
     case WM_HOME_LIST_CHANGED: OnListChanged(); break;
     case WM_HOME_DEVICE_CHANGED:
-        m_tree->Refresh(false);
-        m_groupTree->Refresh(false);
+        // The manager holds a new version of the device's record; the tree's nodes
+        // hold the one they were built with.
+        OnListChanged();
         break;
     case WM_HOME_REBUILD_NOW: RebuildNow(); break;
     case WM_HOME_REBUILD_GROUPS: break;  // the group tree is not filled yet
@@ -298,6 +287,7 @@ void CHomePageDlg::EndRefresh() {
     ++m_refreshesDone;
     DeviceRecordList local;
     m_manager->AppendLocalDevices(local);
+    m_refusedInfo = BuildRefusedOpenInfoText(m_manager->RefusedOpens(), wxGetUserId(), DefaultTranslate());
     for (const DeviceRecordPtr& r : local) CDeviceMnt::Instance()->AttachDeviceInfo(r.get());
     m_manager->RemoveUnknownDevices();
     PostPrivateMessage(this, WM_HOME_LIST_CHANGED, 0, 0);
@@ -339,7 +329,9 @@ void CHomePageDlg::OnDeviceSelected(intptr_t node) {
         m_info->ClearRows();
         m_picture = ProgramPicture(selected->model->m_picturePath);
     } else {
-        m_info->ClearRows();
+        // With no device chosen the list tells which attached devices could not be
+        // opened and what fixes it.
+        m_info->SetInfoText(m_refusedInfo);
     }
     m_pictureShown = m_picture != nullptr;
     LayoutRightPane();

@@ -2,9 +2,9 @@
 // The home page: the devices attached to this computer and those announcing
 // themselves on the network in a tree, the chosen device's picture and
 // information, the refresh, and the intake of discovery announcements.
-#include "connection/HomePageServices.h"
 #include "connection/NetDiscovery.h"
 #include "connection/QXDataStreamMnt.h"
+#include "devices/AnnouncementIntake.h"
 #include "devices/HomeRules.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
@@ -34,7 +34,7 @@ enum : int {
     WM_HOME_DEVICE_CHANGED = 2025,
 };
 
-class CHomePageDlg : public CHalvorBasePage, public IFoundDeviceHandler {
+class CHomePageDlg : public CHalvorBasePage {
 public:
     static constexpr int kRebuildTimerId = 1245;
     enum ControlId : int {
@@ -52,9 +52,6 @@ public:
     // Controls, texts, widths, layout; starts discovery.
     bool OnInitDialog();
     void RecalcLayout() override;
-
-    // Discovery's queue thread.
-    void OnDeviceDiscovered(const NetDeviceInfo& info, bool isGroup, uint32_t argument) override;
 
     // The alias store.
     void LoadAliases();
@@ -93,10 +90,11 @@ private:
     void ShowTab(bool groups);
     void OnPaint(wxPaintEvent&);
     void Render(wxDC& dc, const wxSize& size);
-    void AdoptAnnouncedRecord(const DeviceRecordPtr& record);
     static int32_t RefreshTask(wxWindow* owner, intptr_t argument, std::atomic<int32_t>* cancel);
 
     CQXDataStreamMnt* m_manager;
+    // Discovery's handler; stops taking announcements while m_intake is 0.
+    CAnnouncementIntake m_announcements;
     CTreeCtrlEx* m_tree = nullptr;
     wxWindow* m_groupTree = nullptr;
     COnLineDeviceInfoStatic* m_info = nullptr;
@@ -121,6 +119,7 @@ private:
     bool m_pictureShown = false;
     const wxImage* m_picture = nullptr;
     wxRect m_pictureRect;
+    wxString m_refusedInfo;  // information text of the local devices the last refresh could not open
     wxBitmap m_back;
     int m_rebuilds = 0;
     int m_refreshesDone = 0;

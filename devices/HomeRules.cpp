@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "shell/LanguageXmlInfo.h"
 
+#include <algorithm>
 #include <cstring>
 
 TranslateFn DefaultTranslate() {
@@ -49,6 +50,53 @@ wxString BuildNetDeviceInfoText(const NetDeviceInfo& info, const TranslateFn& tr
     AddOptionalLine(text, translate(wxT("LightBoard Version"), wxString(L"灯板版本")), info.lightBoardVersion);
     AddOptionalLine(text, translate(wxT("FPGABoard Version"), wxString(L"FPGA版本")), info.fpgaBoardVersion);
     return text;
+}
+
+wxString BuildRefusedOpenInfoText(const std::vector<qxds_error_info>& refusals, const wxString& userName,
+                                  const TranslateFn& translate) {
+    auto field = [](const char16_t* units, size_t capacity) {
+        wxString text;
+        for (size_t i = 0; i < capacity && units[i] != 0; ++i) text += wxUniChar(static_cast<wchar_t>(units[i]));
+        return text;
+    };
+    const wxString refusedLabel = translate(wxT("ID_OPEN_REFUSED"), wxString(L"无法打开"));
+    const wxString fixLabel = translate(wxT("ID_OPEN_FIX"), wxString(L"解决方法"));
+    const wxString user = userName.empty() ? wxString(wxT("$USER")) : userName;
+    wxString text, fixes;
+    bool held = false;
+    std::vector<wxString> groupsNamed;
+    for (const qxds_error_info& r : refusals) {
+        const bool denied = r.reason == QXDS_REASON_NO_PERMISSION;
+        if (!denied && r.reason != QXDS_REASON_HELD_ELSEWHERE) continue;
+        const wxString node = field(r.node, std::size(r.node));
+        const wxString reason = denied
+                                    ? translate(wxT("ID_OPEN_NO_PERMISSION"), wxString(L"没有权限"))
+                                    : translate(wxT("ID_OPEN_HELD_ELSEWHERE"), wxString(L"已被其他程序占用"));
+        text += wxString::Format(wxT("%s:%s (%s)\r\n"), refusedLabel, node, reason);
+        if (!denied) {
+            held = true;
+            continue;
+        }
+        const wxString group = field(r.group, std::size(r.group));
+        // A node that could not be examined names no group to join.
+        if (group.empty()) continue;
+        if (std::find(groupsNamed.begin(), groupsNamed.end(), group) != groupsNamed.end()) continue;
+        groupsNamed.push_back(group);
+        wxString fix =
+            r.group_can_open
+                ? translate(wxT("ID_OPEN_JOIN_GROUP"),
+                            wxString(L"将用户加入用户组 {group}（usermod -aG {group} {user}），然后重新登录"))
+                : translate(wxT("ID_OPEN_GROUP_CLOSED"),
+                            wxString(L"用户组 {group} 也无权打开此设备：请以 root 身份运行 scripts/run.sh "
+                                     L"安装 udev 规则，加入规则指定的用户组，然后重新登录"));
+        fix.Replace(wxT("{group}"), group);
+        fix.Replace(wxT("{user}"), user);
+        fixes += wxString::Format(wxT("%s:%s\r\n"), fixLabel, fix);
+    }
+    if (held)
+        fixes += wxString::Format(wxT("%s:%s\r\n"), fixLabel,
+                                  translate(wxT("ID_OPEN_CLOSE_HOLDER"), wxString(L"关闭占用设备的程序，然后刷新")));
+    return text + fixes;
 }
 
 DeviceRecordPtr BuildAnnouncedRecord(const NetDeviceInfo& info) {

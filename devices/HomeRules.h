@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 // Text look-up by key with its Chinese default (TranslateText in the program).
 using TranslateFn = std::function<wxString(const wxString& key, const wxString& defaultText)>;
@@ -16,6 +17,13 @@ TranslateFn DefaultTranslate();
 
 // One line per item ("label:value\r\n"); the optional versions only when set.
 wxString BuildNetDeviceInfoText(const NetDeviceInfo& info, const TranslateFn& translate);
+
+// The information text of the local devices a refresh could not open: one line per
+// device node with its reason, then what fixes it (the group to join, with the
+// command for userName and the reminder to log in again; or closing the program
+// that holds it). Failures of other kinds are left out; no refusal gives "".
+wxString BuildRefusedOpenInfoText(const std::vector<qxds_error_info>& refusals, const wxString& userName,
+                                  const TranslateFn& translate);
 
 // The network record of an announcement (no information texts yet: they are
 // translated on the user-interface thread). A base with its own network module

@@ -3,6 +3,7 @@
 #include "devices/DrawSupport.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
+#include "shell/ui/TextMeasure.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/MenuEx.h"
 
@@ -36,7 +37,7 @@ COnLineDeviceInfoStatic::COnLineDeviceInfoStatic(wxWindow* parent, wxWindowID id
     wxFont base = TextFont();
     m_hintFont = base;
     m_hintFont.SetWeight(wxFONTWEIGHT_BOLD);
-    m_hintFont.SetPixelSize(wxSize(0, std::max(8, base.GetPixelSize().y + 24)));
+    SetFontPixelHeight(m_hintFont, std::max(8, base.GetPixelSize().y + 24));
     if (const wxImage* up = ProgramPicture(wxT("PanelUp.png"))) m_barWidth = up->GetWidth();
     Bind(wxEVT_PAINT, &COnLineDeviceInfoStatic::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});

@@ -3,6 +3,7 @@
 #include "devices/DrawSupport.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/ui/ImageLoadMnt.h"
+#include "shell/ui/TextMeasure.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/PrivateMessages.h"
 
@@ -21,7 +22,7 @@ CTreeCtrlEx::CTreeCtrlEx(wxWindow* parent, wxWindowID id, CQXDataStreamMnt* mana
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxFont base = g_defaultFont.IsOk() ? g_defaultFont : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     m_nodeFont = base;
-    m_nodeFont.SetPixelSize(wxSize(0, 16));
+    SetFontPixelHeight(m_nodeFont, 16);
     m_branchFont = m_nodeFont;
     Bind(wxEVT_PAINT, &CTreeCtrlEx::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});

@@ -321,6 +321,12 @@ void CCmdNameXmlInfo::AttachControl(ISettingControl* control) {
     }
 }
 
+void CCmdNameXmlInfo::SetControlGeometry(int top, int left, int width, const RowRect& area) {
+    if (!m_control) return;
+    m_control->SetGeometry(top, left, width);
+    m_control->LayoutAt(area);
+}
+
 void CCmdNameXmlInfo::BindLibraryEntry(CCmdNameXmlInfo* entry) {
     if (entry) {
         if (!m_libraryEntry) {

@@ -72,6 +72,9 @@ public:
 
     // Takes ownership of the control (the window layer creates it by keyword).
     void AttachControl(ISettingControl* control);
+    // Places the bound control: its vertical place, left edge and width, then
+    // its windows in the area.
+    virtual void SetControlGeometry(int top, int left, int width, const RowRect& area);
     void BindLibraryEntry(CCmdNameXmlInfo* entry);
 
     bool NotifyDependents();

@@ -2,6 +2,7 @@
 
 #include "CmdNameXmlInfo.h"
 #include "DescriptionText.h"
+#include "shell/Parse.h"
 #include "shell/Utilities.h"
 #include "NumberNameXmlInfo.h"
 #include "PageMntXmlInfo.h"
@@ -10,11 +11,14 @@
 
 #include <wx/xml/xml.h>
 
+#include <algorithm>
+
 CGroupNameXmlInfo::CGroupNameXmlInfo() = default;
 
 CGroupNameXmlInfo::~CGroupNameXmlInfo() {
     Clear();
     delete m_titleControl;
+    if (m_tabContainer) m_tabContainer->DestroyContainer();
 }
 
 void CGroupNameXmlInfo::Clear() {
@@ -178,6 +182,44 @@ void CGroupNameXmlInfo::ComposeAssemblyValue() {
     m_ownerItem->SetValue(text, &text);
 }
 
+namespace {
+
+// The value of each part: the text after its command name up to the next
+// part's name ("TMO3000DLY500" gives 3000 and 500); empty when a name is missing.
+std::vector<wxString> SplitAssemblyValue(const wxString& value, const std::vector<CCmdNameXmlInfo*>& parts) {
+    std::vector<wxString> values(parts.size());
+    wxString rest = value;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const wxString& name = parts[i]->m_commandName;
+        int pos = name.empty() ? wxNOT_FOUND : rest.Find(name);
+        if (pos == wxNOT_FOUND) continue;
+        rest = rest.Mid(pos + name.length());
+        int next = i + 1 < parts.size() && !parts[i + 1]->m_commandName.empty()
+                       ? rest.Find(parts[i + 1]->m_commandName)
+                       : wxNOT_FOUND;
+        values[i] = next == wxNOT_FOUND ? rest : rest.Left(next);
+        rest = next == wxNOT_FOUND ? wxString() : rest.Mid(next);
+    }
+    return values;
+}
+
+}  // namespace
+
+void CGroupNameXmlInfo::LoadAssemblyParts() {
+    if (!m_ownerItem) return;
+    const std::vector<wxString> current = SplitAssemblyValue(m_ownerItem->m_currentValue, m_items);
+    const std::vector<wxString> device = SplitAssemblyValue(m_ownerItem->m_deviceValue, m_items);
+    const std::vector<wxString> saved = SplitAssemblyValue(m_ownerItem->m_savedValue, m_items);
+    const std::vector<wxString> def = SplitAssemblyValue(m_ownerItem->m_defaultValue, m_items);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        CCmdNameXmlInfo* part = m_items[i];
+        part->m_currentValue = part->m_displayText = current[i];
+        part->m_deviceValue = device[i];
+        part->m_savedValue = saved[i];
+        part->m_defaultValue = def[i];
+    }
+}
+
 bool CGroupNameXmlInfo::ApplyAssemblyRange(const wxString& range) {
     wxString rest = range;
     if (m_number) {
@@ -194,6 +236,12 @@ bool CGroupNameXmlInfo::ApplyAssemblyRange(const wxString& range) {
             continue;
         }
         item->m_range = rest.Left(pos);
+        // A part's rows check their numbers against its own "a-b".
+        long low = 0, high = 0;
+        if (ParseIntRange(item->m_range, low, high)) {
+            item->m_minimum = static_cast<int>(low);
+            item->m_maximum = static_cast<int>(high);
+        }
         rest = rest.Mid(pos + item->m_commandName.length());
         kept.push_back(item);
     }
@@ -210,5 +258,96 @@ bool CGroupNameXmlInfo::ApplyAssemblyRange(const wxString& range) {
         }
         m_items.insert(m_items.end(), copies.begin(), copies.end());
     }
+    return true;
+}
+
+namespace {
+constexpr int kRowGap = 6;           // between rows, and after the caption row
+constexpr int kTabValueWidth = 160;  // value width of a group showing tabs
+constexpr int kTabInset = 10;        // a tab container sits this far inside the caption's indent
+constexpr int kNoControlWidth = 40;  // value width counted for a row without control
+}  // namespace
+
+void CGroupNameXmlInfo::Layout(int top, int left, int width, const RowRect& area) {
+    if (!m_titleControl || !m_shown) return;
+    m_titleControl->SetGeometry(top, left, width);
+    m_titleControl->LayoutAt(area);
+    if (!m_expanded) return;
+    if (m_showTitle) top += m_titleControl->GetRowHeight() + kRowGap;
+    if (m_tabContainer) {
+        RowRect r;
+        m_titleControl->GetPageClientRect(r);
+        r.left += left;
+        r.right += left;
+        if (width > 0 && r.Width() > width) r.right = r.left + width;
+        const int x = r.left + m_indent - kTabInset;
+        const int y = r.top + top;
+        if (m_isTabGroupEx)
+            m_tabContainer->Place(x, y, r.right - kTabInset - x, r.bottom + top - y);
+        else
+            m_tabContainer->Place(x, y, r.right - kTabInset - x, m_tabContainer->GetPreferredHeight());
+        return;
+    }
+    for (CCmdNameXmlInfo* item : m_items) {
+        if (!item->m_control) continue;
+        item->SetControlGeometry(top, left, width, area);
+        if (item->m_control->IsShown()) top += item->m_control->GetRowHeight() + kRowGap;
+    }
+}
+
+int CGroupNameXmlInfo::GetRowsHeight() const {
+    if (!m_titleControl || !m_shown || !m_expanded) return 0;
+    if (m_tabContainer) return m_tabContainer->GetHeight();
+    int height = 0;
+    for (const CCmdNameXmlInfo* item : m_items)
+        if (item->m_control && item->m_control->IsShown()) height += item->m_control->GetRowHeight() + kRowGap;
+    return height;
+}
+
+int CGroupNameXmlInfo::GetHeight() const {
+    if (!m_titleControl || !m_shown) return 0;
+    return (m_showTitle ? m_titleControl->GetRowHeight() + kRowGap : 0) + GetRowsHeight();
+}
+
+int CGroupNameXmlInfo::GetLabelWidth(const TextMeasurer& measure) {
+    if (m_tabContainer) return m_tabContainer->GetLabelWidth(measure);
+    if (m_labelWidth != 0) return m_labelWidth;
+    int widest = 0;
+    for (CCmdNameXmlInfo* item : m_items) {
+        if (item->m_labelWidth == 0 && item->m_control) item->m_labelWidth = item->m_control->MeasureLabel(measure);
+        widest = std::max(widest, item->m_labelWidth);
+    }
+    m_labelWidth = widest;
+    return widest;
+}
+
+int CGroupNameXmlInfo::GetValueWidth() const {
+    if (m_tabContainer && m_isTabGroup) return kTabValueWidth;
+    if (m_tabContainer && m_isTabGroupEx) {
+        int inner = m_tabContainer->GetInnerPageWidth();
+        return inner > 0 ? inner + 20 : 0;
+    }
+    int widest = 0;
+    for (const CCmdNameXmlInfo* item : m_items)
+        widest = std::max(widest, item->m_control ? item->m_control->GetValueWidth() : kNoControlWidth);
+    return widest;
+}
+
+bool CGroupNameXmlInfo::Show(bool expand) {
+    m_expanded = expand;
+    for (CCmdNameXmlInfo* item : m_items)
+        if (item->m_control) item->m_control->Show(expand && item->m_shownByEvents);
+    if (m_tabContainer) m_tabContainer->Show(expand);
+    if (m_titleControl) {
+        m_titleControl->SyncState();
+        m_titleControl->RelayoutParent();
+    }
+    return true;
+}
+
+bool CGroupNameXmlInfo::Enable(bool enabled) {
+    for (CCmdNameXmlInfo* item : m_items)
+        if (item->m_control) item->m_control->Enable(enabled);
+    if (m_tabContainer) m_tabContainer->Enable(enabled);
     return true;
 }

@@ -34,10 +34,26 @@ public:
     CPageXmlInfo* FindTabPage(const wxString& name) const;
     void CollectCommands(std::map<wxString, CCmdNameXmlInfo*>& map) const;
 
+    // Layout of the group's windows: the caption row, then its rows one below
+    // the other (rows 6 pixels apart), or its tab container.
+    virtual void Layout(int top, int left, int width, const RowRect& area);
+    int GetHeight() const;
+    int GetRowsHeight() const;
+    // The widest label of the rows (measured once, then cached) and the widest
+    // value window (40 for a row without control).
+    int GetLabelWidth(const TextMeasurer& measure);
+    int GetValueWidth() const;
+    // Expands or collapses the rows; rows hidden by events stay hidden.
+    bool Show(bool expand);
+    bool Enable(bool enabled);
+
     bool HasShownRow(const CCmdNameXmlInfo* trigger, int flag) const;
     void RestoreDefaults();
     void ComposeAssemblyValue();
     bool ApplyAssemblyRange(const wxString& range);
+    // The parts take their values from the ASSEMBLY item's values (the inverse
+    // of ComposeAssemblyValue), so that editing one part keeps the others.
+    void LoadAssemblyParts();
     // Shows or hides the caption row after events (the group's "shown" flag).
     void ShowCaption(bool show);
     bool IsEmptyGroup() const;
@@ -49,7 +65,9 @@ public:
     int m_itemsPerRepetition = 0;
     std::vector<CCmdNameXmlInfo*> m_items;            // owned
     ISettingControl* m_titleControl = nullptr;        // owned; set by the window layer
-    // The tab containers exist only as windows; the window layer tells the model.
+    // The tab containers exist only as windows; the window layer gives the
+    // group its container and sets the flag of its kind.
+    IGroupTabContainer* m_tabContainer = nullptr;     // owned (DestroyContainer)
     bool m_hasTabContainer = false;
     bool m_hasTabContainerEx = false;
     bool m_expanded = true;

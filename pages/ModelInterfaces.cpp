@@ -19,3 +19,4 @@ void ICommandObject::TrackCropSetting(const wxString&, const wxString&) {}
 bool ICommandObject::IsLibraryManaged(const wxString&) { return false; }
 void ICommandObject::ApplyLibraryChange(CCmdNameXmlInfo&) {}
 void ICommandObject::NotifyOwner(int, long, long) {}
+bool ICommandObject::GetAimingGeometry(int&, int&, int&, int&) const { return false; }

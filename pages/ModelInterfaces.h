@@ -4,6 +4,7 @@
 // setting controls and the windows implement these interfaces and hand them in.
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class CCmdNameXmlInfo;
@@ -17,9 +18,28 @@ class CCmdGetRangeLenMnt;
 // Window messages the model raises; the window layer maps them to its events.
 enum : int {
     kMsgPageRelayout = 1482,   // a page lays itself out again after events
+    kMsgPageRelaidOut = 1483,  // a page laid itself out again (to its tab container)
     kMsgItemChanged = 1977,    // a setting item's value changed
     kMsgRfidSwitch = 10445,    // the URFDCH setting changed
 };
+
+// A rectangle of a settings page in pixels (left/top inclusive, right/bottom
+// exclusive), as rows and groups are placed. Empty when it has no area.
+struct RowRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    bool IsZero() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    bool operator==(const RowRect&) const = default;
+};
+
+// The size of a text drawn on one line in the rows' font. The windows measure
+// with their device context; tests hand in fixed sizes.
+struct TextExtent {
+    int width = 0, height = 0;
+};
+using TextMeasurer = std::function<TextExtent(const wxString& text)>;
 
 // The control bound to one setting item. Items own their control (a copy does
 // not). Every call may come while the control has no window yet.
@@ -31,8 +51,9 @@ public:
     virtual void ShowCurrentValue() = 0;
     virtual void SetChangedMark(bool changed) = 0;
     // The options of a list changed (another command's value moved).
-    virtual void ReloadOptions() = 0;
-    virtual void Show(bool show) = 0;
+    virtual bool ReloadOptions() = 0;
+    // A row whose events hid it stays hidden when asked to show (answer true).
+    virtual bool Show(bool show) = 0;
     virtual bool IsShown() const = 0;
     virtual void SetShownByEvents(bool shown) = 0;
     virtual void SetLabelText(const wxString& text) = 0;
@@ -42,6 +63,54 @@ public:
     // The hot row: one row at a time shows its label highlighted.
     virtual void SetHot() {}
     virtual void ClearHot() {}
+
+    // What a group needs to stack its rows (a control without windows answers
+    // with its defaults).
+    virtual bool Enable(bool /*enabled*/) { return true; }
+    virtual int GetRowHeight() const { return 0; }
+    virtual int GetValueWidth() const { return 0; }
+    // The width of the label column this row needs (0 without a label); may
+    // raise the row height for a label that wraps.
+    virtual int MeasureLabel(const TextMeasurer& /*measure*/) { return 0; }
+    virtual void SetLabelWidth(int /*width*/) {}
+    virtual void SetRowWidth(int /*width*/) {}
+    // Vertical place of the row on the page (already less the scroll
+    // position), the left edge and the width the host lays it out with.
+    virtual void SetGeometry(int /*rowPosition*/, int /*xOrigin*/, int /*layoutWidth*/) {}
+    // Places the windows in the area (an all-zero area: the host's left edge
+    // over the layout width).
+    virtual void LayoutAt(const RowRect& /*area*/) {}
+    // The client area of the page that hosts the row; false without one.
+    virtual bool GetPageClientRect(RowRect& /*rect*/) const { return false; }
+    // The row's look follows the model again (a group caption's expand mark).
+    virtual void SyncState() {}
+};
+
+// The window of a tab group (tabs, or a navigation-file tab strip) as the group
+// lays it out. Made and given to the group by the window layer; the group
+// destroys it through DestroyContainer.
+class IGroupTabContainer {
+public:
+    virtual ~IGroupTabContainer() = default;
+    virtual void DestroyContainer() = 0;
+    // Moves the container into the rectangle and lays out its page.
+    virtual void Place(int x, int y, int width, int height) = 0;
+    virtual int GetPreferredHeight() = 0;
+    virtual int GetHeight() const = 0;
+    virtual int GetLabelWidth(const TextMeasurer& measure) = 0;
+    // Label plus value width of the inner page, 0 without one.
+    virtual int GetInnerPageWidth() = 0;
+    virtual void Show(bool show) = 0;
+    virtual void Enable(bool enabled) = 0;
+    virtual bool OnPageEnter() = 0;
+    virtual bool OnPageLeave() = 0;
+};
+
+// A window owned by a model object (a navigation node's page window): the
+// model deletes it, which destroys the window.
+class IOwnedWindow {
+public:
+    virtual ~IOwnedWindow() = default;
 };
 
 // An on/off lamp of a panel that mirrors an item's value (off for "0").
@@ -124,4 +193,7 @@ public:
     virtual void ApplyLibraryChange(CCmdNameXmlInfo& item);
     // A message to the configuration window (10445); nothing without one.
     virtual void NotifyOwner(int message, long wParam, long lParam);
+    // The image size and the aiming position, once the device's values were
+    // read; false before (and for a command object without images).
+    virtual bool GetAimingGeometry(int& imageWidth, int& imageHeight, int& aimX, int& aimY) const;
 };

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <memory>
+
 class CPageXmlInfo;
 class wxXmlNode;
 
@@ -20,4 +22,6 @@ public:
     wxString m_name;
     CPageXmlInfo* m_page = nullptr;  // not owned
     ICommandObject* m_cmdObject;
+    // The page window, made on demand by the window layer; it goes with the node.
+    std::unique_ptr<IOwnedWindow> m_pageWindow;
 };

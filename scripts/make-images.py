@@ -106,6 +106,24 @@ def sliders():
                               "-stroke", GREY, "-strokewidth", "1", "-draw", "line 10,9 23,9"], "Slider/SliderVB.png")
 
 
+def spin():
+    # The range edit's spin: two halves of 14 x 12 with an arrow each; pressed forms darker.
+    for name, face, up in (("spin_up.png", WHITE, True), ("spin_up_click.png", "#C8D4EA", True),
+                           ("spin_down.png", WHITE, False), ("spin_down_click.png", "#C8D4EA", False)):
+        arrow = "polygon 3,8 10,8 6,4" if up else "polygon 3,4 10,4 6,8"
+        convert(canvas(14, 12) + ["-fill", face, "-stroke", "#8FA3C8", "-draw", "rectangle 0,0 13,11",
+                                  "-fill", BLUE, "-stroke", "none", "-draw", arrow], name)
+
+
+def tool_strips():
+    # Background pieces of the tool strips, 64 high: left end (471), middle (472), right end (473).
+    convert(canvas(16, 64, "#E4EBF7") + ["-fill", "#C5D3EC", "-draw", "rectangle 0,63 15,63",
+                                         "-fill", BLUE, "-draw", "rectangle 0,0 3,63"], "bitmap471.png")
+    convert(canvas(8, 64, "#E4EBF7") + ["-fill", "#C5D3EC", "-draw", "rectangle 0,63 7,63"], "bitmap472.png")
+    convert(canvas(16, 64, "#E4EBF7") + ["-fill", "#C5D3EC", "-draw", "rectangle 0,63 15,63",
+                                         "-fill", BLUE, "-draw", "rectangle 12,0 15,63"], "bitmap473.png")
+
+
 def chart_tabs():
     for side in ("left", "right"):
         normal = "btn_left_noamal.png" if side == "left" else "btn_right_normal.png"
@@ -169,7 +187,6 @@ def top_bar():
                                      "-font", FONT, "-pointsize", "20", "-fill", WHITE,
                                      "-annotate", "+44+28", "Vendrix"], "bitmap4137.png")
     convert(canvas(8, 40, DARK), "bitmap4134.png")
-    convert(canvas(8, 56, "#E4EBF7") + ["-fill", "#C5D3EC", "-draw", "rectangle 0,55 7,55"], "bitmap472.png")
 
 
 def home_page():
@@ -213,13 +230,63 @@ def home_page():
         convert(canvas(24, 24) + glyph(kind, WHITE), f"{name}1.png")
 
 
+def quick_selection():
+    """Quick device selection tool (Images/tool/): step badge, block title, the mil
+    calculator button, the readers and the installation picture."""
+    badge = "#458A94"   # RGB(69, 138, 148)
+    convert(canvas(60, 28) + ["-fill", badge, "-draw", "roundrectangle 0,0 59,27 6,6"], "tool/step.png")
+    convert(canvas(200, 28, WHITE) + ["-fill", badge, "-draw", "rectangle 0,0 3,27",
+                                      "-fill", "#D8D8D8", "-draw", "rectangle 0,27 199,27"], "tool/title.png")
+    # The mil calculator button: outlined at rest (help1), filled when hovered or pressed (help).
+    for name, face, mark in (("tool/help1.png", "none", BLUE), ("tool/help.png", BLUE, WHITE)):
+        convert(canvas(24, 24) + ["-fill", face, "-stroke", BLUE, "-strokewidth", "2",
+                                  "-draw", "circle 11.5,11.5 11.5,1.5",
+                                  "-stroke", "none", "-fill", mark, "-font", FONT, "-pointsize", "15",
+                                  "-gravity", "center", "-annotate", "+0+0", "?"], name)
+    # Readers seen from the front: housing, lens and status light.
+    for name, body, ring in (("tool/reader_fixed.png", "#4A4F57", "#9AA3AE"),
+                             ("tool/reader_liquid.png", "#2F6F78", "#E0B040")):
+        convert(canvas(160, 120) + ["-fill", body, "-draw", "roundrectangle 8,14 151,105 12,12",
+                                    "-fill", "#23262B", "-draw", "rectangle 20,0 140,14",
+                                    "-fill", ring, "-draw", "circle 80,60 80,26",
+                                    "-fill", "#111318", "-draw", "circle 80,60 80,36",
+                                    "-fill", "#5A7CC0", "-draw", "circle 72,52 72,47",
+                                    "-fill", "#3CB371", "-draw", "circle 134,28 134,24"], name)
+    # The installation seen from the side: the reader's view cone from the top
+    # down to the field on the belt. The result texts are written at marks in this
+    # picture's pixels: range (130, 112) on the dark depth-of-field band, height
+    # (226, 62) right of its dimension line, field width (124, 294) below the width
+    # line, field height (10, 226) left of the height line.
+    arrow = ["-fill", "none", "-stroke", "#555555", "-strokewidth", "1"]
+    convert(canvas(340, 320) + [
+        "-fill", "#1F4E5A", "-stroke", "none", "-draw", "rectangle 100,104 330,142",
+        "-fill", "#6FA8DC80", "-draw", "polygon 150,0 80,206 220,206",
+        "-fill", "none", "-stroke", BLUE, "-strokewidth", "2",
+        "-draw", "line 150,0 80,206", "-draw", "line 150,0 220,206",
+        "-fill", "#9E9E9E", "-stroke", "none", "-draw", "rectangle 20,270 320,278",
+        "-fill", "#DCE6F5", "-stroke", BLUE, "-strokewidth", "2",
+        "-draw", "polygon 80,206 220,206 238,268 62,268",
+        "-fill", "#222222", "-stroke", "none",
+        "-draw", "rectangle 128,226 131,248", "-draw", "rectangle 135,226 136,248",
+        "-draw", "rectangle 140,226 144,248", "-draw", "rectangle 148,226 149,248",
+        "-draw", "rectangle 153,226 156,248", "-draw", "rectangle 160,226 161,248",
+        "-draw", "rectangle 165,226 168,248"] + arrow + [
+        "-draw", "line 222,2 222,237", "-draw", "polyline 218,8 222,2 226,8", "-draw", "polyline 218,231 222,237 226,231",
+        "-draw", "line 62,282 238,282", "-draw", "polyline 68,278 62,282 68,286", "-draw", "polyline 232,278 238,282 232,286",
+        "-draw", "line 56,206 56,268", "-draw", "polyline 52,212 56,206 60,212", "-draw", "polyline 52,262 56,268 60,262",
+    ], "tool/topview.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
     sliders()
+    spin()
+    tool_strips()
     chart_tabs()
     top_bar()
     home_page()
+    quick_selection()
 
 
 if __name__ == "__main__":

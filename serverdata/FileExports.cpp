@@ -1,5 +1,5 @@
 // Upload of an attachment and download of a project's files.
-#include "serverdata/QxData.h"
+#include "serverdata/include/QxData.h"
 
 #include "CallCommon.h"
 #include "InetFile.h"

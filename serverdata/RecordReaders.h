@@ -1,7 +1,7 @@
 #pragma once
 // Fill the server records from the JSON texts of reply elements, and make the
 // arrays the list calls hand out.
-#include "serverdata/ServerRecords.h"
+#include "serverdata/include/ServerRecords.h"
 
 #include <string>
 #include <vector>

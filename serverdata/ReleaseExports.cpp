@@ -1,5 +1,5 @@
 // Release of what the library handed out.
-#include "serverdata/QxData.h"
+#include "serverdata/include/QxData.h"
 
 #include "RecordReaders.h"
 

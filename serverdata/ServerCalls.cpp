@@ -1,6 +1,6 @@
 // The server's operations: agents, projects, devices, statistics, problems and
 // update permissions and records.
-#include "serverdata/QxData.h"
+#include "serverdata/include/QxData.h"
 
 #include "CallCommon.h"
 #include "RecordReaders.h"

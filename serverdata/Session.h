@@ -1,7 +1,7 @@
 #pragma once
 // The session values of the last login: every call after the login sends the
 // user name and token, the agent calls the agent number too.
-#include "serverdata/ServerRecords.h"
+#include "serverdata/include/ServerRecords.h"
 
 #include <string>
 

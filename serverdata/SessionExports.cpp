@@ -1,5 +1,5 @@
 // Login, logout and the password change.
-#include "serverdata/QxData.h"
+#include "serverdata/include/QxData.h"
 
 #include "CallCommon.h"
 #include "WideText.h"

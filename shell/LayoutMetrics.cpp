@@ -6,6 +6,7 @@ int g_screenHeight = 0;
 int g_controlHeight = 24;
 int g_rowHeight = 48;
 int g_valueWidth = 160;
+int g_labelColumnWidth = 160;
 int g_editorValueWidth = 120;
 int g_enableColumnWidth = 160;
 int g_pageMinWidth = 280;
@@ -27,6 +28,7 @@ void InitLayoutMetrics(int defaultFontHeight) {
         g_rowHeight = 2 * defaultFontHeight - 4;
     }
     g_valueWidth = ScaleToScreen(160);
+    g_labelColumnWidth = ScaleToScreen(160);
     g_editorValueWidth = ScaleToScreen(120);
     g_enableColumnWidth = ScaleToScreen(160);
     g_pageMinWidth = ScaleToScreen(280);

@@ -7,6 +7,7 @@ extern int g_screenHeight;
 extern int g_controlHeight;      // value window inside a setting row (font height + 4)
 extern int g_rowHeight;          // setting row (2 x font height - 4)
 extern int g_valueWidth;         // 160
+extern int g_labelColumnWidth;   // 160: width at which row labels wrap
 extern int g_editorValueWidth;   // 120
 extern int g_enableColumnWidth;  // 160
 extern int g_pageMinWidth;       // 280

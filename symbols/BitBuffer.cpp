@@ -29,12 +29,12 @@ bool BCBitBuffer::AppendBits(uint8_t source, int count) {
         m_data = grown;
         m_capacity = capacity;
     }
-    for (int i = 0; i < count; ++i) {
-        if (source & (0x80 >> i)) {
-            int b = m_bitCount + i;
-            m_data[b / 8] |= static_cast<uint8_t>(0x80 >> (b % 8));
-        }
-    }
+    // The top `count` bits, placed from bit m_bitCount on; the storage past the
+    // last bit is zero, so OR places them, spilling into the next byte at most.
+    const unsigned bits = source & (0xFF00u >> count);
+    const int at = m_bitCount / 8, shift = m_bitCount % 8;
+    m_data[at] |= static_cast<uint8_t>(bits >> shift);
+    if (shift + count > 8) m_data[at + 1] |= static_cast<uint8_t>(bits << (8 - shift));
     m_bitCount += count;
     m_byteCount = (m_bitCount + 7) / 8;
     return true;

@@ -1,9 +1,10 @@
 #include "symbols/BitmapWriter.h"
 
 #include "symbols/Symbol.h"
-#include "symbols/include/BmpBytes.h"
+#include "symbols/BmpBytes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,37 @@ constexpr int64_t kMaxPixelBytes = 256LL * 1024 * 1024;
 using bmp::Get32;
 
 bool Bit(const uint8_t* row, int x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; }
+
+// Eight surface pixels (one byte each, 1 black) as one byte of a packed row, the
+// first pixel in the most significant bit. On little-endian machines the eight
+// low bits meet in the top byte of one multiplication; the terms never overlap,
+// so nothing carries.
+uint8_t PackEight(const uint8_t* pixels) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t v;
+        std::memcpy(&v, pixels, 8);
+        v &= 0x0101010101010101ULL;
+        return static_cast<uint8_t>((v * 0x8040201008040201ULL) >> 56);
+    } else {
+        unsigned byte = 0;
+        for (int k = 0; k < 8; ++k) byte |= (pixels[k] & 1u) << (7 - k);
+        return static_cast<uint8_t>(byte);
+    }
+}
+
+// Sets the pixels [from, to) of a packed row, most significant bit first.
+void SetPixels(uint8_t* row, int from, int to) {
+    const int firstByte = from >> 3, lastByte = (to - 1) >> 3;
+    const uint8_t head = static_cast<uint8_t>(0xFF >> (from & 7));
+    const uint8_t tail = static_cast<uint8_t>(0xFF << (7 - ((to - 1) & 7)));
+    if (firstByte == lastByte) {
+        row[firstByte] |= head & tail;
+        return;
+    }
+    row[firstByte] |= head;
+    std::memset(row + firstByte + 1, 0xFF, static_cast<size_t>(lastByte - firstByte - 1));
+    row[lastByte] |= tail;
+}
 
 // The font height is the band height; a negative height (an em height) takes
 // its magnitude rather than shrinking the picture below its bars.
@@ -96,7 +128,8 @@ void BCBitmapWriter::SetMatrix(const uint8_t* matrix, int widthModules, int heig
     m_heightModules = heightModules;
     m_moduleWidth = moduleWidth;
     m_moduleHeight = moduleHeight;
-    m_rowWidth = widthModules * moduleWidth;
+    // Kept within int for any sizes an encoder passes; Render refuses the image.
+    m_rowWidth = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(widthModules) * moduleWidth, INT32_MIN, INT32_MAX));
 }
 
 void BCBitmapWriter::SetBars(const uint8_t* row, int moduleWidth, int rowWidth, int barHeight, const uint8_t* text,
@@ -202,15 +235,14 @@ int BCBitmapWriter::Finish() {
 // The surface is top-down and its first row is picture row `top`; picture row y
 // is stored row height - 1 - y.
 void BCBitmapWriter::StoreSurface(const BCSurface& surface, int top) {
+    const int whole = m_width / 8;
     for (int y = 0; y < surface.height; ++y) {
         uint8_t* dst = m_image + kHeaderSize + static_cast<ptrdiff_t>(m_height - 1 - (top + y)) * m_rowSize;
         std::memset(dst, 0, static_cast<size_t>(m_rowSize));
         const uint8_t* src = surface.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
-        for (int x = 0; x < m_width; x += 8) {
-            unsigned byte = 0;
-            for (int k = 0; k < 8 && x + k < m_width; ++k) byte |= (src[x + k] & 1u) << (7 - k);
-            dst[x >> 3] = static_cast<uint8_t>(byte);
-        }
+        for (int i = 0; i < whole; ++i) dst[i] = PackEight(src + 8 * i);
+        for (int x = 8 * whole; x < m_width; ++x)
+            dst[x >> 3] |= static_cast<uint8_t>((src[x] & 1u) << (7 - (x & 7)));
     }
 }
 
@@ -221,20 +253,23 @@ int BCBitmapWriter::RenderMatrix() {
         static_cast<int64_t>(m_heightModules) * m_moduleHeight > INT32_MAX / 2)
         return BC_NO_IMAGE_MEMORY;
     if (!StartImage(m_widthModules * m_moduleWidth, m_heightModules * m_moduleHeight)) return BC_NO_IMAGE_MEMORY;
-    int matrixRowBytes = (m_widthModules + 7) / 8;
+    const int matrixRowBytes = (m_widthModules + 7) / 8;
     for (int r = 0; r < m_heightModules; ++r) {
-        if (!m_bits.Reset(m_rowSize)) return BC_NO_MEMORY;
         const uint8_t* modules = m_row + static_cast<ptrdiff_t>(r) * matrixRowBytes;
-        for (int c = 0; c < m_widthModules; ++c) {
-            uint8_t bit = Bit(modules, c) ? 0x80 : 0;
-            for (int k = 0; k < m_moduleWidth; ++k)
-                if (!m_bits.AppendBits(bit, 1)) return BC_NO_MEMORY;
+        uint8_t* first = m_image + kHeaderSize + static_cast<ptrdiff_t>(r) * m_moduleHeight * m_rowSize;
+        // The picture starts white: each run of dark modules sets one run of pixels.
+        for (int c = 0; c < m_widthModules;) {
+            if (!Bit(modules, c)) {
+                ++c;
+                continue;
+            }
+            int end = c + 1;
+            while (end < m_widthModules && Bit(modules, end)) ++end;
+            SetPixels(first, c * m_moduleWidth, end * m_moduleWidth);
+            c = end;
         }
-        for (int k = 0; k < m_moduleHeight; ++k) {
-            uint8_t* dst = m_image + kHeaderSize + static_cast<ptrdiff_t>(r * m_moduleHeight + k) * m_rowSize;
-            std::memcpy(dst, m_bits.Data(), static_cast<size_t>(m_rowSize));
-        }
-        m_bits.Clear();
+        for (int k = 1; k < m_moduleHeight; ++k)
+            std::memcpy(first + static_cast<ptrdiff_t>(k) * m_rowSize, first, static_cast<size_t>(m_rowSize));
     }
     return Finish();
 }

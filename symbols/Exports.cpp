@@ -1,6 +1,9 @@
 #include "symbols/include/Glyphor.h"
 
 #include "symbols/Code128.h"
+#include "symbols/DataMatrix.h"
+#include "symbols/Pdf417.h"
+#include "symbols/QRCode.h"
 #include "symbols/Symbol.h"
 
 #include <memory>
@@ -8,16 +11,21 @@
 
 namespace {
 
-// The encoders of PDF417, QR Code and Data Matrix join this table as they are
-// built; until then their symbologies are refused like any unknown one.
+// Symbologies without an encoder here are refused like any unknown one.
 std::unique_ptr<BCSymbol> CreateEncoder(int32_t symbology) {
     switch (symbology) {
+        case BC_PDF417: return std::unique_ptr<BCSymbol>(new (std::nothrow) BCPdf417());
         case BC_CODE128: return std::unique_ptr<BCSymbol>(new (std::nothrow) BCCode128());
+        case BC_QRCODE: return std::unique_ptr<BCSymbol>(new (std::nothrow) BCQRCode());
+        case BC_DATAMATRIX: return std::unique_ptr<BCSymbol>(new (std::nothrow) BCDataMatrix());
         default: return nullptr;
     }
 }
 
-bool Selectable(int32_t symbology) { return symbology == BC_CODE128; }
+bool Selectable(int32_t symbology) {
+    return symbology == BC_PDF417 || symbology == BC_QRCODE || symbology == BC_DATAMATRIX ||
+           symbology == BC_CODE128;
+}
 
 }  // namespace
 

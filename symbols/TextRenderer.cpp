@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <strings.h>
 #include <tuple>
@@ -45,8 +46,8 @@ void BCSurface::Fill(int x0, int y0, int x1, int y1, uint8_t value) {
     y0 = std::max(y0, 0);
     x1 = std::min(x1, width);
     y1 = std::min(y1, height);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) At(x, y) = value;
+    if (x1 <= x0) return;
+    for (int y = y0; y < y1; ++y) std::memset(&At(x0, y), value, static_cast<size_t>(x1 - x0));
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Exports of the code-image middle layer: the parameter blocks of the next code,
 // its generation through the symbol encoder, and the held image.
-#include "symbols/include/BarcodeParams.h"
+#include "BarcodeParams.h"
 
 #include <cstdint>
 

@@ -11,6 +11,7 @@
 #include "devicelink/firmware/Timing.h"
 #include "platform/Tick.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <cstring>
@@ -27,13 +28,26 @@ bool IsSerial(qxds_handle* h) { return h->kind.load() == QXDS_KIND_SERIAL; }
 
 void CloseAndWait(qxds_handle* h) { devicelink::StopReader(h); }
 
-// Empties the ring and drops whatever still trickles in, in 4096-byte reads of 10 ms.
+// Empties the ring and drops whatever still trickles in, in 4096-byte reads of 10 ms,
+// for no longer than a clean would wait.
 void DrainInput(qxds_handle* h) {
     devicelink::DiscardUnwantedData(h, 0);
-    uint8_t buffer[4096];
-    while (devicelink::ReadCore(h, buffer, sizeof buffer, 10, 10, nullptr, 0) == sizeof buffer) {
-    }
+    devicelink::DrainFor(h, 10, 10, 10 + h->clean_limit_ms);
 }
+
+// What is left of a window that began at start.
+uint32_t Remaining(uint32_t start, uint32_t window) {
+    const uint32_t elapsed = platform::GetTickMs() - start;
+    return elapsed >= window ? 0 : window - elapsed;
+}
+
+// A discard inside the probe loop waits for a quiet line no longer than this: a
+// device that keeps talking is probed again rather than waited out.
+constexpr uint32_t kProbeDiscardLimitMs = 100;
+
+// The longest erase a loader is granted (the slow erase's time-out); a fast erase
+// that keeps signalling is not given more.
+constexpr uint32_t kEraseLimitMs = 150000;
 
 class Run {
 public:
@@ -219,14 +233,19 @@ uint32_t Run::ProbeLoop(uint32_t i) {
         readTime = std::max<uint32_t>(options_.probe_read_ms, 10);
     }
     window = LongWait(window);
+    // The window bounds the whole loop, the line change and the first discard too.
+    const uint32_t start = platform::GetTickMs();
+    ProgressTimer timer{start, start, window};
+    auto discard = [&] {
+        const uint32_t left = Remaining(start, window);
+        devicelink::DiscardUnwantedData(h_, std::min<uint32_t>(20, left), std::min(kProbeDiscardLimitMs, left));
+    };
     if (IsSerial(h_)) SetLine(9600);
-    devicelink::DiscardUnwantedData(h_, 20);
+    discard();
     if (i == 0 && vadozPort_ && !singleRun_ && canReconnect_ && !noForceClose_) {
         QXFW_LOG(4, "Force Close VADOZ Serial Port");
         CloseAndWait(h_);
     }
-    const uint32_t start = platform::GetTickMs();
-    ProgressTimer timer{start, start, window};
     uint32_t percent = 0;
     for (;;) {
         devicelink::DiscardUnwantedData(h_, 0);
@@ -239,6 +258,8 @@ uint32_t Run::ProbeLoop(uint32_t i) {
                      unsigned{watchEnabled_});
             CloseAndWait(h_);
             if (!canReconnect_ || !watchEnabled_) return kErrNoAnswer;
+            // Happens once a run: the reconnect is one bounded wait, and the device
+            // that comes back gets at least one probe before the window is looked at.
             canReconnect_ = false;
             reconnected_ = true;
             QXFW_LOG(4, "%s %s", name_, "wait_and_reconnect");
@@ -247,13 +268,14 @@ uint32_t Run::ProbeLoop(uint32_t i) {
         }
         const int b = ReadByte(h_, readTime);
         if (b == kLoaderReady) break;
-        if (b < 0) {
-            if (!ProgressPercent(timer, &percent)) return kErrNoAnswer;
-            Put(progress_->prepare_percent, percent);
-            continue;
+        if (b >= 0) {
+            QXFW_LOG(2, "********** Error: Invalid Reponse ch:%02X !!!!!!!!!!", static_cast<unsigned>(b));
+            discard();
         }
-        QXFW_LOG(2, "********** Error: Invalid Reponse ch:%02X !!!!!!!!!!", static_cast<unsigned>(b));
-        devicelink::DiscardUnwantedData(h_, 20);
+        // Whatever came back, the window is looked at on every pass: a device that
+        // answers each probe at once with anything but '<' must not keep the run here.
+        if (!ProgressPercent(timer, &percent)) return kErrNoAnswer;
+        Put(progress_->prepare_percent, percent);
     }
     QXFW_LOG(5, "%s=%i", "Send", static_cast<int>(platform::GetTickMs() - start));
     return kOk;
@@ -320,8 +342,10 @@ uint32_t Run::Parameters(const qxds_section_info& image, uint32_t& frameSize, ui
     }
     if (c == '4') {
         if (!SendCommand(h_, LongWait(4000), ">Erase")) return kErrNoAnswer;
+        const uint32_t eraseLimit = LongWait(kEraseLimitMs);
         int b;
         while ((b = ReadByte(h_, LongWait(4000))) == kErasing) {
+            if (platform::GetTickMs() - start >= eraseLimit) return kErrNoAnswer;
         }
         if (b != kEraseDone) return kErrNoAnswer;
         devicelink::DiscardUnwantedData(h_, 20);

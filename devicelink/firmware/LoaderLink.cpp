@@ -84,7 +84,9 @@ bool SendCommandFrame(qxds_handle* h, uint32_t timeoutMs, char* status, const ch
             }
         }
     }
-    devicelink::DiscardUnwantedData(h, 20);
+    // A device that keeps talking holds the discard no longer than the exchange's own
+    // time-out, so that a failed exchange ends in bounded time too.
+    devicelink::DiscardUnwantedData(h, 20, std::max<uint32_t>(20, timeoutMs));
     return false;
 }
 

@@ -58,7 +58,8 @@ extern "C" {
 #define QXDS_ERR_NOT_FOUND         2u  /* no such port or device */
 #define QXDS_ERR_CLOSED            3u  /* the device is closed */
 #define QXDS_ERR_ALREADY_OPEN      4u  /* the handle already has an open device */
-#define QXDS_ERR_IN_USE            5u  /* access denied, or the device is held by another */
+#define QXDS_ERR_IN_USE            5u  /* access denied, or the device is held by another
+                                          (qxds_get_last_error tells which) */
 #define QXDS_ERR_NO_WORKER         6u  /* the handle's worker thread is not running */
 #define QXDS_ERR_POS_REFUSED       7u  /* a HID point-of-sale device refused the enable report */
 #define QXDS_ERR_INVALID_ARG       8u  /* null record, port 0, baud 0, invalid options */
@@ -146,6 +147,32 @@ _Static_assert(sizeof(qxds_usb_device) == 512, "qxds_usb_device layout");
 _Static_assert(sizeof(qxds_vidpid_entry) == 12, "qxds_vidpid_entry layout");
 #endif
 
+/* Why an open failed, beside the status code it reported. Code 5 covers both "no
+   permission" and "held by another program"; the reason tells them apart. */
+#define QXDS_REASON_NONE            0u  /* the last open succeeded, or no open failed yet */
+#define QXDS_REASON_NO_PERMISSION   1u  /* the user may not open the device node */
+#define QXDS_REASON_HELD_ELSEWHERE  2u  /* another program holds the device */
+#define QXDS_REASON_OTHER           3u  /* any other failure; the code and sys_error say which */
+
+/* The last failed open of the calling thread (qxds_get_last_error). */
+typedef struct qxds_error_info {
+    uint32_t code;          /* the status the open wrote through err (QXDS_ERR_*) */
+    uint32_t reason;        /* QXDS_REASON_* */
+    int32_t sys_error;      /* the system's error number behind it, 0 when none */
+    uint8_t group_can_open; /* 1 when the node's mode lets its group read and write it */
+    uint8_t reserved[3];
+    char16_t node[256];     /* the device node the open tried (/dev/ttyACM0), zero-terminated;
+                               empty when the open never reached one */
+    char16_t group[64];     /* the node's group as the system names it (its number when it
+                               has no name); empty when the node could not be examined */
+} qxds_error_info;
+
+#ifdef __cplusplus
+static_assert(sizeof(qxds_error_info) == 656, "qxds_error_info layout");
+#else
+_Static_assert(sizeof(qxds_error_info) == 656, "qxds_error_info layout");
+#endif
+
 /* One stream. Opaque. */
 typedef struct qxds_handle qxds_handle;
 
@@ -169,6 +196,18 @@ QXDS_API uint32_t qxds_read_until(qxds_handle* handle, void* buffer, uint32_t si
                                   const void* pattern, uint32_t pattern_length, uint32_t* err);
 QXDS_API uint32_t qxds_clean(qxds_handle* handle, uint32_t timeout_ms);
 QXDS_API void qxds_close(qxds_handle* handle);
+
+/* Why the calling thread's last qxds_open_com or qxds_open_usb failed. Kept per
+   thread, like errno: read it on the thread that opened, after the failure; the
+   next open on that thread replaces it (a successful one with QXDS_REASON_NONE),
+   and destroying the handle keeps it. Writes *info and returns 1; 0 for a null info. */
+QXDS_API int qxds_get_last_error(qxds_error_info* info);
+/* The same as one English sentence for logs and callers without texts of their own:
+   it names the device node and, for QXDS_REASON_NO_PERMISSION, the group that may
+   open it and that the user must log in again after joining that group. Writes at
+   most capacity units, the terminating zero included (nothing when capacity is 0);
+   returns the length of the whole text without the terminator, 0 after a success. */
+QXDS_API uint32_t qxds_get_last_error_text(char16_t* text, uint32_t capacity);
 
 /* Enumeration and detection. */
 QXDS_API uint32_t qxds_enum_serial_ports(qxds_serial_port* ports, uint32_t capacity);

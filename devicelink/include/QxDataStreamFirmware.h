@@ -16,6 +16,9 @@
 #ifndef QXDATASTREAM_FIRMWARE_H
 #define QXDATASTREAM_FIRMWARE_H
 
+/* The handle, QXDS_API and the error codes; a caller may include either header first. */
+#include "QxDataStream.h"
+
 #include <stdint.h>
 #include <uchar.h>
 

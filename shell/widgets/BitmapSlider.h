@@ -27,6 +27,8 @@ public:
     void SetPos(int position);
     int GetPos() const { return m_pos; }
     void StepByWheel(int wheelDelta);
+    // The wheel steps the slider only while it is enabled.
+    bool AcceptsWheel() const { return m_enabled && IsEnabled(); }
 
     void BindItem(ISettingLink* item) { m_item = item; }
     void SetBuddy(CRangeEdit* buddy) { m_buddy = buddy; }

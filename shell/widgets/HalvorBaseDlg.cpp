@@ -38,7 +38,7 @@ void CHalvorBase::InstallHandlers() {
     m_self->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_self->SetBackgroundColour(m_background);
     m_self->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxBufferedPaintDC dc(m_self);
+        wxAutoBufferedPaintDC dc(m_self);
         dc.SetBackground(wxBrush(m_background));
         dc.Clear();
     });

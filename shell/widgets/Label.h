@@ -15,6 +15,7 @@ public:
     void SetHot(bool on) { m_hot = on; Refresh(); }
     void SetBackgroundColor(const wxColour& c) { m_background = c; Refresh(); }
     bool IsHot() const { return m_hot; }
+    bool HasMarker() const { return m_marker; }
 
     void Render(wxDC& dc, const wxRect& rect);
 

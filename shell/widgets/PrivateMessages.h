@@ -24,8 +24,18 @@ wxDECLARE_EVENT(wxEVT_PRIVATE_MESSAGE, CPrivateMessageEvent);
 
 // Message numbers sent by the skinned widgets.
 enum : int {
+    WM_SKIN_BUTTON_CLICK = 10025,   // wParam the button's id, lParam a ScreenPoint below it (or 0)
+    WM_SKIN_BUTTON_DOWN = 10026,    // the same, on the press
+    WM_SKIN_BUTTON_OTHER = 10027,   // forwarded by a button strip like the two above
+    WM_MAIN_PLACEMENT = 10045,      // wParam 11 maximise, 9 restore, else toggle
     WM_CHECK_BUTTON_CLICK = 10329,  // wParam 0, lParam the button
     WM_SLIDER_POS_CHANGED = 10449,  // wParam the slider's id, lParam the new position
+};
+
+// A point in screen coordinates, passed by address with a message; valid while
+// the message is handled.
+struct ScreenPoint {
+    int x = 0, y = 0;
 };
 
 // Queues the message for `target` (nothing when target is null).

@@ -232,7 +232,7 @@ void CPngFileButton::Render(wxDC& dc, const wxRect& rect) {
     s.toggleMode = m_toggleMode;
     s.toggled = m_toggled;
     PngFileFace f = PngFileLook(s);
-    dc.SetBrush(wxBrush(f.activeFace ? wxColour(210, 210, 210) : wxColour(236, 236, 236)));
+    dc.SetBrush(wxBrush(f.activeFace ? m_activeFace : m_face));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(rect);
     const wxImage& pic = f.secondPicture ? m_second : m_first;

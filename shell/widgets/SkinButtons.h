@@ -102,6 +102,12 @@ public:
     CPngFileButton(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize);
     void SetImages(const wxString& first, const wxString& second);
+    // The face at rest and while hovered, pressed or toggled.
+    void SetColours(const wxColour& face, const wxColour& activeFace) {
+        m_face = face;
+        m_activeFace = activeFace;
+        Refresh(false);
+    }
     void SetToggleMode(bool on) { m_toggleMode = on; }
     void SetToggled(bool on) { m_toggled = on; Refresh(); }
     bool IsToggled() const { return m_toggled; }
@@ -109,6 +115,8 @@ public:
 
 private:
     wxImage m_first, m_second;
+    wxColour m_face{236, 236, 236};
+    wxColour m_activeFace{210, 210, 210};
     bool m_toggleMode = false;
     bool m_toggled = false;
 };
@@ -187,8 +195,14 @@ public:
     void SetSideBitmaps(const wxImage& normal, const wxImage& selected);
     // The tool tip is the window's own (SetToolTip).
     void SetSelected(bool on) { m_selectedFlag = on; Refresh(); }
+    bool IsSelected() const { return m_selectedFlag; }
     void SetStaticLook(bool on) { m_staticLook = on; }
     void SetFlatColour(bool on, const wxColour& normal, const wxColour& selected);
+    void SetTextColours(const wxColour& normal, const wxColour& selected) {
+        m_text[0] = normal;
+        m_text[1] = selected;
+    }
+    bool IsFlat() const { return m_flat; }
     void SetRoundedFrames(bool both, bool selectedOnly) { m_roundAll = both; m_roundSelected = selectedOnly; }
     void SetAlignment(int a) { m_alignment = a; }
     void Render(wxDC& dc, const wxRect& rect) override;

@@ -21,7 +21,7 @@ template <class W>
 void BindBufferedPaint(W* window) {
     window->SetBackgroundStyle(wxBG_STYLE_PAINT);
     window->Bind(wxEVT_PAINT, [window](wxPaintEvent&) {
-        wxBufferedPaintDC dc(window);
+        wxAutoBufferedPaintDC dc(window);
         window->Render(dc, wxRect(window->GetClientSize()));
     });
 }

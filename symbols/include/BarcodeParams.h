@@ -62,6 +62,12 @@ static_assert(sizeof(BCBaseParam) == (sizeof(void*) == 4 ? 92 : 112));
 // The validity value of `marker`, known only to the middle layer and the encoder.
 inline constexpr uint8_t kBCCallerMarker = 0xC5;
 
+// The fixed byte that opens the optional QR Code prefix pair (qrPrefixMode 1
+// or 2), followed by qrPrefixValue. Its top four bits are no QR Code mode, so a
+// reader that does not expect the pair refuses the symbol instead of reading
+// other data from it.
+inline constexpr uint8_t kBCQRPrefixMarker = 0xF6;
+
 // Writes the caller mark: no PDF417 or QR Code prefix (the values are fixed and
 // ignored in mode 0), the unused bytes zero, the marker valid.
 inline void BCWriteCallerMark(BCBaseParam& p) {

@@ -1,6 +1,6 @@
 #pragma once
 // Exports of the symbol encoder library.
-#include "symbols/include/BarcodeParams.h"
+#include "BarcodeParams.h"
 
 #if defined(GLYPHOR_BUILD)
 #define GLYPHOR_API __attribute__((visibility("default")))

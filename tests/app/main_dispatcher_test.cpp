@@ -2,7 +2,7 @@
 // the administrator password, menus and the tools that do not exist yet.
 #include "connection/DeviceRecord.h"
 #include "shell/UiServices.h"
-#include "shell/main/MainDispatcher.h"
+#include "app/MainDispatcher.h"
 
 #include <gtest/gtest.h>
 

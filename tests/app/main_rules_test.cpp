@@ -1,6 +1,6 @@
 // Lock gate, button visibility, menu pruning, edges and screen scaling of the main window.
-#include "shell/main/MainIds.h"
-#include "shell/main/MainRules.h"
+#include "app/MainIds.h"
+#include "app/MainRules.h"
 
 #include <gtest/gtest.h>
 

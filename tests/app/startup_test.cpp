@@ -2,8 +2,8 @@
 // program's folders, and the crash handler in a child process.
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
-#include "shell/main/CrashHandler.h"
-#include "shell/main/StartupSteps.h"
+#include "app/CrashHandler.h"
+#include "app/StartupSteps.h"
 #include "common/TestEnvironment.h"
 #include "app/AppTestUtil.h"
 

@@ -87,7 +87,7 @@ TEST_F(CodeMid, GeneratesAndKeepsThePreviousImageOnRefusal) {
     EXPECT_NE(GetBitmapFileHeader(), nullptr);
 
     // Refused by the encoder: the encoder's image is gone, the holder keeps the last one.
-    for (int symbology : {0, 1, 2, 15, -1}) {
+    for (int symbology : {15, -1}) {
         SCOPED_TRACE(symbology);
         EXPECT_EQ(Generate("@SETUPE1;", symbology), 0);
         EXPECT_EQ(GetBCLastError(), BC_BAD_PARAMETER);

@@ -1,14 +1,12 @@
 // Setting codes made through the middle layer, read back by real decoders and
 // compared with zint's own Code 128 reader-programming symbols.
-#define ZX_USE_UTF8
 #include "codeimage/include/ZephCodeMid.h"
 #include "common/TestEnvironment.h"
 #include "platform/FileUtil.h"
-#include "platform/Process.h"
 #include "symbols/BmpPixels.h"
 #include "symbols/CodeFixtures.h"
+#include "symbols/ReadBack.h"
 
-#include <ReadBarcode.h>
 #include <zint.h>
 
 #include <gtest/gtest.h>
@@ -35,45 +33,13 @@ Generated MakeCode(const std::string& text, BCCode128Param block, const std::str
     return g;
 }
 
-struct ZxRead {
-    bool valid = false;
-    std::string text;
-    bool readerInit = false;
-};
-
-ZxRead ReadWithZxing(const bmptest::Pixels& p) {
-    std::vector<uint8_t> lum(p.dark.size());
-    for (size_t i = 0; i < lum.size(); ++i) lum[i] = p.dark[i] ? 0 : 255;
-    ZXing::ImageView view(lum.data(), p.width, p.height, ZXing::ImageFormat::Lum);
-    auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Code128).setTryRotate(false);
-    ZXing::Result r = ZXing::ReadBarcode(view, hints);
-    ZxRead out;
-    out.valid = r.isValid();
-    const auto& bytes = r.bytes();
-    out.text.assign(bytes.begin(), bytes.end());
-    out.readerInit = r.readerInit();
-    return out;
+readback::ZxRead ReadWithZxing(const bmptest::Pixels& p) {
+    return readback::ReadWithZxing(p, ZXing::BarcodeFormat::Code128);
 }
 
-// zbarimg over many files at once: one line a file, in order.
+// One line a file, in order.
 std::vector<std::string> ReadWithZbar(const std::vector<std::string>& files, const std::string& outPath) {
-    std::vector<std::string> args = {"--nodbus", "--quiet", "--raw", "-Sdisable", "-Scode128.enable"};
-    args.insert(args.end(), files.begin(), files.end());
-    platform::SpawnOptions options;
-    options.stdoutPath = outPath;
-    auto rc = platform::RunProcess("zbarimg", args, 240000, options);
-    EXPECT_TRUE(rc.has_value()) << "zbarimg did not finish";
-    std::string out;
-    platform::ReadWholeFile(outPath, out);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        lines.push_back(out.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return readback::Lines(readback::RunZbar({"--raw", "-Sdisable", "-Scode128.enable"}, files, outPath));
 }
 
 // The bar row of an image as modules, quiet zones removed.
@@ -132,9 +98,9 @@ TEST_F(Decoders, SettingCodesReadBackAsTheirText) {
         Generated g = MakeCode(texts[i], codetest::SettingCodeBlock(2, 1, pageSize ? 6 : 2, pageSize ? 254 : 60), path);
         ASSERT_TRUE(g.ok);
         files.push_back(path);
-        ZxRead zx = ReadWithZxing(g.pixels);
+        readback::ZxRead zx = ReadWithZxing(g.pixels);
         ASSERT_TRUE(zx.valid);
-        EXPECT_EQ(zx.text, texts[i]);
+        EXPECT_EQ(zx.bytes, texts[i]);
         EXPECT_TRUE(zx.readerInit);
     }
     auto lines = ReadWithZbar(files, m_dir + "/zbar.txt");
@@ -152,9 +118,9 @@ TEST_F(Decoders, AutomaticCodeSetsReadBack) {
         SCOPED_TRACE(testing::PrintToString(texts[i]));
         Generated g = MakeCode(texts[i], codetest::SettingCodeBlock(0, 0, 2, 40), m_dir + "/auto.bmp");
         ASSERT_TRUE(g.ok);
-        ZxRead zx = ReadWithZxing(g.pixels);
+        readback::ZxRead zx = ReadWithZxing(g.pixels);
         ASSERT_TRUE(zx.valid);
-        EXPECT_EQ(zx.text, texts[i]);
+        EXPECT_EQ(zx.bytes, texts[i]);
         EXPECT_TRUE(zx.readerInit);
     }
 }

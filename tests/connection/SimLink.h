@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "common/TestEnvironment.h"
 #include "connection/DeviceRecord.h"
+#include "connection/NetDiscovery.h"
 #include "sim/ScannerSim.h"
 
 namespace simlink {
@@ -38,6 +40,20 @@ inline bool StartSerial(sim::ScannerSim& sim, int port, DeviceRecord& record, st
     record.serialSettings.baud = 115200;
     record.serialSettings.byte_size = 8;
     return true;
+}
+
+// Discovery kept on loopback: queries go to the simulated segment at
+// `devicePort`, answers come to `listenPort` (or the next free one) on 127.0.0.1,
+// and queries leave only on request.
+inline DiscoveryOptions LoopbackDiscovery(uint16_t devicePort, uint16_t listenPort) {
+    DiscoveryOptions options;
+    options.devicePort = devicePort;
+    options.listenPort = listenPort;
+    options.target = "127.0.0.1";
+    options.listenAddress = "127.0.0.1";
+    options.localAddresses = [] { return std::vector<std::string>{"127.0.0.1"}; };
+    options.refreshIntervalMs = [] { return 600000; };
+    return options;
 }
 
 }  // namespace simlink

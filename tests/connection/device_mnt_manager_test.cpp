@@ -3,8 +3,11 @@
 // networked devices.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "common/TestEnvironment.h"
 #include "connection/DeviceMnt.h"
@@ -228,9 +231,18 @@ TEST(DeviceManagerMerge, NetworkAnnouncements) {
         EXPECT_EQ(mnt.AddOrUpdateDevice(s.record, &changed), s.added);
         EXPECT_EQ(changed, s.changed);
     }
-    EXPECT_EQ(std::wstring(first->netInfo.ipAddress), L"127.0.0.7");
+    // The record handed out first is left as it was: a new version took the changes.
+    EXPECT_EQ(std::wstring(first->netInfo.ipAddress), L"127.0.0.2");
+    EXPECT_EQ(first->netInfo.configToolConnected, 0);
+    DeviceRecordPtr s1 = mnt.FindNetworkDeviceBySerial(wxT("S1"));
+    ASSERT_TRUE(s1);
+    EXPECT_NE(s1, first);
+    EXPECT_EQ(std::wstring(s1->netInfo.ipAddress), L"127.0.0.7");
+    ASSERT_NE(s1->catalogueModel, nullptr);
+    EXPECT_NE(s1->catalogueModel, first->catalogueModel);  // each record owns its model
+    EXPECT_EQ(s1->catalogueModel->m_name, first->catalogueModel->m_name);
     EXPECT_EQ(mnt.NetworkDeviceCount(), 5u);
-    EXPECT_EQ(mnt.FindNetworkDeviceByAddress(DottedAddressToInt(L"127.0.0.7")), first);
+    EXPECT_EQ(mnt.FindNetworkDeviceByAddress(DottedAddressToInt(L"127.0.0.7")), s1);
     EXPECT_EQ(mnt.FindNetworkDeviceByAddress(DottedAddressToInt(L"127.0.0.2")), nullptr);
 
     // The same MAC address with a new product name: the known record takes it over.
@@ -260,7 +272,7 @@ TEST(DeviceManagerMerge, NetworkAnnouncements) {
     DeviceRecordList matching;
     mnt.FindDevicesMatching(matching, wxT("127.0.0.7"));
     ASSERT_EQ(matching.size(), 1u);
-    EXPECT_EQ(matching[0], first);
+    EXPECT_EQ(matching[0], s1);
     DeviceRecordList group;
     mnt.GetGroupEnabledDevices(group);
     EXPECT_TRUE(group.empty());
@@ -278,15 +290,89 @@ TEST(DeviceManagerMerge, GroupRefresh) {
     block.groupMaximum = 12;
     SetNetText(block.groupMasterIp, L"0.0.0.0");
     block.groupEnabled = 1;
+    auto current = [&] { return mnt.FindNetworkDeviceBySerial(wxT("S1")); };
     EXPECT_TRUE(mnt.RefreshNetworkDevice(block));  // the enabled flag changed
-    EXPECT_EQ(known->netInfo.groupEnabled, 1);
+    EXPECT_EQ(current()->netInfo.groupEnabled, 1);
+    EXPECT_EQ(known->netInfo.groupEnabled, 0);  // the held record is not changed
+    const DeviceRecordPtr enabled = current();
+    EXPECT_FALSE(mnt.RefreshNetworkDevice(block));  // the same block again
+    EXPECT_EQ(current(), enabled);                  // changes nothing
     SetNetText(block.groupModeText, L"sync");
     EXPECT_FALSE(mnt.RefreshNetworkDevice(block));  // taken, but the flag is the same
-    EXPECT_EQ(std::wstring(known->netInfo.groupModeText), L"sync");
+    EXPECT_EQ(std::wstring(current()->netInfo.groupModeText), L"sync");
+    EXPECT_EQ(std::wstring(enabled->netInfo.groupModeText), L"");
+    EXPECT_EQ(mnt.FindNetworkDeviceByAddress(DottedAddressToInt(L"127.0.0.2")), current());
+    ASSERT_NE(current()->catalogueModel, nullptr);
     SetNetText(block.macAddress, L"M2");
     block.groupEnabled = 0;
     EXPECT_FALSE(mnt.RefreshNetworkDevice(block));  // another device
-    EXPECT_EQ(known->netInfo.groupEnabled, 1);
+    EXPECT_EQ(current()->netInfo.groupEnabled, 1);
+    EXPECT_EQ(mnt.NetworkDeviceCount(), 1u);
+}
+
+// Discovery's thread changes known devices while another thread reads the records
+// it holds: the held records never change, so the readers need no lock (the
+// ThreadSanitizer build sees every read and write here).
+TEST(DeviceManagerMerge, RecordsHeldOnOneThreadAreNotChangedByAnother) {
+    LoadShippedCatalogue();
+    CQXDataStreamMnt mnt;
+    constexpr int kDevices = 4;
+    auto serial = [](int i) { return L"S" + std::to_wstring(i); };
+    auto mac = [](int i) { return L"M" + std::to_wstring(i); };
+    auto ip = [](int i, int round) { return L"127.0." + std::to_wstring(i) + L"." + std::to_wstring(round % 200 + 2); };
+    for (int i = 0; i < kDevices; ++i)
+        ASSERT_TRUE(mnt.AddOrUpdateDevice(NetRecord(L"ZEPH-FR500", serial(i).c_str(), mac(i).c_str(), ip(i, 0).c_str()),
+                                          nullptr));
+
+    std::atomic<bool> done{false};
+    std::thread discovery([&] {
+        for (int round = 1; round <= 200; ++round) {
+            for (int i = 0; i < kDevices; ++i) {
+                // A move takes the announcement's whole block; the group block follows.
+                DeviceRecordPtr moved =
+                    NetRecord(L"ZEPH-FR500", serial(i).c_str(), mac(i).c_str(), ip(i, round).c_str());
+                moved->netInfo.configToolConnected = round % 2;
+                int changed = 0;
+                mnt.AddOrUpdateDevice(moved, &changed);
+                NetDeviceInfo block;
+                block.Clear();
+                SetNetText(block.serialNumber, serial(i));
+                SetNetText(block.macAddress, mac(i));
+                block.groupEnabled = round % 2;
+                block.slaveCount = 1;
+                SetNetText(block.slaves[0].serial, std::to_wstring(round));
+                SetNetText(block.groupModeText, std::to_wstring(round));
+                mnt.RefreshNetworkDevice(block);
+            }
+        }
+        done = true;
+    });
+    // The reader keeps each record it took and checks that it stays as taken.
+    int checks = 0;
+    while (!done || checks == 0) {
+        DeviceRecordList held;
+        mnt.GetNetworkDevices(held);
+        if (held.size() != static_cast<size_t>(kDevices)) {
+            ADD_FAILURE() << held.size() << " records";
+            break;
+        }
+        for (const DeviceRecordPtr& r : held) {
+            const NetDeviceInfo taken = r->netInfo;
+            const wxString name = r->catalogueModel ? r->catalogueModel->m_name : wxString();
+            std::this_thread::yield();
+            EXPECT_EQ(std::memcmp(&taken, &r->netInfo, sizeof taken), 0);
+            EXPECT_EQ(std::wstring(taken.groupModeText), std::wstring(r->netInfo.slaves[0].serial));
+            EXPECT_EQ(r->catalogueModel ? r->catalogueModel->m_name : wxString(), name);
+            ++checks;
+        }
+    }
+    discovery.join();
+    EXPECT_EQ(mnt.NetworkDeviceCount(), static_cast<size_t>(kDevices));
+    DeviceRecordPtr last = mnt.FindNetworkDeviceBySerial(wxT("S0"));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(std::wstring(last->netInfo.ipAddress), L"127.0.0.2");  // round 200
+    EXPECT_EQ(std::wstring(last->netInfo.groupModeText), L"200");
+    EXPECT_EQ(mnt.FindNetworkDeviceByAddress(DottedAddressToInt(L"127.0.0.2")), last);
 }
 
 }  // namespace

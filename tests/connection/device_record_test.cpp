@@ -135,9 +135,11 @@ TEST(DeviceRecord, SameLinkAndSameDevice) {
     }
 }
 
-TEST(DeviceRecord, CopyNeverSharesTheModelAndCopiesTheLinkedRecordDeeply) {
+TEST(DeviceRecord, CopyNeverSharesTheModelOrTheLinkAndCopiesTheLinkedRecordDeeply) {
     DeviceRecord source;
     MakeNetwork(source, L"SN9", L"M9", L"127.0.0.9");
+    source.linkHandle = 77;  // an open link and its error belong to the source alone
+    source.lastLinkError = 5;
     source.displayLabel = wxT("shown");
     source.homePageKind = 2;
     source.cpdText = wxT("C");
@@ -148,7 +150,10 @@ TEST(DeviceRecord, CopyNeverSharesTheModelAndCopiesTheLinkedRecordDeeply) {
     DeviceRecord copy;
     copy.displayLabel = wxT("mine");
     copy.SetCatalogueModel(new CDeviceInfo);
+    copy.lastLinkError = 2;
     copy.CopyFrom(source);
+    EXPECT_EQ(copy.linkHandle, 0u);
+    EXPECT_EQ(copy.lastLinkError, 2u);
     EXPECT_EQ(copy.catalogueModel, nullptr);
     EXPECT_EQ(copy.displayLabel, wxT("mine"));
     EXPECT_EQ(copy.serialNumber, wxT("SN9"));

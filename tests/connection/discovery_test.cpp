@@ -24,6 +24,7 @@
 #include "connection/QXDataStreamMnt.h"
 #include "sim/DiscoverySim.h"
 #include "sim/ScannerSim.h"
+#include "tests/connection/SimLink.h"
 
 namespace {
 
@@ -251,12 +252,7 @@ protected:
                                                  wxT("cn")));
         std::string error;
         ASSERT_TRUE(sim_.Start("127.0.0.1", 0, &error)) << error;
-        options_.devicePort = sim_.Port();
-        options_.listenPort = TestListenPort();
-        options_.target = "127.0.0.1";
-        options_.listenAddress = "127.0.0.1";
-        options_.localAddresses = [] { return std::vector<std::string>{"127.0.0.1"}; };
-        options_.refreshIntervalMs = [] { return 600000; };  // queries only on request
+        options_ = simlink::LoopbackDiscovery(sim_.Port(), TestListenPort());
         options_.settingWaitMs = 400;
         options_.commandWaitMs = 600;
         options_.commandStepMs = 200;
@@ -329,18 +325,23 @@ TEST_F(LiveDiscovery, AnnouncedDevicesReachTheManagerAndAMovedDeviceIsChanged) {
     ASSERT_TRUE(page_.WaitFor([&] { return page_.m_announcements >= 4; }, 5000));
     EXPECT_TRUE(page_.m_changedKeys.empty());
 
-    // A record that a page still holds outlives a refresh of the manager.
+    // A record that a page holds stays as it was while discovery moves the device,
+    // and outlives a refresh of the manager; the manager holds a new version.
     DeviceRecordPtr held = hs;
     ASSERT_TRUE(sim_.MoveDevice(json, "127.0.0.9"));
     Query();
     ASSERT_TRUE(page_.WaitFor([&] { return !page_.m_changedKeys.empty(); }, 5000));
     EXPECT_EQ(page_.m_changedKeys.front(), wxT("HS-000202:00:00:00:00:02"));
     EXPECT_EQ(page_.m_added, 2);
-    EXPECT_EQ(std::wstring(held->netInfo.ipAddress), L"127.0.0.9");
-    EXPECT_EQ(mnt_.FindNetworkDeviceByAddress(DottedAddressToInt(L"127.0.0.9")), held);
+    EXPECT_EQ(std::wstring(held->netInfo.ipAddress), L"127.0.0.3");
+    DeviceRecordPtr moved = mnt_.FindNetworkDeviceBySerial(wxT("HS-0002"));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(std::wstring(moved->netInfo.ipAddress), L"127.0.0.9");
+    EXPECT_EQ(mnt_.FindNetworkDeviceByAddress(DottedAddressToInt(L"127.0.0.9")), moved);
     EXPECT_EQ(mnt_.FindNetworkDeviceByAddress(DottedAddressToInt(L"127.0.0.3")), nullptr);
     mnt_.ClearAll();
     EXPECT_EQ(held->serialNumber, wxT("HS-0002"));
+    EXPECT_EQ(moved->serialNumber, wxT("HS-0002"));
 }
 
 TEST_F(LiveDiscovery, LocalAndAnnouncedDevicesAllAppearInTheManager) {
@@ -456,12 +457,20 @@ TEST_F(LiveDiscovery, GroupBlocksUpdateTheKnownDevice) {
                               "Serial Number=FR-G;MAC Address=02:00:00:00:00:0D;Gr En=1;Gr mode=2<sync>;"
                               "Gr slave=<S1,M1,127.0.0.20>",
                               DiscoveryListeningPort()));
+    // The block comes on discovery's thread: the manager's record is replaced, the
+    // one held here is never written.
     const auto end = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < end && known->netInfo.slaveCount != 1)
+    DeviceRecordPtr current = known;
+    while (Clock::now() < end && current->netInfo.slaveCount != 1) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(known->netInfo.groupEnabled, 1);
-    EXPECT_EQ(std::wstring(known->netInfo.groupModeText), L"sync");
-    EXPECT_EQ(known->netInfo.slaveCount, 1);
+        current = mnt_.FindNetworkDeviceBySerial(wxT("FR-G"));
+        ASSERT_TRUE(current);
+    }
+    EXPECT_EQ(current->netInfo.groupEnabled, 1);
+    EXPECT_EQ(std::wstring(current->netInfo.groupModeText), L"sync");
+    EXPECT_EQ(current->netInfo.slaveCount, 1);
+    EXPECT_EQ(known->netInfo.groupEnabled, 0);
+    EXPECT_EQ(known->netInfo.slaveCount, 0);
 }
 
 // Five hundred devices answer one query at once. The figures are printed, not

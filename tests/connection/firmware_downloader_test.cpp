@@ -11,6 +11,7 @@
 #include "platform/Tick.h"
 #include "common/TestEnvironment.h"
 #include "sim/LoaderSim.h"
+#include "sim/TcpBridge.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -51,42 +52,22 @@ protected:
         ASSERT_TRUE(sim_.Start(9, ini, options, &error)) << error;
         const std::string terminal = platform::GetProfileString(ini, "ports", "COM9", "");
         port_ = static_cast<uint16_t>(testenv::FreeLoopbackPort());
-        // socat carries one connection and exits when it closes; it gets its
-        // arguments as a vector, never through a shell.
-        auto pid = platform::SpawnProcess(
-            "socat", {"TCP-LISTEN:" + std::to_string(port_) + ",bind=127.0.0.1,reuseaddr", "FILE:" + terminal + ",rawer"},
-            Quiet());
-        ASSERT_TRUE(pid.has_value());
-        socat_ = *pid;
-        ASSERT_TRUE(WaitForPort());
+        ASSERT_TRUE(bridge_.Start(port_, terminal, &error)) << error;
         record_.connectionType = kConnectionNetwork;
         std::wcsncpy(record_.netInfo.ipAddress, L"127.0.0.1", 31);
         record_.netInfo.controlPort = port_;
         socket_ = std::make_unique<CRpcSocket>(&record_);
         ASSERT_NE(socket_->Open(), 0u);
     }
-    bool WaitForPort() {
-        // Listening shows in /proc/net/tcp; poll it instead of connecting.
-        const uint64_t start = platform::GetTickMs64();
-        char hex[8];
-        std::snprintf(hex, sizeof hex, ":%04X", port_);
-        while (platform::GetTickMs64() - start < 5000) {
-            std::string table;
-            platform::ReadWholeFile("/proc/net/tcp", table);
-            if (table.find(std::string("0100007F") + hex + " 00000000:0000 0A") != std::string::npos) return true;
-            platform::SleepMs(10);
-        }
-        return false;
-    }
     void TearDown() override {
         if (socket_) socket_->Close();
-        if (socat_ > 0) platform::TerminateProcess(socat_, 1000);
+        bridge_.Stop();
         sim_.Stop();
         FirmwareUpgradeEngine::Destroy();
     }
 
     sim::LoaderSim sim_;
-    pid_t socat_ = 0;
+    sim::TcpBridge bridge_;
     uint16_t port_ = 0;
     DeviceRecord record_;
     std::unique_ptr<CRpcSocket> socket_;

@@ -9,6 +9,7 @@
 #include "connection/PushedData.h"
 #include "connection/QXDeviceDataStream.h"
 #include "connection/TestDataReceiver.h"
+#include "platform/Tick.h"
 #include "sim/ScannerSim.h"
 #include "tests/connection/SimLink.h"
 
@@ -218,6 +219,18 @@ protected:
         report->Clear();
         return link_.ReadTagReport(report);
     }
+    // The reader gives up when no packet starts within 200 ms, and a loaded
+    // machine may take longer to bring the pushed bytes over: polled the way the
+    // program polls it, until a packet is read.
+    int ReadPushed(const std::string& bytes, RfidTagReport* report) {
+        sim_.Push(bytes);
+        const uint64_t end = platform::GetTickMs64() + 10000;
+        do {
+            report->Clear();
+            if (link_.ReadTagReport(report) == 1) return 1;
+        } while (platform::GetTickMs64() < end);
+        return 0;
+    }
     sim::ScannerSim sim_{simlink::BasicTable()};
     DeviceRecord record_;
     CQXDeviceDataStream link_;
@@ -230,7 +243,7 @@ TEST_F(TagReports, DecodesItems) {
                                                              {11, std::string("\x0D\xBB\xA0", 3)},
                                                              {0xEE, std::string("\x00\x01", 2)},
                                                              {10, "\x02"}});
-    ASSERT_EQ(Read(packet, &report), 1);  // garbage ahead of the sync is skipped
+    ASSERT_EQ(ReadPushed(packet, &report), 1);  // garbage ahead of the sync is skipped
     EXPECT_EQ(report.epcCount, 4);
     EXPECT_EQ(report.epc[0], 0xE2);
     EXPECT_EQ(report.rssi, 0x40);
@@ -252,10 +265,15 @@ TEST_F(TagReports, RejectsBrokenPackets) {
         {"EPC too long", sim::RfidPacket({{4, std::string(65, 'e')}})},
         {"bad check", [] { auto p = sim::RfidPacket({{9, "\x01"}}); p.back() ^= 0x55; return p; }()},
     };
+    // Each broken packet is followed by a good one: the first packet read must be
+    // the good one.
+    const std::string good = sim::RfidPacket({{9, "\x5A"}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RfidTagReport report;
-        EXPECT_EQ(Read(c.packet, &report), 0);
+        ASSERT_EQ(ReadPushed(c.packet + good, &report), 1);
+        EXPECT_EQ(report.rssi, 0x5A);
+        EXPECT_EQ(report.epcCount, 0);
     }
     RfidTagReport report;
     EXPECT_EQ(Read("", &report), 0);  // nothing within 200 ms

@@ -6,6 +6,7 @@
 #include "platform/Tick.h"
 #include "sim/CommandEngine.h"
 
+#include <atomic>
 #include <cstdio>
 
 using namespace savecfg_test;
@@ -61,7 +62,7 @@ TEST_P(SaveCfgRead, FullReadFillsRecordsAndItemsWithOneRoundTripPerQuery) {
 
 TEST_P(SaveCfgRead, OneRefusedItemInTheWholeReadFailsIt) {
     // The device answers "@*" with one refused item; the rest is answered as usual.
-    int wholeReads = 0;
+    std::atomic<int> wholeReads{0};  // counted on the simulator's thread
     sim_.SetRawHandler([&wholeReads](std::string& in, std::string& reply) {
         const std::string frame = std::string("~\x01") + "0000@*;\x03";
         if (in.compare(0, frame.size(), frame) != 0) return false;

@@ -3,8 +3,10 @@
 #include "save_cfg_fixture.h"
 
 #include "pages/DeviceCmdNameMntXmlInfo.h"
+#include "platform/Tick.h"
 
 #include <algorithm>
+#include <atomic>
 
 using namespace savecfg_test;
 
@@ -160,7 +162,7 @@ TEST_P(SaveCfgWrite, RefusedCommandsAreListedByNameExceptTheQrFeatureQuery) {
 TEST_P(SaveCfgWrite, StopFlagEndsTheWriteAtTheFirstUnansweredBatch) {
     // A buffer size of 0 sends every command in a batch of its own; the device
     // does not answer the batch that holds PFXTXT.
-    int unanswered = 0;
+    std::atomic<int> unanswered{0};  // counted on the simulator's thread
     sim_.SetRawHandler([&unanswered](std::string& in, std::string& reply) {
         const size_t end = in.find('\x03');
         if (end == std::string::npos || in.find("PFXTXT") > end) return false;
@@ -181,6 +183,10 @@ TEST_P(SaveCfgWrite, StopFlagEndsTheWriteAtTheFirstUnansweredBatch) {
         sim_.ClearReceived();
         unanswered = 0;
         EXPECT_FALSE(cfg_->WriteSettingsToDevice(false, false, stop));
+        // The write gives up when its read times out; the simulator may not have
+        // taken the frame by then on a loaded machine.
+        const uint64_t end = platform::GetTickMs64() + 5000;
+        while (unanswered.load() == 0 && platform::GetTickMs64() < end) platform::SleepMs(1);
         EXPECT_EQ(unanswered, 1);
         EXPECT_EQ(Sent(), stop ? std::vector<std::string>{} : std::vector<std::string>{"@BEPVOL0;"});
         EXPECT_EQ(cfg_->GetFailureList(), std::vector<wxString>{wxT("PFXTXT")});
@@ -246,8 +252,8 @@ public:
     void ShowValue(int) override {}
     void ShowCurrentValue() override {}
     void SetChangedMark(bool) override {}
-    void ReloadOptions() override {}
-    void Show(bool) override {}
+    bool ReloadOptions() override { return true; }
+    bool Show(bool) override { return true; }
     bool IsShown() const override { return true; }
     void SetShownByEvents(bool) override {}
     void SetLabelText(const wxString&) override {}

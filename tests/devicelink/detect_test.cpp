@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <poll.h>
 #include <thread>
@@ -109,6 +111,8 @@ struct FakeDevice {
     bool framedAnswersOld = false;           // answers the framed query with "!"
     int oldStop = -1, oldParity = -1;        // where the old-protocol query is answered
     uint32_t openError = 0;
+    bool neverDry = false;                   // sends faster than the port is read: every read finds bytes
+    const std::atomic<bool>* quiet = nullptr; // set: the never-dry device stops
 };
 
 class FakeLine : public IDetectLine {
@@ -161,6 +165,10 @@ public:
 private:
     void Put(const std::string& s) { queue_.insert(queue_.end(), s.begin(), s.end()); }
     uint32_t Take(uint8_t* b, uint32_t size) {
+        if (d_.neverDry && !(d_.quiet && *d_.quiet)) {
+            std::fill(b, b + size, 'z');
+            return size;
+        }
         uint32_t n = 0;
         while (n < size && !queue_.empty()) {
             b[n++] = static_cast<uint8_t>(queue_.front());
@@ -293,6 +301,24 @@ TEST(DetectLine, ProbeTimesAndVirtualPorts) {
     o = Detect(busy);
     EXPECT_EQ(o.record.status, 5u);
     EXPECT_TRUE(o.probes.empty());
+}
+
+TEST(DetectLine, PortThatNeverRunsDryIsLeft) {
+    // Dropping what is queued ends although more is always there; the noise answers
+    // no probe, and the drains that are limited by time take their limit (3 s).
+    std::atomic<bool> quiet{false};
+    FakeDevice noisy;
+    noisy.neverDry = true;
+    noisy.quiet = &quiet;
+    auto detection = std::async(std::launch::async, [&] { return Detect(noisy); });
+    if (detection.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the detection is still running";
+        quiet = true;
+    }
+    const Outcome o = detection.get();
+    EXPECT_EQ(o.record.baud, 0u);
+    EXPECT_EQ(o.record.status, 0u);
+    EXPECT_EQ(o.probes.size(), 18u);
 }
 
 TEST(DetectLine, SixteenThreadsShareTwentyPorts) {

@@ -1,10 +1,14 @@
 // The stream over a real pseudo-terminal opened as a numbered port.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <future>
 
 #include "devicelink/Stream.h"
 #include "platform/Tick.h"
+#include "support/BusyCores.h"
 #include "support/DeviceLinkFixture.h"
 
 using namespace dltest;
@@ -229,6 +233,36 @@ TEST_F(SerialStream, WriteThatThePortNeverTakesIsBounded) {
     // Other callers are not held: the handle reopens at once.
     pty_.Read(1 << 20, 200);
     Open();
+}
+
+TEST_F(SerialStream, CleanOfALineThatNeverFallsQuietEnds) {
+    // The quiet time is 20 ms; the line's inter-byte time at 9600 baud is 36 ms, so a
+    // byte every 5 ms keeps every read of the clean going.
+    struct Case { const char* what; uint32_t everyMs; } cases[] = {{"as fast as the line goes", 0},
+                                                                  {"a byte every 5 ms", 5}};
+    for (bool busy : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (busy ? ", all cores busy" : ", idle"));
+            Open(9600);
+            h_->clean_limit_ms = 300;
+            Chatter device(pty_, 'z', c.everyMs);
+            WaitRing(1);
+            BusyCores load(busy);
+            const uint64_t start = platform::GetTickMs64();
+            auto clean = std::async(std::launch::async, [&] { return qxds_clean(h_, 20); });
+            if (clean.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+                ADD_FAILURE() << "the clean is still running";
+                device.Stop();
+            }
+            EXPECT_GT(clean.get(), 0u);
+            const uint64_t took = platform::GetTickMs64() - start;
+            std::printf("[ clean    ] %s%s: limit 20 + 300 ms, returned after %llu ms\n", c.what,
+                        busy ? " (busy)" : " (idle)", static_cast<unsigned long long>(took));
+            EXPECT_EQ(qxds_is_open(h_), 1);
+            device.Stop();
+            qxds_close(h_);
+        }
+    }
 }
 
 TEST_F(SerialStream, CloseOnAnIdleHandleReturnsAtOnce) {

@@ -70,8 +70,15 @@ public:
     void ShowValue(int kind) override { shownKinds.push_back(kind); }
     void ShowCurrentValue() override { ++currentShown; }
     void SetChangedMark(bool changed) override { changedMark = changed; }
-    void ReloadOptions() override { ++reloads; }
-    void Show(bool show) override { shown = show; }
+    bool ReloadOptions() override {
+        ++reloads;
+        return true;
+    }
+    bool Show(bool show) override {
+        if (show && !shownByEvents) return true;
+        shown = show;
+        return true;
+    }
     bool IsShown() const override { return shown; }
     void SetShownByEvents(bool s) override { shownByEvents = s; }
     void SetLabelText(const wxString& text) override { label = text; }
@@ -79,6 +86,28 @@ public:
         ++relayouts;
         return hasParent;
     }
+    bool Enable(bool on) override {
+        enabled = on;
+        return true;
+    }
+    int GetRowHeight() const override { return rowHeight; }
+    int GetValueWidth() const override { return valueWidth; }
+    int MeasureLabel(const TextMeasurer& measure) override {
+        ++measured;
+        return measure ? measure(label).width : 0;
+    }
+    void SetLabelWidth(int width) override { labelWidth = width; }
+    void SetGeometry(int rowPosition, int xOrigin, int layoutWidth) override {
+        placedAt = rowPosition;
+        placedLeft = xOrigin;
+        placedWidth = layoutWidth;
+    }
+    void LayoutAt(const RowRect&) override { ++layouts; }
+    bool GetPageClientRect(RowRect& rect) const override {
+        rect = pageClient;
+        return true;
+    }
+    void SyncState() override { ++syncs; }
 
     std::vector<int> shownKinds;
     int currentShown = 0;
@@ -89,6 +118,15 @@ public:
     wxString label;
     int relayouts = 0;
     bool hasParent = true;
+    bool enabled = true;
+    int rowHeight = 30;
+    int valueWidth = 160;
+    int measured = 0;
+    int labelWidth = 0;
+    int placedAt = -1, placedLeft = -1, placedWidth = -1;
+    int layouts = 0;
+    int syncs = 0;
+    RowRect pageClient{0, 0, 600, 400};
 };
 
 class CRecordingQueue : public ICommandQueue {

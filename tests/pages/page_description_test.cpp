@@ -191,6 +191,45 @@ TEST(AssemblyGroup, RangeDropsUnnamedPartsAndRepeatsTheRest) {
     EXPECT_EQ(parts->m_items.size(), 8u);
 }
 
+TEST(AssemblyGroup, PartsTakeTheirValuesAndRangesFromTheOwner) {
+    CTestCommandObject object;
+    AddRecord(object, wxT("TRGTMG"), wxT("TMO3000DLY500"), wxT("TMO1000DLY0"), wxT("0-30000TMO0-5000DLY"));
+    AddRecord(object, wxT("MULPRE"), wxT("AA1CC2AA3CC4"), wxT(""), wxT("1-2N0-9AA0-99CC"));
+    ASSERT_TRUE(LoadPage(object, {
+        CommandXml("TRGTMG", "ASSEMBLY", "<GroupName><Value>P</Value>" + CommandXml("TMO", "RANGEEDIT") +
+                                             CommandXml("DLY", "RANGEEDIT") + "</GroupName>"),
+        CommandXml("MULPRE", "ASSEMBLY", "<GroupName><Value>Q</Value><Number><CommandName>N</CommandName></Number>" +
+                                             CommandXml("AA", "RANGEEDIT") + CommandXml("CC", "RANGEEDIT") + "</GroupName>")}));
+    CCmdNameXmlInfo* owner = object.description->FindCommand(wxT("TRGTMG"));
+    CGroupNameXmlInfo* parts = owner->m_nestedGroup;
+    ASSERT_TRUE(parts->ApplyAssemblyRange(owner->m_range));
+    parts->LoadAssemblyParts();
+    struct Expect { const wchar_t* current; const wchar_t* def; int minimum, maximum; } expected[] = {
+        {L"3000", L"1000", 0, 30000}, {L"500", L"0", 0, 5000}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(parts->m_items[i]->m_currentValue, expected[i].current);
+        EXPECT_EQ(parts->m_items[i]->m_deviceValue, expected[i].current);
+        EXPECT_EQ(parts->m_items[i]->m_defaultValue, expected[i].def);
+        EXPECT_EQ(parts->m_items[i]->m_minimum, expected[i].minimum);
+        EXPECT_EQ(parts->m_items[i]->m_maximum, expected[i].maximum);
+    }
+    // Editing one part keeps the other's value.
+    parts->m_items[1]->SetValue(wxT("800"));
+    EXPECT_EQ(owner->m_currentValue, wxT("TMO3000DLY800"));
+    parts->m_items[1]->SetValue(wxT("500"));
+    EXPECT_FALSE(object.undo.Contains(owner));
+
+    // Repeated parts take the repeated values in order.
+    CCmdNameXmlInfo* multi = object.description->FindCommand(wxT("MULPRE"));
+    CGroupNameXmlInfo* repeated = multi->m_nestedGroup;
+    ASSERT_TRUE(repeated->ApplyAssemblyRange(multi->m_range));
+    repeated->LoadAssemblyParts();
+    ASSERT_EQ(repeated->m_items.size(), 4u);
+    std::vector<wxString> values;
+    for (CCmdNameXmlInfo* part : repeated->m_items) values.push_back(part->m_currentValue);
+    EXPECT_EQ(values, (std::vector<wxString>{wxT("1"), wxT("2"), wxT("3"), wxT("4")}));
+}
+
 TEST_F(PageFixture, NavigationTabGroupsAreEmptyOnlyWhenAllTheirPagesAre) {
     ASSERT_TRUE(Load(R"(<Pages>
   <Page><Value>Nav</Value><TabGroupNameEx><Value>maincfg1D.xml</Value>

@@ -1,7 +1,7 @@
 // Every server call: its request as the test server's parsers read it, and its
 // outputs from the server's fixture data.
 #include "ServerFixture.h"
-#include "serverdata/QxData.h"
+#include "serverdata/include/QxData.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 #include "ServerFixture.h"
 #include "common/TestEnvironment.h"
 #include "platform/Process.h"
-#include "serverdata/QxData.h"
+#include "serverdata/include/QxData.h"
 
 #include <fstream>
 

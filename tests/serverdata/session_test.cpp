@@ -1,6 +1,6 @@
 // Login, logout and password change against the test server.
 #include "ServerFixture.h"
-#include "serverdata/QxData.h"
+#include "serverdata/include/QxData.h"
 
 #include <chrono>
 #include <string>

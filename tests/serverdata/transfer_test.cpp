@@ -1,7 +1,7 @@
 // Upload of an attachment and download of project files against the test server.
 #include "ServerFixture.h"
 #include "common/TestEnvironment.h"
-#include "serverdata/QxData.h"
+#include "serverdata/include/QxData.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -180,6 +180,9 @@ TEST(ThreadPool, SeveralSubmittersNeverLoseAJob) {
 }
 
 TEST(ThreadPool, DestroyingTheOwnerWaitsForRunningJobsAndEndsEveryThread) {
+    // A sanitizer's runtime starts a helper thread of its own with the first
+    // thread of the process: let that happen before counting.
+    std::thread([] {}).join();
     const size_t before = ThreadCount();
     Counters counters;
     auto jobs = MakeJobs(3, counters);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/IniFile.h"
+#include "platform/Tick.h"
 
 namespace sim {
 namespace {
@@ -46,6 +47,12 @@ bool LoaderSim::Start(int port, const std::string& iniPath, LoaderSimOptions opt
     port_ = port;
     iniPath_ = iniPath;
     options_ = std::move(options);
+    engine_.reset();
+    if (!options_.commands.empty()) {
+        CommandTable table;
+        for (const SimCommand& c : options_.commands) table.Add(c);
+        engine_ = std::make_unique<CommandEngine>(std::move(table));
+    }
     inLoader_ = options_.startInLoader;
     phase_ = Phase::Idle;
     rateCheckPending_ = false;
@@ -57,6 +64,7 @@ bool LoaderSim::Start(int port, const std::string& iniPath, LoaderSimOptions opt
         std::lock_guard<std::mutex> lock(lock_);
         images_.clear();
         commands_.clear();
+        probeTicks_.clear();
     }
     if (!OpenTerminal(error)) return false;
     stop_ = false;
@@ -107,6 +115,11 @@ std::vector<std::string> LoaderSim::Commands() const {
     return commands_;
 }
 
+std::vector<uint64_t> LoaderSim::ProbeTicks() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return probeTicks_;
+}
+
 void LoaderSim::Note(const std::string& text) {
     std::lock_guard<std::mutex> lock(lock_);
     commands_.push_back(text);
@@ -119,8 +132,10 @@ void LoaderSim::Serve() {
             SleepMs(10);
             continue;
         }
+        const bool flooding = !options_.flood.empty();
+        if (flooding) Flood();
         pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, 10) <= 0) continue;
+        if (::poll(&p, 1, flooding ? 1 : 10) <= 0) continue;
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) {
             SleepMs(5);
@@ -138,6 +153,15 @@ void LoaderSim::Reply(const std::string& bytes) {
         const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
         if (n <= 0) return;
         done += static_cast<size_t>(n);
+    }
+}
+
+// Never blocks: a flood that the other side does not read must not stop the
+// simulator from serving, or from stopping.
+void LoaderSim::Flood() {
+    pollfd p{master_, POLLOUT, 0};
+    if (::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT)) {
+        [[maybe_unused]] const ssize_t n = ::write(master_, options_.flood.data(), options_.flood.size());
     }
 }
 
@@ -167,7 +191,12 @@ bool LoaderSim::Consume() {
     const unsigned char first = static_cast<unsigned char>(input_[0]);
     if (first == '?') {
         input_.erase(0, 1);
-        Reply(inLoader_ ? "<" : "!");
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            probeTicks_.push_back(platform::GetTickMs64());
+        }
+        if (options_.probeAnswer != 0) Reply(std::string(1, options_.probeAnswer));
+        else Reply(inLoader_ ? "<" : "!");
         return true;
     }
     if (first == '*' && rateCheckPending_) {
@@ -213,7 +242,10 @@ void LoaderSim::HandleQuery(const std::string& request) {
     const std::string command = request.substr(7, request.size() - 9);
     Note(command);
     const auto it = options_.queries.find(command);
-    if (it == options_.queries.end()) return;
+    if (it == options_.queries.end()) {
+        if (engine_) Reply(engine_->Answer(request));
+        return;
+    }
     std::string reply(1, '\x02');
     reply.append(request, 1, 12);
     if (command.size() == 7) reply.push_back(command[6]);
@@ -260,10 +292,17 @@ void LoaderSim::HandleCommand(const std::string& text) {
     } else if (text == ">Erase" && phase_ == Phase::Erasing) {
         ReplyStatus('0');
         if (options_.startStatus == '4') {
-            for (int i = 0; i < options_.eraseDots; ++i) {
+            const bool endless = options_.eraseDots < 0;
+            for (int i = 0; !stop_ && (endless || i < options_.eraseDots || eraseHeld_); ++i) {
                 SleepMs(5);
+                if (endless || eraseHeld_) {
+                    // Nobody may read the dots once the download has given up.
+                    pollfd p{master_, POLLOUT, 0};
+                    if (::poll(&p, 1, 0) != 1) continue;
+                }
                 Reply(".");
             }
+            if (endless) return;
             Reply(";");
         }
         current_.framesReceived = 0;

@@ -9,8 +9,13 @@
 // button, fall silent in the middle of an image, and restart like a device that
 // reboots into its loader: the pseudo-terminal hangs up and a new one takes the
 // same port number. Every image it received is kept for comparison.
+//
+// For the give-up paths it can also misbehave: answer every '?' at once with a
+// byte of the test's choosing whatever its mode, send bytes without ever falling
+// quiet, or erase for ever.
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -18,14 +23,21 @@
 #include <thread>
 #include <vector>
 
+#include "sim/CommandEngine.h"
+
 namespace sim {
 
 struct LoaderSimOptions {
     bool startInLoader = false;
     // Identity queries ("PRNQRY", "INTERF*", ...) and their answers; others get none.
     std::map<std::string, std::string> queries;
+    // Commands the running firmware answers item by item, as the scanner
+    // simulator answers from its table ("QRYSYS;BASQSY;IFPCHK;", "BUFQRY*",
+    // settings such as "IFPCFG..."), for requests that `queries` does not hold
+    // whole; unknown items get ENQ. Empty: such requests get no answer.
+    std::vector<SimCommand> commands;
     char startStatus = '0';       // answer to ">Start": '0' go, '2' reset button, '3' slow, '4' fast erase
-    int eraseDots = 3;            // '.' signals of a fast erase
+    int eraseDots = 3;            // '.' signals of a fast erase; below 0 the dots never end
     int retryRefusals = 2;        // ">Retry" answered '2' this many times first
     bool answerSwitch = true;     // mode switch frames get 0x06
     bool restartOnUpDate = false; // "~upDate~" makes the device restart into its loader on a new terminal
@@ -35,6 +47,8 @@ struct LoaderSimOptions {
     bool acceptRateChange = true; // "#COMM" accepted
     bool stayGoneAfterExit = false;  // after "@Exit" the device goes away for good
     bool firmwareAfterImage = false; // the device restarts its firmware once an image is programmed
+    char probeAnswer = 0;         // every '?' is answered at once with this byte, in firmware and loader alike
+    std::string flood;            // sent again every millisecond from the start, whatever comes in
 };
 
 struct ReceivedImage {
@@ -61,7 +75,12 @@ public:
     std::vector<std::string> Commands() const;
     uint32_t RateRequested() const { return rate_.load(); }
     int Restarts() const { return restarts_.load(); }
+    // When each '?' came (GetTickMs64), in order.
+    std::vector<uint64_t> ProbeTicks() const;
     bool InLoader() const { return inLoader_.load(); }
+    // While held, a fast erase goes on sending its '.' signals past `eraseDots`:
+    // a download then stays in its erase step until the hold is released.
+    void SetEraseHeld(bool held) { eraseHeld_ = held; }
 
 private:
     enum class Phase { Idle, Erasing, Retry, Data, Silent };
@@ -78,6 +97,7 @@ private:
     bool HandleDataFrame();
     void Restart(bool intoLoader);
     void Note(const std::string& text);
+    void Flood();
 
     LoaderSimOptions options_;
     int port_ = 0;
@@ -88,6 +108,8 @@ private:
     std::string input_;
 
     std::atomic<bool> inLoader_{false};
+    std::atomic<bool> eraseHeld_{false};
+    std::unique_ptr<CommandEngine> engine_;
     Phase phase_ = Phase::Idle;
     bool rateCheckPending_ = false;
     int retries_ = 0;
@@ -100,6 +122,7 @@ private:
     mutable std::mutex lock_;
     std::vector<ReceivedImage> images_;
     std::vector<std::string> commands_;
+    std::vector<uint64_t> probeTicks_;
 };
 
 }  // namespace sim

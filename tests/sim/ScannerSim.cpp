@@ -298,6 +298,8 @@ bool ScannerSim::StartTcp(uint16_t controlPort, uint16_t logPort, std::string* e
     if (!Listen(&controlPort_, &controlListener_, error)) return false;
     if (!Listen(&logPort_, &logListener_, error)) return false;
     tcpStop_ = false;
+    // The first accept thread may add connection threads to the list at once.
+    std::lock_guard<std::mutex> lock(lock_);
     tcpThreads_.emplace_back([this, fd = controlListener_] { Accept(fd, false); });
     tcpThreads_.emplace_back([this, fd = logListener_] { Accept(fd, true); });
     return true;

@@ -9,20 +9,8 @@ namespace {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-struct Made {
-    int result = 0;
-    bmptest::Pixels pixels;
-};
-
-Made Make(const std::string& text, BCCode128Param block) {
-    BCBaseParam base = codetest::SettingCodeBase(text);
-    BCWriteCallerMark(base);
-    uint8_t* image = nullptr;
-    Made m;
-    m.result = MakeBarCode(&base, &block, &image);
-    if (m.result == BC_OK) m.pixels = bmptest::Read(image);
-    DeleteData();
-    return m;
+codetest::Made Make(const std::string& text, BCCode128Param block) {
+    return codetest::MakeAndRead(codetest::SettingCodeBase(text), &block);
 }
 
 }  // namespace
@@ -97,14 +85,14 @@ TEST(Code128, LimitsAndParameters) {
 
 TEST(Code128, ImagesOfEquivalentInputsMatch) {
     // Set 3 is set B; without text the picture is exactly the bar height.
-    Made b = Make("SETUP", codetest::SettingCodeBlock(2, 0, 2, 40));
-    Made three = Make("SETUP", codetest::SettingCodeBlock(3, 0, 2, 40));
+    codetest::Made b = Make("SETUP", codetest::SettingCodeBlock(2, 0, 2, 40));
+    codetest::Made three = Make("SETUP", codetest::SettingCodeBlock(3, 0, 2, 40));
     ASSERT_EQ(b.result, BC_OK);
     EXPECT_EQ(b.pixels.height, 40);
     EXPECT_EQ(b.pixels.dark, three.pixels.dark);
     // Only control characters in set B give the symbol of "0", printed as "0".
-    Made controls = Make("\x01\x02", codetest::SettingCodeBlock(2, 1, 2, 40));
-    Made zero = Make("0", codetest::SettingCodeBlock(2, 1, 2, 40));
+    codetest::Made controls = Make("\x01\x02", codetest::SettingCodeBlock(2, 1, 2, 40));
+    codetest::Made zero = Make("0", codetest::SettingCodeBlock(2, 1, 2, 40));
     ASSERT_EQ(controls.result, BC_OK);
     EXPECT_EQ(controls.pixels.dark, zero.pixels.dark);
     // A byte above 127 is encoded and printed as '0'.

@@ -80,8 +80,8 @@ TEST_F(MakeBarCodeFrame, RefusesWrongMarkerAndUnselectableSymbologies) {
     EXPECT_EQ(image, &sentinel);
 
     BCWriteCallerMark(base);
-    // PDF417, QR Code and Data Matrix are not encoded by this build.
-    for (int symbology : {0, 1, 2, 3, 4, 5, 7, 15, -1}) {
+    // Symbologies without an encoder in this build.
+    for (int symbology : {3, 4, 5, 7, 15, -1}) {
         SCOPED_TRACE(symbology);
         base.symbology = symbology;
         EXPECT_EQ(MakeBarCode(&base, &block, &image), BC_BAD_PARAMETER);

@@ -2,9 +2,9 @@
 // changes, menus, closing; and the About box.
 #include "connection/DeviceMnt.h"
 #include "shell/Globals.h"
-#include "shell/main/AboutDlg.h"
-#include "shell/main/MainIds.h"
-#include "shell/main/VendrixDlg.h"
+#include "app/AboutDlg.h"
+#include "app/MainIds.h"
+#include "app/VendrixDlg.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/MenuEx.h"
 #include "shell/widgets/PrivateMessages.h"

@@ -97,6 +97,10 @@ TEST_F(Program, StartsShowsTheMainWindowAndShutsDown) {
         ADD_FAILURE() << "the FTP server was not started: " << ReadAll(program + "/output.txt");
     }
     EXPECT_TRUE(fs::is_empty(program + "/dump"));
+    // Debugging lines stay off the terminal and land in the log folder.
+    const std::string output = ReadAll(program + "/output.txt");
+    EXPECT_EQ(output.find("Debug:"), std::string::npos) << output;
+    EXPECT_NE(ReadAll(program + "/log/debug.log").find(testenv::SettingsDir()), std::string::npos);
 }
 
 TEST_F(Program, CrashLeavesADatedReportAndStartsTheReporter) {

@@ -101,6 +101,27 @@ uint32_t Pty::Baud() const {
     }
 }
 
+Chatter::Chatter(Pty& pty, char byte, uint32_t everyMs) {
+    const int fd = pty.Master();
+    thread_ = std::thread([this, fd, byte, everyMs] {
+        const std::string block(everyMs == 0 ? 4096 : 1, byte);
+        while (!stop_) {
+            struct pollfd p {fd, POLLOUT, 0};
+            if (poll(&p, 1, 10) == 1 && (p.revents & POLLOUT)) {
+                [[maybe_unused]] ssize_t n = ::write(fd, block.data(), block.size());
+            }
+            if (everyMs) platform::SleepMs(everyMs);
+        }
+    });
+}
+
+Chatter::~Chatter() { Stop(); }
+
+void Chatter::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
 void DeviceLinkTest::SetUp() {
     iniPath_ = testenv::MakeTempDir("devicelink") + "/QxDataStream.ini";
     platform::WriteProfileString(iniPath_, "main", "UseCommEvent", "0");

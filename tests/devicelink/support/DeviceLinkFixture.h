@@ -4,8 +4,10 @@
 // pseudo-terminals, and a HID report socket pair registered as a device.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devicelink/include/QxDataStream.h"
@@ -31,6 +33,22 @@ public:
 private:
     int master_ = -1;
     std::string slave_;
+};
+
+// A device that never falls quiet: from construction to destruction it writes into
+// the pty's master side, either as fast as the line takes bytes (everyMs 0) or one
+// byte every everyMs. It never blocks, so it stops whatever the other side does.
+class Chatter {
+public:
+    Chatter(Pty& pty, char byte, uint32_t everyMs);
+    ~Chatter();
+    Chatter(const Chatter&) = delete;
+    Chatter& operator=(const Chatter&) = delete;
+    void Stop();
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 class DeviceLinkTest : public ::testing::Test {

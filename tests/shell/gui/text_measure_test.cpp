@@ -37,6 +37,28 @@ TEST(TextMeasure, MeasuresOnTheMainContextInTheWindowFont) {
     frame->Destroy();
 }
 
+TEST(TextMeasure, PixelHeightFontsGetTheSizeWxWouldSearchFor) {
+    struct Case {
+        const wchar_t* face;
+        int height;
+        bool bold;
+    } cases[] = {{L"Arial", 14, false},       {L"Arial", 16, false}, {L"Arial", 18, true},
+                 {L"Arial", 22, true},        {L"Arial", 42, true},  {L"DejaVu Sans", 9, false},
+                 {L"Noto Sans CJK SC", 18, false}, {L"Noto Sans CJK SC", 30, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format(wxT("%s %d %d"), c.face, c.height, int(c.bold)).utf8_string());
+        const wxFont searched(wxFontInfo(wxSize(0, c.height)).FaceName(c.face).Bold(c.bold));
+        // From a size below and one above the answer; the second call is answered from memory.
+        for (int start : {6, 60}) {
+            wxFont font(wxFontInfo(start).FaceName(c.face).Bold(c.bold));
+            SetFontPixelHeight(font, c.height);
+            EXPECT_EQ(font.GetPointSize(), searched.GetPointSize()) << start;
+            EXPECT_EQ(font.GetFaceName(), searched.GetFaceName());
+            EXPECT_EQ(font.GetWeight(), searched.GetWeight());
+        }
+    }
+}
+
 TEST(TextMeasure, ZeroPaddingAndComboItemData) {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("pad"));
     wxTextCtrl* edit = new wxTextCtrl(frame, wxID_ANY, wxT("12"));

@@ -1,0 +1,167 @@
+#pragma once
+// The program's one top-level window: borderless, with its own 2-pixel frame and
+// edge resizing, three strips at the top (title, pages, window buttons) and one page
+// below them. Commands, menus, page switching and the lock are the dispatcher's
+// (MainDispatcher.h); this window is its host.
+#include "shell/LanguageXmlInfo.h"
+#include "app/DeviceChangeMonitor.h"
+#include "app/MainDispatcher.h"
+#include "app/TopBarStrip.h"
+#include "shell/widgets/HalvorBaseDlg.h"
+
+#include <wx/weakref.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CMenuEx;
+class CPrivateMessageEvent;
+
+// The page shown while the device list is not built yet: an empty home page that
+// keeps the auto-refresh flag and counts the refresh requests it is sent.
+class CHomePagePlaceholder : public CHalvorBasePage {
+public:
+    explicit CHomePagePlaceholder(wxWindow* parent);
+    bool m_autoRefresh = true;
+    int m_refreshRequests = 0;
+    int m_lastRefreshDelay = -1;
+    // Home page content (device list): made by the installed factory, fills this
+    // page and receives its refresh requests.
+    static void SetContentFactory(std::function<wxWindow*(wxWindow* parent)> factory);
+    wxWindow* m_content = nullptr;
+};
+
+// A page of the main window seen by the dispatcher.
+class CWindowPage : public IMainPage {
+public:
+    explicit CWindowPage(CHalvorBase* page) : m_page(page) {}
+    void SetPageCommand(int command) override { m_page->SetPageCommand(command); }
+    int GetPageCommand() const override { return m_page->GetPageCommand(); }
+    bool QueryLeave(int reason) override { return m_page->QueryLeave(reason); }
+    void OnPageLeave() override { m_page->OnPageLeave(); }
+    void OnPageEnter() override { m_page->OnPageEnter(); }
+    bool HasWindow() const override { return m_page->Window() != nullptr; }
+    void Show(bool on) override { m_page->Window()->Show(on); }
+    void DestroyWindow() override {}
+    CHalvorBase* Page() const { return m_page; }
+
+private:
+    CHalvorBase* m_page;
+};
+
+class CVendrixDlg : public CHalvorBaseDlg, public IMainHost {
+public:
+    CVendrixDlg();
+    ~CVendrixDlg() override;
+
+    // The dialog initialisation: texts, catalogue, fonts, strips, home page, device watch.
+    bool OnInitDialog();
+    void CreateFonts();
+    bool LoadResources();
+    void CreateButtons();
+    void CreateHomePage();
+    void RecalcLayout() override;
+    void SetFullScreen(bool on) override;
+    void OnMainPlacement(intptr_t wParam);
+    void OnDeviceChange(DeviceChange change);
+    void UpdateButtonVisibility(bool quick) { m_dispatcher.UpdateButtonVisibility(quick); }
+    void RefreshConfigLibraryButton();
+    // Registers the modal tool of a command (or button); its entries are offered from now on.
+    void RegisterTool(int id, std::function<int()> run);
+
+    // Fonts 1..9 of the main window (1 the large normal font).
+    const wxFont& Font(int number) const { return m_fonts[number - 1]; }
+    CMainDispatcher& Dispatcher() { return m_dispatcher; }
+    CTopBarStrip* TitleStrip() const { return m_titleStrip; }
+    CTopBarStrip* PageStrip() const { return m_pageStrip; }
+    CTopBarStrip* WindowStrip() const { return m_windowStrip; }
+    CHomePagePlaceholder* HomePlaceholder() const { return m_home; }
+    CLanguageXmlInfo& TextTable() { return m_language; }
+    bool IsMaximisedFlag() const { return m_maximised; }
+    wxRect PageArea() const { return m_pageArea; }
+    int PageStripHeight() const { return m_pageStripHeight; }
+    const CMenuEx* LastMenu() const { return m_menus.empty() ? nullptr : m_menus.back().menu.get(); }
+    bool DeviceWatchRunning() const { return m_deviceMonitor.Running(); }
+
+    // IMainHost
+    IMainPage* HomePage() override { return m_homePage.get(); }
+    IMainPage* GroupPage() override { return nullptr; }
+    IMainPage* DeviceWindow() override { return nullptr; }
+    IMainPage* BatchPage() override { return nullptr; }
+    void DeleteDeviceWindow() override {}
+    bool IsToolAvailable(int id) override { return m_tools.count(id) != 0; }
+    void ShowMenu(int menuId, const std::optional<ScreenPoint>& at) override;
+    void Minimise() override { Iconize(true); }
+    void PostPlacement(int wParam) override;
+    void CloseWindow() override { Close(); }
+    int AskAdministratorPassword() override;
+    void RunPasswordEdit() override;
+    void SaveLock(bool locked) override;
+    int RunTool(int command) override;
+    IMainPage* OpenMonitoringPage() override { return nullptr; }
+    IMainPage* OpenCommandConsole() override { return nullptr; }
+    IMainPage* OpenBatchPage() override { return nullptr; }
+    // The device configuration window comes with its own subsystem; until then no
+    // device window is created.
+    IMainPage* CreateDeviceWindow(DeviceRecord*, bool, int, int* readFailure) override {
+        if (readFailure) *readFailure = 0;
+        return nullptr;
+    }
+    void ShowError(const wxString& key, const wxString& defaultText) override;
+    int OpenDeviceWindow(DeviceRecord* record, bool online, int command) {
+        return m_dispatcher.OpenDeviceWindow(record, online, command);
+    }
+    // The serial console opens as a page once it exists (false: no page change).
+    bool OpenCommandConsoleWindow() { return OpenCommandConsole() != nullptr; }
+    void OpenHelpFile() override { CHalvorBase::OpenHelpFile(); }
+    void RunAbout() override;
+    bool DeviceIsNotRfidReader() override { return true; }
+    bool DeviceLibraryHasEntries() override { return false; }
+    void ShowButton(int id, bool shown) override;
+    void SelectButton(int id) override { m_pageStrip->SelectButton(id); }
+    void EnablePageStrip(bool on) override { m_pageStrip->Enable(on); }
+    void RelayoutPageStrip() override { m_pageStrip->Relayout(); }
+    void SetHomeAutoRefresh(bool on) override { m_home->m_autoRefresh = on; }
+    void PostHomeRefresh(int delayMs) override;
+    void RequestDiscoveryNow() override;
+
+private:
+    void OnPrivateMessage(CPrivateMessageEvent& e);
+    void OnMenu(wxCommandEvent& e);
+    void OnClose(wxCloseEvent& e);
+    void OnPaint(wxPaintEvent& e);
+    void OnMouse(wxMouseEvent& e);
+    void OnDestroy();
+
+    wxFont m_fonts[9];
+    CTopBarStrip* m_titleStrip = nullptr;
+    CTopBarStrip* m_pageStrip = nullptr;
+    CTopBarStrip* m_windowStrip = nullptr;
+    int m_windowStripWidth = 146;
+    int m_titleStripHeight = 40;
+    int m_pageStripHeight = 56;
+    CLanguageXmlInfo m_language;
+    CDeviceChangeMonitor m_deviceMonitor;
+    wxRect m_pageArea;
+    CHomePagePlaceholder* m_home = nullptr;
+    std::unique_ptr<CWindowPage> m_homePage;
+    CMainDispatcher m_dispatcher{*this};
+    bool m_devicePending = false;
+    bool m_maximised = false;
+    wxRect m_savedPlacement;
+    wxRect m_savedFullScreenPlacement;
+    // Menus shown, each kept while its pop-up window exists.
+    struct ShownMenu {
+        std::unique_ptr<CMenuEx> menu;
+        wxWeakRef<wxWindow> popup;
+    };
+    std::vector<ShownMenu> m_menus;
+    std::map<int, std::function<int()>> m_tools;
+    // Edge resizing of the borderless window.
+    int m_dragEdge = 0;
+    wxPoint m_dragStart;
+    wxRect m_dragRect;
+    bool m_destroyed = false;
+};

@@ -1,0 +1,32 @@
+#include "connection/UpgradeTexts.h"
+
+#include "shell/LanguageXmlInfo.h"
+
+wxString ReduceModelName(const wxString& name) {
+    wxString reduced = name;
+    reduced.Replace(wxT("Zeph-"), wxEmptyString);
+    reduced.Replace(wxT("Zeph"), wxEmptyString);
+    const int dash = reduced.Find('-', true);
+    if (dash != wxNOT_FOUND) reduced.Truncate(static_cast<size_t>(dash));
+    return reduced;
+}
+
+wxString GetUpgradeModuleText(int moduleCode) {
+    switch (moduleCode) {
+    case 1: return TranslateText(wxT("ID_DEVICE_UPGRADE_BOOT"), wxT("更新 Boot 模块"));
+    case 2: return TranslateText(wxT("ID_DEVICE_UPGRADE_KERN"), wxT("更新 Kernel 模块"));
+    case 3: return TranslateText(wxT("ID_DEVICE_UPGRADE_CONF"), wxT("更新 Config 模块"));
+    case 4: return TranslateText(wxT("ID_DEVICE_UPGRADE_APPL"), wxT("更新 Appl 模块"));
+    default: return TranslateText(wxT("ID_DEVICE_UPGRADE_UNKNOWN"), wxT("更新其他模块"));
+    }
+}
+
+wxString GetUpgradeStepText(int step) {
+    switch (step) {
+    case 0: return TranslateText(wxT("ID_DEVICE_UPGRADE_SEND_CMD"), wxT("send update command and probing"));
+    case 1: return TranslateText(wxT("ID_DEVICE_UPGRADE_SET_PARA"), wxT("set param"));
+    case 2: return TranslateText(wxT("ID_DEVICE_UPGRADE_SEND_DATA"), wxT("send data"));
+    case 3: return TranslateText(wxT("ID_DEVICE_UPGRADE_WAIT_UPDATE"), wxT("wait device to update"));
+    default: return wxString();
+    }
+}

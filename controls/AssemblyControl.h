@@ -1,0 +1,24 @@
+#pragma once
+// The row of a command that carries a nested group of setting items (a
+// GroupName inside the command): it has no value window of its own and hands
+// its row to the nested group, whose items each have their own row. Showing,
+// enabling, label widths and layout are passed on to that group.
+#include "pages/ui/ControlBase.h"
+
+class CAssemblyControl : public CControlBase {
+public:
+    static CControlBase* CreateInstance();
+
+    bool Create() override;
+    bool Show(bool shown) override;
+    bool Enable(bool enabled) override;
+    void ShowValue(int kind) override;
+    // The parts carry the row's changed mark: clearing it (after a save or a
+    // load) takes their values as saved.
+    void SetChangedMark(bool changed) override;
+    void SetLabelWidth(int width) override;
+    void Layout(const RowRect& rect) override;
+
+private:
+    CGroupNameXmlInfo* NestedGroup() const;
+};

@@ -1,0 +1,19 @@
+#include "controls/ControlRegistration.h"
+
+#include "controls/AssemblyControl.h"
+#include "controls/DateTimeControl.h"
+#include "controls/EditControls.h"
+#include "controls/IPAddressCtrlV4.h"
+#include "controls/RangeControls.h"
+#include "pages/ui/CreateObject.h"
+
+void RegisterSettingControls() {
+    RegisterControlType(wxT("ASSEMBLY"), CAssemblyControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("DATATIME"), CDateTimeControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("EDIT"), CEditControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("RANGEEDIT"), CEditRangeControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("EDIT_READONLY"), CEditReadOnlyControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("SLIDEREDIT"), CEditSliderRangeControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("IPV4"), CIPAddressCtrlV4::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("SLIDER"), CSliderControl::CreateInstance, DestroyControlObject);
+}

@@ -1,0 +1,43 @@
+#include "controls/RowOperations.h"
+
+#include "shell/widgets/HalvorBaseDlg.h"
+
+#include <algorithm>
+
+void LayoutEmbeddedDialog(CControlBase& row, wxWindow* editor, const RowRect& rect) {
+    CControlBase::RowFrame f = row.TakeRowFrame(rect);
+    CControlBase::PlaceWindow(editor, {f.labelX, f.top, f.right - f.labelX, row.GetRowHeight()});
+}
+
+void LayoutEmbeddedDialogIfParent(CControlBase& row, wxWindow* editor, const RowRect& rect) {
+    if (!row.GetPage()) return;
+    LayoutEmbeddedDialog(row, editor, rect);
+}
+
+bool RefreshEmbeddedEditor(CHalvorBase* editor) {
+    if (editor && editor->Window()) editor->OnPageEnter();
+    return true;
+}
+
+bool StopEmbeddedEditor(CHalvorBase* editor) {
+    if (editor && editor->Window()) editor->OnPageLeave();
+    return true;
+}
+
+void ClearChangedMarkOnShow(CControlBase& row) { row.SetChangedMark(false); }
+
+int CalcScrollPos(const ScrollBarState& bar, ScrollRequest request, int trackPosition) {
+    constexpr int kLine = 10;
+    int position;
+    switch (request) {
+        case ScrollRequest::LineUp: position = bar.position - kLine; break;
+        case ScrollRequest::LineDown: position = bar.position + kLine; break;
+        case ScrollRequest::PageUp: position = bar.position - bar.page; break;
+        case ScrollRequest::PageDown: position = bar.position + bar.page; break;
+        case ScrollRequest::ThumbTrack: position = trackPosition; break;
+        case ScrollRequest::Top: position = bar.minimum; break;
+        case ScrollRequest::Bottom: position = bar.Limit(); break;
+        default: return -1;
+    }
+    return std::clamp(position, bar.minimum, std::max(bar.minimum, bar.Limit()));
+}

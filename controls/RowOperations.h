@@ -1,0 +1,26 @@
+#pragma once
+// Row operations that several kinds of rows share: rows whose value window is
+// an embedded editor dialog, rows that show no value, and the scroll positions
+// of scrolling editors.
+#include "pages/ui/ControlBase.h"
+#include "pages/ui/PageLayout.h"
+
+class CHalvorBase;
+class wxWindow;
+
+// The editor covers the row from the label indent to the rectangle's right
+// edge, the row's height high. A given rectangle sets the row's left edge; an
+// empty one stands for the page's client area.
+void LayoutEmbeddedDialog(CControlBase& row, wxWindow* editor, const RowRect& rect);
+// The same, doing nothing while the row has no page.
+void LayoutEmbeddedDialogIfParent(CControlBase& row, wxWindow* editor, const RowRect& rect);
+// The editor's page entry and page leave, when it exists; true.
+bool RefreshEmbeddedEditor(CHalvorBase* editor);
+bool StopEmbeddedEditor(CHalvorBase* editor);
+// The value-showing operation of rows that show no value: only the changed
+// mark is cleared.
+void ClearChangedMarkOnShow(CControlBase& row);
+// The new position of a scrolling editor's bar: lines of 10 pixels, pages, the
+// thumb, top and bottom, kept between the minimum and the maximum - page + 1;
+// -1 for requests that move nothing.
+int CalcScrollPos(const ScrollBarState& bar, ScrollRequest request, int trackPosition);

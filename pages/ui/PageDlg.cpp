@@ -1,0 +1,388 @@
+#include "pages/ui/PageDlg.h"
+
+#include "pages/CmdNameXmlInfo.h"
+#include "pages/EventAllCommandMnt.h"
+#include "pages/GroupNameXmlInfo.h"
+#include "pages/PageXmlInfo.h"
+#include "pages/ui/ControlBase.h"
+#include "pages/ui/GroupWindows.h"
+#include "shell/widgets/BitmapSlider.h"
+#include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/SkinEnv.h"
+
+#include <wx/dcclient.h>
+#include <wx/eventfilter.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kToolTipWidth = 200;
+
+// The bordered top-level window of a popup page.
+class CPagePopupFrame : public wxFrame {
+public:
+    explicit CPagePopupFrame(wxWindow* host)
+        : wxFrame(host, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                  wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxBORDER_SIMPLE) {}
+};
+
+wxFont RowFont() {
+    wxFont font = skin::DefaultFontIfCreated();
+    return font.IsOk() ? font : skin::DefaultFont();
+}
+
+CControlBase* AsRow(ISettingControl* control) { return dynamic_cast<CControlBase*>(control); }
+
+}  // namespace
+
+// The panel that holds one group's rows: it hands their tooltips to the page's
+// tooltip control and their layout requests to the page.
+class CGroupRowsPanel : public wxPanel, public IRowHost {
+public:
+    CGroupRowsPanel(CPageDlg* page, const wxColour& background)
+        : wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE), m_page(page) {
+        SetBackgroundColour(background);
+        SetFont(page->GetFont());
+        Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
+            if (e.GetMessage() == kMsgPageRelayout) SendPrivateMessage(m_page, kMsgPageRelayout, e.GetWParam(), e.GetLParam());
+            else e.Skip();
+        });
+    }
+    CRowToolTips* GetToolTipCtrl() override { return m_page->GetToolTipCtrl(); }
+
+private:
+    CPageDlg* m_page;
+};
+
+// The wheel over any window of a page belongs to the page, whatever the window
+// under the pointer would do with it (a combo box would change its value).
+class CPageWheelFilter : public wxEventFilter {
+public:
+    explicit CPageWheelFilter(CPageDlg* page) : m_page(page) { wxEvtHandler::AddFilter(this); }
+    ~CPageWheelFilter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_MOUSEWHEEL) return Event_Skip;
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (!window || !m_page->IsInitialised() || (window != m_page && !m_page->IsDescendant(window)))
+            return Event_Skip;
+        m_page->Wheel(static_cast<wxMouseEvent&>(event).GetWheelRotation());
+        return Event_Processed;
+    }
+
+private:
+    CPageDlg* m_page;
+};
+
+CPageDlg* CPageDlg::Create(wxWindow* host, const Setup& setup) {
+    wxWindow* parent = host;
+    CPagePopupFrame* popup = nullptr;
+    if (setup.templateId == kTemplatePopup) {
+        popup = new CPagePopupFrame(host);
+        parent = popup;
+    }
+    auto* page = new CPageDlg(parent, setup);
+    if (popup) {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(page, 1, wxEXPAND);
+        popup->SetSizer(sizer);
+        popup->Bind(wxEVT_ACTIVATE, [page](wxActivateEvent& e) {
+            if (!e.GetActive()) page->Deactivated();
+            e.Skip();
+        });
+        if (!setup.initial.IsEmpty()) page->PlaceAt(setup.initial);
+    }
+    page->Initialise();
+    return page;
+}
+
+CPageDlg::CPageDlg(wxWindow* parent, const Setup& setup)
+    : CHalvorBasePage(parent, wxID_ANY, setup.initial.GetPosition(), setup.initial.GetSize(),
+                      wxTAB_TRAVERSAL | wxVSCROLL | wxBORDER_NONE),
+      m_pageDescription(setup.page),
+      m_initial(setup.initial),
+      m_showCaptions(setup.showGroupCaptions),
+      m_hideWhenDeactivated(setup.hideWhenDeactivated),
+      m_templateId(setup.templateId) {
+    SetAutoRelayout(setup.autoLayout);
+    SetBackgroundColor(setup.background);
+    SetFont(RowFont());
+    Bind(wxEVT_PRIVATE_MESSAGE, &CPageDlg::OnPrivateMessage, this);
+    auto scroll = [this](wxScrollWinEvent& e, ScrollRequest request) { Scroll(request, e.GetPosition()); };
+    Bind(wxEVT_SCROLLWIN_LINEUP, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::LineUp); });
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::LineDown); });
+    Bind(wxEVT_SCROLLWIN_PAGEUP, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::PageUp); });
+    Bind(wxEVT_SCROLLWIN_PAGEDOWN, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::PageDown); });
+    Bind(wxEVT_SCROLLWIN_THUMBTRACK, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::ThumbTrack); });
+    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::ThumbPosition); });
+    Bind(wxEVT_SCROLLWIN_TOP, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::Top); });
+    Bind(wxEVT_SCROLLWIN_BOTTOM, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::Bottom); });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        // The bar's page follows the client height; the position may have to move.
+        if (!m_initialised) return;
+        m_bar.page = GetClientSize().y;
+        UpdateScrollRange(std::max(m_bar.maximum, 0));
+    });
+    m_wheelFilter = std::make_unique<CPageWheelFilter>(this);
+}
+
+CPageDlg::~CPageDlg() {
+    m_wheelFilter.reset();
+    m_toolTips.Destroy();
+}
+
+wxWindow* CPageDlg::GetFrame() const {
+    return m_templateId == kTemplatePopup ? GetParent() : wxGetTopLevelParent(const_cast<CPageDlg*>(this));
+}
+
+void CPageDlg::PlaceAt(const wxRect& rect) {
+    if (m_templateId == kTemplatePopup) {
+        wxWindow* frame = GetParent();
+        wxWindow* host = frame->GetParent();
+        wxPoint at = host ? host->ClientToScreen(rect.GetPosition()) : rect.GetPosition();
+        frame->SetClientSize(rect.GetSize());
+        frame->Move(at);
+        frame->Layout();
+    } else {
+        SetSize(rect);
+    }
+}
+
+void CPageDlg::ShowPage(bool show) {
+    if (m_templateId == kTemplatePopup) GetParent()->Show(show);
+    Show(show);
+}
+
+void CPageDlg::DestroyPage() {
+    if (m_templateId == kTemplatePopup) GetParent()->Destroy();
+    else Destroy();
+}
+
+void CPageDlg::Deactivated() {
+    if (m_hideWhenDeactivated) ShowPage(false);
+}
+
+TextMeasurer CPageDlg::Measurer() {
+    return [this](const wxString& text) {
+        wxClientDC dc(this);
+        dc.SetFont(RowFont());
+        wxSize size = dc.GetTextExtent(text);
+        return TextExtent{size.x, size.y};
+    };
+}
+
+bool CPageDlg::Initialise() {
+    wxSize client = GetClientSize();
+    if (!m_pageDescription) {
+        m_bar = {0, client.y, client.y, 0};
+        SetScrollbar(wxVERTICAL, 0, 0, 0);  // no range: no bar
+        return false;
+    }
+    m_toolTips.Create();
+    RowRect clientRect{0, 0, client.x, client.y};
+    bool first = true;
+    for (CGroupNameXmlInfo* group : m_pageDescription->m_groups) {
+        group->m_page = m_pageDescription;
+        group->m_colour = static_cast<std::uint32_t>(CHalvorBase::GetBackground().GetRGB());
+        group->m_showTitle = m_showCaptions;
+        wxWindow* parent = this;
+        if (!group->m_isTabGroup && !group->m_isTabGroupEx) {
+            parent = new CGroupRowsPanel(this, CHalvorBase::GetBackground());
+            parent->SetSize(0, 0, client.x, 0);
+            m_groupPanels[group] = parent;
+        }
+        CreateGroupControls(*group, parent, first, clientRect);
+        first = false;
+        if (group->m_isTabGroup || group->m_isTabGroupEx) continue;
+        bool anyShown = false;
+        for (CCmdNameXmlInfo* item : group->m_items)
+            if (item->m_visible || (item->m_control && item->m_control->IsShown())) anyShown = true;
+        if (!anyShown) group->ShowCaption(false);
+    }
+    if (ICommandObject* object = m_pageDescription->m_cmdObject) {
+        if (CEventAllCommandMnt* events = object->GetEventTable())
+            for (CGroupNameXmlInfo* group : m_pageDescription->m_groups) events->ApplyGroupEvents(group);
+    }
+    m_toolTips.SetMaxTipWidth(kToolTipWidth);
+    m_toolTips.Activate(true);
+    ComputeColumns();
+    UpdateScrollRange(0);
+    m_initialised = true;
+    RecalcLayout();
+    return true;
+}
+
+void CPageDlg::ComputeColumns() {
+    wxClientDC dc(this);
+    dc.SetFont(RowFont());
+    TextMeasurer measure = [&dc](const wxString& text) {
+        wxSize size = dc.GetTextExtent(text);
+        return TextExtent{size.x, size.y};
+    };
+    m_columns = ComputePageColumns(m_pageDescription, measure, m_columns, m_showCaptions);
+}
+
+int CPageDlg::GetPreferredWidth() {
+    if (!m_pageDescription) return 400;
+    wxClientDC dc(this);
+    dc.SetFont(RowFont());
+    return PreferredPageWidth(m_pageDescription, [&dc](const wxString& text) {
+        wxSize size = dc.GetTextExtent(text);
+        return TextExtent{size.x, size.y};
+    });
+}
+
+void CPageDlg::UpdateScrollRange(int total) {
+    if (!m_pageDescription) return;
+    if (total == 0) {
+        bool extended = false;
+        total = SumGroupHeights(m_pageDescription, &extended);
+        if (extended) return;
+    }
+    const int clientHeight = GetClientSize().y;
+    m_bar.minimum = 0;
+    m_bar.maximum = total;
+    m_bar.page = clientHeight;
+    m_barShown = total >= clientHeight && total > 0;
+    if (m_barShown) SetScrollbar(wxVERTICAL, std::clamp(m_vpos, 0, std::max(0, m_bar.Limit())), clientHeight, total + 1);
+    else SetScrollbar(wxVERTICAL, 0, 0, 0);
+    // The bar keeps its position inside the new range; the rows follow it.
+    const int position = m_barShown ? std::clamp(m_vpos, 0, std::max(0, m_bar.Limit())) : 0;
+    m_bar.position = position;
+    if (position != m_vpos) {
+        ScrollChildren(position - m_vpos);
+        m_vpos = position;
+    }
+}
+
+void CPageDlg::SetScrollPosition(int position) {
+    position = std::clamp(position, m_bar.minimum, std::max(m_bar.minimum, m_bar.Limit()));
+    if (position == m_vpos) return;
+    SetScrollPos(wxVERTICAL, position, true);
+    m_bar.position = position;
+    ScrollChildren(position - m_vpos);
+    m_vpos = position;
+}
+
+void CPageDlg::ScrollChildren(int dy) {
+    if (dy == 0) return;
+    Freeze();
+    for (wxWindow* child : GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        wxPoint at = child->GetPosition();
+        child->Move(at.x, at.y - dy);
+    }
+    Thaw();
+}
+
+void CPageDlg::Scroll(ScrollRequest request, int trackPosition) {
+    if (!m_barShown) return;
+    int position = ScrollPositionFor(request, m_bar, trackPosition, kLineStep);
+    if (position < 0) return;
+    SetScrollPosition(position);
+}
+
+void CPageDlg::Wheel(int rotation) {
+    auto* slider = dynamic_cast<CBitmapSlider*>(wxWindow::FindFocus());
+    if (slider && slider->AcceptsWheel() && IsDescendant(slider)) {
+        slider->StepByWheel(rotation);
+        return;
+    }
+    // Towards the user one line down, away one line up, whatever the amount.
+    if (rotation < 0) Scroll(ScrollRequest::LineDown);
+    else if (rotation > 0) Scroll(ScrollRequest::LineUp);
+}
+
+void CPageDlg::RecalcLayout() {
+    if (!m_initialised) return;
+    const wxSize client = GetClientSize();
+    if (client == m_lastClient.GetSize() && !m_lastClient.IsEmpty()) {
+        m_lastClient = wxRect(client);
+        return;
+    }
+    ++m_fullLayouts;
+    const int width = std::max(m_columns.minimumWidth, client.x);
+    int y = -(m_barShown ? m_vpos : 0);
+    Freeze();
+    for (CGroupNameXmlInfo* group : m_pageDescription->m_groups) {
+        if (!group->m_titleControl) continue;
+        m_columns.layoutWidth = width;
+        y += PlaceGroup(group, y, width);
+    }
+    Thaw();
+    m_lastClient = wxRect(client);
+}
+
+void CPageDlg::RefreshLayout() {
+    if (!m_pageDescription) return;
+    int y = -(m_barShown ? m_vpos : 0);
+    int total = 0;
+    bool extended = false;
+    Freeze();
+    for (CGroupNameXmlInfo* group : m_pageDescription->m_groups) {
+        if (!group->m_titleControl) continue;
+        const int height = PlaceGroup(group, y, m_columns.layoutWidth);
+        y += height;
+        total += height;
+        if (group->m_tabContainer && group->m_isTabGroupEx) extended = true;
+    }
+    Thaw();
+    if (m_pageDescription->m_groups.empty()) UpdateScrollRange(0);
+    else if (!extended) UpdateScrollRange(total);
+    Refresh(true);
+}
+
+int CPageDlg::PlaceGroup(CGroupNameXmlInfo* group, int y, int width) {
+    const int height = group->GetHeight();
+    auto panel = m_groupPanels.find(group);
+    if (panel == m_groupPanels.end()) {
+        group->Layout(y, 0, width, RowRect());
+        return height;
+    }
+    // The panel stands at the group's place; its rows are laid out inside it.
+    panel->second->SetSize(0, y, width, height);
+    panel->second->Show(height > 0);
+    group->Layout(0, 0, width, RowRect());
+    return height;
+}
+
+bool CPageDlg::AllGroupsCollapsed() const {
+    if (!m_pageDescription) return true;
+    for (const CGroupNameXmlInfo* group : m_pageDescription->m_groups)
+        if (group->m_expanded) return false;
+    return true;
+}
+
+bool CPageDlg::OnPageLeave() {
+    if (!m_pageDescription) return true;
+    for (CGroupNameXmlInfo* group : m_pageDescription->m_groups) {
+        if (group->m_titleControl)
+            for (CCmdNameXmlInfo* item : group->m_items)
+                if (CControlBase* row = AsRow(item->m_control)) row->StopEditor();
+        if (group->m_tabContainer) group->m_tabContainer->OnPageLeave();
+    }
+    return true;
+}
+
+bool CPageDlg::OnPageEnter() {
+    if (!m_pageDescription) return true;
+    for (CGroupNameXmlInfo* group : m_pageDescription->m_groups) {
+        if (group->m_titleControl)
+            for (CCmdNameXmlInfo* item : group->m_items)
+                if (CControlBase* row = AsRow(item->m_control)) row->RefreshEditor();
+        if (group->m_tabContainer) group->m_tabContainer->OnPageEnter();
+    }
+    return true;
+}
+
+void CPageDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
+    if (e.GetMessage() != kMsgPageRelayout) {
+        e.Skip();
+        return;
+    }
+    RefreshLayout();
+    if (m_notifyParent && GetParent()) SendPrivateMessage(GetParent(), kMsgPageRelaidOut, 0, 0);
+}

@@ -1,0 +1,50 @@
+// MakeBarCode with symbology 0 from arbitrary bytes: the first 36 bytes are the
+// option block, the next four the prefix mode, prefix value and a resolution
+// choice, the rest the data. Every outcome is a result code; a made image is a
+// whole BMP of the size its header gives.
+#include "symbols/BmpBytes.h"
+#include "symbols/include/Glyphor.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    BCPdf417Param block{};
+    if (size < sizeof block + 4) return 0;
+    std::memcpy(&block, data, sizeof block);
+    // Huge modules make pictures of hundreds of megabytes, which only slow the
+    // search; one input in eight keeps the values as they came.
+    if ((data[sizeof block + 3] & 7) != 0) {
+        block.moduleWidth = 1 + (block.moduleWidth & 3);
+        block.rowHeight = 1 + (block.rowHeight & 7) % 10;
+    }
+    static const int32_t resolutions[] = {600, 300, 72, 1, 0, -600, 2400, 100000};
+    std::vector<uint8_t> text(data + sizeof block + 4, data + size);
+    BCBaseParam base{};
+    base.symbology = BC_PDF417;
+    base.data = text.data();
+    base.length = static_cast<int32_t>(text.size());
+    base.resolution = resolutions[data[sizeof block + 3] >> 5];
+    BCWriteCallerMark(base);
+    base.pdfPrefixMode = data[sizeof block];
+    base.pdfPrefixValue[0] = data[sizeof block + 1];
+    base.pdfPrefixValue[1] = data[sizeof block + 2];
+
+    uint8_t* image = nullptr;
+    int result = MakeBarCode(&base, &block, &image);
+    if (result == BC_OK) {
+        if (!image || image[0] != 'B' || image[1] != 'M') std::abort();
+        uint32_t fileSize = bmp::Get32(image + 2);
+        uint32_t width = bmp::Get32(image + 18), height = bmp::Get32(image + 22);
+        if (fileSize != 62 + ((width + 31) / 32 * 4) * height) std::abort();
+        volatile uint8_t last = image[fileSize - 1];
+        (void)last;
+    } else if (image) {
+        std::abort();  // a refusal never hands out an image
+    }
+    DeleteData();
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Stand-ins for the ways a user meets a port that will not open: another process
+// that holds it, and a user without the rights to it. Both run in child
+// processes, since a test cannot give up root for itself and keep running.
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+namespace sim {
+
+// Another process holding a tty as the device link library does (an exclusive
+// advisory lock and exclusive mode) until Release or destruction.
+class PortHolder {
+public:
+    explicit PortHolder(const std::string& path);
+    ~PortHolder();
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+    bool Holding() const { return holding_; }
+    void Release();
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool holding_ = false;
+};
+
+// The user "nobody" with its own group and no others.
+struct Unprivileged {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// Whether this process can drop to an unprivileged user; otherwise false and why.
+bool CanDropPrivileges(Unprivileged& user, std::string& whyNot);
+// Runs work in a child that has become `user` and returns what it gave back;
+// false (and why) when the child could not drop its rights.
+bool RunAsUnprivileged(const Unprivileged& user, const std::function<std::string()>& work, std::string& result);
+
+}  // namespace sim

@@ -9,6 +9,7 @@
 #include "shell/widgets/MenuEx.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "common/Artifacts.h"
+#include "common/ScreenCapture.h"
 #include "common/RecordingUiServices.h"
 #include "common/TestEnvironment.h"
 
@@ -16,8 +17,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
@@ -201,14 +200,8 @@ TEST(AboutBox, LinesFollowTheLanguage) {
             if (english) {
                 // A picture of the box for a look, kept with the test artifacts.
                 about.Show();
-                Pump();
-                const wxRect r = about.GetScreenRect();
-                wxScreenDC screen;
-                wxBitmap shot(r.GetWidth(), r.GetHeight());
-                wxMemoryDC mem(shot);
-                mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetLeft(), r.GetTop());
-                mem.SelectObject(wxNullBitmap);
-                testenv::SaveArtifact(shot.ConvertToImage(), "app", "about-box.png");
+                testenv::SaveArtifact(testenv::CaptureWindow(&about, testenv::WindowArea::Whole), "app",
+                                      "about-box.png");
                 about.Hide();
             }
             about.ClickLine(1844);

@@ -53,7 +53,7 @@ phase() {
 phase_detail() {
   case $1 in
     main|sanitize) counts "$logs/$1.log" ;;
-    tsan) tail -1 "$logs/tsan.log" ;;
+    tsan) tail -1 "$logs/tsan.log" | sed -E 's/^tsan: //; s/, [0-9]+ s//' ;;
     fuzz) grep -E '^fuzz targets:' "$logs/fuzz.log" | tail -1 | sed 's/^fuzz targets: /targets: /' || true ;;
   esac
 }

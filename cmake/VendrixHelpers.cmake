@@ -14,6 +14,7 @@ endfunction()
 # "gui" when it needs a display, and "sanitize" when it also runs in the sanitize build.
 # TSAN: it runs in the ThreadSanitizer build, the only programs whose tests that build
 # registers (the others stay defined there, unbuilt, so folders may still refer to them).
+# Each window test process gets an X display of its own (tests/common/own_display.sh).
 function(vendrix_test_program folder)
   cmake_parse_arguments(T "GUI;SANITIZE;TSAN" "NAME" "SOURCES;LIBS" ${ARGN})
   if((VENDRIX_SANITIZE AND NOT T_SANITIZE) OR NOT T_SOURCES)
@@ -26,6 +27,8 @@ function(vendrix_test_program folder)
   add_executable(${name} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE vendrix_testmain_gui ${T_LIBS})
+    # CTest's discovery runs the tests through the target's emulator.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/common/own_display.sh)
   else()
     target_link_libraries(${name} PRIVATE vendrix_testmain ${T_LIBS})
   endif()
@@ -47,11 +50,16 @@ function(vendrix_test_program folder)
     add_dependencies(tsan_tests ${name})
   endif()
   add_dependencies(${name} program_files)
-  # Labels go on the directory: test properties given through discovery cannot
-  # carry a list. Window tests of a folder therefore live in their own directory.
-  set_property(DIRECTORY APPEND PROPERTY LABELS ${labels})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_TESTS
     PROPERTIES TIMEOUT 300)
+  # Labels are set on the discovered tests by a script CTest reads after the
+  # discovery: a list given through discovery's PROPERTIES loses all but its first
+  # item, and a directory's labels would also fall on the tests of its subdirectories.
+  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${label_script}
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()

@@ -12,7 +12,9 @@
 #include <string_view>
 
 // Keys compared case-sensitively; a key that occurs twice keeps its first value.
-using DiscoveryKeyMap = std::map<std::wstring, std::wstring>;
+// Looked up by a key's text without making a string of it (every datagram looks
+// up dozens of keys).
+using DiscoveryKeyMap = std::map<std::wstring, std::wstring, std::less<>>;
 
 // Segments split at ';', each at '=' (no '=' gives an empty value, text after a
 // second '=' is dropped).

@@ -62,6 +62,11 @@ public:
     // Number of reconnects that succeeded (for logs and tests).
     uint32_t ReconnectCount() const { return m_reconnects; }
 
+protected:
+    // Hands over up to `length` received bytes, 0 when none are buffered. Every read
+    // takes its bytes here: a test may serve a device's bytes without a connection.
+    virtual uint32_t TakeReceived(uint8_t* buffer, uint32_t length);
+
 private:
     uintptr_t Connect(bool logPort);
     int ConnectSocket(uint32_t port, int keepIdleSeconds);
@@ -69,7 +74,6 @@ private:
     void ReceiveLoop();
     void Reconnect();
     void CloseSocket();
-    uint32_t TakeReceived(uint8_t* buffer, uint32_t length);
     // Reads until `length` bytes arrived, the time passed, the stop flag is set or
     // the link died.
     uint32_t ReadFull(uint8_t* buffer, uint32_t length, uint32_t timeoutMs);

@@ -67,10 +67,13 @@ extern "C" QXDS_API void logout_line(int level, const char* source_file, int lin
                                s.tm.tm_mday, s.tm.tm_hour, s.tm.tm_min, s.tm.tm_sec, s.ms);
     if (prefix < 0 || static_cast<size_t>(prefix) + 3 > sizeof buffer) return;
     size_t room = sizeof buffer - static_cast<size_t>(prefix) - 2;  // CR LF and the terminator stay free
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(buffer + prefix, room, format ? format : "", args);
-    va_end(args);
+    int n = 0;  // a line without a format is the prefix alone
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        n = std::vsnprintf(buffer + prefix, room, format, args);
+        va_end(args);
+    }
     size_t end = static_cast<size_t>(prefix) + (n < 0 ? 0 : std::min(static_cast<size_t>(n), room - 1));
     buffer[end++] = '\r';
     buffer[end++] = '\n';

@@ -18,7 +18,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   libfreetype-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth libx11-dev
   zbar-tools libzxing-dev dmtx-utils
   socat
   iproute2

@@ -1,23 +1,105 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite in
-# build/, then the tests of the libraries that parse outside input again in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/).
-set -euo pipefail
+# Installs what is missing, builds, and runs every test in phases:
+#   main      the whole suite in build/ (window tests each on an X display of their own)
+#   sanitize  the tests of the libraries that parse outside input again, in a build
+#             with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)
+#   tsan      the tests of the threaded code under ThreadSanitizer (scripts/test-tsan.sh)
+#   fuzz      every fuzz target briefly from its seed corpus (scripts/fuzz.sh, build-fuzz/)
+# Every phase runs even when an earlier one failed; one summary line per phase at the
+# end, and the exit status is non-zero when any phase failed. A failed test is a failure:
+# nothing is run again. Arguments go to ctest in the main and sanitize phases.
+set -uo pipefail
 source "$(dirname "$0")/env.sh"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" || exit 1
+
+logs="$root/build/test-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+summaries=()
+failed=0
+# No test may depend on the desktop it was started from: window tests start their own
+# display, the others need none.
+unset DISPLAY WAYLAND_DISPLAY
+
+# The ctest counts of a phase's log: "T tests, N passed, M failed".
+counts() {
+  local line total bad
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -1)
+  if [ -z "$line" ]; then
+    echo "no test results"
+    return
+  fi
+  read -r bad total < <(echo "$line" | sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/')
+  echo "$total tests, $((total - bad)) passed, $bad failed"
+}
+
+# phase <name> <function>: runs the function with its output on the terminal and in
+# build/test-logs/<name>.log, and notes its summary line.
+phase() {
+  local name=$1 run=$2 start status detail
+  start=$(date +%s)
+  echo "=== $name"
+  "$run" 2>&1 | tee "$logs/$name.log"
+  status=${PIPESTATUS[0]}
+  detail=$(phase_detail "$name")
+  [ -n "$detail" ] || detail="no summary (see the log)"
+  local timing="$(( $(date +%s) - start )) s"
+  [ -f "$logs/$name.build-seconds" ] && timing+=" (build $(cat "$logs/$name.build-seconds") s)"
+  local verdict="ok"
+  if [ "$status" -ne 0 ]; then verdict="FAILED"; failed=1; fi
+  summaries+=("$(printf '%-9s %-6s %s, %s' "$name" "$verdict" "$detail" "$timing")")
+}
+
+phase_detail() {
+  case $1 in
+    main|sanitize) counts "$logs/$1.log" ;;
+    tsan) tail -1 "$logs/tsan.log" | sed -E 's/^tsan: //; s/, [0-9]+ s//' ;;
+    fuzz) grep -E '^fuzz targets:' "$logs/fuzz.log" | tail -1 | sed 's/^fuzz targets: /targets: /' || true ;;
+  esac
+}
+
+# timed_build <phase> <command...>: builds and notes how long the build took.
+timed_build() {
+  local name=$1 start status
+  shift
+  start=$(date +%s)
+  "$@"
+  status=$?
+  echo $(( $(date +%s) - start )) >"$logs/$name.build-seconds"
+  return $status
+}
+
+main_phase() {
+  timed_build main "$root/scripts/build.sh" || return 1
+  (cd "$root/build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 "$@")
+}
+
+sanitize_phase() {
+  BUILD_DIR="$root/build-sanitize" TARGET=sanitize_tests timed_build sanitize "$root/scripts/build.sh" \
+    -DVENDRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug || return 1
+  (cd "$root/build-sanitize" &&
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+      ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 -L sanitize "$@")
+}
+
+tsan_phase() { bash "$root/scripts/test-tsan.sh"; }
+
+fuzz_phase() { FUZZ_SECONDS="${FUZZ_SECONDS:-15}" "$root/scripts/fuzz.sh"; }
+
+args=("$@")
+main_run() { main_phase "${args[@]}"; }
+sanitize_run() { sanitize_phase "${args[@]}"; }
 
 start=$(date +%s)
-"$root/scripts/build.sh"
-# Window tests share one Xvfb display while they run in parallel, so a test that
-# fails is run once more; a real fault fails both times.
-(cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" \
-   ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2 "$@")
+phase main main_run
+phase sanitize sanitize_run
+if [ -f "$root/scripts/test-tsan.sh" ]; then
+  phase tsan tsan_phase
+fi
+phase fuzz fuzz_phase
 
-BUILD_DIR="$root/build-sanitize" TARGET=sanitize_tests "$root/scripts/build.sh" -DVENDRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-(cd "$root/build-sanitize" && \
-   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-   xvfb-run -a -s "-screen 0 1280x1024x24" \
-   ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2 -L sanitize "$@")
-# Every fuzz target briefly, from its seed corpus.
-FUZZ_SECONDS="${FUZZ_SECONDS:-15}" "$root/scripts/fuzz.sh"
-echo "Build and tests took $(( $(date +%s) - start )) s"
+echo
+echo "=== summary (logs in build/test-logs/)"
+printf '%s\n' "${summaries[@]}"
+echo "all phases: $(( $(date +%s) - start )) s"
+exit "$failed"

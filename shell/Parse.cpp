@@ -5,6 +5,7 @@
 #include <wx/tokenzr.h>
 
 #include <climits>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // CParse
@@ -116,9 +117,10 @@ bool ParseIntRange(const wxString& text, long& low, long& high) { return CParse:
 namespace {
 
 // Appends low..high while the list holds fewer than kMaxExpandedValues entries.
+// A range may make many numbers: each is written directly, not formatted.
 void AppendNumbers(long low, long high, std::vector<wxString>& out) {
     for (long v = low; v <= high && out.size() < kMaxExpandedValues; ++v) {
-        out.push_back(wxString::Format(wxT("%ld"), v));
+        out.emplace_back(std::to_wstring(v));
         if (v == high) break;  // high may be the largest long
     }
 }

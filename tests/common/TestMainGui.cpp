@@ -1,8 +1,10 @@
-// Main of the window test programs: a wxApp under the X display (Xvfb in CI).
+// Main of the window test programs: a wxApp under the X display, which CTest gives
+// each test process of its own (own_display.sh).
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace testenv { void SetUpCommon(); }
@@ -25,7 +27,10 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(new CTestApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "%s: no X display; run it through tests/common/own_display.sh as CTest does\n", argv[0]);
+        return 2;
+    }
     if (!wxTheApp->CallOnInit()) return 2;
     testenv::SetUpCommon();
     int rc = RUN_ALL_TESTS();

@@ -9,11 +9,12 @@
 #include "app/ProgramTools.h"
 #include "app/VendrixDlg.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
-#include "settingcodes/gui/ScreenShot.h"
 #include "shell/widgets_gui/WidgetTestSupport.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/MenuEx.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "common/Artifacts.h"
+#include "common/ScreenCapture.h"
 #include "common/RecordingUiServices.h"
 #include "common/TestEnvironment.h"
 
@@ -21,11 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/imagpng.h>
 #include <wx/stattext.h>
 
 namespace {
@@ -77,7 +74,7 @@ TEST_F(MainWindow, LoadsTextsAndCatalogueAndShowsTheTopBar) {
         // The selected page's caption stands out of its dark face in white.
         CSkinButton* home = pages->FindButton(IDB_HOME);
         auto whiteCaption = [&] {
-            const wxImage face = quicktest::CaptureWindow(home);
+            const wxImage face = testenv::CaptureWindow(home);
             int white = 0;
             for (int y = 0; y < face.GetHeight(); ++y)
                 for (int x = 4 + StripScaled(24, g_screenWidth) + 2; x < face.GetWidth(); ++x)
@@ -218,7 +215,7 @@ TEST_F(MainWindow, PageSwitchHidesTheOldPageAndRepaintsTheArea) {
         return n;
     };
     auto pageArea = [&] {
-        return magenta(quicktest::CaptureScreenRect(
+        return magenta(testenv::CaptureScreenRect(
             wxRect(dlg->ClientToScreen(dlg->PageArea().GetTopLeft()), dlg->PageArea().GetSize())));
     };
     ASSERT_TRUE(widgettest::WaitUntil([&] { return pageArea() > 0; }));
@@ -302,17 +299,8 @@ TEST(AboutBox, LinesFollowTheLanguage) {
             if (english) {
                 // A picture of the box for a look, kept with the test artifacts.
                 about.Show();
-                Pump();
-                const wxRect r = about.GetScreenRect();
-                wxScreenDC screen;
-                wxBitmap shot(r.GetWidth(), r.GetHeight());
-                wxMemoryDC mem(shot);
-                mem.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetLeft(), r.GetTop());
-                mem.SelectObject(wxNullBitmap);
-                if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-                wxFileName::Mkdir(VENDRIX_TEST_ARTIFACT_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-                EXPECT_TRUE(shot.ConvertToImage().SaveFile(wxString(VENDRIX_TEST_ARTIFACT_DIR) + wxT("/about-box.png"),
-                                                           wxBITMAP_TYPE_PNG));
+                testenv::SaveArtifact(testenv::CaptureWindow(&about, testenv::WindowArea::Whole), "app",
+                                      "about-box.png");
                 about.Hide();
             }
             about.ClickLine(1844);

@@ -2,6 +2,7 @@
 // the first shown window (saved as a picture), shutdown with the FTP server it
 // started, and a crash that leaves its report and starts the reporter.
 #include "platform/Process.h"
+#include "common/Artifacts.h"
 #include "common/TestEnvironment.h"
 #include "app/AppTestUtil.h"
 
@@ -75,8 +76,7 @@ protected:
 };
 
 TEST_F(Program, StartsShowsTheMainWindowAndShutsDown) {
-    fs::create_directories(VENDRIX_TEST_ARTIFACT_DIR);
-    const std::string shot = std::string(VENDRIX_TEST_ARTIFACT_DIR) + "/vendrix-main-window.png";
+    const std::string shot = testenv::ArtifactDir("app") + "/vendrix-main-window.png";
     fs::remove(shot);
     EXPECT_EQ(Run({"VENDRIX_TEST_SCREENSHOT=" + shot, "VENDRIX_TEST_CLOSE_AFTER_SHOW=1"}), 0)
         << ReadAll(program + "/output.txt");
@@ -87,7 +87,9 @@ TEST_F(Program, StartsShowsTheMainWindowAndShutsDown) {
     for (const char* name : {"dump", "auth", "tmp", "log"}) EXPECT_TRUE(fs::is_directory(program + "/" + name)) << name;
     EXPECT_TRUE(fs::exists(testenv::SettingsDir() + "/zeph.ini"));
     EXPECT_TRUE(fs::is_directory(testenv::SettingsDir() + "/QXFirmware"));
-    EXPECT_GT(fs::file_size(shot), 1000u);
+    // The program's own picture of its window: at least the window's smallest size,
+    // at most the screen's.
+    EXPECT_TRUE(testenv::IsReadablePng(shot, wxSize(800, 600), wxGetDisplaySize()));
     if (pid_t ftp = FtpPid()) {
         EXPECT_NE(text.find("ftp running 1"), std::string::npos) << "the FTP server did not stay up: " << text;
         EXPECT_TRUE(WaitFor([&] { return !platform::IsProcessAlive(ftp); }, 5000)) << "FTP server " << ftp;

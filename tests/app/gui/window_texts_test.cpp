@@ -15,7 +15,8 @@
 #include "devices/OnLineDeviceInfoStatic.h"
 #include "platform/IniFile.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
-#include "settingcodes/gui/ScreenShot.h"
+#include "common/Artifacts.h"
+#include "common/ScreenCapture.h"
 #include "shell/Globals.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/dialogs/FtpSettingsDlg.h"
@@ -229,10 +230,7 @@ protected:
     CHomePageDlg* Home() const { return dynamic_cast<CHomePageDlg*>(dlg->HomePlaceholder()->m_content); }
 
     void Save(const wxImage& image, const wxString& name) {
-        const wxString dir = wxString(VENDRIX_TEST_ARTIFACT_DIR) + wxT("/main-window");
-        wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        EXPECT_TRUE(image.IsOk()) << name;
-        if (image.IsOk()) image.SaveFile(dir + wxT("/") + name, wxBITMAP_TYPE_PNG);
+        testenv::SaveArtifact(image, "main-window", name.ToStdString(wxConvUTF8));
     }
     // Shows a menu button's menu, collects its items and keeps its picture.
     void CollectMenuOf(CSkinButtonsStatic* strip, int button, const wxString& name, const wxString& lang,
@@ -244,7 +242,7 @@ protected:
         ASSERT_NE(popup, nullptr);
         CollectMenu(popup, *dlg->LastMenu(), name, out);
         wxWindow* window = MenuExPopupWindow(popup);
-        Save(quicktest::CaptureScreenRect(window->GetScreenRect()), name + wxT("-") + lang + wxT(".png"));
+        Save(testenv::CaptureScreenRect(window->GetScreenRect()), name + wxT("-") + lang + wxT(".png"));
         window->Hide();
         Pump(50);
     }
@@ -257,7 +255,7 @@ protected:
         window->Show();
         Pump(150);
         Collect(window, name, out);
-        if (picture) Save(quicktest::CaptureScreenRect(window->GetScreenRect()), name + wxT("-") + lang + wxT(".png"));
+        if (picture) Save(testenv::CaptureScreenRect(window->GetScreenRect()), name + wxT("-") + lang + wxT(".png"));
         window->Hide();
         Pump(50);
     }
@@ -302,7 +300,7 @@ TEST_F(WindowTexts, EveryWindowAndMenuFitsInBothLanguages) {
 
         // The main window with the home page, nothing chosen.
         Collect(dlg, wxT("main window"), texts);
-        Save(quicktest::CaptureWindow(dlg), wxT("home-") + code + wxT(".png"));
+        Save(testenv::CaptureWindow(dlg), wxT("home-") + code + wxT(".png"));
 
         // Its menus.
         CollectMenuOf(dlg->PageStrip(), IDB_OPTIONS_MENU, wxT("options-menu"), code, texts);

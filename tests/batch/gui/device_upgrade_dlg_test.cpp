@@ -8,12 +8,12 @@
 #include "batch/ui/FileImportDlg.h"
 #include "shell/widgets/ProgressST.h"
 #include "shell/widgets/SkinButtons.h"
+#include "tests/common/Artifacts.h"
+#include "tests/common/ScreenCapture.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <wx/filename.h>
-#include <wx/imagpng.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -31,61 +31,21 @@ namespace {
 // them in memory.
 const bool kMemorySettings = [] { return ::setenv("GSETTINGS_BACKEND", "memory", 1) == 0; }();
 
-wxString ArtifactPath(const wxString& name) {
-    const wxString dir = wxString::FromUTF8(VENDRIX_TEST_ARTIFACTS_DIR) + wxT("/batch");
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    return dir + wxT("/") + name;
-}
-
 template <class F>
 F Toolkit(const char* name) {
     return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
 }
 
-// What the X server shows now in the rectangle, read through the toolkit (a
-// screen device context of wx keeps handing out its first picture).
-wxImage CaptureScreen(wxRect rect) {
-    rect.Intersect(wxRect(wxGetDisplaySize()));
-    auto root = Toolkit<void* (*)()>("gdk_get_default_root_window");
-    auto fromWindow = Toolkit<void* (*)(void*, int, int, int, int)>("gdk_pixbuf_get_from_window");
-    auto width = Toolkit<int (*)(const void*)>("gdk_pixbuf_get_width");
-    auto height = Toolkit<int (*)(const void*)>("gdk_pixbuf_get_height");
-    auto stride = Toolkit<int (*)(const void*)>("gdk_pixbuf_get_rowstride");
-    auto channels = Toolkit<int (*)(const void*)>("gdk_pixbuf_get_n_channels");
-    auto pixels = Toolkit<const unsigned char* (*)(const void*)>("gdk_pixbuf_get_pixels");
-    auto unref = Toolkit<void (*)(void*)>("g_object_unref");
-    if (!root || !fromWindow || !width || !height || !stride || !channels || !pixels || !unref || rect.IsEmpty())
-        return wxImage();
-    void* pixbuf = fromWindow(root(), rect.x, rect.y, rect.width, rect.height);
-    if (!pixbuf) return wxImage();
-    wxImage image(width(pixbuf), height(pixbuf));
-    const int n = channels(pixbuf);
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        const unsigned char* row = pixels(pixbuf) + static_cast<ptrdiff_t>(y) * stride(pixbuf);
-        for (int x = 0; x < image.GetWidth(); ++x)
-            image.SetRGB(x, y, row[x * n], row[x * n + 1], row[x * n + 2]);
-    }
-    unref(pixbuf);
-    return image;
-}
-
-// Saves what the screen shows of the rectangle and checks that the file reads
-// back as a picture of its size.
+// Keeps what the screen shows of the rectangle (the toolkit's own dialogs) or of the
+// window with the test artifacts; a file that does not read back fails the test.
 void SaveScreenshot(const wxRect& rect, const wxString& name) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    Pump(100);
-    const wxImage shot = CaptureScreen(rect);
-    ASSERT_TRUE(shot.IsOk());
-    const wxString path = ArtifactPath(name);
-    ASSERT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG));
-    wxImage back;
-    ASSERT_TRUE(back.LoadFile(path, wxBITMAP_TYPE_PNG)) << path;
-    EXPECT_EQ(back.GetSize(), shot.GetSize());
-    EXPECT_EQ(back.GetSize(), rect.GetSize());
+    const wxImage shot = testenv::CaptureScreenRect(rect);
+    EXPECT_EQ(shot.GetSize(), rect.GetSize());
+    testenv::SaveArtifact(shot, "batch", name.ToStdString(wxConvUTF8));
 }
 
 void SaveScreenshot(wxWindow* window, const wxString& name) {
-    SaveScreenshot(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()), name);
+    testenv::SaveArtifact(testenv::CaptureWindow(window), "batch", name.ToStdString(wxConvUTF8));
 }
 
 // Where the toolkit placed one of its own windows (wx does not size native dialogs).

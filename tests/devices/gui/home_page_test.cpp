@@ -139,7 +139,7 @@ TEST_F(HomePage, AttachedAndAnnouncedDevicesComeAndGo) {
     Pump(300);
     wxImage shot = widgettest::Capture(page_);
     ASSERT_TRUE(shot.IsOk());
-    shot.SaveFile(widgettest::ArtifactPath(wxT("home_page_four_devices.png")), wxBITMAP_TYPE_PNG);
+    testenv::SaveArtifact(shot, "devices", "home_page_four_devices.png");
 
     // A networked device's information: seven lines without the optional versions.
     ASSERT_TRUE(NetworkNode(wxT("NB1"))->record);

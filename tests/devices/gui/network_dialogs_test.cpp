@@ -15,7 +15,8 @@
 #include "shell/Utilities.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/RangeEdit.h"
-#include "settingcodes/gui/ScreenShot.h"
+#include "common/Artifacts.h"
+#include "common/ScreenCapture.h"
 #include "shell/widgets_gui/WidgetTestSupport.h"
 #include "sim/CommandTable.h"
 #include "sim/DiscoverySim.h"
@@ -203,13 +204,10 @@ protected:
         window->Refresh();
         ASSERT_TRUE(WaitUntil([&] { return *painted > 0; }, 5000)) << "no paint arrived";
         Pump(200);
-        const wxImage shot = quicktest::CaptureWindow(window);
+        const wxImage shot = testenv::CaptureWindow(window);
         ASSERT_TRUE(shot.IsOk());
-        const wxString path = widgettest::ArtifactPath(name);
-        ASSERT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG));
-        wxImage back;
-        ASSERT_TRUE(back.LoadFile(path, wxBITMAP_TYPE_PNG)) << path;
-        EXPECT_EQ(back.GetSize(), window->GetClientSize());
+        EXPECT_EQ(shot.GetSize(), window->GetClientSize());
+        testenv::SaveArtifact(shot, "devices", name.ToStdString(wxConvUTF8));
     }
     // Draws the device tree, so that the node rectangles are those of the present
     // nodes, and clicks the middle of the rectangle `where` gives.

@@ -1,5 +1,6 @@
 // Description files come from the Config folder, which users and updates change;
 // no document may crash the readers or the items built from it.
+#include "fuzz/common/ExpandedCount.h"
 #include "pages/CmdGetRangeLenMnt.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/DeviceCmdNameMntXmlInfo.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <list>
 #include <memory>
 #include <string>
@@ -63,16 +66,34 @@ public:
     std::vector<wxString> unreadable;
 };
 
+// The readers take their documents from files: kept in memory where the machine has
+// a memory file system, written plainly (the file only has to outlive the input).
+void WriteDocument(const std::string& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), std::streamsize(text.size()));
+}
+
+std::string* g_folder = nullptr;  // removed at exit
+
 std::string Folder() {
-    static std::string folder = [] {
+    if (!g_folder) {
         wxInitialize();
-        char pattern[] = "/tmp/vendrix-fuzz-pages-XXXXXX";
-        std::string dir = ::mkdtemp(pattern) ? pattern : "/tmp";
-        platform::MakeDirectories(dir + "/Config");
-        platform::SetProgramDir(dir);
-        return dir;
-    }();
-    return folder;
+        std::string pattern = std::string(platform::DirectoryExists("/dev/shm") ? "/dev/shm" : "/tmp") +
+                              "/vendrix-fuzz-pages-XXXXXX";
+        if (!::mkdtemp(pattern.data())) std::abort();
+        g_folder = new std::string(pattern);
+        platform::MakeDirectories(*g_folder + "/Config");
+        platform::SetProgramDir(*g_folder);
+        std::atexit([] { std::filesystem::remove_all(*g_folder); });
+    }
+    return *g_folder;
+}
+
+wxString FirstLineRange(std::string_view text) {
+    std::string line(text.substr(0, std::min(text.find('\n'), size_t(256))));
+    wxString range = wxString::FromUTF8(line.c_str());
+    // A '|' list without '_' is expanded: only a short one (ExpandedCount.h says why).
+    const bool expanded = !range.Contains(wxT("_")) && range.Contains(wxT("|"));
+    return expanded && ExpandedCount(range) > kFuzzExpandLimit ? wxString() : range;
 }
 
 void Drive(CObject& object) {
@@ -101,24 +122,34 @@ void Drive(CObject& object) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string config = Folder() + "/Config/";
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    platform::WriteFileAtomically(config + "fuzz.xml", text);
-    platform::WriteFileAtomically(config + "transCmd.xml", text);
-    CTransCmdInfo::Instance().Load();
-
-    for (bool online : {true, false}) {
-        CObject object;
-        object.online = online;
-        for (const wxChar* name : {wxT("BEPVOL"), wxT("FOCPOS"), wxT("TRGTMG"), wxT("SUFTXT"), wxT("ILLBRT")}) {
-            object.records.SetCurrentValue(name, wxT("1"));
-            object.records.SetDefaultValue(name, wxT("2"));
-            object.records.SetRangeValue(name, wxT("0-9_1|2|4"));
-        }
-        object.records.LoadFile(wxT("fuzz.xml"));
-        object.records.SetRangeValue(wxT("FUZZED"), wxString::FromUTF8(std::string(text).c_str()));
-        object.events.Load(wxT("fuzz.xml"));
-        object.description->Load(wxT("fuzz.xml"));
-        Drive(object);
+    // Each reader refuses a document of another kind once it is parsed; only the
+    // readers whose root element the input names are given it, so the time goes to
+    // the reading and not to parsing one document seven times.
+    auto names = [&](const char* root) { return text.find(root) != std::string_view::npos; };
+    const bool renames = names("<setting"), records = names("<DeviceConfiguration"), events = names("<Link"),
+               pages = names("<Pages");
+    if (renames) {
+        WriteDocument(config + "transCmd.xml", text);
+        CTransCmdInfo::Instance().Load();
     }
-    CTransCmdInfo::Instance().Clear();
+    if (records || events || pages) WriteDocument(config + "fuzz.xml", text);
+
+    CObject object;
+    // Online or offline by the input's length: the fuzzer's inserts and erases read
+    // every document both ways without reading each twice.
+    object.online = size % 2 == 0;
+    for (const wxChar* name : {wxT("BEPVOL"), wxT("FOCPOS"), wxT("TRGTMG"), wxT("SUFTXT"), wxT("ILLBRT")}) {
+        object.records.SetCurrentValue(name, wxT("1"));
+        object.records.SetDefaultValue(name, wxT("2"));
+        object.records.SetRangeValue(name, wxT("0-9_1|2|4"));
+    }
+    if (records) object.records.LoadFile(wxT("fuzz.xml"));
+    // The first line as a range a device announced (a device's range is one line;
+    // the readers take the ranges the document holds).
+    object.records.SetRangeValue(wxT("FUZZED"), FirstLineRange(text));
+    if (events) object.events.Load(wxT("fuzz.xml"));
+    if (pages) object.description->Load(wxT("fuzz.xml"));
+    Drive(object);
+    if (renames) CTransCmdInfo::Instance().Clear();
     return 0;
 }

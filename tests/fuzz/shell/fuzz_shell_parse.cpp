@@ -1,5 +1,7 @@
 // Device replies reach these parsers as they come: a value and a range text
-// split at the first NUL byte, in normal and hexadecimal mode.
+// split at the first NUL byte, in normal and hexadecimal mode; lists and ranges
+// are expanded when they make few values (ExpandedCount.h says why).
+#include "fuzz/common/ExpandedCount.h"
 #include "shell/Parse.h"
 #include "shell/Utilities.h"
 
@@ -22,9 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     wxString first, last, display;
     std::vector<wxString> list;
-    ExpandValueList(value, first, last, list);
-    TranslateValueList(range, first, last, display);
-    ExpandNumberList(value, list);
+    if (ExpandedCount(value) <= kFuzzExpandLimit) {
+        ExpandValueList(value, first, last, list);
+        ExpandNumberList(value, list);
+    }
+    if (ExpandedCount(range) <= kFuzzExpandLimit) TranslateValueList(range, first, last, display);
     SplitFormatCommands(value, list);
     return 0;
 }

@@ -19,10 +19,9 @@
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/PageDlg.h"
 #include "shell/widgets_gui/WidgetTestSupport.h"
+#include "tests/common/ScreenCapture.h"
 #include "sim/ScannerSim.h"
 
-#include <cairo/cairo.h>
-#include <dlfcn.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 
@@ -64,50 +63,15 @@ inline wxString ArtifactPath(const wxString& name) {
     return dir + wxT("/") + name;
 }
 
-// The window as the toolkit draws it, with every child, into a picture of our
-// own (not read from the screen, so other windows on the display cannot cover it).
-inline wxImage DrawWindow(wxWindow* window) {
-    using DrawFn = void (*)(void* widget, cairo_t* cr);
-    static auto draw = reinterpret_cast<DrawFn>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
-    const wxSize size = window->GetSize();
-    if (!draw || size.x <= 0 || size.y <= 0) return wxImage();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
-    cairo_t* cr = cairo_create(surface);
-    draw(window->GetHandle(), cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    wxImage image(size);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < size.y; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < size.x; ++x)
-            image.SetRGB(x, y, (row[x] >> 16) & 0xFF, (row[x] >> 8) & 0xFF, row[x] & 0xFF);
-    }
-    cairo_surface_destroy(surface);
-    return image;
-}
+// The window with every child as the screen shows it once it has painted.
+inline wxImage DrawWindow(wxWindow* window) { return testenv::CaptureWindow(window, testenv::WindowArea::Whole); }
 
-// Saves a picture of the window and reads the file back.
+// Keeps a picture of the window with the test artifacts (a file that does not read
+// back fails the test) and gives the picture, empty when there is none.
 inline wxImage SaveScreenshot(wxWindow* window, const wxString& name) {
-    // A window just shown or resized is laid out by the event loop before it
-    // paints: once a fresh paint has come, its size is settled and it can draw.
-    bool painted = false;
-    auto onPaint = [&painted](wxPaintEvent& e) {
-        painted = true;
-        e.Skip();
-    };
-    window->Bind(wxEVT_PAINT, onPaint);
-    window->Refresh();
-    widgettest::WaitUntil([&painted] { return painted; });
-    window->Unbind(wxEVT_PAINT, onPaint);
-    widgettest::Pump(50);
-    wxImage shot = DrawWindow(window);
-    const wxString path = ArtifactPath(name);
-    if (shot.IsOk()) shot.SaveFile(path, wxBITMAP_TYPE_PNG);
-    wxImage back;
-    back.LoadFile(path, wxBITMAP_TYPE_PNG);
-    return back;
+    const wxImage shot = DrawWindow(window);
+    if (!testenv::SaveArtifact(shot, "pages", name.ToStdString(wxConvUTF8))) return wxImage();
+    return shot;
 }
 
 class DevicePages : public testing::Test {

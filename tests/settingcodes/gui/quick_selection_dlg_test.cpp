@@ -4,7 +4,7 @@
 #include "settingcodes/gui/QuickToolTopView.h"
 
 #include "QuickTableFiles.h"
-#include "ScreenShot.h"
+#include "tests/common/ScreenCapture.h"
 #include "WidgetTestSupport.h"
 #include "common/RecordingUiServices.h"
 #include "platform/IniFile.h"
@@ -17,6 +17,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
@@ -30,33 +31,9 @@ using Dlg = CBarcodeToolQuickSelectionDlg;
 
 namespace {
 
-wxString ArtifactPath(const wxString& name) {
-    const wxString dir = wxString::FromUTF8(VENDRIX_TEST_ARTIFACTS_DIR) + wxT("/settingcodes");
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    return dir + wxT("/") + name;
-}
-
-// Saves a picture with the test artifacts and reads it back.
+// Keeps a picture with the test artifacts; a file that does not read back fails the test.
 void SaveChecked(const wxImage& image, const wxString& name) {
-    ASSERT_TRUE(image.IsOk());
-    const wxString path = ArtifactPath(name);
-    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
-    wxImage back;
-    ASSERT_TRUE(back.LoadFile(path, wxBITMAP_TYPE_PNG)) << path;
-    EXPECT_EQ(back.GetSize(), image.GetSize());
-}
-
-// Repaints a window and waits until the paint arrived: only then does the screen
-// show it and not whatever was there before.
-void WaitPainted(wxWindow* window) {
-    auto painted = std::make_shared<int>(0);
-    window->Bind(wxEVT_PAINT, [painted](wxPaintEvent& e) {
-        ++*painted;
-        e.Skip();
-    });
-    window->Refresh();
-    ASSERT_TRUE(WaitUntil([&] { return *painted > 0; })) << "no paint arrived";
-    Pump(50);
+    testenv::SaveArtifact(image, "settingcodes", name.ToStdString(wxConvUTF8));
 }
 
 class QuickDialog : public ::testing::Test {
@@ -125,9 +102,7 @@ protected:
         return darkest;
     }
     void Screenshot(const wxString& name) {
-        dlg->Refresh();
-        WaitPainted(dlg->TopView());
-        SaveChecked(quicktest::CaptureWindow(dlg.get()), name);
+        SaveChecked(testenv::CaptureWindow(dlg.get()), name);
     }
 
     wxFrame* frame = nullptr;
@@ -431,9 +406,7 @@ TEST_F(QuickDiagram, ReaderAThirdHighAt28AndInstallationHalfHighBelowIt) {
     SaveChecked(drawn, wxT("quick_diagram_geometry.png"));
     // The same on the screen.
     frame->Show();
-    ASSERT_TRUE(WaitUntil([&] { return view->IsShownOnScreen(); }));
-    WaitPainted(view);
-    const wxImage shot = quicktest::CaptureWindow(view);
+    const wxImage shot = testenv::CaptureWindow(view);
     ASSERT_EQ(shot.GetSize(), wxSize(900, 600));
     check(shot);
     SaveChecked(shot, wxT("quick_diagram_screen.png"));

@@ -1,12 +1,13 @@
 #pragma once
 // Support of the widget window tests: rendering a widget into a picture, saving
 // test artifacts, waiting on a condition while the event loop runs and capturing
-// a window from the screen.
+// a window from the screen (each test process has a display of its own).
+#include "tests/common/Artifacts.h"
+#include "tests/common/ScreenCapture.h"
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -17,14 +18,9 @@
 
 namespace widgettest {
 
-inline wxString ArtifactPath(const wxString& name) {
-    wxString dir = wxString::FromUTF8(VENDRIX_TEST_ARTIFACTS_DIR) + wxT("/widgets");
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    return dir + wxT("/") + name;
-}
-
+// Kept under build/test-artifacts/widgets/; a file that does not read back fails the test.
 inline void Save(const wxImage& image, const wxString& name) {
-    image.SaveFile(ArtifactPath(name), wxBITMAP_TYPE_PNG);
+    testenv::SaveArtifact(image, "widgets", name.ToStdString(wxConvUTF8));
 }
 
 // The widget's own drawing into a picture of the given size.
@@ -61,23 +57,9 @@ inline void Pump(int ms) {
     }
 }
 
-// The window as the screen shows it (read from the whole screen, which also
-// shows pop-up windows, and cut to the window's client area).
-inline wxImage CaptureRect(wxRect r);
-inline wxImage Capture(wxWindow* window) {
-    return CaptureRect(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
-}
+// The window's client area as the screen shows it once it has painted.
+inline wxImage Capture(wxWindow* window) { return testenv::CaptureWindow(window); }
 // A rectangle of the screen (pop-ups: their placed rectangle).
-inline wxImage CaptureRect(wxRect r) {
-    wxSize screenSize = wxGetDisplaySize();
-    wxBitmap bitmap(screenSize, 24);
-    {
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, screenSize.x, screenSize.y, &screen, 0, 0);
-    }
-    r.Intersect(wxRect(screenSize));
-    return bitmap.ConvertToImage().GetSubImage(r);
-}
+inline wxImage CaptureRect(const wxRect& r) { return testenv::CaptureScreenRect(r); }
 
 }  // namespace widgettest

@@ -141,8 +141,8 @@ struct DialogWindow : testing::Test {
         ASSERT_TRUE(WaitUntil([this] { return dlg->IsShownOnScreen() && dlg->GetScreenRect().width > 100; }));
         widgettest::Pump(150);
     }
-    // A click as the window receives it. Events rather than the X server's pointer:
-    // window tests of other programs may share the display.
+    // A click as the window receives it: events rather than the X server's pointer,
+    // so no pointer position or input focus of the display takes part.
     void Click(wxWindow* w, const wxPoint& at) {
         for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
             wxMouseEvent e(type);
@@ -158,8 +158,7 @@ struct DialogWindow : testing::Test {
 TEST_F(DialogWindow, OpensAndShowsEveryWidget) {
     ShowAndSettle();
     for (wxWindow* child : dlg->GetChildren()) EXPECT_TRUE(child->IsShownOnScreen());
-    // The screen as it shows the dialog, kept as a test artifact (windows of other
-    // test programs on the same display may cover parts of it, so it is not read).
+    // The screen as it shows the dialog, kept as a test artifact.
     wxImage shot = widgettest::Capture(dlg);
     ASSERT_TRUE(shot.IsOk());
     widgettest::Save(shot, wxT("dialog_all_widgets.png"));

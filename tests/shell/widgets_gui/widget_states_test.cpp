@@ -9,6 +9,7 @@
 #include "shell/widgets/ProgressST.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/XStatic.h"
+#include "tests/common/PixelChecks.h"
 #include "tests/common/RecordingUiServices.h"
 #include "tests/common/TestEnvironment.h"
 
@@ -70,7 +71,9 @@ TEST_F(WidgetStates, PictureButtonLooksAndTheSelectionColour) {
     EXPECT_TRUE(SameColour(normal, 10, 16, 255, 255, 255));
     EXPECT_FALSE(SameColour(disabled, 10, 16, 12, 52, 132));
     // The caption is drawn white on the selected face, black on the normal one.
-    EXPECT_GT(InkIn(selected, wxRect(40, 4, 40, 24), wxColour(12, 52, 132)), 10);
+    const wxRect caption(40, 4, 40, 24);
+    EXPECT_TRUE(testenv::InkIsColour(selected, caption, wxColour(12, 52, 132), *wxWHITE));
+    EXPECT_TRUE(testenv::InkIsColour(normal, caption, *wxWHITE, *wxBLACK));
 }
 
 TEST_F(WidgetStates, DisabledDropDownShowsTheDisabledMark) {
@@ -225,11 +228,11 @@ TEST_F(WidgetStates, ChartAndItsChineseTabCaptions) {
     Save(one, wxT("chart_one_point.png"));
     Save(three, wxT("chart_percent.png"));
     Save(time, wxT("chart_time.png"));
-    // The selected tab's caption (Chinese default text) is drawn white on blue.
-    wxRect tab = chart->GetTabRect(1);
-    EXPECT_GT(InkIn(time, tab, wxColour(12, 52, 132)), 30);
-    wxRect otherTab = chart->GetTabRect(0);
-    EXPECT_GT(InkIn(time, otherTab, wxColour(255, 255, 255)), 30);
+    // The selected tab's caption (Chinese default text) is drawn white on blue, the
+    // other one grey on white (inside the tabs' frames).
+    const wxRect tab = chart->GetTabRect(1).Deflate(2), otherTab = chart->GetTabRect(0).Deflate(2);
+    EXPECT_TRUE(testenv::InkIsColour(time, tab, wxColour(12, 52, 132), *wxWHITE));
+    EXPECT_TRUE(testenv::InkIsColour(time, otherTab, *wxWHITE, wxColour(0x8D, 0x8D, 0x8D)));
     // One point is a square in 0xFF0000 (COLORREF: blue): present on `one`, absent before.
     int x = 36 + (size.x - 36) / 5;
     int chartTop = 26, bottom = size.y - 18;
@@ -266,11 +269,10 @@ TEST_F(WidgetStates, LabelAndProgressBar) {
     wxImage hot = Render(label, wxSize(140, 30));
     Save(marked, wxT("label_marker.png"));
     Save(hot, wxT("label_hot.png"));
-    int red = 0;
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 140; ++x)
-            if (marked.GetRed(x, y) > 200 && marked.GetGreen(x, y) < 80) ++red;
-    EXPECT_GT(red, 20);  // "*" and the text in red
+    // "*" and the text in red; the hot text in its own colour 0x458A94.
+    const wxColour face(marked.GetRed(139, 0), marked.GetGreen(139, 0), marked.GetBlue(139, 0));
+    EXPECT_TRUE(testenv::InkIsColour(marked, wxRect(0, 0, 140, 30), face, *wxRED));
+    EXPECT_TRUE(testenv::InkIsColour(hot, wxRect(0, 0, 140, 30), face, wxColour(0x45, 0x8A, 0x94)));
 
     auto* bar = new CProgressST(panel, wxID_ANY, wxDefaultPosition, wxSize(200, 16));
     bar->SetRange(0, 100);
@@ -320,12 +322,11 @@ TEST_F(WidgetStates, MenuItemsInTheProgramColours) {
     EXPECT_TRUE(SameColour(items, 100, 34 + 4, 217, 217, 217));  // separator line in the middle
     EXPECT_TRUE(SameColour(items, 2, 45, 240, 240, 240));     // grayed and highlighted: no highlight fill
     EXPECT_TRUE(SameColour(items, 2, 79, 240, 240, 240));
-    // The highlighted text is in the selection colour RGB 12, 52, 132.
-    int hotText = 0;
-    for (int y = 0; y < 34; ++y)
-        for (int x = 0; x < 200; ++x)
-            if (SameColour(items, x, y, 12, 52, 132)) ++hotText;
-    EXPECT_GT(hotText, 5);
+    // The highlighted text is in the selection colour RGB 12, 52, 132, the grayed
+    // one grey and the plain one black.
+    EXPECT_TRUE(testenv::InkIsColour(items, wxRect(0, 0, 200, 34), wxColour(244, 254, 255), wxColour(12, 52, 132)));
+    EXPECT_TRUE(testenv::InkIsColour(items, wxRect(0, 43, 200, 34), wxColour(240, 240, 240), wxColour(192, 192, 192)));
+    EXPECT_TRUE(testenv::InkIsColour(items, wxRect(0, 77, 200, 34), wxColour(240, 240, 240), *wxBLACK));
 
     EXPECT_TRUE(menu.SetItemText(3102, wxT("关于 Vendrix")));  // only in the sub-menu
     EXPECT_EQ(tools->Items()[2].text, wxT("关于 Vendrix"));

@@ -87,7 +87,7 @@ void CMainDlg::LayoutPages() {
         wxString caption = tab.key ? TranslateText(wxString::FromUTF8(tab.key), wxString::FromUTF8(tab.text))
                                    : wxString::FromUTF8(tab.text);
         m_tabs->AddButton(tab.id, wxString(), caption, 1, wxString(), wxString(),
-                          wxRect(wxPoint(tab.left, 0), wxPoint(tab.right, serverpages::kTabBarHeight)));
+                          wxRect(tab.left, 0, tab.right - tab.left, serverpages::kTabBarHeight));
     }
     // The problem report comes with its own page; until then its tab keeps its
     // place and is not shown.

@@ -6,9 +6,11 @@
 #include "serverdata/include/QxData.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Utilities.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/image.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -37,6 +39,16 @@ void CUserLoginDlg::OnPaint() {
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
+    // The page's pictures, each drawn only when the program's images hold it.
+    auto picture = [](const wchar_t* name) { return skin::Picture(name); };
+    wxRect client = GetClientRect();
+    if (wxImage bk = picture(L"bk.png"); bk.IsOk() && client.width > 2 && client.height > 220)
+        dc.DrawBitmap(wxBitmap(bk.Scale(client.width - 2, client.height - 220)), client.x, client.y + 100, true);
+    if (wxImage welcome = picture(L"welcome.png"); welcome.IsOk())
+        dc.DrawBitmap(wxBitmap(welcome), client.x + 10, client.y + 100, true);
+    if (wxImage login = picture(L"login.png"); login.IsOk()) dc.DrawBitmap(wxBitmap(login), kBoxX, kBoxY, true);
+    if (wxImage logo = picture(L"logo.png"); logo.IsOk())
+        dc.DrawBitmap(wxBitmap(logo), client.GetRight() - logo.GetWidth() - 20, client.y + 10, true);
 }
 
 void CUserLoginDlg::OnLogin() {

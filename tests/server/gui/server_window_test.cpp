@@ -311,6 +311,8 @@ TEST_F(ServerWindow, DocumentsTabOpensThePageAndStoresAChangedCopyOnce) {
 }
 
 TEST_F(ServerWindow, ClosingLogsOutAndTheNextOpeningLoadsAgainWithoutSecretsStored) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     {
         COnlineDevicesMntDlg dlg(nullptr);
         Login(dlg, 1);
@@ -324,15 +326,18 @@ TEST_F(ServerWindow, ClosingLogsOutAndTheNextOpeningLoadsAgainWithoutSecretsStor
         EXPECT_EQ(dlg.MainPage()->ProjectsPage()->List()->GetItemCount(), 20);
     }
     EXPECT_EQ(Of(server.Requests(), "getAllProjectsCntByAgent").size(), 2u);
+    std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
 
-    // Nothing under the settings folder holds the password, its digest or the token.
+    // Neither the output nor anything under the settings folder holds the password, its digest or the token.
     std::string digest = Md5HexOfText(wxT("pw-Secret1")).utf8_string();
     std::string upper = wxString::FromUTF8(digest).Upper().utf8_string();
+    const std::vector<std::string> secrets{"pw-Secret1", digest, upper, "secret-token-9"};
+    for (const std::string& secret : secrets) EXPECT_EQ(output.find(secret), std::string::npos) << "the output holds a secret";
     for (const auto& entry : fs::recursive_directory_iterator(testenv::SettingsDir())) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::string content((std::istreambuf_iterator<char>(in)), {});
-        for (const std::string& secret : {std::string("pw-Secret1"), digest, upper, std::string("secret-token-9")})
+        for (const std::string& secret : secrets)
             EXPECT_EQ(content.find(secret), std::string::npos) << entry.path() << " holds a secret";
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainIds.h"
 #include "app/VendrixDlg.h"
+#include "server/OnlineDevicesMntDlg.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
 #include "shell/UiServices.h"
 #ifdef VENDRIX_HAVE_SHELL_DIALOGS
@@ -29,5 +30,9 @@ void RegisterProgramTools(CVendrixDlg& dlg) {
         return ftp.ShowModal();
     });
 #endif
+    dlg.RegisterTool(ID_CMD_LOGIN, [&dlg] {
+        COnlineDevicesMntDlg server(&dlg);
+        return server.ShowModal();
+    });
     dlg.RegisterTool(ID_CMD_QUICK_SELECTION, [&dlg] { return RunQuickSelectionTool(&dlg); });
 }

@@ -26,6 +26,9 @@ Control (paths under /__sim/, never recorded):
                      body, then nothing more
          hold_open   true: send the whole reply, then keep the connection open
          token_per_user  true (login): the token is "tok-" and the user name
+         paged       {"member": M, "items": [...]}: a successful reply whose
+                     member M holds the items from startIndex to endIndex
+                     (1-based, both included), as a paging server answers
 
 Files: GET /files/<name>?size=N answers N pattern bytes.
 
@@ -154,6 +157,17 @@ def describe(handler, body):
     return entry
 
 
+def paged_reply(paged, params):
+    """The window startIndex..endIndex (1-based, both included) of a longer list."""
+    def index(name):
+        try:
+            return int(params.get(name, "1"))
+        except ValueError:
+            return 1
+    start, end = max(index("startIndex"), 1), index("endIndex")
+    return {"result": "Y", paged["member"]: paged["items"][start - 1:max(end, start - 1)]}
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "PmsTestServer"
@@ -239,6 +253,8 @@ class Handler(BaseHTTPRequestHandler):
         if reply.get("token_per_user"):
             user = dict(self.last_params).get("user", "")
             reply = {"json": {"result": "Y", "tocken": "tok-" + user, "agentNo": "A-" + user, "usertype": 1}}
+        if "paged" in reply:
+            reply = {"json": paged_reply(reply["paged"], dict(self.last_params))}
         if reply.get("stall"):
             state.stop.wait(120)
             self.close_connection = True

@@ -1,0 +1,84 @@
+// The option choice of the option groups and the code-length mode value.
+#include "controls/model/GroupOptions.h"
+#include "controls/model/IVDCodeValue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+wxString Shown(const GroupChoice& c) {
+    wxString out;
+    for (size_t i = 0; i < c.shown.size(); ++i) {
+        if (!out.empty()) out += wxT(",");
+        out += c.shown[i].display;
+        if (c.shown[i].onlyAsCurrent) out += wxT("(r)");
+        if (static_cast<int>(i) == c.checked) out += wxT("*");
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(GroupOptions, ShownOptionsFollowRangeUnsupportedListAndCurrentValue) {
+    struct Case { const wchar_t *range, *unsupported, *current, *shown; } cases[] = {
+        {L"0|1", L"", L"2", L"Off,On,Auto(r)*"},   // not permitted: shown only as the current value
+        {L"0|1", L"", L"1", L"Off,On*"},
+        {L"", L"", L"1", L"On(r)*"},               // no range: the current value alone
+        {L"0|1|2", L"2", L"2", L"Off,On,Auto*"},   // unsupported and current: shown, checked
+        {L"0|1|2", L"2", L"1", L"Off,On*"},        // unsupported, not current: hidden
+        {L"0|1", L"", L"7", L"Off,On"},            // neither listed nor permitted: nothing checked
+        {L"", L"", L"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.range) + wxT(" / ") + c.unsupported + wxT(" / ") + c.current);
+        EXPECT_EQ(Shown(ChooseGroupOptions(wxT("0:Off|1:On|2:Auto"), c.range, c.unsupported, c.current)), c.shown);
+    }
+    // Values compare exactly: "01" is not "1".
+    EXPECT_EQ(Shown(ChooseGroupOptions(wxT("1:On|01:Lead"), wxT("1|01"), wxT(""), wxT("01"))), wxT("On,Lead*"));
+}
+
+TEST(GroupOptions, ExactlyOneOptionMatchesAValue) {
+    const GroupChoice c = ChooseGroupOptions(wxT("0:Off|1:On|2:Auto"), wxT("0|1|2"), wxT(""), wxT("0"));
+    EXPECT_EQ(OptionIndexFor(c.shown, wxT("2")), 2);
+    EXPECT_EQ(OptionIndexFor(c.shown, wxT("0")), 0);
+    EXPECT_EQ(OptionIndexFor(c.shown, wxT("2 ")), -1);
+    EXPECT_EQ(OptionIndexFor(c.shown, wxT("")), -1);
+}
+
+TEST(IvdCodeValue, RangesStopAtTheFirstUnreadableOne) {
+    struct Case { const wchar_t* text; std::vector<std::pair<int, int>> ranges; } cases[] = {
+        {L"0-1M1-32F2-40S3-50T", {{1, 32}, {2, 40}, {3, 50}}},
+        {L"1-32F2-40S", {{1, 32}, {2, 40}}},
+        {L"1-32F-40S3-50T", {{1, 32}}},
+        {L"1-32F2-S3-50T", {{1, 32}}},
+        {L"1F2-40S3-50T", {}},
+        {L"1-2-3F", {}},
+        {L"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.text).utf8_string());
+        std::vector<std::pair<int, int>> got;
+        for (const IvdLengthRange& r : ParseIvdRanges(c.text)) got.emplace_back(r.minimum, r.maximum);
+        EXPECT_EQ(got, c.ranges);
+    }
+}
+
+TEST(IvdCodeValue, ValuesReadAndComposeWithTheirTags) {
+    auto shown = ReadIvdValue(wxT("1M8F12S20T"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->mode, 1);
+    EXPECT_EQ(shown->lengths[0], wxT("8"));
+    EXPECT_EQ(shown->lengths[1], wxT("12"));
+    EXPECT_EQ(shown->lengths[2], wxT("20"));
+    EXPECT_EQ(ComposeIvdValue(1, wxT("8"), wxT("12"), wxT("20")), wxT("1M8F12S20T"));
+
+    // Without F the first length shows empty; without M nothing is shown.
+    shown = ReadIvdValue(wxT("0M12S20T"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->mode, 0);
+    EXPECT_EQ(shown->lengths[0], wxT(""));
+    EXPECT_EQ(ComposeIvdValue(0, wxT(""), wxT("12"), wxT("20")), wxT("0MF12S20T"));
+    EXPECT_FALSE(ReadIvdValue(wxT("8F12S20T")));
+    EXPECT_FALSE(ReadIvdValue(wxT("")));
+    EXPECT_EQ(ReadIvdValue(wxT("5M1F"))->mode, 5);
+}

@@ -4,7 +4,9 @@
 #include "controls/DateTimeControl.h"
 #include "controls/EditControls.h"
 #include "controls/Enable1D2DControl.h"
+#include "controls/GroupControls.h"
 #include "controls/IPAddressCtrlV4.h"
+#include "controls/IVDCodeControl.h"
 #include "controls/RangeControls.h"
 #include "pages/ui/CreateObject.h"
 
@@ -18,4 +20,7 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("SLIDEREDIT"), CEditSliderRangeControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IPV4"), CIPAddressCtrlV4::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("SLIDER"), CSliderControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("CHECKGROUP"), CGroupCheckControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("RADIOGROUP"), CGroupRadioControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("IVDCODE"), CIVDCodeControl::CreateInstance, DestroyControlObject);
 }

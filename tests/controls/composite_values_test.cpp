@@ -1,5 +1,6 @@
-// The option choice of the option groups and the code-length mode value.
+// The option choice of the option groups, code-length modes and coordinates.
 #include "controls/model/GroupOptions.h"
+#include "controls/model/CoordValue.h"
 #include "controls/model/IVDCodeValue.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +82,63 @@ TEST(IvdCodeValue, ValuesReadAndComposeWithTheirTags) {
     EXPECT_FALSE(ReadIvdValue(wxT("8F12S20T")));
     EXPECT_FALSE(ReadIvdValue(wxT("")));
     EXPECT_EQ(ReadIvdValue(wxT("5M1F"))->mode, 5);
+}
+
+TEST(CoordValue, RangesAndValuesReadAsFarAsTheyCan) {
+    struct Case { const wchar_t* text; bool first, second; int min1, max1, min2, max2; } cases[] = {
+        {L"0-640|0-480", true, true, 0, 640, 0, 480},
+        {L"10-20|5-6", true, true, 10, 20, 5, 6},
+        {L"0-640", false, false, 0, 0, 0, 0},     // no second part: nothing read
+        {L"0-|0-480", false, false, 0, 0, 0, 0},  // the first fails, the second is not read
+        {L"0-640|480", true, false, 0, 640, 0, 0},
+        {L"", false, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.text).utf8_string());
+        const CoordRanges r = ParseCoordRanges(c.text);
+        ASSERT_EQ(r.first.has_value(), c.first);
+        ASSERT_EQ(r.second.has_value(), c.second);
+        if (c.first) {
+            EXPECT_EQ(std::make_pair(r.first->minimum, r.first->maximum), std::make_pair(c.min1, c.max1));
+        }
+        if (c.second) {
+            EXPECT_EQ(std::make_pair(r.second->minimum, r.second->maximum), std::make_pair(c.min2, c.max2));
+        }
+    }
+    int a = -1, b = -1;
+    EXPECT_TRUE(ParseCoordValue(wxT("320W240H"), a, b));
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(320, 240));
+    EXPECT_TRUE(ParseCoordValue(wxT("12xW"), a, b));
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(12, 0));
+    a = b = -1;
+    EXPECT_FALSE(ParseCoordValue(wxT("W240H"), a, b));
+    EXPECT_FALSE(ParseCoordValue(wxT("320"), a, b));
+    EXPECT_EQ(a, -1);
+}
+
+TEST(CoordValue, LeavingAnEditWritesOnlyARealChange) {
+    const CoordRanges ranges = ParseCoordRanges(wxT("100-640|50-480"));
+    struct Case { const wchar_t *first, *second; bool typed; const wchar_t* written; const wchar_t *shown1, *shown2; } cases[] = {
+        {L"320", L"240", false, nullptr, L"320", L"240"},         // unchanged: nothing
+        {L"640", L"240", true, L"640W240H", L"640", L"240"},
+        {L"320", L"", true, L"320W50H", L"320", L"50"},           // emptied: the minimum
+        {L"", L"240", false, L"100W240H", L"100", L"240"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.first) + wxT("/") + c.second);
+        wxString filled[2] = {c.first, c.second};
+        const auto written = CoordValueToWrite(ranges, filled, wxT("320W240H"), c.typed);
+        EXPECT_EQ(written.has_value(), c.written != nullptr);
+        if (written && c.written) {
+            EXPECT_EQ(*written, c.written);
+        }
+        EXPECT_EQ(filled[0], c.shown1);
+        EXPECT_EQ(filled[1], c.shown2);
+    }
+    // An unreadable range: a pass through the row writes nothing, typing does.
+    const CoordRanges unreadable = ParseCoordRanges(wxT("0-640"));
+    wxString shown[2] = {wxT("320"), wxT("240")};
+    EXPECT_FALSE(CoordValueToWrite(unreadable, shown, wxT("320W240"), false));
+    wxString typed[2] = {wxT("321"), wxT("240")};
+    EXPECT_EQ(CoordValueToWrite(unreadable, typed, wxT("320W240"), true), std::optional<wxString>(wxT("321W240H")));
 }

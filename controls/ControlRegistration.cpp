@@ -1,6 +1,7 @@
 #include "controls/ControlRegistration.h"
 
 #include "controls/AssemblyControl.h"
+#include "controls/CoordControl.h"
 #include "controls/DateTimeControl.h"
 #include "controls/EditControls.h"
 #include "controls/Enable1D2DControl.h"
@@ -23,4 +24,5 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("CHECKGROUP"), CGroupCheckControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("RADIOGROUP"), CGroupRadioControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IVDCODE"), CIVDCodeControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("COORD"), CCoordControl::CreateInstance, DestroyControlObject);
 }

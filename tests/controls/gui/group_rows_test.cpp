@@ -1,6 +1,7 @@
 // Option groups and code-length modes on a page read from the scanner simulator.
 #include "PageWindowTestSupport.h"
 
+#include "controls/CoordControl.h"
 #include "controls/GroupControls.h"
 #include "controls/IVDCodeControl.h"
 #include "shell/LayoutMetrics.h"
@@ -10,6 +11,7 @@
 
 #include <wx/choice.h>
 #include <wx/dcclient.h>
+#include <wx/stattext.h>
 #include <wx/imagpng.h>
 
 namespace {
@@ -46,6 +48,8 @@ protected:
              Command("RADHID", "RADIOGROUP", options + "<UnSupportSettingsList>2</UnSupportSettingsList>")},
             {Row("RADLNG", "0", "0", "0|1"), Command("RADLNG", "RADIOGROUP", longOptions)},
             {Row("IVDLEN", "1M8F12S20T", "0M4F4S4T", "0-1M1-32F2-40S3-50T"), Command("IVDLEN", "IVDCODE")},
+            {Row("IMGSIZ", "320W240H", "640W480H", "0-640|0-480"), Command("IMGSIZ", "COORD")},
+            {Row("ROISIZ", "320W240", "0W0H", "0-640"), Command("ROISIZ", "COORD")},
         };
         std::string page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Groups</Value>"
                            "<GroupName><Value>G</Value>";
@@ -227,6 +231,54 @@ TEST_F(GroupRows, CodeLengthModesShowRangesAndCommitOnlyChanges) {
     sim_.ClearReceived();
     ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, false, false));
     EXPECT_EQ(Sent(), (std::vector<std::string>{"@IVDLEN0M8F40S20T;"}));
+}
+
+TEST_F(GroupRows, CoordinatesStayInTheirRangesAndWriteOnlyChanges) {
+    auto* row = RowOf<CCoordControl>(wxT("IMGSIZ"));
+    ASSERT_NE(row, nullptr);
+    CCoordDlg* dlg = row->GetDialog();
+    CCmdNameXmlInfo* item = Item(wxT("IMGSIZ"));
+    EXPECT_EQ(dlg->GetEdit(0)->GetValue(), wxT("320"));
+    EXPECT_EQ(dlg->GetEdit(1)->GetValue(), wxT("240"));
+    EXPECT_EQ(dlg->GetRangeText(0)->GetLabel(), wxT("Range: 0-640"));
+    EXPECT_EQ(dlg->GetRangeText(1)->GetLabel(), wxT("Range: 0-480"));
+    EXPECT_EQ(dlg->GetCaption(0)->GetLabel(), wxT("IMGSIZ X:"));
+
+    // Leaving an edit unchanged writes nothing.
+    dlg->GetEdit(0)->CommitNow();
+    dlg->OnEditKillFocus();
+    EXPECT_FALSE(cfg_->UndoList().Contains(item));
+
+    // 700 becomes 640 as the third digit is typed; leaving writes it.
+    dlg->GetEdit(0)->SelectAll();
+    for (wxChar c : wxString(wxT("700"))) dlg->GetEdit(0)->TypeChar(c);
+    EXPECT_EQ(dlg->GetEdit(0)->GetValue(), wxT("640"));
+    dlg->GetEdit(0)->CommitNow();
+    dlg->OnEditKillFocus();
+    EXPECT_EQ(item->m_currentValue, wxT("640W240H"));
+
+    // An emptied edit takes its minimum.
+    dlg->GetEdit(1)->ChangeValue(wxString());
+    dlg->OnEditKillFocus();
+    EXPECT_EQ(dlg->GetEdit(1)->GetValue(), wxT("0"));
+    EXPECT_EQ(item->m_currentValue, wxT("640W0H"));
+
+    // With an unreadable range a pass through the row leaves the device's value alone.
+    auto* loose = RowOf<CCoordControl>(wxT("ROISIZ"));
+    ASSERT_NE(loose, nullptr);
+    CCoordDlg* looseDlg = loose->GetDialog();
+    EXPECT_EQ(looseDlg->GetRangeText(0)->GetLabel(), wxT("Range: 0-0"));
+    EXPECT_EQ(looseDlg->GetEdit(0)->GetValue(), wxT("320"));
+    for (int i = 0; i < 2; ++i) {
+        looseDlg->GetEdit(i)->CommitNow();
+        looseDlg->OnEditKillFocus();
+    }
+    EXPECT_EQ(looseDlg->GetEdit(0)->GetValue(), wxT("320"));
+    EXPECT_FALSE(cfg_->UndoList().Contains(Item(wxT("ROISIZ"))));
+
+    sim_.ClearReceived();
+    ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, false, false));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"@IMGSIZ640W0H;"}));
 }
 
 TEST_F(GroupRows, CheckGroupFrameIsPaintedWithItsTitleBar) {

@@ -1,7 +1,9 @@
-// The option choice of the option groups, code-length modes and coordinates.
+// The option choice of the option groups, code-length modes, coordinates and
+// the signal outputs of reading events.
 #include "controls/model/GroupOptions.h"
 #include "controls/model/CoordValue.h"
 #include "controls/model/IVDCodeValue.h"
+#include "controls/model/LcaValue.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +143,30 @@ TEST(CoordValue, LeavingAnEditWritesOnlyARealChange) {
     EXPECT_FALSE(CoordValueToWrite(unreadable, shown, wxT("320W240"), false));
     wxString typed[2] = {wxT("321"), wxT("240")};
     EXPECT_EQ(CoordValueToWrite(unreadable, typed, wxT("320W240"), true), std::optional<wxString>(wxT("321W240H")));
+}
+
+TEST(LcaValue, OfferedEventsComposeInTheirFixedOrder) {
+    auto names = [](const LcaFlags& flags) {
+        std::string out;
+        for (size_t i = 0; i < flags.size(); ++i)
+            if (flags[i]) out += wxString(LcaEvents()[i].tag).utf8_string();
+        return out;
+    };
+    EXPECT_EQ(names(ParseLcaRanges(wxT("0-1F0-1S"))), "SF");
+    EXPECT_EQ(names(ParseLcaRanges(wxT("0-1E0-1B0-1P0-1N0-1S0-1F0-1R0-1D"))), "EBPNSFRD");
+    // A tag without two numbers is not offered; the others still are.
+    EXPECT_EQ(names(ParseLcaRanges(wxT("1E0-F0-1-2P0-1D"))), "D");
+    std::array<int, 8> off{}, on{};
+    ParseLcaRanges(wxT("2-7S"), &off, &on);
+    EXPECT_EQ(off[4], 2);
+    EXPECT_EQ(on[4], 7);
+
+    // Only "1" switches on.
+    EXPECT_EQ(names(ReadLcaStates(wxT("1S0F2E1D"))), "SD");
+    EXPECT_EQ(names(ReadLcaStates(wxT(""))), "");
+    const LcaFlags present = ParseLcaRanges(wxT("0-1S0-1F"));
+    EXPECT_EQ(ComposeLcaValue(present, ReadLcaStates(wxT("1S"))), wxT("1S0F"));
+    LcaFlags all{};
+    all.fill(true);
+    EXPECT_EQ(ComposeLcaValue(all, ReadLcaStates(wxT("1E1S"))), wxT("1E0B0P0N1S0F0R0D"));
 }

@@ -8,6 +8,7 @@
 #include "controls/GroupControls.h"
 #include "controls/IPAddressCtrlV4.h"
 #include "controls/IVDCodeControl.h"
+#include "controls/LCAControl.h"
 #include "controls/RangeControls.h"
 #include "pages/ui/CreateObject.h"
 
@@ -25,4 +26,5 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("RADIOGROUP"), CGroupRadioControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IVDCODE"), CIVDCodeControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("COORD"), CCoordControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("LCA"), CLCAControl::CreateInstance, DestroyControlObject);
 }

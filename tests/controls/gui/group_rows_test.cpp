@@ -4,6 +4,8 @@
 #include "controls/CoordControl.h"
 #include "controls/GroupControls.h"
 #include "controls/IVDCodeControl.h"
+#include "controls/LCAControl.h"
+#include "shell/widgets/SkinButtons.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/ui/TextMeasure.h"
 #include "shell/ui/UiGlobals.h"
@@ -50,6 +52,7 @@ protected:
             {Row("IVDLEN", "1M8F12S20T", "0M4F4S4T", "0-1M1-32F2-40S3-50T"), Command("IVDLEN", "IVDCODE")},
             {Row("IMGSIZ", "320W240H", "640W480H", "0-640|0-480"), Command("IMGSIZ", "COORD")},
             {Row("ROISIZ", "320W240", "0W0H", "0-640"), Command("ROISIZ", "COORD")},
+            {Row("LCASIG", "1S0F", "0S0F", "0-1S0-1F"), Command("LCASIG", "LCA")},
         };
         std::string page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Groups</Value>"
                            "<GroupName><Value>G</Value>";
@@ -279,6 +282,42 @@ TEST_F(GroupRows, CoordinatesStayInTheirRangesAndWriteOnlyChanges) {
     sim_.ClearReceived();
     ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, false, false));
     EXPECT_EQ(Sent(), (std::vector<std::string>{"@IMGSIZ640W0H;"}));
+}
+
+TEST_F(GroupRows, SignalSwitchesShowTheOfferedEventsAndWriteEachToggle) {
+    auto* row = RowOf<CLCAControl>(wxT("LCASIG"));
+    ASSERT_NE(row, nullptr);
+    CLCADlg* dlg = row->GetDialog();
+    CCmdNameXmlInfo* item = Item(wxT("LCASIG"));
+    EXPECT_EQ(dlg->GetOfferedCount(), 2);
+    EXPECT_EQ(row->GetRowHeight(), 2 * (g_rowHeight + 12) - 12);
+    for (int i = 0; i < 8; ++i) {
+        const bool offered = i == 4 || i == 5;  // S and F
+        EXPECT_EQ(dlg->Entry(i).button->IsShown(), offered) << i;
+        EXPECT_EQ(dlg->Entry(i).caption->IsShown(), offered) << i;
+    }
+    EXPECT_EQ(dlg->Entry(4).button->GetCheck(), 1);
+    EXPECT_EQ(dlg->Entry(5).button->GetCheck(), 0);
+
+    // A click on "scan failed" writes 1S1F; clicking back drops the change.
+    CCheckButton* failed = dlg->Entry(5).button;
+    failed->Click(wxPoint(2, 2));
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return item->m_currentValue == wxT("1S1F"); }));
+    EXPECT_TRUE(cfg_->UndoList().Contains(item));
+    failed->Click(wxPoint(2, 2));
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return item->m_currentValue == wxT("1S0F"); }));
+    EXPECT_FALSE(cfg_->UndoList().Contains(item));
+
+    failed->Click(wxPoint(2, 2));
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return item->m_currentValue == wxT("1S1F"); }));
+    sim_.ClearReceived();
+    ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, false, false));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"@LCASIG1S1F;"}));
+
+    // The default value shows, and the changed mark is cleared after it.
+    row->ShowValue(1);
+    EXPECT_EQ(dlg->Entry(4).button->GetCheck(), 0);
+    EXPECT_FALSE(row->HasChangedMark());
 }
 
 TEST_F(GroupRows, CheckGroupFrameIsPaintedWithItsTitleBar) {

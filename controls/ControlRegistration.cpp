@@ -6,6 +6,7 @@
 #include "controls/EditControls.h"
 #include "controls/Enable1D2DControl.h"
 #include "controls/GroupControls.h"
+#include "controls/GroupNameControl.h"
 #include "controls/IPAddressCtrlV4.h"
 #include "controls/IVDCodeControl.h"
 #include "controls/LCAControl.h"
@@ -27,4 +28,5 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("IVDCODE"), CIVDCodeControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("COORD"), CCoordControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("LCA"), CLCAControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("GROUPNAME"), CGroupNameControl::CreateInstance, DestroyControlObject);
 }

@@ -3,6 +3,7 @@
 
 #include "controls/CoordControl.h"
 #include "controls/GroupControls.h"
+#include "controls/GroupNameControl.h"
 #include "controls/IVDCodeControl.h"
 #include "controls/LCAControl.h"
 #include "shell/widgets/SkinButtons.h"
@@ -318,6 +319,41 @@ TEST_F(GroupRows, SignalSwitchesShowTheOfferedEventsAndWriteEachToggle) {
     row->ShowValue(1);
     EXPECT_EQ(dlg->Entry(4).button->GetCheck(), 0);
     EXPECT_FALSE(row->HasChangedMark());
+}
+
+TEST_F(GroupRows, TheCaptionButtonCollapsesAndExpandsTheGroup) {
+    CGroupNameXmlInfo* group = Item(wxT("CHKAUT"))->m_group;
+    ASSERT_NE(group, nullptr);
+    auto* caption = dynamic_cast<CGroupNameControl*>(group->m_titleControl);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(caption->GetExpandButton(), nullptr);
+    ASSERT_NE(caption->GetIcon(), nullptr);
+    EXPECT_EQ(caption->GetLabel()->GetLabel(), wxT("G"));
+    // The first group of a page has no separator line; rows are indented past the button.
+    EXPECT_EQ(caption->GetSeparator(), nullptr);
+    EXPECT_EQ(caption->GetExpandButtonWidth(), 22);
+    const wxImage expanded = caption->GetExpandButton()->StateBitmap(Look::Normal);
+
+    auto* radio = RowOf<CGroupRadioControl>(wxT("RADUNS"));
+    auto* lca = RowOf<CLCAControl>(wxT("LCASIG"));
+    EXPECT_TRUE(radio->GetButton(0)->IsShown());
+    caption->GetExpandButton()->Click(wxPoint(2, 2));
+    EXPECT_FALSE(group->m_expanded);
+    EXPECT_FALSE(radio->GetButton(0)->IsShown());
+    EXPECT_FALSE(lca->GetDialog()->IsShown());
+    EXPECT_FALSE(RowOf<CGroupCheckControl>(wxT("CHKAUT"))->GetFrame()->IsShown());
+    // The button shows the collapsed picture.
+    const wxImage collapsed = caption->GetExpandButton()->StateBitmap(Look::Normal);
+    ASSERT_TRUE(collapsed.IsOk());
+    EXPECT_NE(std::vector<unsigned char>(collapsed.GetData(), collapsed.GetData() + collapsed.GetWidth() * collapsed.GetHeight() * 3),
+              std::vector<unsigned char>(expanded.GetData(), expanded.GetData() + expanded.GetWidth() * expanded.GetHeight() * 3));
+
+    caption->GetExpandButton()->Click(wxPoint(2, 2));
+    EXPECT_TRUE(group->m_expanded);
+    EXPECT_TRUE(radio->GetButton(0)->IsShown());
+    EXPECT_TRUE(lca->GetDialog()->IsShown());
+    // Rows that were not shown stay hidden.
+    EXPECT_FALSE(lca->GetDialog()->Entry(0).button->IsShown());
 }
 
 TEST_F(GroupRows, CheckGroupFrameIsPaintedWithItsTitleBar) {

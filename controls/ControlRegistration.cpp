@@ -8,6 +8,7 @@
 #include "controls/GroupControls.h"
 #include "controls/GroupNameControl.h"
 #include "controls/IPAddressCtrlV4.h"
+#include "controls/ImageControl.h"
 #include "controls/IVDCodeControl.h"
 #include "controls/LCAControl.h"
 #include "controls/RangeControls.h"
@@ -29,4 +30,5 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("COORD"), CCoordControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("LCA"), CLCAControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("GROUPNAME"), CGroupNameControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("IMAGE"), CImageControl::CreateInstance, DestroyControlObject);
 }

@@ -1,9 +1,12 @@
-// The option choice of the option groups, code-length modes, coordinates and
-// the signal outputs of reading events.
+// The rules of the composite setting rows: option choice, code-length modes,
+// coordinates, signal outputs, pictures and LED panels.
 #include "controls/model/GroupOptions.h"
 #include "controls/model/CoordValue.h"
 #include "controls/model/IVDCodeValue.h"
 #include "controls/model/LcaValue.h"
+#include "controls/model/LedPanelChoice.h"
+#include "controls/model/LedStates.h"
+#include "controls/model/PictureRules.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +172,110 @@ TEST(LcaValue, OfferedEventsComposeInTheirFixedOrder) {
     LcaFlags all{};
     all.fill(true);
     EXPECT_EQ(ComposeLcaValue(all, ReadLcaStates(wxT("1E1S"))), wxT("1E0B0P0N1S0F0R0D"));
+}
+
+TEST(PictureRules, OnlyPlainNamesAreLookedUpAndPicturesFitTheWindow) {
+    EXPECT_EQ(ExamplePicturePath(wxT("/opt/v"), wxT("reader.png")), wxT("/opt/v/Images/ex/reader.png"));
+    for (const wchar_t* name : {L"", L"..", L".", L"../secret.png", L"/etc/passwd", L"a\\b.png", L"c:x.png"})
+        EXPECT_EQ(ExamplePicturePath(wxT("/opt/v"), name), wxT("")) << wxString(name);
+
+    struct Case { int w, h; wxSize client; wxRect drawn; } cases[] = {
+        {200, 100, {360, 360}, {0, 0, 360, 180}},   // limited by the width
+        {100, 200, {360, 360}, {90, 0, 180, 360}},  // limited by the height, centred
+        {0, 0, {360, 100}, {0, 0, 360, 100}},       // unknown size: the client's
+    };
+    for (const Case& c : cases) EXPECT_EQ(FitPicture(c.w, c.h, c.client), c.drawn);
+}
+
+TEST(LedPanelChoice, RulesInOrderAndBothPicturesMustExist) {
+    auto all = [](const wxString&) { return true; };
+    auto srcOnly = [](const wxString& name) { return name.Contains(wxT("src")); };
+    struct Case { const wchar_t* type; int illumination; LedPanelKind kind; const wchar_t* red; int rowHeight; } cases[] = {
+        {L"X-Bastel180-Bastel300", 1, LedPanelKind::Bastel180, L"Bastel180Red.png", 0},  // the first rule wins
+        {L"bastel160 plus", 1, LedPanelKind::Bastel100, L"Bastel100Red.png", 0},
+        {L"BASTEL800", 1, LedPanelKind::Bastel800, L"Bastel800Red.png", 300},
+        {L"VZ470-S", 1, LedPanelKind::Bastel300, L"Bastel300Red.png", 300},
+        {L"VZ470-S", 0, LedPanelKind::Bastel300_1, L"Bastel300Red_1.png", 300},
+        {L"VZ470-S", 2, LedPanelKind::Bastel300_2, L"Bastel300Red_2.png", 300},
+        {L"Hand-100", 2, LedPanelKind::One, L"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.type).utf8_string());
+        const LedPanelChoice choice = ChooseLedPanel(c.type, c.illumination, all);
+        EXPECT_EQ(choice.kind, c.kind);
+        EXPECT_EQ(choice.redPicture, c.red);
+        EXPECT_EQ(choice.devicePicture, c.kind != LedPanelKind::One);
+        EXPECT_EQ(choice.rowHeight, c.rowHeight);
+    }
+    EXPECT_EQ(ChooseLedPanel(wxT("vz470"), 2, all).sourcePicture, wxT("Bastel300src_2.png"));
+    // Only the "src" picture: one LED, the row keeps its height.
+    const LedPanelChoice one = ChooseLedPanel(wxT("vz470"), 2, srcOnly);
+    EXPECT_EQ(one.kind, LedPanelKind::One);
+    EXPECT_FALSE(one.devicePicture);
+    EXPECT_EQ(one.rowHeight, 0);
+    EXPECT_EQ(g_illuminationType, 1);
+}
+
+TEST(LedStates, CodesOfTheThreeCodings) {
+    CLedStates base(LedCoding::Base, 4), mask(LedCoding::BitMask, 4);
+    base.SetMode(15);  // outside 0..14: nothing changes
+    EXPECT_EQ(base.StateCode(), -1);
+    EXPECT_EQ(base.ValueText(), wxT("0"));
+    base.SetMode(14);
+    EXPECT_TRUE(base.AllOn());
+    base.SetMode(0);
+    EXPECT_TRUE(base.IsLit(0));
+    EXPECT_FALSE(base.IsLit(1));
+    mask.SetMode(15);
+    EXPECT_TRUE(mask.AllOn());
+    EXPECT_EQ(mask.StateCode(), 15);
+    mask.SetMode(5);
+    EXPECT_EQ(mask.StateCode(), 5);
+    EXPECT_TRUE(mask.IsLit(2));
+
+    // Select none keeps LED 0 unless "all dark" (-1) is permitted.
+    base.SetAllowedFrom(wxT("0:One|14:All"), wxT("0|14"));
+    base.SetMode(14);
+    EXPECT_TRUE(base.SetAllStates(false));
+    EXPECT_EQ(base.StateCode(), 0);
+    EXPECT_EQ(base.DisplayText(), wxT("One"));
+    base.SetAllowedFrom(wxT("-1:None|0:One|14:All"), wxT("-1|0|14"));
+    base.SetMode(14);
+    base.SetAllStates(false);
+    EXPECT_EQ(base.StateCode(), -1);
+
+    // Clicks leading to a value that is not permitted are undone; an empty map undoes all.
+    base.SetAllowedFrom(wxT("0:One|2:Two"), wxT("0|2"));
+    base.SetMode(0);
+    EXPECT_FALSE(base.Toggle(2));
+    EXPECT_FALSE(base.IsLit(2));
+    EXPECT_TRUE(base.Toggle(1));  // LEDs 0 and 1: code 2
+    EXPECT_EQ(base.StateCode(), 2);
+    base.SetAllowed({});
+    EXPECT_FALSE(base.Toggle(0));
+    EXPECT_EQ(base.StateCode(), 2);
+}
+
+TEST(LedStates, TheOuterPairExcludesTheInnerLeds) {
+    CLedStates leds(LedCoding::BitMaskExclusive, 10);
+    leds.SetMode(0xFF | (1 << 9));  // 0-7 and 9
+    EXPECT_TRUE(leds.AllOn());
+    EXPECT_TRUE(leds.Toggle(8));  // lighting 8 darkens 0-7, not 9
+    EXPECT_EQ(leds.StateCode(), (1 << 8) | (1 << 9));
+    EXPECT_TRUE(leds.AllOn());
+    EXPECT_TRUE(leds.Toggle(3));  // lighting 3 darkens 8 and 9
+    EXPECT_EQ(leds.StateCode(), 1 << 3);
+    EXPECT_TRUE(leds.SetAllStates(true));
+    EXPECT_EQ(leds.StateCode(), 0xFF);
+    EXPECT_FALSE(leds.SetAllStates(true));
+}
+
+TEST(LedStates, PointsInPolygons) {
+    const std::vector<wxPoint> square = {{10, 10}, {50, 10}, {50, 40}, {10, 40}, {10, 10}};
+    EXPECT_TRUE(PointInPolygon(square, {20, 20}));
+    EXPECT_FALSE(PointInPolygon(square, {60, 20}));
+    EXPECT_FALSE(PointInPolygon(square, {20, 5}));
+    const std::vector<wxPoint> trapezoid = {{2, 2}, {98, 2}, {78, 22}, {22, 22}};
+    EXPECT_TRUE(PointInPolygon(trapezoid, {50, 10}));
+    EXPECT_FALSE(PointInPolygon(trapezoid, {5, 20}));
 }

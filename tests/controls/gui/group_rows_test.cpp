@@ -5,6 +5,7 @@
 #include "controls/GroupControls.h"
 #include "controls/GroupNameControl.h"
 #include "controls/IVDCodeControl.h"
+#include "controls/ImageControl.h"
 #include "controls/LCAControl.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/LayoutMetrics.h"
@@ -54,6 +55,7 @@ protected:
             {Row("IMGSIZ", "320W240H", "640W480H", "0-640|0-480"), Command("IMGSIZ", "COORD")},
             {Row("ROISIZ", "320W240", "0W0H", "0-640"), Command("ROISIZ", "COORD")},
             {Row("LCASIG", "1S0F", "0S0F", "0-1S0-1F"), Command("LCASIG", "LCA")},
+            {Row("EXPIMG", "", "", ""), Command("EXPIMG", "IMAGE", "<langID>ID_NO_SUCH_PICTURE</langID>")},
         };
         std::string page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Groups</Value>"
                            "<GroupName><Value>G</Value>";
@@ -354,6 +356,15 @@ TEST_F(GroupRows, TheCaptionButtonCollapsesAndExpandsTheGroup) {
     EXPECT_TRUE(lca->GetDialog()->IsShown());
     // Rows that were not shown stay hidden.
     EXPECT_FALSE(lca->GetDialog()->Entry(0).button->IsShown());
+}
+
+TEST_F(GroupRows, APictureWithoutTranslationShowsOnlyItsBackground) {
+    auto* row = RowOf<CImageControl>(wxT("EXPIMG"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetPicturePath(), wxT(""));
+    EXPECT_EQ(row->GetPicture()->GetImage(), nullptr);
+    EXPECT_EQ(row->GetValueWindow(), row->GetPicture());
+    EXPECT_EQ(row->GetPicture()->GetSize().y, row->GetRowHeight());
 }
 
 TEST_F(GroupRows, CheckGroupFrameIsPaintedWithItsTitleBar) {

@@ -8,11 +8,10 @@
 #include "pages/ui/TabPageNodeDlg.h"
 #include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/Label.h"
-
-#include <algorithm>
 #include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SpinStatic.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 using pagetest::DevicePages;

@@ -1,10 +1,16 @@
 #include "controls/ControlRegistration.h"
 
 #include "controls/AssemblyControl.h"
+#include "controls/CoordControl.h"
 #include "controls/DateTimeControl.h"
 #include "controls/EditControls.h"
 #include "controls/Enable1D2DControl.h"
+#include "controls/GroupControls.h"
+#include "controls/GroupNameControl.h"
 #include "controls/IPAddressCtrlV4.h"
+#include "controls/ImageControl.h"
+#include "controls/IVDCodeControl.h"
+#include "controls/LCAControl.h"
 #include "controls/RangeControls.h"
 #include "pages/ui/CreateObject.h"
 
@@ -18,4 +24,11 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("SLIDEREDIT"), CEditSliderRangeControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IPV4"), CIPAddressCtrlV4::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("SLIDER"), CSliderControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("CHECKGROUP"), CGroupCheckControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("RADIOGROUP"), CGroupRadioControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("IVDCODE"), CIVDCodeControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("COORD"), CCoordControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("LCA"), CLCAControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("GROUPNAME"), CGroupNameControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("IMAGE"), CImageControl::CreateInstance, DestroyControlObject);
 }

@@ -334,6 +334,17 @@ def quick_selection():
     ], "tool/topview.png")
 
 
+def group_caption():
+    # The group caption row: its icon, and the expand button expanded (chevron
+    # down) and collapsed (chevron right), 22 x 22.
+    convert(canvas(16, 16) + ["-fill", TEAL, "-stroke", "none", "-draw", "roundrectangle 1,1 14,14 3,3",
+                              "-fill", WHITE, "-draw", "rectangle 4,5 11,6", "-draw", "rectangle 4,9 11,10"],
+            "bitmap4144.png")
+    chevron = ["-fill", "none", "-stroke", GREY_DARK, "-strokewidth", "2"]
+    convert(canvas(22, 22) + chevron + ["-draw", "polyline 6,9 11,14 16,9"], "bitmap4143.png")
+    convert(canvas(22, 22) + chevron + ["-draw", "polyline 9,6 14,11 9,16"], "bitmap4142.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -346,6 +357,7 @@ def main():
     update_check()
     navigation()
     quick_selection()
+    group_caption()
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SpinStatic.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 using pagetest::DevicePages;
@@ -73,7 +74,11 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
                 }
                 ++registeredRows;
                 // Rows without a label of their own.
-                if (item->m_controlType == wxT("ASSEMBLY") || item->m_controlType == wxT("ENABLE1D2D")) continue;
+                static const wxString kNoLabel[] = {wxT("ASSEMBLY"), wxT("ENABLE1D2D"), wxT("CHECKGROUP"),
+                                                    wxT("RADIOGROUP"), wxT("IVDCODE"), wxT("COORD"),
+                                                    wxT("LCA"), wxT("IMAGE")};
+                if (std::find(std::begin(kNoLabel), std::end(kNoLabel), item->m_controlType) != std::end(kNoLabel))
+                    continue;
                 ASSERT_NE(row->GetLabel(), nullptr);
                 ASSERT_NE(row->GetValueWindow(), nullptr);
                 EXPECT_EQ(row->GetLabel()->GetLabel(), item->GetLabelText());

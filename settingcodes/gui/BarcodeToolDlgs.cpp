@@ -72,9 +72,7 @@ wxTextCtrl* NumberEdit(wxWindow* parent, int id, T* value, long style = 0) {
 // The rows of a tool: caption and control side by side.
 class CRows {
 public:
-    explicit CRows(wxWindow* parent) : m_parent(parent), m_grid(new wxFlexGridSizer(2, 8, 12)) {
-        m_grid->AddGrowableCol(1);
-    }
+    explicit CRows(wxWindow* parent) : m_parent(parent), m_grid(new wxFlexGridSizer(2, 8, 12)) {}
     void Add(int captionId, const wxString& caption, wxWindow* control) {
         m_grid->Add(new wxStaticText(m_parent, captionId, caption), 0, wxALIGN_CENTER_VERTICAL);
         m_grid->Add(control, 0, wxEXPAND);
@@ -211,6 +209,7 @@ CBarcodeToolDeviceTypeDlg::CBarcodeToolDeviceTypeDlg(wxWindow* parent, CDeviceTy
     inputs->Add(NumberEdit(this, kFarEditId, &m_far), 0, wxRIGHT, 16);
     inputs->Add(new COKButton(this, kSelectId, TranslateText(wxT("ID_TOOL_DEVICE_TYPE15"), wxT("选型"))));
     m_list = new CToolDeviceList(this, kListId);
+    m_list->SetMinSize(wxSize(860, 360));  // the list scrolls; the window stays on the screen
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(inputs, 0, wxALL, 16);
     top->Add(m_list, 1, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 16);
@@ -651,7 +650,7 @@ CBarcodeToolMainDlg::CBarcodeToolMainDlg(wxWindow* parent)
         tool->Hide();
         sizer->Add(tool, 1, wxEXPAND);
     }
-    area.IncTo(wxSize(900, 520));
+    area.IncTo(wxSize(900, 560));
     for (wxWindow* tool : std::initializer_list<wxWindow*>{m_mil, m_distance, m_ppm, m_tm, m_deviceType})
         tool->SetMinSize(area);
     m_strip->SetMinSize(wxSize(area.x, kStripHeight));

@@ -81,7 +81,9 @@ protected:
         Pump(100);
         const wxImage shot = quicktest::CaptureWindow(dlg.get());
         ASSERT_TRUE(shot.IsOk());
-        widgettest::Save(shot, wxT("settingcodes/") + name);
+        const wxString dir = wxString::FromUTF8(VENDRIX_TEST_ARTIFACTS_DIR) + wxT("/settingcodes");
+        wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        ASSERT_TRUE(shot.SaveFile(dir + wxT("/") + name, wxBITMAP_TYPE_PNG));
     }
     static wxString Row(COnLineDeviceInfoStatic* t, size_t i, bool value) {
         const InfoRow& row = t->Rows().Row(i);
@@ -285,7 +287,12 @@ TEST_F(BarcodeTool, CodeDensityHostShowsTheToolAlone) {
     CBarcodeToolMilMainDlg host(frame);
     EXPECT_EQ(host.GetTitle(), wxT("条码密度"));
     ASSERT_NE(host.Tool(), nullptr);
-    EXPECT_EQ(host.Tool()->Kinds().size(), 5u);
+    ASSERT_EQ(host.Tool()->Kinds().size(), 5u);
+    // The legend pictures drawn at build time, in the language folder of the texts.
+    for (const auto& kind : host.Tool()->Kinds()) {
+        EXPECT_TRUE(kind->picture.IsOk()) << kind->picturePath;
+        EXPECT_TRUE(kind->picturePath.Contains(wxT("/Images/tool/cn/"))) << kind->picturePath;
+    }
 }
 
 }  // namespace

@@ -359,9 +359,10 @@ CBarcodeToolTmDlg::CBarcodeToolTmDlg(wxWindow* parent, CDeviceTypeXml* table) : 
     rows.Add(1840, TranslateLabel(wxT("ID_TOOL_TM10"), wxT("设备型号")), m_devices);
     rows.Add(1624, TranslateLabel(wxT("ID_TOOL_TM11"), wxT("水平分辨率(像素)")),
              NumberEdit(this, kResolutionId, &m_resolution));
-    // The angles are full view angles: the calculation halves them.
-    rows.Add(1634, TranslateLabel(wxT("ID_TOOL_TM12"), wxT("水平视场角HFOV(°)")), NumberEdit(this, kHfovId, &m_hfov));
-    rows.Add(1632, TranslateLabel(wxT("ID_TOOL_TM13"), wxT("垂直视场角VFOV(°)")), NumberEdit(this, kVfovId, &m_vfov));
+    // The angles are full view angles (the calculation halves them); the text
+    // tables word the captions so.
+    rows.Add(1634, TranslateLabel(wxT("ID_TOOL_TM12"), wxT("水平半视场角HFOV(°)")), NumberEdit(this, kHfovId, &m_hfov));
+    rows.Add(1632, TranslateLabel(wxT("ID_TOOL_TM13"), wxT("垂直半视场角VFOV(°)")), NumberEdit(this, kVfovId, &m_vfov));
     rows.Add(1640, TranslateLabel(wxT("ID_TOOL_TM16"), wxT("模块覆盖率cov2")), NumberEdit(this, kCov2Id, &m_cov2));
     rows.Sizer()->AddSpacer(0);
     rows.Sizer()->Add(new COKButton(this, kCalculateId, TranslateText(wxT("ID_TOOL_TM6"), wxT("计算"))));

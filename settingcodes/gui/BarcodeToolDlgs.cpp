@@ -1,5 +1,6 @@
 #include "settingcodes/gui/BarcodeToolDlgs.h"
 
+#include "connection/DeviceMnt.h"
 #include "devices/OnLineDeviceInfoStatic.h"
 #include "shell/Globals.h"
 #include "shell/LanguageXmlInfo.h"
@@ -188,7 +189,7 @@ int CToolDeviceList::OnGetItemColumnImage(long item, long column) const {
         return -1;
     const ToolDeviceInfo& d = *m_rows[item].device;
     // A device without a picture shows none rather than another device's.
-    return d.image.empty() ? -1 : static_cast<int>(d.pictureIndex);
+    return m_withPicture.count(&d) ? static_cast<int>(d.pictureIndex) : -1;
 }
 
 wxItemAttr* CToolDeviceList::OnGetItemColumnAttr(long, long column) const {
@@ -223,22 +224,35 @@ CBarcodeToolDeviceTypeDlg::CBarcodeToolDeviceTypeDlg(wxWindow* parent, CDeviceTy
 CBarcodeToolDeviceTypeDlg::~CBarcodeToolDeviceTypeDlg() { m_list->SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
 
 void CBarcodeToolDeviceTypeDlg::BuildImageList() {
-    if (!m_table || m_table->Devices().empty()) return;
+    // Without a device catalogue there are no pictures to offer.
+    CDeviceMnt* catalogue = CDeviceMnt::Instance();
+    if (!m_table || m_table->Devices().empty() || catalogue->Categories().empty()) return;
     const int size = 32;
     wxImage strip(size * static_cast<int>(m_table->Devices().size()), size, true);
     strip.InitAlpha();
     for (int x = 0; x < strip.GetWidth(); ++x)
         for (int y = 0; y < size; ++y) strip.SetAlpha(x, y, 0);
+    std::set<const ToolDeviceInfo*> withPicture;
     uint32_t index = 0;
     for (auto& d : m_table->Devices()) {
-        if (d->image.empty()) continue;
-        DrawImageIntoStrip(strip, skin::Picture(d->image), static_cast<int>(index) * size);
+        if (!d->image.empty()) {
+            // A file that cannot be read leaves its slot empty.
+            DrawImageIntoStrip(strip, skin::Picture(d->image), static_cast<int>(index) * size);
+        } else {
+            CDeviceInfo* model = nullptr;
+            for (const auto& category : catalogue->Categories())
+                if ((model = category->FindDevice(d->name))) break;
+            if (!model) continue;  // neither a file nor a catalogue model: no picture
+            if (model->m_picture) DrawImageIntoStrip(strip, *model->m_picture, static_cast<int>(index) * size);
+        }
         d->pictureIndex = index++;
+        withPicture.insert(d.get());
     }
     m_images = std::make_unique<wxImageList>(size, size, true, static_cast<int>(index));
     for (uint32_t i = 0; i < index; ++i)
         m_images->Add(wxBitmap(strip.GetSubImage(wxRect(static_cast<int>(i) * size, 0, size, size))));
     m_list->SetImageList(m_images.get(), wxIMAGE_LIST_SMALL);
+    m_list->SetDevicesWithPicture(std::move(withPicture));
 }
 
 void CBarcodeToolDeviceTypeDlg::FillList(double farDistance) {

@@ -11,6 +11,7 @@
 #include <wx/listctrl.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class COnLineDeviceInfoStatic;
@@ -25,6 +26,8 @@ class CToolDeviceList : public wxListCtrl {
 public:
     CToolDeviceList(wxWindow* parent, wxWindowID id);
     void SetRows(std::vector<DeviceSelectionRow> rows);
+    // The devices that have a picture in the image list; the others show none.
+    void SetDevicesWithPicture(std::set<const ToolDeviceInfo*> devices) { m_withPicture = std::move(devices); }
     const std::vector<DeviceSelectionRow>& Rows() const { return m_rows; }
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemColumnImage(long item, long column) const override;
@@ -32,6 +35,7 @@ public:
 
 private:
     std::vector<DeviceSelectionRow> m_rows;
+    std::set<const ToolDeviceInfo*> m_withPicture;
     mutable wxItemAttr m_distanceAttr;
 };
 

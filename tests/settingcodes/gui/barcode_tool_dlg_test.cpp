@@ -5,6 +5,7 @@
 #include "ScreenShot.h"
 #include "WidgetTestSupport.h"
 #include "common/RecordingUiServices.h"
+#include "connection/DeviceMnt.h"
 #include "devices/OnLineDeviceInfoStatic.h"
 #include "shell/Globals.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -31,6 +32,13 @@ const char* kTable =
     "</device>"
     "<device name=\"HS-30\" hfov=\"46.57\" vfov=\"36.2\" width=\"1280\">"
     "  <node type=\"1D\" symbologies=\"Code 93\" mil=\"13\" distance1=\"30\" distance2=\"150\"/>"
+    "</device>"
+    // No picture file: one takes its catalogue model's picture, the other has none.
+    "<device name=\"ZEPH-HS100\" hfov=\"40\" vfov=\"30\">"
+    "  <node type=\"1D\" distance1=\"100\" distance2=\"200\"/>"
+    "</device>"
+    "<device name=\"NX-1\" hfov=\"40\" vfov=\"30\">"
+    "  <node type=\"1D\" distance1=\"100\" distance2=\"200\"/>"
     "</device>";
 
 class BarcodeTool : public ::testing::Test {
@@ -39,9 +47,12 @@ protected:
         testenv::InstallProgramFiles(true);
         devicetooltest::WriteTable(devicetooltest::Tool(kTable));
         g_programDir.clear();
+        ASSERT_TRUE(CDeviceMnt::Instance()->Load(
+            wxString::FromUTF8(testenv::SourceDir() + "/Config/devicesinfo.xml"), wxT("cn")));
         frame = new wxFrame(nullptr, wxID_ANY, wxT("owner"));
     }
     void TearDown() override {
+        CDeviceMnt::Instance()->Clear();
         dlg.reset();
         frame->Destroy();
         Pump(20);
@@ -103,14 +114,19 @@ TEST_F(BarcodeTool, OpensOnDeviceSelectionAndSwitchesTabs) {
     ASSERT_EQ(dlg->Strip()->Buttons().size(), 5u);
     // The defaults 100 to 200 list every covering node.
     auto* list = static_cast<CBarcodeToolDeviceTypeDlg*>(selection)->List();
-    ASSERT_EQ(list->GetItemCount(), 2);
+    ASSERT_EQ(list->GetItemCount(), 4);
     EXPECT_EQ(list->GetItemText(0, 0), wxT("0"));
     EXPECT_EQ(list->GetItemText(0, 1), wxT("FM-12"));
     EXPECT_EQ(list->GetItemText(1, 3), wxT("QR Code"));
     EXPECT_EQ(list->GetItemText(1, 5), wxT("100.00"));
     EXPECT_EQ(list->GetItemText(1, 9), wxT("145.5880981"));
     ASSERT_NE(static_cast<CBarcodeToolDeviceTypeDlg*>(selection)->Images(), nullptr);
-    EXPECT_EQ(static_cast<CBarcodeToolDeviceTypeDlg*>(selection)->Images()->GetImageCount(), 1);
+    EXPECT_EQ(static_cast<CBarcodeToolDeviceTypeDlg*>(selection)->Images()->GetImageCount(), 2);
+    EXPECT_EQ(list->OnGetItemColumnImage(0, 0), 0);
+    EXPECT_EQ(list->GetItemText(2, 1), wxT("ZEPH-HS100"));
+    EXPECT_EQ(list->OnGetItemColumnImage(2, 0), 1);
+    EXPECT_EQ(list->GetItemText(3, 1), wxT("NX-1"));
+    EXPECT_EQ(list->OnGetItemColumnImage(3, 0), -1);  // neither file nor model: no picture
     Screenshot(wxT("barcode_tool_selection.png"));
 
     Tab(CBarcodeToolMainDlg::kTabDevice);  // the tab already shown
@@ -132,12 +148,21 @@ TEST_F(BarcodeTool, DeviceSelectionRefusesAReversedSpan) {
     Press(page, CBarcodeToolDeviceTypeDlg::kSelectId);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, wxT("最近距离要小于最远距离!"));
-    EXPECT_EQ(page->List()->GetItemCount(), 2);
+    EXPECT_EQ(page->List()->GetItemCount(), 4);
     Type(page, CBarcodeToolDeviceTypeDlg::kNearEditId, wxT("50"));
     Type(page, CBarcodeToolDeviceTypeDlg::kFarEditId, wxT("150"));
     Press(page, CBarcodeToolDeviceTypeDlg::kSelectId);
     EXPECT_EQ(page->List()->GetItemCount(), 2);
     EXPECT_EQ(page->List()->GetItemText(1, 1), wxT("HS-30"));
+}
+
+TEST_F(BarcodeTool, WithoutACatalogueRowsShowNoPicture) {
+    CDeviceMnt::Instance()->Clear();
+    Open();
+    auto* page = static_cast<CBarcodeToolDeviceTypeDlg*>(dlg->ToolOf(CBarcodeToolMainDlg::kTabDevice));
+    EXPECT_EQ(page->Images(), nullptr);
+    ASSERT_EQ(page->List()->GetItemCount(), 4);
+    for (long row = 0; row < 4; ++row) EXPECT_EQ(page->List()->OnGetItemColumnImage(row, 0), -1);
 }
 
 TEST_F(BarcodeTool, DistanceFromTypedInputsAndFromADevice) {
@@ -148,7 +173,7 @@ TEST_F(BarcodeTool, DistanceFromTypedInputsAndFromADevice) {
     // The first device fills and locks the optics.
     EXPECT_FALSE(Enabled(page, D::kAngleId));
     EXPECT_EQ(Text(page, D::kAngleId), wxT("40.0"));
-    Choose(page, D::kDeviceListId, 2);  // custom
+    Choose(page, D::kDeviceListId, 4);  // custom
     EXPECT_TRUE(Enabled(page, D::kAngleId));
     EXPECT_TRUE(Enabled(page, D::kResolutionId));
     Type(page, D::kResolutionId, wxT("1280"));
@@ -180,7 +205,7 @@ TEST_F(BarcodeTool, PixelsPerModuleTable) {
     auto* page = static_cast<CBarcodeToolPPMDlg*>(dlg->Current());
     using P = CBarcodeToolPPMDlg;
     EXPECT_EQ(page->Table()->HintText(), wxT("请输入数据后，点击计算"));
-    Choose(page, P::kDeviceListId, 2);
+    Choose(page, P::kDeviceListId, 4);
     Type(page, P::kResolutionId, wxT("1920"));
     Type(page, P::kAngleId, wxT("60"));
     Type(page, P::kMilId, wxT("5"));
@@ -197,7 +222,7 @@ TEST_F(BarcodeTool, PixelsPerModuleTable) {
     Choose(page, P::kDeviceListId, 0);
     EXPECT_EQ(Text(page, P::kResolutionId), wxT("1280"));
     EXPECT_FALSE(Enabled(page, P::kAngleId));
-    Choose(page, P::kDeviceListId, 2);
+    Choose(page, P::kDeviceListId, 4);
     EXPECT_TRUE(Enabled(page, P::kAngleId));
     EXPECT_EQ(Text(page, P::kAngleId), wxT("40.0"));
     Type(page, P::kMilId, wxT("10"));
@@ -233,7 +258,7 @@ TEST_F(BarcodeTool, FieldAndExposure) {
     Type(page, T::kCov2Id, wxT("2"));
     Press(page, T::kCalculateId);
     EXPECT_EQ(Row(page->Table(), 2, true), wxT("568.7"));
-    Choose(page, T::kDeviceListId, 2);
+    Choose(page, T::kDeviceListId, 4);
     Type(page, T::kDistanceId, wxT("300"));
     Type(page, T::kHfovId, wxT("60"));
     Type(page, T::kVfovId, wxT("45"));

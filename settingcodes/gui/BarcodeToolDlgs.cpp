@@ -511,7 +511,7 @@ void CImageCalcMilStatic::DrawLegend(wxDC& dc, const wxRect& client) {
     DrawWrapped(dc, m_legend, wxRect(L + 10, y0 + (p - h) / 2, c - 10, h));
     dc.DrawLine(L, y0 + p + 1, R, y0 + p + 1);
     const int y1 = y0 + p + 2;
-    dc.SetTextForeground(wxColour(0, 0xC0, 0));
+    dc.SetTextForeground(wxColour(0, 0xFF, 0));
     DrawWrapped(dc, FormatFixed(m_mil, 8), wxRect(right, y1, rightWidth, h));
     dc.SetTextForeground(*wxBLACK);
     DrawWrapped(dc, m_density, wxRect(L + 10, y1, c - 10, h));

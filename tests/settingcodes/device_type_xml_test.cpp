@@ -7,12 +7,25 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 namespace {
 
 using devicetooltest::Tool;
 using devicetooltest::WriteTable;
+
+// Digits, optionally a point and more digits: nothing before, between or after.
+bool IsPlainNumber(const std::string& text, bool allowFraction = true) {
+    size_t i = 0, digits = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+    if (digits == 0) return false;
+    if (i < text.size() && text[i] == '.' && allowFraction) {
+        size_t fraction = 0;
+        for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) ++fraction;
+        if (fraction == 0) return false;
+    }
+    return i == text.size();
+}
 
 TEST(DeviceTypeXml, UnusableFilesLeaveTheTableEmpty) {
     struct Case {
@@ -85,7 +98,6 @@ TEST(DeviceTypeXml, ShippedTableHoldsOnlyWholeNumbers) {
     wxXmlDocument doc;
     ASSERT_TRUE(doc.Load(testenv::SourceDir() + "/Config/deviceTool.xml", wxT("UTF-8")));
     ASSERT_EQ(doc.GetRoot()->GetName(), wxT("tool"));
-    const std::regex number(R"([0-9]+(\.[0-9]+)?)");
     int devices = 0;
     for (const wxXmlNode* d = doc.GetRoot()->GetChildren(); d; d = d->GetNext()) {
         if (d->GetType() != wxXML_ELEMENT_NODE) continue;
@@ -93,9 +105,9 @@ TEST(DeviceTypeXml, ShippedTableHoldsOnlyWholeNumbers) {
         ++devices;
         for (const char* attr : {"hfov", "vfov", "width"}) {
             const std::string text(d->GetAttribute(attr, wxT("missing")).utf8_str());
-            EXPECT_TRUE(std::regex_match(text, number)) << d->GetAttribute("name") << " " << attr << "=" << text;
+            EXPECT_TRUE(IsPlainNumber(text)) << d->GetAttribute("name") << " " << attr << "=" << text;
         }
-        EXPECT_TRUE(std::regex_match(std::string(d->GetAttribute("width").utf8_str()), std::regex("[0-9]+")));
+        EXPECT_TRUE(IsPlainNumber(std::string(d->GetAttribute("width").utf8_str()), false));
         EXPECT_FALSE(d->GetAttribute("image").empty());
         int nodes = 0;
         for (const wxXmlNode* n = d->GetChildren(); n; n = n->GetNext()) {
@@ -104,7 +116,7 @@ TEST(DeviceTypeXml, ShippedTableHoldsOnlyWholeNumbers) {
             ++nodes;
             for (const char* attr : {"mil", "distance1", "distance2"}) {
                 const std::string text(n->GetAttribute(attr, wxT("missing")).utf8_str());
-                EXPECT_TRUE(std::regex_match(text, number)) << d->GetAttribute("name") << " " << attr << "=" << text;
+                EXPECT_TRUE(IsPlainNumber(text)) << d->GetAttribute("name") << " " << attr << "=" << text;
             }
         }
         EXPECT_GT(nodes, 0) << d->GetAttribute("name");

@@ -3,6 +3,7 @@
 #include "app/MainIds.h"
 #include "app/VendrixDlg.h"
 #include "server/OnlineDevicesMntDlg.h"
+#include "settingcodes/gui/BarcodeToolDlgs.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
 #include "shell/UiServices.h"
 #ifdef VENDRIX_HAVE_SHELL_DIALOGS
@@ -35,4 +36,7 @@ void RegisterProgramTools(CVendrixDlg& dlg) {
         return server.ShowModal();
     });
     dlg.RegisterTool(ID_CMD_QUICK_SELECTION, [&dlg] { return RunQuickSelectionTool(&dlg); });
+    dlg.RegisterTool(ID_CMD_BARCODE_TOOL, [&dlg] { return RunBarcodeTool(&dlg); });
+    // The quick selection's code density button opens the code density tool alone.
+    CBarcodeToolQuickSelectionDlg::SetMilToolOpener([](wxWindow* parent) { RunMilTool(parent); });
 }

@@ -68,6 +68,11 @@ void COnLineDeviceInfoStatic::ClearRows() {
     m_offset = 0;
 }
 
+void COnLineDeviceInfoStatic::SetHintText(const wxString& text) {
+    m_hint = text;
+    Refresh();
+}
+
 void COnLineDeviceInfoStatic::SetInfoText(const wxString& text) {
     m_offset = 0;
     m_captionWidth = 0;

@@ -25,6 +25,8 @@ public:
     }
     void ClearRows();
     void SetInfoText(const wxString& text);
+    // The text shown while the list has no rows.
+    void SetHintText(const wxString& text);
     int GetPreferredWidth();
     void ScrollBy(int delta);
     // Every row as caption + value + "\r\n" on the clipboard.

@@ -2,7 +2,8 @@
 #include "settingcodes/gui/BarcodeToolDlgs.h"
 
 #include "DeviceToolFiles.h"
-#include "ScreenShot.h"
+#include "common/Artifacts.h"
+#include "common/ScreenCapture.h"
 #include "WidgetTestSupport.h"
 #include "common/RecordingUiServices.h"
 #include "connection/DeviceMnt.h"
@@ -87,14 +88,9 @@ protected:
     wxString Text(wxWindow* page, int id) { return Get<wxTextCtrl>(page, id)->GetValue(); }
     bool Enabled(wxWindow* page, int id) { return Get(page, id)->IsEnabled(); }
     void Screenshot(const wxString& name) {
-        dlg->Refresh();
-        dlg->Update();
-        Pump(100);
-        const wxImage shot = quicktest::CaptureWindow(dlg.get());
+        const wxImage shot = testenv::CaptureWindow(dlg.get());
         ASSERT_TRUE(shot.IsOk());
-        const wxString dir = wxString::FromUTF8(VENDRIX_TEST_ARTIFACTS_DIR) + wxT("/settingcodes");
-        wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        ASSERT_TRUE(shot.SaveFile(dir + wxT("/") + name, wxBITMAP_TYPE_PNG));
+        testenv::SaveArtifact(shot, "settingcodes", name.ToStdString(wxConvUTF8));
     }
     static wxString Row(COnLineDeviceInfoStatic* t, size_t i, bool value) {
         const InfoRow& row = t->Rows().Row(i);

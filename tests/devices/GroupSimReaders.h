@@ -3,7 +3,10 @@
 // a listed member online (its own announcement writes its MAC address in other
 // letters than the master's list) and one listed member offline, a member
 // "Line B" whose master is not online, and a reader in no group.
+#include "devices/GroupTreeModel.h"
 #include "sim/DiscoverySim.h"
+
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -36,6 +39,22 @@ inline std::vector<sim::SimNetDevice> GroupReaders() {
                     {{"Gr Name", "Line B"}, {"Gr En", "1"}, {"Gr Role", "2"}, {"Gr Mst MAC", kAbsentMasterMac}}),
         GroupReader("GR-U", kUngroupedMac, "127.0.0.34", {{"Gr En", "0"}}),
     };
+}
+
+// The tree as text: "name{MAC flags ...}" per top-level node, where a device is
+// its MAC address, '*' when it counts as master and '-' when it is offline.
+inline std::string Shape(const CGroupCtrlNodeMntInfo& tree) {
+    std::ostringstream out;
+    for (const auto& top : tree.roots) {
+        if (out.tellp() > 0) out << ' ';
+        out << top->data.name.utf8_string() << '{';
+        for (size_t i = 0; i < top->children.size(); ++i) {
+            const CGroupCtrlNodeInfo& c = *top->children[i];
+            out << (i ? " " : "") << c.data.mac.utf8_string() << (c.IsMaster() ? "*" : "") << (c.online ? "" : "-");
+        }
+        out << '}';
+    }
+    return out.str();
 }
 
 // The tree those readers make, in the shape the tests print.

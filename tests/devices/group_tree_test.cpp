@@ -52,22 +52,6 @@ DeviceRecordPtr MakeRecord(const Member& m) {
     return r;
 }
 
-// The tree as text: "name{MAC flags ...}" per top-level node, where a device is
-// its MAC address, '*' when it counts as master and '-' when it is offline.
-std::string Shape(const CGroupCtrlNodeMntInfo& tree) {
-    std::ostringstream out;
-    for (const auto& top : tree.roots) {
-        if (out.tellp() > 0) out << ' ';
-        out << top->data.name.utf8_string() << '{';
-        for (size_t i = 0; i < top->children.size(); ++i) {
-            const CGroupCtrlNodeInfo& c = *top->children[i];
-            out << (i ? " " : "") << c.data.mac.utf8_string() << (c.IsMaster() ? "*" : "") << (c.online ? "" : "-");
-        }
-        out << '}';
-    }
-    return out.str();
-}
-
 }  // namespace
 
 TEST(GroupTreeBuilder, CasesOfGroupBlocks) {
@@ -98,7 +82,7 @@ TEST(GroupTreeBuilder, CasesOfGroupBlocks) {
         for (const Member& m : c.records) list.push_back(MakeRecord(m));
         CGroupCtrlNodeMntInfo tree;
         BuildGroupTree(list, tree, c.ungrouped);
-        EXPECT_EQ(Shape(tree), c.shape);
+        EXPECT_EQ(groupsim::Shape(tree), c.shape);
         for (const auto& top : tree.roots) EXPECT_TRUE(top->expanded);
     }
 }
@@ -108,7 +92,7 @@ TEST(GroupTreeBuilder, OfflineMembersAndWrittenRecords) {
     list[1]->netInfo.groupRole = 0;  // a member that reports no role
     CGroupCtrlNodeMntInfo tree;
     BuildGroupTree(list, tree, true);
-    ASSERT_EQ(Shape(tree), "分组{M* B-} 分组{A} 未分组设备{}");
+    ASSERT_EQ(groupsim::Shape(tree), "分组{M* B-} 分组{A} 未分组设备{}");
     const CGroupCtrlNodeInfo& offline = *tree.roots[0]->children[1];
     EXPECT_EQ(offline.data.name, wxT("10.9.9.B"));
     EXPECT_EQ(offline.data.device, nullptr);
@@ -225,14 +209,14 @@ TEST(GroupTreeModel, RemovalLeavesTheGroupSelected) {
     list.clear();  // the manager dropped its records; the tree still holds them
     tree.RemoveDevice(held.get());
     EXPECT_EQ(tree.selected, tree.roots[0].get());
-    EXPECT_EQ(Shape(tree), "G{M*} 未分组设备{}");
+    EXPECT_EQ(groupsim::Shape(tree), "G{M*} 未分组设备{}");
     EXPECT_FALSE(tree.ContainsDevice(held.get()));
     // A node removed from inside a group selects its top-level node; a top-level one nothing.
     tree.RemoveNode(tree.roots[0]->children[0].get());
     EXPECT_EQ(tree.selected, tree.roots[0].get());
     tree.RemoveNode(tree.roots[1].get());
     EXPECT_EQ(tree.selected, nullptr);
-    EXPECT_EQ(Shape(tree), "G{}");
+    EXPECT_EQ(groupsim::Shape(tree), "G{}");
 }
 
 TEST(GroupTreeBuilder, BuildsFromAnnouncedGroupBlocks) {
@@ -263,7 +247,7 @@ TEST(GroupTreeBuilder, BuildsFromAnnouncedGroupBlocks) {
         DeviceRecordList list;
         manager.GetGroupEnabledDevices(list);
         manager.RunLocked([&] { BuildGroupTree(list, tree, true); });
-        return Shape(tree);
+        return groupsim::Shape(tree);
     };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (build() != groupsim::kGroupShape && std::chrono::steady_clock::now() < end) {
@@ -278,7 +262,7 @@ TEST(GroupTreeBuilder, BuildsFromAnnouncedGroupBlocks) {
     }
     StopNetworkDiscovery();
     sim.Stop();
-    ASSERT_EQ(Shape(tree), groupsim::kGroupShape);
+    ASSERT_EQ(groupsim::Shape(tree), groupsim::kGroupShape);
     const CGroupCtrlNodeInfo& offline = *tree.roots[0]->children[2];
     EXPECT_EQ(offline.data.name, wxT("127.0.0.39"));
     EXPECT_EQ(offline.data.serial, wxT("GR-OFF"));

@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -231,12 +231,14 @@ TEST(GroupTreeBuilder, BuildsFromAnnouncedGroupBlocks) {
     CQXDataStreamMnt manager;
     std::atomic<int32_t> enabled{1};
     std::mutex lock;
+    std::condition_variable arrived;
     std::vector<std::function<void()>> posted;
     CAnnouncementIntake intake(
         manager, enabled,
         [&](std::function<void()> call) {
             std::lock_guard<std::mutex> hold(lock);
             posted.push_back(std::move(call));
+            arrived.notify_all();
         },
         [](CAnnouncementIntake::Outcome) {});
     const uint16_t listen = static_cast<uint16_t>(47000 + (getpid() % 300) * 8);
@@ -251,14 +253,14 @@ TEST(GroupTreeBuilder, BuildsFromAnnouncedGroupBlocks) {
     };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (build() != groupsim::kGroupShape && std::chrono::steady_clock::now() < end) {
+        g_discoverySendNow = 1;  // the group blocks of known readers come with the next answers
         std::vector<std::function<void()>> calls;
         {
-            std::lock_guard<std::mutex> hold(lock);
+            std::unique_lock<std::mutex> hold(lock);
+            arrived.wait_for(hold, std::chrono::milliseconds(20), [&] { return !posted.empty(); });
             calls.swap(posted);
         }
         for (auto& call : calls) call();
-        g_discoverySendNow = 1;  // the group blocks of known readers come with the next answers
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     StopNetworkDiscovery();
     sim.Stop();

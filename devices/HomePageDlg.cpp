@@ -339,9 +339,10 @@ void CHomePageDlg::RebuildNow() {
 }
 
 void CHomePageDlg::RebuildGroupTree() {
-    // The tree is rebuilt from the records the manager holds now; a group block
-    // that arrives meanwhile gives the manager a new version of its record and a
-    // list-changed message, and the rebuild it brings takes that version.
+    // The tree is rebuilt from the records the manager holds now, and its nodes
+    // keep those records alive. A group block that arrives meanwhile gives the
+    // manager a new version of the reader's record; when it changes the reader's
+    // group flag the page hears of it and the next rebuild takes that version.
     DeviceRecordList list;
     m_manager->GetGroupEnabledDevices(list);
     BuildGroupTree(list, *m_groupTree, true);

@@ -389,6 +389,11 @@ DeviceRecordPtr CQXDataStreamMnt::ReviseNetworkDevice(const DeviceRecordPtr& kno
     return next;
 }
 
+void CQXDataStreamMnt::RunLocked(const std::function<void()>& work) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (work) work();
+}
+
 bool CQXDataStreamMnt::GetNetworkDevices(DeviceRecordList& list) {
     std::lock_guard<std::mutex> hold(m_lock);
     for (auto& [key, record] : m_byKey) list.push_back(record);

@@ -77,6 +77,12 @@ public:
     DeviceRecordPtr ReviseNetworkDevice(const DeviceRecordPtr& known,
                                         const std::function<void(DeviceRecord&)>& change);
 
+    // Runs `work` under the lock over the networked records. For the few writes a
+    // page makes into records it was handed (group marks written by the group
+    // tree), which discovery's thread must not copy half-done; `work` must not
+    // call the manager.
+    void RunLocked(const std::function<void()>& work);
+
     bool GetNetworkDevices(DeviceRecordList& list);
     bool GetGroupEnabledDevices(DeviceRecordList& list);
     bool GetAllDevices(DeviceRecordList& list);

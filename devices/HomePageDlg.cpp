@@ -3,6 +3,7 @@
 #include "connection/DeviceMnt.h"
 #include "devices/AddDeviceDlg.h"
 #include "devices/DrawSupport.h"
+#include "devices/GroupCtrl.h"
 #include "devices/NetCfgDlg.h"
 #include "devices/OnLineDeviceInfoStatic.h"
 #include "devices/RenameDlg.h"
@@ -118,8 +119,8 @@ CHomePageDlg::~CHomePageDlg() {
 
 bool CHomePageDlg::OnInitDialog() {
     m_tree = new CTreeCtrlEx(this, IDC_DEVICE_TREE, m_manager);
-    m_groupTree = new wxWindow(this, IDC_GROUP_TREE);
-    m_groupTree->SetBackgroundColour(FromColorRef(kPanelFill));
+    m_groupTree = new CGroupCtrl(this, IDC_GROUP_TREE, m_manager);
+    m_groupTree->Holder().owner = this;
     m_info = new COnLineDeviceInfoStatic(this, IDC_INFO);
     m_info->SetToolTip(TranslateText(wxT("ID_FRDTEXT_RCOPY"), wxString(L"右键复制设备信息")));
 
@@ -242,7 +243,7 @@ void CHomePageDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
         OnListChanged();
         break;
     case WM_HOME_REBUILD_NOW: RebuildNow(); break;
-    case WM_HOME_REBUILD_GROUPS: break;  // the group tree is not filled yet
+    case WM_HOME_REBUILD_GROUPS: RebuildGroupTree(); break;
     case WM_TREE_NODE_SELECTED:
         OnDeviceSelected(e.GetWParam());
         if (e.GetLParam() != 0 && IsAddIcon(e.GetWParam())) OpenAddDevice();
@@ -291,7 +292,7 @@ void CHomePageDlg::RefreshDeviceList(intptr_t delay) {
 
 void CHomePageDlg::PlaceRefreshStrip() {
     if (!m_refreshDlg) return;
-    wxWindow* tree = m_groupsTab ? m_groupTree : m_tree;
+    wxWindow* tree = m_groupsTab ? static_cast<wxWindow*>(m_groupTree) : m_tree;
     const wxRect r = tree->GetRect();
     m_refreshDlg->SetSize(r.x, r.GetBottom() + 1 - 10, r.width, 10);
 }
@@ -335,6 +336,16 @@ void CHomePageDlg::RebuildNow() {
     content.BuildOfflineTree();
     m_tree->Refresh(false);
     if (m_groupsTab) SendPrivateMessage(this, WM_HOME_REBUILD_GROUPS, 0, 0);
+}
+
+void CHomePageDlg::RebuildGroupTree() {
+    // The tree is rebuilt from the records the manager holds now, and its nodes
+    // keep those records alive. A group block that arrives meanwhile gives the
+    // manager a new version of the reader's record; when it changes the reader's
+    // group flag the page hears of it and the next rebuild takes that version.
+    DeviceRecordList list;
+    m_manager->GetGroupEnabledDevices(list);
+    BuildGroupTree(list, *m_groupTree, true);
 }
 
 void CHomePageDlg::OnDeviceSelected(intptr_t node) {

@@ -21,6 +21,7 @@ class COnLineDeviceInfoStatic;
 class CPngFixHeightButton;
 class CPrivateMessageEvent;
 class CTreeCtrlEx;
+class CGroupCtrl;
 class CWaitNonModalDlg;
 class wxTextCtrl;
 class wxMemoryDC;
@@ -87,6 +88,9 @@ public:
     bool GroupsTabActive() const { return m_groupsTab; }
     void ShowDevicesTab();
     void ShowGroupsTab();
+    CGroupCtrl* GroupTree() const { return m_groupTree; }
+    // The groups tab from the manager's networked records that support groups.
+    void RebuildGroupTree();
 
 private:
     void OnPrivateMessage(CPrivateMessageEvent& e);
@@ -113,7 +117,7 @@ private:
     // Discovery's handler; stops taking announcements while m_intake is 0.
     CAnnouncementIntake m_announcements;
     CTreeCtrlEx* m_tree = nullptr;
-    wxWindow* m_groupTree = nullptr;
+    CGroupCtrl* m_groupTree = nullptr;
     COnLineDeviceInfoStatic* m_info = nullptr;
     CBmpButton* m_tabDevices = nullptr;
     CBmpButton* m_tabGroups = nullptr;

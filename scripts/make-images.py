@@ -345,6 +345,18 @@ def group_caption():
     convert(canvas(22, 22) + chevron + ["-draw", "polyline 9,6 14,11 9,16"], "bitmap4142.png")
 
 
+def group_tree():
+    """Group tree: offline overlay, move buttons, move-into-group arrow, horizontal bar arrows."""
+    # Laid over an offline member's picture: a half-transparent grey veil.
+    convert(canvas(38, 38, "#C0C0C0A0"), "t.png")
+    for name, poly in (("move-up.png", "polygon 5,15 12,6 19,15"), ("move-down.png", "polygon 5,9 19,9 12,18")):
+        convert(canvas(24, 24) + ["-fill", WHITE, "-stroke", "none", "-draw", poly], name)
+    convert(canvas(20, 20) + ["-fill", "none", "-stroke", BLUE, "-strokewidth", "2",
+                              "-draw", "line 3,10 16,10", "-draw", "polyline 11,5 16,10 11,15"], "groupright.png")
+    for name, poly in (("spin_left.png", "polygon 8,2 3,6 8,10"), ("spin_right.png", "polygon 4,2 9,6 4,10")):
+        convert(canvas(12, 12, "#D6D6D6") + ["-fill", "#555555", "-stroke", "none", "-draw", poly], name)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -354,6 +366,7 @@ def main():
     chart_tabs()
     top_bar()
     home_page()
+    group_tree()
     update_check()
     navigation()
     quick_selection()

@@ -1,6 +1,7 @@
 #include "controls/ControlRegistration.h"
 
 #include "controls/AssemblyControl.h"
+#include "controls/ChoiceControls.h"
 #include "controls/DateTimeControl.h"
 #include "controls/EditControls.h"
 #include "controls/Enable1D2DControl.h"
@@ -18,4 +19,5 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("SLIDEREDIT"), CEditSliderRangeControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IPV4"), CIPAddressCtrlV4::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("SLIDER"), CSliderControl::CreateInstance, DestroyControlObject);
+    RegisterChoiceControls();
 }

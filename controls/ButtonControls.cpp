@@ -32,10 +32,10 @@ bool IsOnline(const CCmdNameXmlInfo* item) { return item && item->m_cmdObject &&
 
 }  // namespace
 
-bool RunInWaitDialog(wxWindow* parent, CSaveCfg& cfg, std::function<bool()> task) {
+bool RunInWaitDialog(wxWindow* parent, CSaveCfg* cfg, std::function<bool()> task) {
     CWaitDlg dlg(parent);
     dlg.SetTask(&RunStoredTask, reinterpret_cast<intptr_t>(&task));
-    dlg.SetRunner(&cfg);
+    if (cfg) dlg.SetRunner(cfg);
     return dlg.ShowModal() == kWaitResultOk;
 }
 
@@ -76,7 +76,7 @@ void CButtonControl::OnClick() {
     CSaveCfg* cfg = OnlineCommandObject();
     if (!cfg) return;
     const wxString command = GetItem()->m_commandName;
-    if (RunInWaitDialog(GetPage(), *cfg, [cfg, command] { return RunActionTask(*cfg, command); }))
+    if (RunInWaitDialog(GetPage(), cfg, [cfg, command] { return RunActionTask(*cfg, command); }))
         ApplyActionValues(*cfg, false);
     else
         ShowMessageBox(ActionFailureText(*cfg, command));
@@ -106,7 +106,7 @@ void CButtonGetTextControl::OnClick() {
     if (!cfg) return;
     const wxString command = GetItem()->m_commandName;
     wxString answer;
-    RunInWaitDialog(GetPage(), *cfg, [cfg, command, &answer] { return RunGetTextTask(*cfg, command, answer); });
+    RunInWaitDialog(GetPage(), cfg, [cfg, command, &answer] { return RunGetTextTask(*cfg, command, answer); });
     m_answer = answer;
     if (GetLabel()) GetLabel()->SetLabel(m_answer);
 }
@@ -129,7 +129,7 @@ void CButtonUpdateControl::OnClick() {
     CSaveCfg* cfg = OnlineCommandObject();
     if (!cfg) return;
     const wxString command = GetItem()->m_commandName;
-    if (RunInWaitDialog(GetPage(), *cfg, [this, cfg, command] { return RunUpdateTask(*cfg, command, m_names, m_values); }))
+    if (RunInWaitDialog(GetPage(), cfg, [this, cfg, command] { return RunUpdateTask(*cfg, command, m_names, m_values); }))
         ApplyUpdateValues(cfg->GetPageDescription(), m_names, m_values);
 }
 
@@ -317,7 +317,7 @@ void CGroupButtonControl::OnClick(size_t i) {
     const wxString command = item->m_commandName;
     const wxString option = m_options[i];
     wxString failure;
-    if (RunInWaitDialog(GetPage(), *cfg, [&] { return RunGroupOptionTask(*cfg, command, option, writePending, failure); })) {
+    if (RunInWaitDialog(GetPage(), cfg, [&] { return RunGroupOptionTask(*cfg, command, option, writePending, failure); })) {
         ApplyActionValues(*cfg, true);
         cfg->UndoList().Clear();
     } else if (!failure.empty()) {

@@ -18,9 +18,9 @@ class CPngMenuButton;
 class CSaveCfg;
 class wxStaticText;
 
-// Runs a task in a modal wait dialog whose runner is the command object; true
-// when it succeeded.
-bool RunInWaitDialog(wxWindow* parent, CSaveCfg& cfg, std::function<bool()> task);
+// Runs a task in a modal wait dialog whose runner is the command object (the
+// dialog's own thread without one); true when it succeeded.
+bool RunInWaitDialog(wxWindow* parent, CSaveCfg* cfg, std::function<bool()> task);
 
 // The shared part of the one-button rows: a button captioned `caption` at least
 // the value width wide, disabled while the device is offline (unless `always`).

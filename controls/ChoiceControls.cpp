@@ -2,6 +2,7 @@
 
 #include "controls/ButtonControls.h"
 #include "controls/ComboControls.h"
+#include "controls/CompareDefaultControl.h"
 #include "pages/ui/CreateObject.h"
 
 void RegisterChoiceControls() {
@@ -15,5 +16,6 @@ void RegisterChoiceControls() {
     RegisterControlType(wxT("DEFCMD"), CDefaultButtonControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("BUTTONGROUP"), CGroupButtonControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("RADIO"), CToggleButtonControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("COMPAREDEFAULT"), CCompareDefaultControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("RADIO#"), CToggleButtonControl::CreateInstance, DestroyControlObject);
 }

@@ -6,6 +6,8 @@
 #include "common/RecordingUiServices.h"
 #include "controls/ButtonControls.h"
 #include "controls/ComboControls.h"
+#include "controls/CompareDefaultControl.h"
+#include <wx/checkbox.h>
 #include "controls/model/ChoiceRules.h"
 #include "platform/Tick.h"
 #include "shell/LayoutMetrics.h"
@@ -67,7 +69,10 @@ protected:
             page += "<Command><CommandName>" + r.command.name + "</CommandName><ControlType>" + r.type +
                     "</ControlType><FriendlyText>" + r.command.name + "</FriendlyText>" + r.children + "</Command>";
         }
-        page += "</GroupName></Page></Pages>\n";
+        sim_.Engine().SetCommand(Row("CMPDEF", "", "", ""));
+        page += "</GroupName></Page><Page><Value>Compare</Value><GroupName><Value>C</Value>"
+                "<Command><CommandName>CMPDEF</CommandName><ControlType>COMPAREDEFAULT</ControlType>"
+                "</Command></GroupName></Page></Pages>\n";
         const std::string folder = testenv::ProgramDir() + "/Config";
         ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         wxFile(wxString::FromUTF8(folder + "/button_rows.xml"), wxFile::write).Write(page);
@@ -245,4 +250,58 @@ TEST_F(ButtonRows, GroupOptionAsksAboutPendingChanges) {
             EXPECT_EQ(cfg_->UndoList().GetCount(), 0u);
         }
     }
+}
+
+TEST_F(ButtonRows, ComparisonListsWhatDiffersAndSetsItBack) {
+    CPageDlg* compare = OpenPage(wxT("Compare"));
+    ASSERT_NE(compare, nullptr);
+    auto* row = RowOf<CCompareDefaultControl>(wxT("CMPDEF"));
+    ASSERT_NE(row, nullptr);
+    CCompareDefaultDlg* dlg = row->GetDialog();
+    ASSERT_NE(dlg, nullptr);
+    CCompareList* list = dlg->List();
+    auto names = [list] {
+        std::vector<wxString> n;
+        for (const CompareRow& r : list->Rows()) n.push_back(r.item->m_commandName);
+        return n;
+    };
+    // Ticking and unticking a box leaves an empty list.
+    dlg->ShowDiffering()->SetValue(true);
+    dlg->OnShowChanged();
+    EXPECT_EQ(names(), std::vector<wxString>{wxT("BEPVOL")});
+    dlg->ShowDiffering()->SetValue(false);
+    dlg->OnShowChanged();
+    EXPECT_EQ(list->GetItemCount(), 0);
+
+    // Matching rows; only the value columns are coloured.
+    dlg->ShowMatched()->SetValue(true);
+    dlg->OnShowChanged();
+    // Actions and option buttons hold no editable value and are never listed.
+    EXPECT_EQ(names(), std::vector<wxString>{wxT("LEDONN")});
+    EXPECT_EQ(list->CellAttr(0, 1), nullptr);
+    ASSERT_NE(list->CellAttr(0, 3), nullptr);
+    EXPECT_EQ(list->CellAttr(0, 3)->GetBackgroundColour(), wxColour(238, 238, 238));
+    EXPECT_EQ(list->GetItemText(0, 1), wxT("LEDONN(LEDONN)"));
+    EXPECT_EQ(list->GetItemText(0, 3), wxT("On"));
+
+    // Select all stays over a refill.
+    dlg->SelectAll()->SetValue(true);
+    dlg->OnSelectAll();
+    dlg->ShowDiffering()->SetValue(true);
+    dlg->OnShowChanged();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(list->IsTicked(i));
+    EXPECT_EQ(list->CellAttr(0, 2)->GetBackgroundColour(), wxColour(234, 177, 119));  // BEPVOL differs
+
+    // Setting to default: the matching rows change nothing, the differing one
+    // becomes a pending change and leaves the list of differing settings.
+    dlg->ShowMatched()->SetValue(false);
+    dlg->OnSetToDefault();
+    CCmdNameXmlInfo* vol = Item(wxT("BEPVOL"));
+    EXPECT_EQ(vol->m_currentValue, wxT("2"));
+    EXPECT_EQ(cfg_->UndoList().GetCount(), 1u);
+    EXPECT_TRUE(cfg_->UndoList().Contains(vol));
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_TRUE(Bodies().empty());
+    compare->Destroy();
 }

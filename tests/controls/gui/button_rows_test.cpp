@@ -305,3 +305,9 @@ TEST_F(ButtonRows, ComparisonListsWhatDiffersAndSetsItBack) {
     EXPECT_TRUE(Bodies().empty());
     compare->Destroy();
 }
+
+TEST_F(ButtonRows, Screenshot) {
+    const wxImage shot = pagetest::SaveScreenshot(page_, wxT("button_rows.png"));
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_EQ(shot.GetSize(), page_->GetSize());
+}

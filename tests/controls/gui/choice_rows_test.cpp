@@ -4,6 +4,10 @@
 #include "controls/ComboControls.h"
 #include "shell/widgets/RangeEdit.h"
 
+#include <dlfcn.h>
+#include <wx/eventfilter.h>
+#include <wx/uiaction.h>
+
 namespace {
 
 sim::SimCommand Row(const char* name, const char* current, const char* def, const char* range) {
@@ -142,4 +146,73 @@ TEST_F(ChoiceRows, CustomNumberOnlyForARangeAndListReply) {
     EXPECT_EQ(plain->GetCombo()->GetSelection(), 2);
     EXPECT_EQ(plain->GetCustomEdit(), nullptr);
     EXPECT_EQ(Item(wxT("CBPLAN"))->m_currentValue, wxT("37"));
+}
+
+namespace {
+
+// Counts the wheel events that reach any window.
+class CWheelCounter : public wxEventFilter {
+public:
+    CWheelCounter() { wxEvtHandler::AddFilter(this); }
+    ~CWheelCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_MOUSEWHEEL) ++count;
+        return Event_Skip;
+    }
+    int count = 0;
+};
+
+// One real wheel step (X buttons 4 and 5) through the X test extension.
+bool TurnWheel(bool down) {
+    using OpenFn = void* (*)(const char*);
+    using FakeFn = int (*)(void*, unsigned, int, unsigned long);
+    using FlushFn = int (*)(void*);
+    using CloseFn = int (*)(void*);
+    static auto open = reinterpret_cast<OpenFn>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    static auto fake = reinterpret_cast<FakeFn>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+    static auto flush = reinterpret_cast<FlushFn>(dlsym(RTLD_DEFAULT, "XFlush"));
+    static auto close = reinterpret_cast<CloseFn>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    if (!open || !fake || !flush || !close) return false;
+    void* display = open(nullptr);
+    if (!display) return false;
+    const unsigned button = down ? 5 : 4;
+    fake(display, button, 1, 0);
+    fake(display, button, 0, 0);
+    flush(display);
+    close(display);
+    return true;
+}
+
+}  // namespace
+
+TEST_F(ChoiceRows, TheWheelOverAListChangesNothing) {
+    const wchar_t* names[] = {L"CBUNSC", L"ECBALL", L"CBEXTR", L"CBCUST"};
+    wxUIActionSimulator input;
+    for (const wchar_t* name : names) {
+        SCOPED_TRACE(wxString(name).utf8_string());
+        CCmdNameXmlInfo* item = Item(name);
+        auto* combo = dynamic_cast<wxComboBox*>(dynamic_cast<CControlBase*>(item->m_control)->GetValueWindow());
+        ASSERT_NE(combo, nullptr);
+        const int selected = combo->GetSelection();
+        const wxString value = item->m_currentValue;
+        const wxRect screen = combo->GetScreenRect();
+        input.MouseMove(screen.x + screen.width / 4, screen.y + screen.height / 2);
+        widgettest::Pump(20);
+        CWheelCounter wheel;
+        for (bool down : {true, true, false}) {
+            const int before = wheel.count;
+            ASSERT_TRUE(TurnWheel(down));
+            ASSERT_TRUE(widgettest::WaitUntil([&] { return wheel.count > before; }));
+        }
+        widgettest::Pump(20);
+        EXPECT_EQ(combo->GetSelection(), selected);
+        EXPECT_EQ(item->m_currentValue, value);
+        EXPECT_FALSE(cfg_->UndoList().Contains(item));
+    }
+}
+
+TEST_F(ChoiceRows, Screenshot) {
+    const wxImage shot = pagetest::SaveScreenshot(page_, wxT("choice_rows.png"));
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_EQ(shot.GetSize(), page_->GetSize());
 }

@@ -314,9 +314,13 @@ void CGroupButtonControl::OnClick(size_t i) {
         if (answer != IDYES && answer != IDNO) return;
         writePending = answer == IDYES;
     }
+    wxString failure;
+    if (writePending && !cfg->ValidateCropBounds(failure)) {
+        ShowMessageBox(failure);
+        return;
+    }
     const wxString command = item->m_commandName;
     const wxString option = m_options[i];
-    wxString failure;
     if (RunInWaitDialog(GetPage(), cfg, [&] { return RunGroupOptionTask(*cfg, command, option, writePending, failure); })) {
         ApplyActionValues(*cfg, true);
         cfg->UndoList().Clear();

@@ -139,11 +139,6 @@ bool RunGroupOptionTask(CSaveCfg& cfg, const wxString& command, const wxString& 
                         wxString& failure) {
     failure.clear();
     if (writePending) {
-        wxString message;
-        if (!cfg.ValidateCropBounds(message)) {
-            failure = message;
-            return false;
-        }
         if (!cfg.WriteSettingsToDevice(false, false, true)) {
             failure = ActionFailureText(cfg, command);
             return false;

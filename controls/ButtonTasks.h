@@ -37,6 +37,7 @@ void ApplyUpdateValues(CPageMntXmlInfo* pages, const std::vector<wxString>& name
 // The option of a group button: with `writePending` the pending changes are
 // written first (not saved permanently), else the device values of the changed
 // settings are sent back; then "@" + command + option and the re-read of every
-// value. False (with a message, possibly empty) on failure.
+// value. False (with a message, possibly empty) on failure. The crop bounds are
+// checked before, on the user-interface thread (the check marks a row).
 bool RunGroupOptionTask(CSaveCfg& cfg, const wxString& command, const wxString& option, bool writePending,
                         wxString& failure);

@@ -1,7 +1,7 @@
 // The button and switch rows against the scanner simulator: actions run in a
 // wait dialog on a worker that serves the command object, as the configuration
 // window's worker does.
-#include "PageWindowTestSupport.h"
+#include "RowPageSupport.h"
 
 #include "common/RecordingUiServices.h"
 #include "controls/ButtonControls.h"
@@ -18,16 +18,8 @@
 
 namespace {
 
-sim::SimCommand Row(const char* name, const std::string& current, const char* def, const char* range,
-                    sim::SimCommand::Mode mode = sim::SimCommand::Ok) {
-    sim::SimCommand c;
-    c.name = name;
-    c.current = current;
-    c.defaultValue = def;
-    c.range = range;
-    c.mode = mode;
-    return c;
-}
+using rowpage::PageRow;
+using rowpage::Row;
 
 std::string Hex(const std::string& text) {
     static const char* digits = "0123456789ABCDEF";
@@ -39,18 +31,12 @@ std::string Hex(const std::string& text) {
     return hex;
 }
 
-struct PageRow {
-    sim::SimCommand command;
-    const char* type;
-    const char* children;
-};
-
 class ButtonRows : public pagetest::DevicePages {
 protected:
     void SetUp() override {
         pagetest::DevicePages::SetUp();
         if (HasFatalFailure()) return;
-        const PageRow rows[] = {
+        const std::vector<PageRow> rows = {
             {Row("BEPVOL", "1", "2", "0-2"), "COMBOBOX", "<SettingsList>0:Low|1:Medium|2:High</SettingsList>"},
             {Row("LEDONN", "1", "1", "0-1"), "RADIO", "<SettingsList>0:Off|1:On</SettingsList>"},
             {Row("ATLSTA", "0", "0", ""), "BUTTON", ""},
@@ -62,20 +48,10 @@ protected:
             {Row("MODFOU", "0", "0", "0|1|2|3"), "BUTTONGROUP",
              "<SettingsList>0:A|1:B|2:C|3:D|4:E</SettingsList>"},
         };
-        std::string page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Buttons</Value>"
-                           "<GroupName><Value>G</Value>";
-        for (const PageRow& r : rows) {
-            sim_.Engine().SetCommand(r.command);
-            page += "<Command><CommandName>" + r.command.name + "</CommandName><ControlType>" + r.type +
-                    "</ControlType><FriendlyText>" + r.command.name + "</FriendlyText>" + r.children + "</Command>";
-        }
         sim_.Engine().SetCommand(Row("CMPDEF", "", "", ""));
-        page += "</GroupName></Page><Page><Value>Compare</Value><GroupName><Value>C</Value>"
-                "<Command><CommandName>CMPDEF</CommandName><ControlType>COMPAREDEFAULT</ControlType>"
-                "</Command></GroupName></Page></Pages>\n";
-        const std::string folder = testenv::ProgramDir() + "/Config";
-        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-        wxFile(wxString::FromUTF8(folder + "/button_rows.xml"), wxFile::write).Write(page);
+        rowpage::WritePage(sim_, "button_rows.xml", "Buttons", rows,
+                           "<Page><Value>Compare</Value><GroupName><Value>C</Value><Command><CommandName>CMPDEF"
+                           "</CommandName><ControlType>COMPAREDEFAULT</ControlType></Command></GroupName></Page>");
         ReadDevice("button_rows.xml");
         page_ = OpenPage(wxT("Buttons"));
         worker_ = std::thread([this] {

@@ -1,5 +1,5 @@
 // The drop-down rows on a page read from the scanner simulator.
-#include "PageWindowTestSupport.h"
+#include "RowPageSupport.h"
 
 #include "controls/ComboControls.h"
 #include "shell/widgets/RangeEdit.h"
@@ -10,27 +10,15 @@
 
 namespace {
 
-sim::SimCommand Row(const char* name, const char* current, const char* def, const char* range) {
-    sim::SimCommand c;
-    c.name = name;
-    c.current = current;
-    c.defaultValue = def;
-    c.range = range;
-    return c;
-}
-
-struct PageRow {
-    sim::SimCommand command;
-    const char* type;
-    const char* children;
-};
+using rowpage::PageRow;
+using rowpage::Row;
 
 class ChoiceRows : public pagetest::DevicePages {
 protected:
     void SetUp() override {
         pagetest::DevicePages::SetUp();
         if (HasFatalFailure()) return;
-        const PageRow rows[] = {
+        const std::vector<PageRow> rows = {
             {Row("CBOFFA", "2", "0", "0|1"), "COMBOBOX", "<SettingsList>0:Off|1:On|2:Auto</SettingsList>"},
             {Row("CBUNSP", "2", "0", "0|1"), "COMBOBOX",
              "<SettingsList>0:Off|1:On|2:Auto</SettingsList><UnSupportSettingsList>2</UnSupportSettingsList>"},
@@ -41,17 +29,7 @@ protected:
             {Row("CBCUST", "37", "1", "1-100_1|2|5"), "COMBOBOXCUSTOM", ""},
             {Row("CBPLAN", "37", "1", "1|2|5"), "COMBOBOXCUSTOM", ""},
         };
-        std::string page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Choices</Value>"
-                           "<GroupName><Value>G</Value>";
-        for (const PageRow& r : rows) {
-            sim_.Engine().SetCommand(r.command);
-            page += "<Command><CommandName>" + r.command.name + "</CommandName><ControlType>" + r.type +
-                    "</ControlType><FriendlyText>" + r.command.name + "</FriendlyText>" + r.children + "</Command>";
-        }
-        page += "</GroupName></Page></Pages>\n";
-        const std::string folder = testenv::ProgramDir() + "/Config";
-        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-        wxFile(wxString::FromUTF8(folder + "/choice_rows.xml"), wxFile::write).Write(page);
+        rowpage::WritePage(sim_, "choice_rows.xml", "Choices", rows);
         ReadDevice("choice_rows.xml");
         page_ = OpenPage(wxT("Choices"));
     }

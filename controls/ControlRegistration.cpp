@@ -2,6 +2,7 @@
 
 #include "controls/AssemblyControl.h"
 #include "controls/CoordControl.h"
+#include "controls/ChoiceControls.h"
 #include "controls/DateTimeControl.h"
 #include "controls/EditControls.h"
 #include "controls/Enable1D2DControl.h"
@@ -31,4 +32,5 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("LCA"), CLCAControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("GROUPNAME"), CGroupNameControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IMAGE"), CImageControl::CreateInstance, DestroyControlObject);
+    RegisterChoiceControls();
 }

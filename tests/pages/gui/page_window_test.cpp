@@ -2,6 +2,8 @@
 // shown in page windows under Xvfb.
 #include "PageWindowTestSupport.h"
 
+#include <algorithm>
+
 #include "controls/AssemblyControl.h"
 #include "controls/RangeControls.h"
 #include "pages/TabPageNodeXmlInfo.h"
@@ -44,7 +46,7 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
     std::vector<CPageXmlInfo*> pages;
     for (const auto& [name, page] : cfg_->GetPageDescription()->Pages()) CollectPages(page, pages);
     ASSERT_GE(pages.size(), 20u);
-    int registeredRows = 0, emptyRows = 0;
+    int registeredRows = 0;
     for (CPageXmlInfo* info : pages) {
         SCOPED_TRACE(info->m_name.utf8_string());
         CPageDlg* page = OpenPage(info->m_name);
@@ -67,16 +69,19 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
                 EXPECT_EQ(row->GetTypeKey(), item->m_controlType);
                 if (IsPlainRow(row)) {
                     // A keyword no row registered yet: an empty row without windows.
-                    ++emptyRows;
                     EXPECT_EQ(row->GetLabel(), nullptr);
                     EXPECT_EQ(row->GetValueWindow(), nullptr);
                     continue;
                 }
                 ++registeredRows;
                 // Rows without a label of their own.
+                // Action buttons stand in the value column without a label
+                // (the label of "BUTTONGETTEXT" is its answer area).
                 static const wxString kNoLabel[] = {wxT("ASSEMBLY"), wxT("ENABLE1D2D"), wxT("CHECKGROUP"),
                                                     wxT("RADIOGROUP"), wxT("IVDCODE"), wxT("COORD"),
-                                                    wxT("LCA"), wxT("IMAGE")};
+                                                    wxT("LCA"), wxT("IMAGE"), wxT("BUTTON"),
+                                                    wxT("BUTTONGETTEXT"), wxT("BUTTONUPDATE"), wxT("DEFCMD"),
+                                                    wxT("COMPAREDEFAULT")};
                 if (std::find(std::begin(kNoLabel), std::end(kNoLabel), item->m_controlType) != std::end(kNoLabel))
                     continue;
                 ASSERT_NE(row->GetLabel(), nullptr);
@@ -94,7 +99,14 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
                 wxWindow* first = row->GetValueWindow();
                 if (auto* slider = dynamic_cast<CEditSliderRangeControl*>(row); slider && slider->HasSlider())
                     first = slider->GetSlider();
-                EXPECT_EQ(pagetest::PagePosition(page, first).x, label.x + page->GetLabelColumnWidth()) << "value column";
+                const int valueColumn = label.x + page->GetLabelColumnWidth();
+                if (item->m_controlType.StartsWith(wxT("RADIO"))) {
+                    // The switch stands at the value column's end.
+                    EXPECT_EQ(pagetest::PagePosition(page, first).x + first->GetSize().x,
+                              valueColumn + row->GetValueWidth()) << "switch";
+                    continue;
+                }
+                EXPECT_EQ(pagetest::PagePosition(page, first).x, valueColumn) << "value column " << item->m_controlType;
             }
         }
         wxImage shot = pagetest::SaveScreenshot(page, wxT("page_") + info->m_name + wxT(".png"));
@@ -109,7 +121,6 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
         widgettest::Pump(10);
     }
     EXPECT_GT(registeredRows, 40);
-    EXPECT_GT(emptyRows, 40);  // the list, switch and button rows of later keywords
 
     // The rows outlive their page window: an item can still change.
     CCmdNameXmlInfo* timeout = Item(wxT("SCNTMO"));

@@ -1,0 +1,167 @@
+#include "controls/CompareDefaultControl.h"
+
+#include "connection/SaveCfg.h"
+#include "controls/ButtonControls.h"
+#include "pages/CmdNameXmlInfo.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/LayoutMetrics.h"
+#include "shell/widgets/SkinButtons.h"
+
+#include <wx/checkbox.h>
+
+#include <new>
+
+namespace {
+
+wxColour FromColorRef(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+}  // namespace
+
+// ---- the list
+
+CCompareList::CCompareList(wxWindow* parent, wxWindowID id)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES) {
+    EnableCheckBoxes(true);
+    const wxString captions[] = {
+        TranslateText(wxT("ID_CMP_ALL"), wxString(L"全部")), TranslateText(wxT("ID_CMP_CMD"), wxString(L"命令")),
+        TranslateText(wxT("ID_CMP_DEFAULT"), wxString(L"默认")), TranslateText(wxT("ID_CMP_CURRENT"), wxString(L"当前"))};
+    const int widths[] = {100, 300, 120, 120};
+    for (int i = 0; i < 4; ++i) AppendColumn(captions[i], wxLIST_FORMAT_LEFT, widths[i]);
+    m_differ.SetBackgroundColour(FromColorRef(kCompareDifferColour));
+    m_differ.SetTextColour(*wxBLACK);
+    m_match.SetBackgroundColour(FromColorRef(kCompareMatchColour));
+    m_match.SetTextColour(*wxBLACK);
+    Bind(wxEVT_LIST_ITEM_CHECKED, [this](wxListEvent& e) { SetTicked(static_cast<size_t>(e.GetIndex()), true); });
+    Bind(wxEVT_LIST_ITEM_UNCHECKED, [this](wxListEvent& e) { SetTicked(static_cast<size_t>(e.GetIndex()), false); });
+}
+
+void CCompareList::SetRows(std::vector<CompareRow> rows, bool tickAll) {
+    Freeze();
+    m_rows = std::move(rows);
+    m_ticked.assign(m_rows.size(), tickAll);
+    SetItemCount(static_cast<long>(m_rows.size()));
+    Refresh();
+    Thaw();
+}
+
+void CCompareList::TickAll(bool ticked) {
+    m_ticked.assign(m_rows.size(), ticked);
+    Refresh();
+}
+
+void CCompareList::SetTicked(size_t row, bool ticked) {
+    if (row >= m_ticked.size()) return;
+    m_ticked[row] = ticked;
+    RefreshItem(static_cast<long>(row));
+}
+
+std::vector<CCmdNameXmlInfo*> CCompareList::TickedItems() const {
+    std::vector<CCmdNameXmlInfo*> items;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_ticked[i]) items.push_back(m_rows[i].item);
+    return items;
+}
+
+wxString CCompareList::OnGetItemText(long item, long column) const {
+    if (item < 0 || static_cast<size_t>(item) >= m_rows.size()) return wxString();
+    const CompareRow& row = m_rows[static_cast<size_t>(item)];
+    switch (column) {
+        case 1: return row.command;
+        case 2: return row.defaultText;
+        case 3: return row.currentText;
+        default: return wxString();
+    }
+}
+
+wxItemAttr* CCompareList::OnGetItemColumnAttr(long item, long column) const {
+    if (column < 2 || item < 0 || static_cast<size_t>(item) >= m_rows.size()) return nullptr;
+    return m_rows[static_cast<size_t>(item)].differs ? &m_differ : &m_match;
+}
+
+// ---- the page
+
+CCompareDefaultDlg::CCompareDefaultDlg(wxWindow* parent, CCmdNameXmlInfo* item)
+    : CHalvorBasePage(parent, wxID_ANY), m_item(item) {
+    m_showMatched = new wxCheckBox(this, kShowMatchedId,
+                                   TranslateText(wxT("ID_CMP_SHOWMATCHED"), wxString(L"显示匹配设置")));
+    m_showDiffering = new wxCheckBox(this, kShowDifferingId,
+                                     TranslateText(wxT("ID_CMP_SHOWUNMATCHED"), wxString(L"显示不匹配设置")));
+    m_selectAll = new wxCheckBox(this, kSelectAllId, TranslateText(wxT("ID_CMP_ALLSELECT"), wxString(L"全选")));
+    m_clone = new CCancelButton(this, kCloneId, TranslateText(wxT("ID_CMP_CLONE"), wxT("Clone")));
+    m_list = new CCompareList(this, kListId);
+    m_showMatched->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnShowChanged(); });
+    m_showDiffering->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnShowChanged(); });
+    m_selectAll->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSelectAll(); });
+    m_clone->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetToDefault(); });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        RecalcLayout();
+        e.Skip();
+    });
+}
+
+void CCompareDefaultDlg::RecalcLayout() {
+    const wxSize client = GetClientSize();
+    const int a = (client.x - 88) / 3;
+    m_showMatched->SetSize(2, 2, std::max(a - 2, 0), 24);
+    m_showDiffering->SetSize(a + 2, 2, std::max(a, 0), 24);
+    m_selectAll->SetSize(2 * a + 2, 2, std::max(a, 0), 24);
+    m_clone->SetSize(client.x - 80, 2, 78, 24);
+    m_list->SetSize(2, 28, std::max(client.x - 4, 0), std::max(client.y - 30, 0));
+}
+
+void CCompareDefaultDlg::Fill(bool showDiffering, bool showMatching) {
+    m_list->SetRows(BuildCompareRows(m_item, showDiffering, showMatching), m_selectAll->GetValue());
+}
+
+void CCompareDefaultDlg::OnShowChanged() {
+    const bool differing = m_showDiffering->GetValue(), matching = m_showMatched->GetValue();
+    // The rows are computed on the wait dialog's thread, the list filled here.
+    std::vector<CompareRow> rows;
+    CCmdNameXmlInfo* item = m_item;
+    RunInWaitDialog(this, nullptr, [&rows, item, differing, matching] {
+        rows = BuildCompareRows(item, differing, matching);
+        return true;
+    });
+    m_list->SetRows(std::move(rows), m_selectAll->GetValue());
+}
+
+void CCompareDefaultDlg::OnSelectAll() { m_list->TickAll(m_selectAll->GetValue()); }
+
+void CCompareDefaultDlg::OnSetToDefault() {
+    RestoreDiffering(m_list->TickedItems());
+    Fill(m_showDiffering->GetValue(), m_showMatched->GetValue());
+}
+
+// ---- the row
+
+CCompareDefaultControl::CCompareDefaultControl() {
+    SetRowHeight(ScaleToScreen(100));
+    SetValueWidth(ScaleToScreen(400));
+}
+
+CControlBase* CCompareDefaultControl::CreateInstance() { return new (std::nothrow) CCompareDefaultControl; }
+
+bool CCompareDefaultControl::Create() {
+    if (!GetItem() || !GetPage()) return false;
+    auto* dialog = new CCompareDefaultDlg(GetPage(), GetItem());
+    dialog->Show();
+    m_dialog = dialog;
+    SetValueWindow(dialog);
+    return true;
+}
+
+void CCompareDefaultControl::Layout(const RowRect& rect) {
+    wxWindow* page = GetPage();
+    if (!page) return;
+    RowRect client{0, 0, page->GetClientSize().x, page->GetClientSize().y};
+    RowRect row = GetRowRect();
+    if (!rect.IsEmpty()) {
+        client.left = rect.left;
+        client.right = rect.right;
+        row.left = rect.left;
+        SetRowRect(row);
+    }
+    PlaceWindow(m_dialog.get(), {row.left, row.top + GetRowPosition(), client.right - client.left,
+                                 client.bottom - client.top - GetRowPosition()});
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The "COMPAREDEFAULT" page: a list of every setting of the device against its
+// default, the differing and/or the matching ones, with a check box per row and
+// a button that sets the ticked settings back to their defaults. The rows are
+// computed by controls/model/CompareDefaultModel.h on the wait dialog's thread;
+// the list is filled on the user-interface thread.
+#include "controls/model/CompareDefaultModel.h"
+#include "pages/ui/ControlBase.h"
+#include "shell/widgets/HalvorBaseDlg.h"
+
+#include <wx/listctrl.h>
+#include <wx/weakref.h>
+
+#include <vector>
+
+class CCancelButton;
+class wxCheckBox;
+
+// A virtual report list with a check box in every row; only the two value
+// columns are coloured.
+class CCompareList : public wxListCtrl {
+public:
+    CCompareList(wxWindow* parent, wxWindowID id);
+    // Replaces the rows; every row ticked when `tickAll`.
+    void SetRows(std::vector<CompareRow> rows, bool tickAll);
+    void TickAll(bool ticked);
+    const std::vector<CompareRow>& Rows() const { return m_rows; }
+    bool IsTicked(size_t row) const { return row < m_ticked.size() && m_ticked[row]; }
+    void SetTicked(size_t row, bool ticked);
+    std::vector<CCmdNameXmlInfo*> TickedItems() const;
+    // The colours of one cell (none for the first two columns).
+    const wxItemAttr* CellAttr(long item, long column) const { return OnGetItemColumnAttr(item, column); }
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    wxItemAttr* OnGetItemColumnAttr(long item, long column) const override;
+    bool OnGetItemIsChecked(long item) const override { return IsTicked(static_cast<size_t>(item)); }
+
+private:
+    std::vector<CompareRow> m_rows;
+    std::vector<bool> m_ticked;
+    mutable wxItemAttr m_differ, m_match;
+};
+
+class CCompareDefaultDlg : public CHalvorBasePage {
+public:
+    enum : int { kShowMatchedId = 1048, kShowDifferingId = 1046, kSelectAllId = 1051, kCloneId = 1034, kListId = 1050 };
+
+    CCompareDefaultDlg(wxWindow* parent, CCmdNameXmlInfo* item);
+    void RecalcLayout() override;
+    // Rebuilds the list from the item's page description.
+    void Fill(bool showDiffering, bool showMatching);
+
+    // The handlers of the controls (also called by tests after setting the boxes).
+    void OnShowChanged();
+    void OnSelectAll();
+    void OnSetToDefault();
+
+    wxCheckBox* ShowMatched() const { return m_showMatched; }
+    wxCheckBox* ShowDiffering() const { return m_showDiffering; }
+    wxCheckBox* SelectAll() const { return m_selectAll; }
+    CCompareList* List() const { return m_list; }
+
+private:
+    CCmdNameXmlInfo* m_item;
+    wxCheckBox* m_showMatched;
+    wxCheckBox* m_showDiffering;
+    wxCheckBox* m_selectAll;
+    CCancelButton* m_clone;
+    CCompareList* m_list;
+};
+
+class CCompareDefaultControl : public CControlBase {
+public:
+    CCompareDefaultControl();
+    static CControlBase* CreateInstance();
+    bool Create() override;
+    void Layout(const RowRect& rect) override;
+    CCompareDefaultDlg* GetDialog() const { return m_dialog.get(); }
+
+private:
+    wxWeakRef<CCompareDefaultDlg> m_dialog;
+};

@@ -1,7 +1,6 @@
 #include "pages/devicemain/DeviceReader.h"
 
 #include "connection/DeviceInfo.h"
-#include "controls/model/CadmriMnt.h"
 #include "pages/DeviceCmdNameMntXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "shell/Parse.h"
@@ -87,7 +86,7 @@ bool CDeviceReader::ReadCurrentValues() {
             }
         } else if (name == wxT("CADMRI")) {
             m_caps.multiRegion = true;
-            CCadmriMnt::Instance().m_currentText = value;
+            m_caps.multiRegionCurrent = value;
             CCmdNameXmlInfo& item = m_cmd.MultiRegionItem();
             item.m_deviceValue = item.m_currentValue = item.m_savedValue = value;
         } else if (name == wxT("IMGROI")) {
@@ -129,7 +128,7 @@ bool CDeviceReader::ReadDefaults() {
             return true;
         }
         if (name == wxT("ATLSTP")) m_caps.selfLearningDefault = value;
-        else if (name == wxT("CADMRI")) CCadmriMnt::Instance().m_defaultText = value;
+        else if (name == wxT("CADMRI")) m_caps.multiRegionDefault = value;
         m_cmd.GetDeviceCommands()->SetDefaultValue(name, value);
     }
     return true;
@@ -139,7 +138,7 @@ bool CDeviceReader::ReadRanges() {
     const Items ranges = SendStrict(m_cmd, L"@^");
     if (ranges.empty()) return Fail(2, wxT("+++++++++ ^^^^^^^^^ receive null  ++++++++"), true);
     for (const auto& [name, value] : ranges) {
-        if (name == wxT("CADMRI") && m_caps.multiRegion) CCadmriMnt::Instance().m_rangeText = value;
+        if (name == wxT("CADMRI") && m_caps.multiRegion) m_caps.multiRegionRange = value;
         else if (name == wxT("ATLSTP")) m_caps.selfLearningRange = value;
         else if (name == wxT("SCNMOD")) m_caps.scanModeList = value;
         else if (name == wxT("SCNTFC")) m_caps.tfcList = value;
@@ -194,7 +193,7 @@ bool CDeviceReader::ReadDeviceExtras() {
     wxString value;
     m_caps.progressQuery = m_cmd.QueryValue(wxT("ATLQPR"), wxEmptyString, value, &got, wxT("@"), true);
     if (!got) return Fail(2, wxT("+++++++++ ATLQPR fail  ++++++++"), true);
-    if (m_caps.multiRegion) CCadmriMnt::Instance().Load(&m_cmd);
+    if (m_caps.multiRegion && m_loadMultiRegion) m_loadMultiRegion(m_caps);
     if (m_caps.scripts) {
         if (m_cmd.QueryValue(wxT("SCRQFN"), wxT("*"), value, &got, wxT("@"), true)) m_caps.scriptFunctions = value;
         if (!got) return Fail(2, wxT("+++++++++ SCRQFN fail  ++++++++"), true);

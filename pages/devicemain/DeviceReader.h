@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 // Why the last read failed: 0 it did not, 1 the device could not be opened,
@@ -34,6 +36,7 @@ struct DeviceReadCapabilities {
     int32_t interfaceNumber = 0;    // INTERF
     bool imageTransfer = true;      // cleared by some interfaces and by a base station
     bool multiRegion = false;       // CADMRI
+    wxString multiRegionCurrent, multiRegionDefault, multiRegionRange;
     bool imageRoi = false;          // IMGROI
     wxString libraryText;           // MPCADD
     bool libraryCurrentSettings = false;  // MPCQL0 not 0
@@ -66,6 +69,11 @@ public:
 
     const DeviceReadCapabilities& Capabilities() const { return m_caps; }
 
+    // The multi-region model lives above this library: the window gives it the
+    // three CADMRI texts when the read reaches it (the model asks the device nothing).
+    using MultiRegionLoader = std::function<void(const DeviceReadCapabilities&)>;
+    void SetMultiRegionLoader(MultiRegionLoader loader) { m_loadMultiRegion = std::move(loader); }
+
     // The record names an RFID reader (network: its announced flag).
     static bool IsRfidRecord(const DeviceRecord& record);
 
@@ -85,4 +93,5 @@ private:
     CSaveCfg& m_cmd;
     CSaveCfg* m_log;
     DeviceReadCapabilities m_caps;
+    MultiRegionLoader m_loadMultiRegion;
 };

@@ -5,7 +5,6 @@
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
 #include "connection/SimLink.h"
-#include "controls/model/CadmriMnt.h"
 #include "pages/DeviceCmdNameMntXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "sim/CommandEngine.h"
@@ -102,7 +101,6 @@ public:
         cfg_.reset();
         record_.catalogueModel = nullptr;
         sim_.Stop();
-        CCadmriMnt::DeleteInstance();
     }
     std::vector<std::string> Sent() const { return Bodies(sim_.ReceivedFrames()); }
     const CDeviceCmdNameXmlInfo* Record(const wxChar* name) { return cfg_->GetDeviceCommands()->Find(name); }
@@ -141,6 +139,7 @@ void AddImagerCommands(sim::ScannerSim& sim) {
              Row("WLSBAT", "0", "0", "0-1"),
              Row("SCNMOD", "0", "0", "0-20"),
              Row("SCNTFC", "0", "0", "0|1"),
+             Row("CADMRI", "1S", "0S", "0-4S"),
          })
         sim.Engine().SetCommand(c);
 }
@@ -158,6 +157,12 @@ std::vector<std::string> ReadFrames(const std::vector<std::string>& sent) {
 TEST_P(DeviceRead, FullReadAsksInOrderAndRecordsWhatTheDeviceCan) {
     AddImagerCommands(sim_);
     model_.m_fixed = false;
+    DeviceReadCapabilities regions;
+    size_t askedBeforeRegions = 0;
+    reader_->SetMultiRegionLoader([&](const DeviceReadCapabilities& caps) {
+        regions = caps;
+        askedBeforeRegions = Sent().size();
+    });
     DebugLines log;
     ASSERT_TRUE(reader_->ReadDevice()) << (log.Lines().empty() ? "" : log.Lines().back());
     EXPECT_EQ(g_lastReadError.load(), 0);
@@ -167,6 +172,11 @@ TEST_P(DeviceRead, FullReadAsksInOrderAndRecordsWhatTheDeviceCan) {
         "@IMGGBD;", "@AMLQRY,ADJ*;", "@DBGCNT;", "@IMGGSR;", "@IMGTGT^;", "@ATLQPR;", "@SCRQFN*;", "#SCNMTR*;",
         "@MPCQL0*;", "@TESLIB*;", "@TESSRN*;", "@IMGCIQ;SCNITG*;UIMQTS*;", "@TESTMD*;", "@ILLTYP*;"};
     EXPECT_EQ(ReadFrames(Sent()), expected);
+    // The multi-region model gets its three texts after the progress query.
+    EXPECT_EQ(askedBeforeRegions, 15u);
+    EXPECT_EQ(regions.multiRegionCurrent, wxT("1S"));
+    EXPECT_EQ(regions.multiRegionDefault, wxT("0S"));
+    EXPECT_EQ(regions.multiRegionRange, wxT("0-4S"));
 
     const DeviceReadCapabilities& caps = reader_->Capabilities();
     EXPECT_TRUE(caps.dataFormat);

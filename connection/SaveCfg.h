@@ -214,6 +214,12 @@ public:
     void SetConfigurationLibrary(IConfigurationLibrary* library) { m_library = library; }
     void SetInterfaceCode(int32_t code) { m_interfaceCode = code; }
     void SetPushedDataMode(int32_t mode) { m_pushedDataMode = mode; }
+    // What the configuration window's read learned about the device.
+    void SetSetupCommand(const wxString& command) { m_setupCommand = command; }
+    void SetDataFormatSupport(int32_t present) { m_dataFormatSupport = present; }
+    void SetDataFormatCommand(int32_t setMode) { m_dataFormatCommand = setMode; }
+    void SetDeviceBufferSize(int32_t size) { m_deviceBufferSize = size; }
+    void SetRoiSupport(uint8_t present) { m_roiSupport = present; }
     int32_t GetDeviceBufferSize() const { return m_deviceBufferSize; }
     int32_t GetDataFormatSupport() const { return m_dataFormatSupport; }
     int32_t GetDataFormatCommand() const { return m_dataFormatCommand; }
@@ -245,6 +251,11 @@ private:
     // NUL, SOH, STX or ETX would end or restart the request frame.
     static bool BreaksFrame(const wxString& text);
     static wxString UnsafeValueMessage(const wxString& name);
+    // ';' ends a command and ',' starts the next one of the same group: framed as
+    // it stands, such a value would add commands of its own (a FACDEF, say). The
+    // data-format value, which the writer splits, and the library text may hold them.
+    static bool AddsCommands(const wxString& name, const wxString& value);
+    static wxString SeparatorMessage(const wxString& name, bool fromFile);
     // Commands whose value would break the request frame are never sent.
     bool RefuseUnsafeCommand(const wxString& name, const wxString& value);
     const ReplyItem* SendFramed(const std::wstring& line, int* count, bool* gotReply, bool checkAll, bool pause,

@@ -76,6 +76,18 @@ bool CSaveCfg::ReadSettingsDocument(const wxXmlDocument& doc) {
     if (!root || (root->GetName() != wxT("Tambel") && root->GetName() != wxT("Tamble"))) return false;
     m_fileDeviceType = root->GetAttribute(wxT("DeviceType"), wxEmptyString);
 
+    // A value that would add commands of its own when framed makes the whole
+    // file suspect: nothing of it is taken, and the command is named.
+    for (const wxXmlNode* n = root->GetChildren(); n; n = n->GetNext()) {
+        if (n->GetType() != wxXML_ELEMENT_NODE || n->GetName() != wxT("Command")) continue;
+        const wxString name = n->GetAttribute(wxT("CommandName"), wxEmptyString);
+        if (name.empty() || name == wxT("FOCPOT")) continue;
+        if (AddsCommands(name, n->GetAttribute(wxT("Value"), wxEmptyString))) {
+            m_failures.push_back(SeparatorMessage(name, true));
+            return false;
+        }
+    }
+
     CDeviceInfo* model = CurrentModel();
     if (!model || !model->Matches(m_fileDeviceType, true)) {
         const wxString question = TranslateText(

@@ -47,10 +47,37 @@ wxString CSaveCfg::UnsafeValueMessage(const wxString& name) {
                                           wxString(L"值中含有控制字符 (如 STX, ETX, SOH 或 NUL), 未发送到设备")));
 }
 
+bool CSaveCfg::AddsCommands(const wxString& name, const wxString& value) {
+    auto separates = [](const wxString& text) {
+        return text.find_first_of(wxT(";,")) != wxString::npos;
+    };
+    if (separates(name)) return true;
+    if (Is(name, wxT("DFMSET")) || Is(name, wxT("DFMADD")) || Is(name, wxT("MPCADD"))) return false;
+    return separates(value);
+}
+
+wxString CSaveCfg::SeparatorMessage(const wxString& name, bool fromFile) {
+    wxString shown = name;
+    for (wxString::iterator it = shown.begin(); it != shown.end(); ++it)
+        if (BreaksFrame(wxString(*it))) *it = wxT('?');
+    const wxString reason =
+        fromFile ? TranslateText(wxT("ID_FILE_VALUE_SEPARATOR"),
+                                 wxString(L"值中含有 \";\" 或 \",\", 设备会把其余部分当作另外的命令; 配置文件未导入"))
+                 : TranslateText(wxT("ID_VALUE_SEPARATOR"),
+                                 wxString(L"值中含有 \";\" 或 \",\", 设备会把其余部分当作另外的命令; 未发送到设备"));
+    return wxString::Format(wxT("%s: %s"), shown, reason);
+}
+
 bool CSaveCfg::RefuseUnsafeCommand(const wxString& name, const wxString& value) {
-    if (!BreaksFrame(value) && !BreaksFrame(name)) return false;
-    m_refused.push_back(UnsafeValueMessage(name));
-    return true;
+    if (BreaksFrame(value) || BreaksFrame(name)) {
+        m_refused.push_back(UnsafeValueMessage(name));
+        return true;
+    }
+    if (AddsCommands(name, value)) {
+        m_refused.push_back(SeparatorMessage(name, false));
+        return true;
+    }
+    return false;
 }
 
 bool CSaveCfg::BuildWriteList(int valueKind, std::vector<wxString>& writeList,

@@ -17,10 +17,12 @@ int g_selfLearnDialogWidth = 440;
 int g_batchRowHeight = 30;
 int g_batchButtonWidth = 100;
 
-int ScaleToScreen(int value) {
-    if (g_screenWidth > 1920) return int(static_cast<long long>(value) * g_screenWidth / 1440);
+int ScaleToScreen(int value, int screenWidth) {
+    if (screenWidth > 1920) return int(static_cast<long long>(value) * screenWidth / 1440);
     return value;
 }
+
+int ScaleToScreen(int value) { return ScaleToScreen(value, g_screenWidth); }
 
 void InitLayoutMetrics(int defaultFontHeight) {
     if (defaultFontHeight > 0) {

@@ -20,6 +20,8 @@ extern int g_batchButtonWidth;   // 100
 
 // value x screen width / 1440 on screens wider than 1920 pixels, else the value.
 int ScaleToScreen(int value);
+// The same for a given screen width.
+int ScaleToScreen(int value, int screenWidth);
 // Sets the two font-based metrics from the default font's height (left as they
 // are when `defaultFontHeight` is 0 or less: no font yet) and scales the others.
 void InitLayoutMetrics(int defaultFontHeight);

@@ -251,6 +251,46 @@ TEST(SaveCfgFileOffline, ControlCharactersInValuesAreRefusedByName) {
     EXPECT_TRUE(cfg.GetFailureList()[2].StartsWith(wxT("SUFTXT: ")));
 }
 
+TEST(SaveCfgFileOffline, ValueThatWouldAddCommandsRefusesTheWholeFile) {
+    CDeviceInfo model;
+    model.m_key = wxT("HS100");
+    CRecordingUiServices ui;
+    struct Case {
+        const char* file;
+        const char* commands;
+        const char* refused;  // null: the file is taken
+    } cases[] = {
+        {"value_adds_factory_defaults.xml",
+         " <Command CommandName=\"BEPVOL\" Value=\"0\"/>\n <Command CommandName=\"ILLSCN\" Value=\"1;FACDEF\"/>\n",
+         "ILLSCN"},
+        {"value_adds_grouped_command.xml", " <Command CommandName=\"PFXTXT\" Value=\"ab,DEF\"/>\n", "PFXTXT"},
+        {"name_adds_command.xml", " <Command CommandName=\"BEP;FACDEF\" Value=\"1\"/>\n", "BEP;FACDEF"},
+        // The data-format rules and the library text are split by their writers.
+        {"rules_and_library_hold_separators.xml",
+         " <Command CommandName=\"DFMSET\" Value=\"Data Format 0:;&#13;&#10;Data Format 1:a,b;\"/>\n"
+         " <Command CommandName=\"MPCADD\" Value=\"s1,s2;s3\"/>\n",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CSaveCfg cfg(nullptr);
+        cfg.SetOfflineModel(&model);
+        const bool taken = cfg.LoadFromFile(wxString::FromUTF8(TempFile(c.file, SettingsXml("Tambel", "HS100", c.commands))));
+        if (!c.refused) {
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(cfg.GetValueMap().size(), 2u);
+            continue;
+        }
+        EXPECT_FALSE(taken);
+        EXPECT_TRUE(cfg.GetValueMap().empty());
+        EXPECT_TRUE(cfg.ValuesToApply().empty());
+        ASSERT_EQ(cfg.GetFailureList().size(), 1u);
+        EXPECT_TRUE(cfg.GetFailureList()[0].StartsWith(wxString::FromUTF8(c.refused) + wxT(": ")))
+            << cfg.GetFailureList()[0];
+    }
+    EXPECT_TRUE(ui.Messages().empty());  // refused before the device type is looked at
+}
+
 TEST(SaveCfgFileOffline, LoadedValuesBecomeChangesAndDeviceValuesDoNot) {
     OfflineObject o({Command("BEPVOL", "COMBOBOX", "<SettingsList>0:Low|1:Middle|2:High</SettingsList>"),
                      Command("ILLBRT", "RANGEEDIT"), Command("PFXTXT", "EDIT")});

@@ -241,6 +241,20 @@ TEST_P(SaveCfgWrite, ValuesThatWouldBreakTheFrameAreNotSent) {
     EXPECT_TRUE(failures[0].StartsWith(wxT("XYZABC: ")) || failures[1].StartsWith(wxT("XYZABC: ")));
 }
 
+TEST_P(SaveCfgWrite, TypedValuesThatWouldAddCommandsAreNotSent) {
+    ReadDeviceWith({}, {Command("BEPVOL", kEdit), Command("PFXTXT", kEdit), Command("SUFTXT", kEdit)});
+    Change(wxT("BEPVOL"), wxT("0"));
+    Change(wxT("PFXTXT"), wxT("1;FACDEF"));
+    Change(wxT("SUFTXT"), wxT("x,DEF"));
+    sim_.ClearReceived();
+    EXPECT_FALSE(cfg_->WriteSettingsToDevice(false, false, false));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"@BEPVOL0;"});
+    std::vector<wxString> named;
+    for (const wxString& f : cfg_->GetFailureList()) named.push_back(f.BeforeFirst(wxT(':')));
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<wxString>{wxT("PFXTXT"), wxT("SUFTXT")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, SaveCfgWrite, ::testing::Values("serial", "tcp"), LinkName);
 
 // ---------------------------------------------------------------- checks without a device

@@ -228,7 +228,7 @@ TEST(GroupsTab, ShowsTheGroupsTheReadersAnnounce) {
     EXPECT_TRUE(WaitUntil([&] { return groupsim::Shape(tree) == groupsim::kGroupShape; }, 20000))
         << groupsim::Shape(tree);
     Pump(200);
-    widgettest::Capture(page).SaveFile(widgettest::ArtifactPath(wxT("home_page_groups.png")), wxBITMAP_TYPE_PNG);
+    widgettest::Save(widgettest::Capture(page), wxT("home_page_groups.png"));
 
     // A second master in the first group (an offline entry that says master):
     // both rows are filled red.

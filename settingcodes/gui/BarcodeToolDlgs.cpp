@@ -154,8 +154,9 @@ CToolDeviceList::CToolDeviceList(wxWindow* parent, wxWindowID id)
         {wxT("ID_TOOL_DEVICE_TYPE10"), wxT("允许识读条码的水平最大宽度(mm)"), 200},
         {wxT("ID_TOOL_DEVICE_TYPE11"), wxT("允许识读条码的垂直最大宽度(mm)"), 200},
     };
-    int i = 0;
-    for (const Column& c : columns) AppendColumn(TranslateText(c.key, c.text), wxLIST_FORMAT_LEFT, c.width), ++i;
+    for (const Column& c : columns) AppendColumn(TranslateText(c.key, c.text), wxLIST_FORMAT_LEFT, c.width);
+    // Column 0 is marked as the sort column, ascending (the rows come in the table's order).
+    ShowSortIndicator(0, true);
 }
 
 void CToolDeviceList::SetRows(std::vector<DeviceSelectionRow> rows) {

@@ -111,6 +111,8 @@ TEST_F(BarcodeTool, OpensOnDeviceSelectionAndSwitchesTabs) {
     // The defaults 100 to 200 list every covering node.
     auto* list = static_cast<CBarcodeToolDeviceTypeDlg*>(selection)->List();
     ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetSortIndicator(), 0);
+    EXPECT_TRUE(list->IsAscendingSortIndicator());
     EXPECT_EQ(list->GetItemText(0, 0), wxT("0"));
     EXPECT_EQ(list->GetItemText(0, 1), wxT("FM-12"));
     EXPECT_EQ(list->GetItemText(1, 3), wxT("QR Code"));

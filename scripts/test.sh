@@ -101,5 +101,11 @@ phase fuzz fuzz_phase
 echo
 echo "=== summary (logs in build/test-logs/)"
 printf '%s\n' "${summaries[@]}"
+# The names of failed tests, so that the end of the output alone says what to look at.
+for name in main sanitize tsan; do
+  [ -f "$logs/$name.log" ] || continue
+  sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$logs/$name.log" |
+    grep -E '^[[:space:]]+[0-9]+ - ' | sed "s/^[[:space:]]*/$name: failed /"
+done
 echo "all phases: $(( $(date +%s) - start )) s"
 exit "$failed"

@@ -20,9 +20,10 @@
 
 namespace {
 
-// Sizes up to 8 pixels as they came; larger ones (apart from the largest,
-// which must be refused) become 1 to keep images small.
-int32_t Small(int32_t v) { return v > 8 && v < (1 << 24) ? 1 : v; }
+// Sizes up to 8 pixels as they came; larger ones become 1 to keep images small,
+// apart from those too large for any image, which must be refused (a size such
+// as 1 << 24 still makes a 64 MB picture and slows every run a hundredfold).
+int32_t Small(int32_t v) { return v > 8 && v < (1 << 28) ? 1 : v; }
 
 template <class Block>
 Block ReadBlock(const uint8_t* data) {
@@ -36,7 +37,7 @@ Block ReadBlock(const uint8_t* data) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t kBlock = 28;  // room for the largest block
     if (size < kBlock + 2) return 0;
-    static const int32_t resolutions[] = {600, 300, 203, 72, 1, 0, -600, 2400};
+    static const int32_t resolutions[] = {600, 300, 203, 96, 72, 1, 0, -600};
     BCBaseParam base{};
     std::vector<uint8_t> text(data + kBlock + 2, data + size);  // exactly the text: reads past it are caught
     base.data = text.data();

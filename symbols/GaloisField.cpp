@@ -21,6 +21,17 @@ GaloisField::GaloisField(int bits, int polynomial) : m_size(1 << bits) {
 }
 
 std::vector<int> GaloisField::GeneratorLogs(int count, int first) const {
+    // Symbols use few distinct check-word counts; the bound only keeps a long run
+    // of unusual sizes from growing the table without end.
+    constexpr size_t kKept = 256;
+    std::lock_guard<std::mutex> guard(m_generatorLock);
+    auto found = m_generators.find({count, first});
+    if (found != m_generators.end()) return found->second;
+    if (m_generators.size() >= kKept) m_generators.clear();
+    return m_generators.emplace(std::make_pair(count, first), ComputeGeneratorLogs(count, first)).first->second;
+}
+
+std::vector<int> GaloisField::ComputeGeneratorLogs(int count, int first) const {
     const int order = m_size - 1;
     std::vector<int> generator(static_cast<size_t>(count) + 1, 0);
     generator[0] = 1;

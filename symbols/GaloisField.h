@@ -3,6 +3,9 @@
 // for their Reed-Solomon check words, and the systematic encoder over them.
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace glyphor {
@@ -18,7 +21,8 @@ public:
 
     // The generator (x - a^first)(x - a^(first+1))...(x - a^(first+count-1)) as
     // the logs of its coefficients, highest power first, leaving out the leading
-    // 1; none of them is zero.
+    // 1; none of them is zero. Computing one takes count² steps, as long as the
+    // whole encoding of a large symbol, so the field keeps those it has made.
     std::vector<int> GeneratorLogs(int count, int first = 1) const;
 
     // The remainder of data(x) * x^n divided by the generator whose logs are
@@ -47,7 +51,11 @@ public:
     std::vector<int> antilog;
 
 private:
+    std::vector<int> ComputeGeneratorLogs(int count, int first) const;
+
     int m_size;
+    mutable std::mutex m_generatorLock;
+    mutable std::map<std::pair<int, int>, std::vector<int>> m_generators;
 };
 
 // One shared field per (bits, polynomial), built on first use.

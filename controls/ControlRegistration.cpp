@@ -12,6 +12,7 @@
 #include "controls/ImageControl.h"
 #include "controls/IVDCodeControl.h"
 #include "controls/LCAControl.h"
+#include "controls/LedControl.h"
 #include "controls/RangeControls.h"
 #include "pages/ui/CreateObject.h"
 
@@ -30,6 +31,7 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("IVDCODE"), CIVDCodeControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("COORD"), CCoordControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("LCA"), CLCAControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("LED"), CLedControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("GROUPNAME"), CGroupNameControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IMAGE"), CImageControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();

@@ -357,6 +357,43 @@ def group_tree():
         convert(canvas(12, 12, "#D6D6D6") + ["-fill", "#555555", "-stroke", "none", "-draw", poly], name)
 
 
+def led_pictures():
+    """Device pictures of the LED rows: each model's picture with its LEDs dark
+    (…src) and glowing (…Red), the LED areas where the panels look for them."""
+    models = {
+        "100": ((500, 280), [[(130, 20, 370, 100)], [(130, 200, 370, 250)], [(372, 40, 460, 240)],
+                             [(30, 40, 128, 240)]]),
+        "180": ((500, 280), [[(100, 48, 180, 124)], [(320, 164, 400, 240)], [(100, 164, 180, 240)],
+                             [(320, 48, 400, 124)]]),
+        "800": ((500, 480), [[(172, 70, 330, 120)], [(172, 400, 330, 440)], [(78, 78, 124, 364)],
+                             [(380, 78, 420, 364)]]),
+        "300_1": ((500, 620), [[(130, 110, 370, 170)], [(90, 190, 410, 260)], [(90, 440, 410, 500)],
+                               [(130, 520, 370, 580)]]),
+        "300_2": ((500, 640), [[(120, 100, 370, 180)], [(80, 180, 420, 270)], [(80, 424, 420, 510)],
+                               [(120, 510, 370, 600)]]),
+        "300": ((500, 680), [[(94, 60, 400, 110)], [(404, 112, 450, 580)], [(94, 580, 400, 630)],
+                             [(50, 112, 92, 580)], [(106, 124, 240, 222), (192, 222, 222, 254)],
+                             [(260, 124, 394, 222), (276, 222, 310, 254)],
+                             [(260, 470, 394, 566), (276, 436, 310, 470)],
+                             [(106, 470, 240, 566), (192, 436, 222, 470)],
+                             [(110, 230, 168, 284), (336, 230, 390, 284)],
+                             [(110, 400, 168, 456), (336, 400, 390, 456)]]),
+    }
+    for model, ((w, h), leds) in models.items():
+        stem, _, variant = model.partition("_")
+        suffix = "_" + variant if variant else ""
+        body = canvas(w, h, FACE) + ["-fill", "#B9BEC6", "-stroke", "#5E6670", "-strokewidth", "3",
+                                     "-draw", f"roundrectangle 8,8 {w - 9},{h - 9} 28,28",
+                                     "-fill", "#9DA3AC", "-stroke", "none",
+                                     "-draw", f"circle {w // 2},{h // 2} {w // 2 + min(w, h) // 8},{h // 2}"]
+        for name, fill, stroke in (("src", "#4A4F57", "#2E3238"), ("Red", "#FF2A2A", "#B00000")):
+            args = list(body) + ["-fill", fill, "-stroke", stroke, "-strokewidth", "2"]
+            for led in leds:
+                for (x1, y1, x2, y2) in led:
+                    args += ["-draw", f"rectangle {x1},{y1} {x2 - 1},{y2 - 1}"]
+            convert(args, f"Bastel{stem}{name}{suffix}.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -371,6 +408,7 @@ def main():
     navigation()
     quick_selection()
     group_caption()
+    led_pictures()
 
 
 if __name__ == "__main__":

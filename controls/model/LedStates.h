@@ -37,6 +37,10 @@ public:
     wxString DisplayText() const;
 
     bool IsLit(int i) const { return m_lit[i]; }
+    // Sets one LED as it is, without the model's rules.
+    void SetLit(int i, bool lit) {
+        if (i >= 0 && i < m_count) m_lit[static_cast<size_t>(i)] = lit;
+    }
     int Count() const { return m_count; }
 
 private:

@@ -28,10 +28,10 @@ CProblemDlg::CProblemDlg(wxWindow* parent) : CHalvorBasePage(parent, IDD) {
     auto* grid = new wxFlexGridSizer(2, 8, 10);
     grid->AddGrowableCol(1);
     grid->AddGrowableRow(0);
-    auto label = [&](const wxString& text) {
-        grid->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
+    auto label = [&](const wxString& text, int align = wxALIGN_CENTER_VERTICAL) {
+        grid->Add(new wxStaticText(this, wxID_ANY, text), 0, align);
     };
-    label(wxT("问题描述"));
+    label(wxT("问题描述"), wxALIGN_TOP);
     m_description = new wxTextCtrl(this, ID_DESCRIPTION, wxString(), wxDefaultPosition, wxSize(400, 160),
                                    wxTE_MULTILINE | wxTE_PROCESS_ENTER);
     grid->Add(m_description, 1, wxEXPAND);

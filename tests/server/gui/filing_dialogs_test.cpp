@@ -176,6 +176,8 @@ TEST_F(FilingDialogs, SalesmanFilesANewProject) {
         EXPECT_EQ(dlg.GetTitle(), wxT("项目报备"));
         EXPECT_EQ(Entries(dlg.AgentBox()), (std::vector<wxString>{wxT("East"), wxT("West")}));
         EXPECT_EQ(dlg.AgentBox()->GetSelection(), 0);
+        Type(dlg.NameEdit(), wxString(wxT('n'), 70));
+        EXPECT_EQ(dlg.NameEdit()->GetValue().length(), 63u) << "no longer than the record holds";
         // Checks in their order, nothing sent.
         dlg.NameEdit()->ChangeValue(wxT("   "));
         dlg.OnSubmit();

@@ -10,16 +10,13 @@
 #include <fstream>
 #include <limits>
 
+#include <strings.h>
+
 namespace serverpages {
 
 namespace {
 
 std::u16string FromUtf8(const std::string& bytes) { return U16Text(wxString::FromUTF8(bytes.data(), bytes.size())); }
-
-// Characters as the user sees them: a surrogate pair counts once.
-size_t CharCount(const std::u16string& text) {
-    return size_t(std::count_if(text.begin(), text.end(), [](char16_t c) { return c < 0xDC00 || c > 0xDFFF; }));
-}
 
 }  // namespace
 
@@ -38,10 +35,19 @@ std::vector<std::u16string> ReadModelNames(const std::string& path) {
 std::vector<std::u16string> ExtraModels(const std::string& iniPath) {
     std::vector<std::u16string> names;
     int count = platform::GetProfileInt(iniPath, "device", "cnt", 0);
-    for (int i = 0; i < count; ++i) {
+    // Only the keys the file holds can give a name, so a large count costs nothing.
+    std::vector<int> present;
+    for (const std::string& key : platform::GetProfileKeys(iniPath, "device")) {
+        if (key.size() < 7 || strncasecmp(key.c_str(), "device", 6) != 0) continue;
+        std::string digits = key.substr(6);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        int index = std::stoi(digits);
+        if (std::to_string(index) == digits && index < count) present.push_back(index);
+    }
+    std::sort(present.begin(), present.end());
+    for (int i : present) {
         std::u16string name = FromUtf8(platform::GetProfileString(iniPath, "device", "device" + std::to_string(i), ""));
-        if (name.size() > 259) name.resize(259);
-        if (!name.empty() && CharCount(name) <= kModelChars && name.size() <= kModelChars) names.push_back(name);
+        if (!name.empty() && name.size() <= kModelChars) names.push_back(name);
     }
     return names;
 }

@@ -394,3 +394,21 @@ TEST_F(FilingDialogs, ProblemReportPage) {
     EXPECT_EQ(Param(reports[0], "accessory"), "/upload/stored.bin");
     EXPECT_EQ(Param(reports[1], "accessory"), "") << "a later report without an attachment names no file";
 }
+
+TEST_F(FilingDialogs, ModelsOfAnAgentTheServerCannotGiveAreReported) {
+    server.Reply("getAgentAllModel", R"({"result":"N"})");
+    COnlineDevicesMntDlg window(nullptr);
+    CSalesManProjectsInfoDlg* page = SalesmanPage(window, "[]");
+    ASSERT_NE(page, nullptr);
+    projectScript = [&](CProjectAddDlg& dlg) {
+        dlg.OnAddModel();
+        EXPECT_EQ(ui.Messages().back().text, wxT("获取代理商设备型号失败,请通知管理员同步信息!"));
+        dlg.OnModifyModel();
+        EXPECT_EQ(ui.Messages().back().text, wxT("获取代理商设备型号失败,请通知管理员同步信息!"));
+        EXPECT_EQ(dlg.List()->GetItemCount(), 0);
+        return dlg.GetReturnCode();
+    };
+    page->OnNewProject();
+    EXPECT_TRUE(modelScripts.empty());
+    EXPECT_TRUE(CDeviceTypeMnt::Instance().Projects().empty());
+}

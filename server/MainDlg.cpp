@@ -3,6 +3,7 @@
 #include "server/AgentsDlg.h"
 #include "server/DeviceInfoDlg.h"
 #include "server/DeviceTypeMnt.h"
+#include "server/ProblemDlg.h"
 #include "server/ProjectsInfoDlg.h"
 #include "server/PwdEditDlg.h"
 #include "server/ServerPageRules.h"
@@ -89,9 +90,6 @@ void CMainDlg::LayoutPages() {
         m_tabs->AddButton(tab.id, wxString(), caption, 1, wxString(), wxString(),
                           wxRect(tab.left, 0, tab.right - tab.left, serverpages::kTabBarHeight));
     }
-    // The problem report comes with its own page; until then its tab keeps its
-    // place and is not shown.
-    m_tabs->ShowButton(ID_TAB_PROBLEM, false);
     if (userType == 2) {
         m_projects = new CSalesManProjectsInfoDlg(this);
     } else {
@@ -99,6 +97,9 @@ void CMainDlg::LayoutPages() {
     }
     Place(m_projects);
     m_projects->LoadAndShow();
+    m_problem = new CProblemDlg(this);
+    m_problem->Hide();
+    Place(m_problem);
     m_current = m_projects;
     m_current->Show();
 }
@@ -124,6 +125,7 @@ void CMainDlg::OnTabClick(int id) {
         }
         target = m_devices;
         break;
+    case ID_TAB_PROBLEM: target = m_problem; break;
     case ID_TAB_PASSWORD: PasswordRunner()(this); return;
     case ID_TAB_DOCUMENTS:
         DocumentViewer()(wxString::FromUTF8(CDocumentsCheck::DocumentAddress()));

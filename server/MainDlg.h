@@ -13,6 +13,7 @@ class CSkinButtonsStatic;
 class CProjectsInfoPage;
 class CAgentsDlg;
 class CDeviceInfoDlg;
+class CProblemDlg;
 
 class CMainDlg : public CHalvorBasePage {
 public:
@@ -38,6 +39,7 @@ public:
     CProjectsInfoPage* ProjectsPage() const { return m_projects; }
     CAgentsDlg* AgentsPage() const { return m_agents; }
     CDeviceInfoDlg* DevicesPage() const { return m_devices; }
+    CProblemDlg* ProblemPage() const { return m_problem; }
     const CDocumentsCheck& Documents() const { return *m_documents; }
 
 private:
@@ -48,6 +50,7 @@ private:
     CProjectsInfoPage* m_projects = nullptr;
     CAgentsDlg* m_agents = nullptr;
     CDeviceInfoDlg* m_devices = nullptr;
+    CProblemDlg* m_problem = nullptr;
     wxWindow* m_current = nullptr;
     std::unique_ptr<CDocumentsCheck> m_documents;
 };

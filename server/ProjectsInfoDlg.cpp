@@ -1,6 +1,7 @@
 #include "server/ProjectsInfoDlg.h"
 
 #include "server/DeviceTypeMnt.h"
+#include "server/ProjectAddDlg.h"
 #include "server/ServerPageRules.h"
 #include "server/ServerText.h"
 #include "serverdata/include/QxData.h"
@@ -83,14 +84,18 @@ void CProjectsInfoPage::LoadAndShow() {
 void CProjectsInfoPage::AddRow(ProjectInfo* project) {
     long row = m_list->InsertItem(m_list->GetItemCount(), wxString::Format(wxT("%ld"), long(m_list->GetItemCount() + 1)));
     m_rowRecords.push_back(project);
-    m_list->SetItemText(row, 1, WxText(FieldText(project->project_name)));
-    std::u16string des;
-    for (int32_t i = 0; project->des && i < project->des_len && project->des[i]; ++i) des += project->des[i];
-    m_list->SetItemText(row, 2, WxText(des));
-    serverpages::KeyText audit = serverpages::AuditText(project->status);
-    m_list->SetItemText(row, 3, Tr(audit.key, audit.text));
-    m_list->SetItemText(row, 4, WxText(FieldText(project->time)));
+    WriteRow(row, *project);
     if (row == 0) m_list->Select(0);
+}
+
+void CProjectsInfoPage::WriteRow(long row, const ProjectInfo& project) {
+    m_list->SetItemText(row, 1, WxText(FieldText(project.project_name)));
+    std::u16string des;
+    for (int32_t i = 0; project.des && i < project.des_len && project.des[i]; ++i) des += project.des[i];
+    m_list->SetItemText(row, 2, WxText(des));
+    serverpages::KeyText audit = serverpages::AuditText(project.status);
+    m_list->SetItemText(row, 3, Tr(audit.key, audit.text));
+    m_list->SetItemText(row, 4, WxText(FieldText(project.time)));
 }
 
 void CProjectsInfoPage::ClearRows() {
@@ -140,15 +145,49 @@ CAgentsProjectsInfoDlg::CAgentsProjectsInfoDlg(wxWindow* parent) : CProjectsInfo
 }
 
 CSalesManProjectsInfoDlg::CSalesManProjectsInfoDlg(wxWindow* parent) : CProjectsInfoPage(parent, IDD) {
-    // New and changed projects and the device update come with their own dialogs;
-    // until then they are not offered.
     for (auto [id, text] : {std::pair{int(ID_NEW), wxT("新增项目报备")}, std::pair{int(ID_UPDATE), wxT("设备更新")},
                             std::pair{int(ID_MODIFY), wxT("修改")}}) {
         m_buttons->Add(AddButton(id, text, wxDefaultPosition), 0, wxALL, 5);
-        FindWindow(id)->Hide();
     }
+    // The device update comes with its own dialog; until then it is not offered.
+    FindWindow(ID_UPDATE)->Hide();
     m_buttons->Add(AddButton(ID_DELETE, wxT("删除"), wxDefaultPosition), 0, wxALL, 5);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNewProject(); }, ID_NEW);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnModify(); }, ID_MODIFY);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, ID_DELETE);
+}
+
+void CSalesManProjectsInfoDlg::OnNewProject() {
+    CProjectAddDlg dlg(this);
+    dlg.SetEditFlag(false);
+    if (RunServerDialog(dlg) != wxID_OK || !dlg.ProjectRecord()) return;
+    CDeviceTypeMnt::ProjectPtr copy(new ProjectInfo);
+    InitProjectRecord(*copy);
+    CopyProjectRecord(*copy, *dlg.ProjectRecord());
+    auto& projects = CDeviceTypeMnt::Instance().Projects();
+    projects.push_back(std::move(copy));
+    m_pageCount = serverpages::PageCount(projects.size(), CDeviceTypeMnt::kPageSize);
+    m_page = m_pageCount;
+    ShowPage(m_page);
+}
+
+void CSalesManProjectsInfoDlg::OnModify() {
+    long row = m_list->GetFirstSelected();
+    if (row < 0 || size_t(row) >= m_rowRecords.size()) {
+        ShowMessageBox(TranslateText(wxT("ID_TEXT_DEVICE_UPDATE_ERROR2"), wxT("请选中要修改的项目!")));
+        return;
+    }
+    ProjectInfo* project = m_rowRecords[size_t(row)];
+    if (!serverpages::ProjectEditable(project->status)) return;
+    CDeviceTypeMnt::ProjectPtr copy(new ProjectInfo);
+    InitProjectRecord(*copy);
+    CopyProjectRecord(*copy, *project);
+    CProjectAddDlg dlg(this);
+    dlg.SetEditFlag(true);
+    dlg.SetProjectRecord(std::move(copy));
+    if (RunServerDialog(dlg) != wxID_OK || !dlg.ProjectRecord()) return;
+    CopyProjectRecord(*project, *dlg.ProjectRecord());
+    WriteRow(row, *project);
 }
 
 void CSalesManProjectsInfoDlg::OnDelete() {

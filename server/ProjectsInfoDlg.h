@@ -37,6 +37,7 @@ public:
 protected:
     CCancelButton* AddButton(int id, const wxString& text, const wxPoint& at);
     void AddRow(ProjectInfo* project);
+    void WriteRow(long row, const ProjectInfo& project);
     void ShowPage(int page);
     void ClearRows();
     void RemoveRow(long row);
@@ -60,5 +61,7 @@ public:
     enum { IDD = 171, ID_NEW = 1064, ID_MODIFY = 1398, ID_DELETE = 1078 };
     explicit CSalesManProjectsInfoDlg(wxWindow* parent);
 
+    void OnNewProject();
+    void OnModify();
     void OnDelete();
 };

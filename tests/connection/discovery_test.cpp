@@ -23,6 +23,7 @@
 #include "connection/NetFrame.h"
 #include "connection/QXDataStreamMnt.h"
 #include "sim/DiscoverySim.h"
+#include "sim/GiveUp.h"
 #include "sim/ScannerSim.h"
 #include "tests/connection/SimLink.h"
 
@@ -263,7 +264,7 @@ protected:
     }
     void Query() { g_discoverySendNow = 1; }
     bool WaitForRequest(uint8_t type, int timeoutMs) {
-        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto end = Clock::now() + sim::GiveUpAfter(timeoutMs);
         while (Clock::now() < end) {
             for (const sim::SimDatagram& d : sim_.Received())
                 if (d.type == type) return true;

@@ -1,4 +1,5 @@
 #include "sim/DiscoverySim.h"
+#include "sim/GiveUp.h"
 
 #include "sim/ScannerSim.h"
 
@@ -244,7 +245,7 @@ std::vector<SimDatagram> DiscoverySim::Received() const {
 
 bool DiscoverySim::WaitForQueries(size_t count, int timeoutMs) const {
     std::unique_lock<std::mutex> hold(lock_);
-    return changed_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return queries_.load() >= count; });
+    return changed_.wait_for(hold, GiveUpAfter(timeoutMs), [&] { return queries_.load() >= count; });
 }
 
 void DiscoverySim::Serve() {

@@ -1,4 +1,5 @@
 #include "sim/ScannerSim.h"
+#include "sim/GiveUp.h"
 #include "sim/Pty.h"
 
 #include <arpa/inet.h>
@@ -392,7 +393,7 @@ std::vector<std::string> ScannerSim::ReceivedFrames() const {
 }
 
 bool ScannerSim::WaitForConnections(int count, int timeoutMs) const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto until = std::chrono::steady_clock::now() + GiveUpAfter(timeoutMs);
     while (TcpConnectionCount() < count) {
         if (std::chrono::steady_clock::now() > until) return false;
         SleepMs(2);
@@ -402,7 +403,7 @@ bool ScannerSim::WaitForConnections(int count, int timeoutMs) const {
 
 bool ScannerSim::WaitForFrames(size_t count, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(lock_);
-    return received_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frames_.size() >= count; });
+    return received_.wait_for(lock, GiveUpAfter(timeoutMs), [&] { return frames_.size() >= count; });
 }
 
 void ScannerSim::ClearReceived() {

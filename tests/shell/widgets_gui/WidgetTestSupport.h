@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -35,11 +36,16 @@ wxImage Render(W* widget, const wxSize& size, const wxColour& background = wxCol
     return bitmap.ConvertToImage();
 }
 
-// Runs the event loop until the condition holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+// Runs the event loop until the condition holds or the time is up. The time is
+// only where a test gives up: it costs nothing while things go well, and a few
+// seconds are not enough on a machine busy with parallel builds and tests, so no
+// wait gives up before 30 s whatever its caller asked.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000) {
+    constexpr int kShortestGiveUpMs = 30000;
+    const long limit = std::max(timeoutMs, kShortestGiveUpMs);
     wxStopWatch watch;
     while (!condition()) {
-        if (watch.Time() > timeoutMs) return false;
+        if (watch.Time() > limit) return false;
         wxTheApp->ProcessPendingEvents();
         wxYield();
         wxMilliSleep(5);

@@ -234,3 +234,44 @@ TEST_F(HexAndIocsetRows, UnitChangeReachesTheDeviceOnWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixed reader's own description file and table, as delivered.
+class FixedReaderPage : public pagetest::DevicePages {
+protected:
+    void SetUp() override {
+        pagetest::DevicePages::SetUp();
+        if (HasFatalFailure()) return;
+        sim::CommandTable table;
+        ASSERT_TRUE(table.LoadFile(std::string(VENDRIX_SIM_COMMANDS_DIR) + "/fixed/fixed_reader.tbl"));
+        for (const sim::SimCommand& c : table.Commands()) sim_.Engine().SetCommand(c);
+        ReadDevice("pageinfo_fixed.xml");
+        cfg_->GetLengthTable()->QueryAll();
+        frame_->SetSize(wxSize(760, 900));
+        page_ = OpenPage(wxT("IO"));
+    }
+    CPageDlg* page_ = nullptr;
+};
+
+TEST_F(FixedReaderPage, RowsOfTheDeliveredDescription) {
+    auto* trigger = RowOf<CEdidHexControl>(wxT("TRGCMD"));
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->GetHexEdit()->GetValue(), wxT("0D0A"));
+    EXPECT_EQ(trigger->GetHexEdit()->Range().maximum, wxT("7F"));
+    EXPECT_EQ(trigger->GetHexEdit()->Range().byteLimit, 8);
+    auto* header = RowOf<CEditToHexControl>(wxT("HDRTXT"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetEdit()->GetValue(), wxT("READ"));
+    auto* cursor = RowOf<CEditToHexControl>(wxT("QRCURS"));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->GetEdit()->GetValue(), wxT(">"));
+    auto* io = RowOf<CIOCSETControl>(wxT("IOCSET"));
+    ASSERT_NE(io, nullptr);
+    ASSERT_EQ(io->GetDialog()->Units().size(), 4u);
+    EXPECT_EQ(io->GetDialog()->Units()[3]->LevelList()->GetSelection(), 1);
+    EXPECT_EQ(io->GetDialog()->Units()[3]->DurationEdit()->GetValue(), wxT("1000"));
+    pagetest::SaveScreenshot(frame_, wxT("fixed_reader_io_page.png"));
+}
+
+}  // namespace

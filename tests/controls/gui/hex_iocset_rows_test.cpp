@@ -56,7 +56,8 @@ protected:
                             {Row("HDRTXT", "41424344", "|41", "0-0"), "EDITTOHEX", ""},
                             {Row("QRCURS", "", "", "0-8"), "EDITTOHEX", ""},
                             {Row("IOCSET", kIocsetValue, kIocsetValue, kIocsetRange), "IOCSETCONTROL", ""},
-                            {Row("IOCBAD", "1N1E0DT0DP1L500D", "", "1-4N0-1E0-10T"), "IOCSETCONTROL", ""}});
+                            {Row("IOCBAD", "1N1E0DT0DP1L500D", "", "1-4N0-1E0-10T"), "IOCSETCONTROL", ""},
+                            {Row("IOCTWO", "1N0ET0DP0L20D", "", "1-2N0-1E4-4T4-4P0-1L10-500D"), "IOCSETCONTROL", ""}});
         ReadDevice("hex_rows.xml");
         cfg_->GetLengthTable()->QueryAll();
         page_ = OpenPage(wxT("Hex"));
@@ -231,6 +232,60 @@ TEST_F(HexAndIocsetRows, UnitChangeReachesTheDeviceOnWrite) {
     for (const std::string& body : Sent())
         if (body.find("IOCSET" + expected.utf8_string()) != std::string::npos) sent = true;
     EXPECT_TRUE(sent);
+}
+
+TEST_F(HexAndIocsetRows, UnitDialogAndUnitsWithoutAPart) {
+    auto* row = RowOf<CIOCSETControl>(wxT("IOCTWO"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->GetDialog()->Units().size(), 2u);
+    CIOCSETControlUnitDlg* first = row->GetDialog()->Units()[0];
+    // Start and stop hold 4 bytes each (T and P are 4-4): the dialog may not give more.
+    int maxKeys = 0;
+    WhenModal<CHexInputDlg>([&](CHexInputDlg* dlg) {
+        for (int k = 0; k < 6; ++k) PressKey(dlg, 0x31 + k);
+        maxKeys = static_cast<int>(dlg->GetHexEdit()->GetValue().length()) / 2;
+        dlg->OnOK();
+    });
+    first->OnStartCommandButton();
+    EXPECT_EQ(maxKeys, 4);
+    EXPECT_EQ(first->StartEdit()->GetValue(), wxT("31323334"));
+    // Unit 2 received no part: it composes its own number, the first level and the shortest duration.
+    EXPECT_EQ(Item(wxT("IOCTWO"))->m_currentValue, wxT("1N0E31323334T0DP0L20D|2N0ETP0L10D"));
+
+    // Cancelled: nothing changes.
+    WhenModal<CHexInputDlg>([](CHexInputDlg* dlg) {
+        PressKey(dlg, 0x41);
+        dlg->OnCancelButton();
+    });
+    first->OnStopCommandButton();
+    EXPECT_EQ(first->StopEdit()->GetValue(), wxT("0D"));
+    EXPECT_EQ(Item(wxT("IOCTWO"))->m_currentValue, wxT("1N0E31323334T0DP0L20D|2N0ETP0L10D"));
+}
+
+TEST_F(HexAndIocsetRows, UnitsScrollInsideTheRow) {
+    CIOCSETControlDlg* dlg = RowOf<CIOCSETControl>(wxT("IOCSET"))->GetDialog();
+    ASSERT_NE(dlg, nullptr);
+    const int unit = dlg->UnitHeight();
+    dlg->SetSize(dlg->GetSize().x, unit);  // one unit shows at a time
+    widgettest::Pump(20);
+    const int top = dlg->Units()[1]->GetPosition().y;
+    EXPECT_EQ(top, unit);
+    struct Step { ScrollRequest request; int track; int position; } steps[] = {
+        {ScrollRequest::LineDown, 0, 10},  {ScrollRequest::PageDown, 0, 10 + unit},
+        {ScrollRequest::Bottom, 0, 4 * unit - 4 - unit + 1}, {ScrollRequest::LineDown, 0, 4 * unit - 4 - unit + 1},
+        {ScrollRequest::ThumbTrack, 25, 25}, {ScrollRequest::LineUp, 0, 15}, {ScrollRequest::Top, 0, 0},
+        {ScrollRequest::LineUp, 0, 0},
+    };
+    for (const Step& s : steps) {
+        dlg->ScrollRequestVertical(s.request, s.track);
+        EXPECT_EQ(dlg->GetScrollPosition(), s.position);
+        EXPECT_EQ(dlg->Units()[1]->GetPosition().y, unit - s.position);
+    }
+    // The wheel moves a line.
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = -120;
+    dlg->ProcessWindowEvent(wheel);
+    EXPECT_EQ(dlg->GetScrollPosition(), 10);
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ TEST(IocsetValue, RangesInTagOrder) {
         SCOPED_TRACE(wxString(c.text).utf8_string());
         IocsetRanges x;
         EXPECT_EQ(ParseIocsetRanges(c.text, x), c.ok);
-        if (c.ok) EXPECT_EQ(IocsetUnitCount(x), c.units);
+        if (c.ok) {
+            EXPECT_EQ(IocsetUnitCount(x), c.units);
+        }
     }
     // A pair that cannot be split at a '-' after its first character reads as 0 and 0.
     IocsetRanges odd;

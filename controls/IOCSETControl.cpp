@@ -180,7 +180,12 @@ CIOCSETControlDlg::CIOCSETControlDlg(wxWindow* parent, wxWindowID id, CCmdNameXm
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
-        RecalcLayout();
+        // The page follows the new height; a position past the new end moves back to it.
+        m_bar.page = GetClientSize().y;
+        const int position = std::clamp(m_bar.position, m_bar.minimum, std::max(m_bar.minimum, m_bar.Limit()));
+        SetScrollbar(wxVERTICAL, position, m_bar.page, m_bar.maximum + 1);
+        if (position != m_bar.position) ScrollTo(position);
+        else RecalcLayout();
     });
     struct Map { wxEventTypeTag<wxScrollWinEvent> type; ScrollRequest request; } map[] = {
         {wxEVT_SCROLLWIN_LINEUP, ScrollRequest::LineUp},       {wxEVT_SCROLLWIN_LINEDOWN, ScrollRequest::LineDown},

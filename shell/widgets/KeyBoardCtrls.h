@@ -77,6 +77,8 @@ public:
                   const wxSize& size = wxDefaultSize, const wxString& keypadFolder = wxString());
 
     void InitLayout();
+    void LoadKeypads(const wxString& folder) { m_model.LoadKeypads(folder); }
+    bool LoadKeypad(const wxString& path, KeypadKey* keys, int& count) { return m_model.LoadKeypad(path, keys, count); }
     void FillLabelMap(std::map<wxString, int>& map) const { m_model.FillLabelMap(map); }
     KeypadKey* HitTestKey(const wxPoint& at) { return m_model.HitTestKey(at, GetClientSize()); }
 

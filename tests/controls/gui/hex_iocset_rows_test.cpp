@@ -90,6 +90,16 @@ TEST_F(HexAndIocsetRows, HexRowShowsBytesAndTheirCharacters) {
     EXPECT_EQ(b.width, 30);
     EXPECT_EQ(v.x, b.GetRight() + 1 + 10);
     EXPECT_EQ(v.width, row->GetValueWidth() - 30 - 10);
+    row->Enable(false);
+    EXPECT_FALSE(row->GetButton()->IsEnabled());
+    EXPECT_FALSE(edit->IsEnabled());
+    row->Enable(true);
+    row->Show(false);
+    EXPECT_FALSE(row->GetButton()->IsShown());
+    EXPECT_FALSE(row->GetCharView()->IsShown());
+    EXPECT_FALSE(row->GetLabel()->IsShown());
+    row->Show(true);
+    EXPECT_TRUE(row->GetButton()->IsShown());
 
     // Typed characters go through the hex edit's own rules (as their codes in
     // the default input mode); leaving writes them.

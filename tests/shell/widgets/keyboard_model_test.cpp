@@ -180,6 +180,12 @@ TEST_F(KeypadClicks, StretchedOverTheWindow) {
     EXPECT_EQ(r.x, space->left * 2);
     EXPECT_EQ(r.width, (space->right - space->left) * 2);
     EXPECT_EQ(model_.HitTestKey(r.GetPosition() + wxPoint(1, 1), twice), space);
+    // The label map: code text -> key value over both pages.
+    std::map<wxString, int> labels{{wxT("stale"), 1}};
+    model_.FillLabelMap(labels);
+    EXPECT_EQ(labels.count(wxT("stale")), 0u);
+    EXPECT_EQ(labels[wxT("003D")], 0x3D);  // clicked: the code text holds the modifier byte
+    EXPECT_EQ(labels[wxT("2A")], 0x2A);    // the European page's own key
 }
 
 TEST(Keypad, FilesMissingLeaveOnlyTabs) {

@@ -237,10 +237,19 @@ TEST_F(HexAndIocsetRows, UnitChangeReachesTheDeviceOnWrite) {
     EXPECT_TRUE(row->HasChangedMark() || Item(wxT("IOCSET"))->IsChanged());
     pagetest::SaveScreenshot(frame_, wxT("iocset_row.png"));
 
+    // Leaving the duration edit composes what it holds.
+    CRangeEdit* duration = second->DurationEdit();
+    duration->ChangeValue(wxT("250"));
+    wxFocusEvent leave(wxEVT_KILL_FOCUS, duration->GetId());
+    leave.SetEventObject(duration);
+    duration->ProcessWindowEvent(leave);
+    const wxString withDuration = wxT("1N1E0D0AT0D0AP1L500D|2N1E0D0ET0D0EP1L250D|3N0ET0DP0L10D|4N0ETP0L10D");
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return Item(wxT("IOCSET"))->m_currentValue == withDuration; }));
+
     ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, false, false));
     bool sent = false;
     for (const std::string& body : Sent())
-        if (body.find("IOCSET" + expected.utf8_string()) != std::string::npos) sent = true;
+        if (body.find("IOCSET" + withDuration.utf8_string()) != std::string::npos) sent = true;
     EXPECT_TRUE(sent);
 }
 

@@ -50,6 +50,9 @@ TEST_F(KeyboardFrame, CharacterKeysOnBothPages) {
     auto* keys = new CAsciiKeyBoardCtrl(panel_, 1086, wxPoint(0, 0), wxSize(290, 218));
     keys->InitLayout();
     EXPECT_EQ(keys->GetKeySize(), wxSize(16, 20));
+    // Keys wide enough that no font's code text reaches the corner the checks read.
+    keys->SetSize(460, 300);
+    keys->InitLayout();
     const wxRect a = keys->GetKeyRect(0x41);
     keys->PointerDown(a.GetPosition() + wxPoint(3, 3));
     ASSERT_EQ(messages_.size(), 1u);
@@ -75,10 +78,8 @@ TEST_F(KeyboardFrame, CharacterKeysOnBothPages) {
     entry = reinterpret_cast<const AsciiKeyEntry*>(params_[1]);
     EXPECT_EQ(entry->code, 0xC1);
     EXPECT_EQ(entry->label, wxT("[0xc1]"));
-    // In a wider window the margin right of the last column sends nothing.
-    keys->SetSize(300, 218);
-    keys->InitLayout();
-    keys->PointerDown(wxPoint(295, 60));
+    // The margin right of the last column sends nothing.
+    keys->PointerDown(wxPoint(455, 60));
     keys->PointerUp();
     EXPECT_EQ(messages_.size(), 2u);
 }

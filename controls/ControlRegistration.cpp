@@ -8,6 +8,8 @@
 #include "controls/Enable1D2DControl.h"
 #include "controls/GroupControls.h"
 #include "controls/GroupNameControl.h"
+#include "controls/HexControls.h"
+#include "controls/IOCSETControl.h"
 #include "controls/IPAddressCtrlV4.h"
 #include "controls/ImageControl.h"
 #include "controls/IVDCodeControl.h"
@@ -34,5 +36,8 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("LED"), CLedControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("GROUPNAME"), CGroupNameControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IMAGE"), CImageControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("HEXEDIT"), CEdidHexControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("EDITTOHEX"), CEditToHexControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("IOCSETCONTROL"), CIOCSETControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();
 }

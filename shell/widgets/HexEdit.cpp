@@ -58,7 +58,10 @@ bool CHexEdit::SetCompareValues(const wxString& minimum, const wxString& maximum
 void CHexEdit::RefreshBuddy(bool onUpdate) {
     if (!m_buddy) return;
     bool pad = !onUpdate || m_range.byteLimit > 0;
-    m_buddy->SetLabel(HexBuddyText(GetValue(), pad));
+    const wxString text = HexBuddyText(GetValue(), pad);
+    // A text window shows its value, not its label.
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(m_buddy)) edit->ChangeValue(text);
+    else m_buddy->SetLabel(text);
 }
 
 void CHexEdit::TypeChar(wxChar c) {

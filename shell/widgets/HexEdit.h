@@ -14,6 +14,8 @@ public:
     void SetHexText(const wxString& text);
     bool SetCompareValues(const wxString& minimum, const wxString& maximum);
     void SetByteLimit(int bytes) { m_range.byteLimit = bytes; }
+    // Checks typed input against the byte limit even without a byte range.
+    void EnableRangeCheck() { m_range.active = true; }
     void BindItem(ISettingLink* item) { m_item = item; }
     void SetBuddy(wxWindow* buddy) { m_buddy = buddy; }
     const HexRange& Range() const { return m_range; }

@@ -106,6 +106,11 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
                               valueColumn + row->GetValueWidth()) << "switch";
                     continue;
                 }
+                if (item->m_controlType == wxT("HEXEDIT")) {
+                    // The caption takes the first line; the hex edit starts the second at the label.
+                    EXPECT_EQ(pagetest::PagePosition(page, first).x, label.x) << "hex edit";
+                    continue;
+                }
                 EXPECT_EQ(pagetest::PagePosition(page, first).x, valueColumn) << "value column " << item->m_controlType;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "connection/SaveCfg.h"
 #include "controls/ButtonTasks.h"
+#include "controls/RowOperations.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/GroupNameXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
@@ -170,6 +171,8 @@ bool CToggleButtonControl::Create() {
     if (!item || !GetPage()) return false;
     CreateLabel(item->GetLabelText());
     auto* check = new CCheckButton(GetPage(), AllocateWindowId());
+    check->SetLabel(item->GetCaption());
+    check->SetFace(skin::FromColorRef(item->m_colour));
     check->SetRightAligned(true);
     check->BindItem(GetLink());
     m_states = MakeSwitchStates(item->m_settingsList, IsOnline(item), item->m_minimum, item->m_maximum);
@@ -295,11 +298,9 @@ bool CGroupButtonControl::Show(bool shown) {
     return true;
 }
 
-bool CGroupButtonControl::Enable(bool enabled) {
-    for (auto& b : m_buttons)
-        if (b) b->Enable(enabled);
-    return true;
-}
+bool CGroupButtonControl::Enable(bool enabled) { return EnableButtons(m_buttons, enabled); }
+
+bool CGroupButtonControl::AddRowToolTip() { return AddButtonToolTips(*this, m_buttons); }
 
 void CGroupButtonControl::OnClick(size_t i) {
     CCmdNameXmlInfo* item = GetItem();

@@ -109,6 +109,7 @@ public:
     void Layout(const RowRect& rect) override;
     bool Show(bool shown) override;
     bool Enable(bool enabled) override;
+    bool AddRowToolTip() override;
     void SetChangedMark(bool) override {}
     void ShowValue(int) override { SetChangedMark(false); }
 

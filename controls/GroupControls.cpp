@@ -1,5 +1,6 @@
 #include "controls/GroupControls.h"
 
+#include "controls/RowOperations.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/ui/TextMeasure.h"
@@ -156,24 +157,14 @@ bool COptionGroupControl::Show(bool shown) {
     return true;
 }
 
-bool COptionGroupControl::Enable(bool enabled) {
-    for (auto& b : m_buttons)
-        if (b) b->Enable(enabled);
-    return true;
-}
+bool COptionGroupControl::Enable(bool enabled) { return EnableButtons(m_buttons, enabled); }
 
 void COptionGroupControl::ShowValue(int kind) {
     SetChangedMark(false);
     if (CCmdNameXmlInfo* item = GetItem()) CheckOnly(OptionIndexFor(m_options, item->GetValueByKind(kind)));
 }
 
-bool COptionGroupControl::AddRowToolTip() {
-    CCmdNameXmlInfo* item = GetItem();
-    if (!item) return false;
-    for (auto& b : m_buttons)
-        if (b) AddToolTip(b.get(), item->m_commandName);
-    return true;
-}
+bool COptionGroupControl::AddRowToolTip() { return AddButtonToolTips(*this, m_buttons); }
 
 void COptionGroupControl::PlaceButtons(int x, int y, int width) {
     for (auto& b : m_buttons) {

@@ -2,6 +2,7 @@
 // Row operations that several kinds of rows share: rows whose value window is
 // an embedded editor dialog, rows that show no value, and the scroll positions
 // of scrolling editors.
+#include "pages/CmdNameXmlInfo.h"
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/PageLayout.h"
 
@@ -24,3 +25,23 @@ void ClearChangedMarkOnShow(CControlBase& row);
 // thumb, top and bottom, kept between the minimum and the maximum - page + 1;
 // -1 for requests that move nothing.
 int CalcScrollPos(const ScrollBarState& bar, ScrollRequest request, int trackPosition);
+
+// Rows of one button per option (option groups, button groups) share these.
+// Enables or disables every button that still exists.
+template <class Buttons>
+bool EnableButtons(const Buttons& buttons, bool enabled) {
+    for (auto& b : buttons)
+        if (b) b->Enable(enabled);
+    return true;
+}
+// One tool tip per button with the item's command name; false without item,
+// page or tool-tip window.
+template <class Buttons>
+bool AddButtonToolTips(CControlBase& row, const Buttons& buttons) {
+    CCmdNameXmlInfo* item = row.GetItem();
+    if (!item) return false;
+    bool added = true;
+    for (auto& b : buttons)
+        if (b) added = row.AddToolTip(b.get(), item->m_commandName) && added;
+    return added;
+}

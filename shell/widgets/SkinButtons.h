@@ -232,6 +232,9 @@ public:
     void SetOffState(const wxString& text, int value) { m_offText = text; m_offValue = value; }
     void SetOnState(const wxString& text, int value) { m_onText = text; m_onValue = value; }
     void SetRightAligned(bool on) { m_right = on; }
+    // The colour behind the switch picture (the row's colour).
+    void SetFace(const wxColour& face) { m_face = face; }
+    const wxColour& GetFace() const { return m_face; }
     void BindItem(ISettingLink* item) { m_item = item; }
     void Render(wxDC& dc, const wxRect& rect) override;
 

@@ -147,6 +147,19 @@ TEST_F(ButtonRows, SwitchFollowsTheValueAndWritesTheOtherState) {
     EXPECT_EQ(sw->GetCheck(), 0);
     row->ShowValue(0);  // the device value
     EXPECT_EQ(sw->GetCheck(), 1);
+
+    // The switch carries the item's caption and stands on the item's row colour.
+    const std::uint32_t previous = led->m_colour;
+    led->m_colour = 0x00D0E0F0;  // COLORREF: red F0, green E0, blue D0
+    {
+        CToggleButtonControl other;
+        other.SetPage(row->GetPage());
+        other.SetItem(led);
+        ASSERT_TRUE(other.Create());
+        EXPECT_EQ(other.GetSwitch()->GetFace(), wxColour(0xF0, 0xE0, 0xD0));
+        EXPECT_EQ(other.GetSwitch()->GetLabel(), led->GetCaption());
+    }
+    led->m_colour = previous;
 }
 
 TEST_F(ButtonRows, DefaultButtonRestoresTheGroupWithoutSending) {
@@ -167,6 +180,8 @@ TEST_F(ButtonRows, GroupButtonsStandInALineOrAColumn) {
     ASSERT_NE(two, nullptr);
     ASSERT_NE(four, nullptr);
     ASSERT_EQ(two->GetButtonCount(), 2u);
+    // Each option button tells the row's command as its tool tip.
+    for (size_t i = 0; i < two->GetButtonCount(); ++i) EXPECT_EQ(two->GetButton(i)->GetToolTipText(), wxT("MODTWO"));
     EXPECT_NE(dynamic_cast<COKButton*>(two->GetButton(1)), nullptr);
     EXPECT_EQ(dynamic_cast<COKButton*>(two->GetButton(0)), nullptr);
     EXPECT_EQ(two->GetValueWidth(), g_valueWidth);

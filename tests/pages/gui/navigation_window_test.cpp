@@ -198,12 +198,13 @@ TEST_F(NavigationWindows, TheTitleColumnShowsEveryNodesPage) {
         if (node->m_page->m_name == wxT("Code1D")) pagetest::SaveScreenshot(frame_, wxT("title_column_code1d.png"));
     }
     EXPECT_EQ(shownPages, (std::vector<wxString>{wxT("Scanning"), wxT("Beeper"), wxT("Interface"), wxT("Code1D"),
-                                                 wxT("Code2D"), wxT("DataFormat"), wxT("System")}));
+                                                 wxT("Code2D"), wxT("DataFormat"), wxT("System"),
+                                                 wxT("CompareDefault")}));
     // Nodes marked ImgShow="hide" tell the host to leave the live image out.
     EXPECT_EQ(host->imageShown, (std::map<wxString, bool>{{wxT("Scanning"), true}, {wxT("Beeper"), true},
                                                           {wxT("Interface"), false}, {wxT("Code1D"), true},
                                                           {wxT("Code2D"), true}, {wxT("DataFormat"), false},
-                                                          {wxT("System"), true}}));
+                                                          {wxT("System"), true}, {wxT("CompareDefault"), true}}));
     wxImage shot = pagetest::SaveScreenshot(frame_, wxT("title_column.png"));
     ASSERT_TRUE(shot.IsOk());
     EXPECT_EQ(shot.GetSize(), frame_->GetSize());

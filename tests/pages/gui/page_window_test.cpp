@@ -74,14 +74,15 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
                     continue;
                 }
                 ++registeredRows;
-                // Rows without a label of their own.
+                // Rows without a label of their own, or without one value window.
                 // Action buttons stand in the value column without a label
-                // (the label of "BUTTONGETTEXT" is its answer area).
+                // (the label of "BUTTONGETTEXT" is its answer area); a button
+                // group has one button per option.
                 static const wxString kNoLabel[] = {wxT("ASSEMBLY"), wxT("ENABLE1D2D"), wxT("CHECKGROUP"),
                                                     wxT("RADIOGROUP"), wxT("IVDCODE"), wxT("COORD"),
                                                     wxT("LCA"), wxT("IMAGE"), wxT("BUTTON"),
                                                     wxT("BUTTONGETTEXT"), wxT("BUTTONUPDATE"), wxT("DEFCMD"),
-                                                    wxT("COMPAREDEFAULT")};
+                                                    wxT("COMPAREDEFAULT"), wxT("BUTTONGROUP")};
                 if (std::find(std::begin(kNoLabel), std::end(kNoLabel), item->m_controlType) != std::end(kNoLabel))
                     continue;
                 ASSERT_NE(row->GetLabel(), nullptr);

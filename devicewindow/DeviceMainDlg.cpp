@@ -485,7 +485,10 @@ void CDeviceMainDlg::LoadSettingsFile() {
     const wxString path = DeviceWindowPrompts().ChooseSettingsFile(this, false);
     if (path.empty()) return;
     if (!m_cmd->LoadFromFile(path)) {
-        ShowMessage(TranslateText(wxT("ID_DEVICE_DLG_OPEN_CFG_ERROR"), wxString(L"配置文件错误!")));
+        // What was wrong with the file (a value that would add commands, say) follows the message.
+        wxString text = TranslateText(wxT("ID_DEVICE_DLG_OPEN_CFG_ERROR"), wxString(L"配置文件错误!"));
+        for (const wxString& failure : m_cmd->GetFailureList()) text += wxT("\n") + failure;
+        ShowMessage(text);
         return;
     }
     m_cmd->ApplyLoadedValuesToItems();

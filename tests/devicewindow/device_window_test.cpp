@@ -32,6 +32,7 @@
 #include <wx/filename.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -166,16 +167,33 @@ protected:
         for (const std::string& f : sim_.ReceivedFrames()) bodies.push_back(Body(f));
         return bodies;
     }
+    // The permanent frames only: the "#" previews of changed values go out on
+    // their own while the window is open.
+    std::vector<std::string> Written() const {
+        std::vector<std::string> bodies;
+        for (const std::string& b : Sent())
+            if (b.rfind("#", 0) != 0) bodies.push_back(b);
+        return bodies;
+    }
     CCmdNameXmlInfo* Item(CDeviceMainDlg* w, const wxChar* name) {
         return w->Command().GetPageDescription()->FindCommand(name);
     }
     // Changes a value as its control would and waits until the worker has sent
     // its "#" preview.
-    void Change(CDeviceMainDlg* w, const wxChar* name, const wxString& value) {
+    void Change(CDeviceMainDlg* w, const wxChar* name, const wxString& value, bool previewed = true) {
         const size_t sent = w->LiveCommandsSent();
         ASSERT_NE(Item(w, name), nullptr) << wxString(name);
+        ASSERT_NE(Item(w, name)->m_currentValue, value);
         Item(w, name)->SetValue(value);
+        if (!previewed) return;
         ASSERT_TRUE(widgettest::WaitUntil([&] { return w->LiveCommandsSent() == sent + 1; }));
+    }
+    // The change list as the writer takes it: the undo list's order.
+    std::vector<std::string> ChangeList(CDeviceMainDlg* w) {
+        std::vector<std::string> commands;
+        for (const CCmdNameXmlInfo* item : w->Command().UndoList().GetItems())
+            commands.push_back((item->m_commandName + item->m_currentValue).utf8_string());
+        return commands;
     }
     bool Said(const wxString& text) {
         for (const auto& m : ui_.Messages())
@@ -242,16 +260,16 @@ TEST_P(DeviceWindow, SaveToDeviceSendsThePredictedBatchesThenReportsSuccess) {
     Change(w, wxT("SCNTMO"), wxT("6000"));
     Change(w, wxT("BEPFQ1"), wxT("3000"));
     Change(w, wxT("C12MIN"), wxT("5"));
-    EXPECT_EQ(w->Command().UndoList().GetCount(), 3u);
+    EXPECT_EQ(ChangeList(w), (std::vector<std::string>{"SCNTMO6000", "BEPFQ13000", "C12MIN5"}));
+    const std::vector<std::string> batches = ExpectedBatches(ChangeList(w), w->Command().GetDeviceBufferSize());
     sim_.ClearReceived();
     const auto start = Clock::now();
     w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
     ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!")));
     std::printf("[ figure ] %s save %.0f ms\n", GetParam(),
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    const std::vector<std::string> sent = Sent();
-    std::vector<std::string> expected =
-        ExpectedBatches({"SCNTMO6000", "BEPFQ13000", "C12MIN5"}, w->Command().GetDeviceBufferSize());
+    const std::vector<std::string> sent = Written();
+    std::vector<std::string> expected = batches;
     expected.push_back("@*;");
     ASSERT_GE(sent.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + expected.size()), expected);
@@ -292,6 +310,7 @@ TEST_P(DeviceWindow, SettingsFileGivesAnotherWindowTheSameChangesAndFrames) {
 
     // Another device state: the values differ from both the file and the first device.
     sim_.Engine().SetCommand({"SCNTMO", "7000", "5000", "0-60000", sim::SimCommand::Ok});
+    sim_.Engine().SetCommand({"BEPFQ1", "2800", "2700", "20-20000", sim::SimCommand::Ok});
     w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Command().UndoList().GetCount(), 0u);
@@ -302,12 +321,14 @@ TEST_P(DeviceWindow, SettingsFileGivesAnotherWindowTheSameChangesAndFrames) {
     EXPECT_EQ(prompts_.timedSeconds, 5);
     EXPECT_EQ(Item(w, wxT("SCNTMO"))->m_currentValue, wxT("6000"));
     EXPECT_EQ(Item(w, wxT("BEPFQ1"))->m_currentValue, wxT("3000"));
+    std::vector<std::string> changes = ChangeList(w);
+    std::sort(changes.begin(), changes.end());
+    EXPECT_EQ(changes, (std::vector<std::string>{"BEPFQ13000", "SCNTMO6000"}));
+    const std::vector<std::string> batches = ExpectedBatches(ChangeList(w), w->Command().GetDeviceBufferSize());
     sim_.ClearReceived();
     w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
     ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!")));
-    const std::vector<std::string> batches =
-        ExpectedBatches({"SCNTMO6000", "BEPFQ13000"}, w->Command().GetDeviceBufferSize());
-    const std::vector<std::string> sent = Sent();
+    const std::vector<std::string> sent = Written();
     ASSERT_GE(sent.size(), batches.size());
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + batches.size()), batches);
 }
@@ -342,7 +363,7 @@ TEST_P(DeviceWindow, LeavingAsksToKeepUndoOrStay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         sim_.Engine().SetCommand({"SCNTMO", "5000", "5000", "0-60000", sim::SimCommand::Ok});
-        CDeviceMainDlg* w = Window() ? Window() : OpenWindow(record_);
+        CDeviceMainDlg* w = OpenWindow(record_);
         ASSERT_NE(w, nullptr);
         Change(w, wxT("SCNTMO"), wxT("6000"));
         sim_.ClearReceived();
@@ -401,13 +422,14 @@ TEST_P(DeviceWindow, DefaultsMenuRunsTheCommandsOnTheWorker) {
 TEST_P(DeviceWindow, InterfaceChangeAsksFirstAndGoesHomeAfterTheSave) {
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);
-    Change(w, wxT("INTERF"), wxT("1"));
+    // The interface takes effect after a restart: no preview is sent.
+    Change(w, wxT("INTERF"), wxT("1"), false);
     ui_.answers = {IDCANCEL};
     sim_.ClearReceived();
     w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
     widgettest::Pump(50);
     EXPECT_TRUE(Said(wxString(L"接口改变,设备要重启,是否要保存?")));
-    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Written().empty());
     ui_.answers = {IDOK};
     w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
     ASSERT_TRUE(widgettest::WaitUntil([&] { return Window() == nullptr; }, 10000));
@@ -455,11 +477,12 @@ TEST(DeviceWindowOffline, ModelOpensWithItsFileAndLeavesWithoutAsking) {
     auto* main = new CVendrixDlg();
     main->OnInitDialog();
     main->Show();
-    CDeviceInfo model;
-    model.m_name = model.m_key = model.m_typeName = wxT("SIM-HS100");
-    model.m_link = wxT("HS100Config.xml");
+    // The record owns its model.
+    auto* model = new CDeviceInfo();
+    model->m_name = model->m_key = model->m_typeName = wxT("SIM-HS100");
+    model->m_link = wxT("HS100Config.xml");
     DeviceRecord record;
-    record.catalogueModel = &model;
+    record.SetCatalogueModel(model);
     ASSERT_EQ(main->OpenDeviceWindow(&record, false, IDB_OFFLINE_CFG), 1);
     widgettest::Pump(30);
     auto* page = dynamic_cast<CWindowPage*>(main->DeviceWindow());

@@ -95,6 +95,8 @@ static DeviceWindowFactory& DeviceFactory() {
 
 void CVendrixDlg::SetDeviceWindowFactory(DeviceWindowFactory factory) { DeviceFactory() = std::move(factory); }
 
+bool CVendrixDlg::HasDeviceWindowFactory() { return static_cast<bool>(DeviceFactory()); }
+
 IMainPage* CVendrixDlg::CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) {
     if (readFailure) *readFailure = 0;
     if (!DeviceFactory()) return nullptr;

@@ -125,7 +125,12 @@ public:
     void DeleteDeviceWindow() override { m_devicePage.reset(); }
     // The program installs the configuration window's factory (none: no device window).
     static void SetDeviceWindowFactory(DeviceWindowFactory factory);
-    bool IsToolAvailable(int id) override { return m_tools.count(id) != 0; }
+    // The settings views of a device come with the configuration window's factory;
+    // the quick and library views stay hidden until their panes exist.
+    bool IsToolAvailable(int id) override {
+        return m_tools.count(id) != 0 || ((id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) && HasDeviceWindowFactory());
+    }
+    static bool HasDeviceWindowFactory();
     void ShowMenu(int menuId, const std::optional<ScreenPoint>& at) override;
     void Minimise() override { Iconize(true); }
     void PostPlacement(int wParam) override;

@@ -302,7 +302,9 @@ void CDeviceMainDlg::RecalcLayout() {
     in.top = 2;
     in.right = client.x - 2;
     in.bottom = client.y - 2;
-    in.view = m_view;
+    // The quick view and the library view arrive with their panes; until then
+    // both show the settings.
+    in.view = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
     in.fullScreen = m_fullScreenWindow != nullptr;
     in.rfid = m_rfid;
     // No image panel exists yet: its place stays empty and the page takes the width.
@@ -340,7 +342,6 @@ void CDeviceMainDlg::SetPageCommand(int view) {
     m_view = view;
     m_pageCommand = view;
     if (!m_leftPane) return;
-    // Views without their panes yet (quick settings, library) show the settings.
     if (view != old) RecalcLayout();
 }
 

@@ -19,7 +19,9 @@
 #include "pages/CfgTitlePanelMntInfo.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
+#include "pages/TabPageNodeXmlInfo.h"
 #include "pages/TransCmdInfo.h"
+#include "pages/ui/CmdSearchDlg.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
 #include "pages/ui/PageDlg.h"
 #include "shell/Globals.h"
@@ -35,6 +37,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <thread>
 #include <deque>
 #include <fstream>
 #include <string>
@@ -455,6 +459,96 @@ TEST_P(DeviceWindow, UnopenableOrRefusingDeviceLeavesNoWindow) {
     EXPECT_EQ(OpenWindow(record_), nullptr);
     EXPECT_TRUE(Said(wxString(L"连接失败!")));
     EXPECT_EQ(main_->DeviceWindow(), nullptr);
+}
+
+TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    // The settings view button is offered; the quick and library views are not yet.
+    EXPECT_TRUE(main_->PageStrip()->FindButton(IDB_DEVICE_PARAMETERS)->IsShown());
+    EXPECT_FALSE(main_->PageStrip()->FindButton(IDB_DEVICE_QUICK)->IsShown());
+    const wxRect rightPane = w->RightPane()->GetRect();
+    for (int view : {IDB_DEVICE_QUICK, IDB_DEVICE_LIBRARY, IDB_DEVICE_PARAMETERS}) {
+        main_->Dispatcher().OnSkinButtonClick(view);
+        EXPECT_EQ(w->View(), view);
+        EXPECT_TRUE(w->LeftPane()->IsShown());
+        EXPECT_EQ(w->RightPane()->GetRect(), rightPane);
+    }
+    // Full screen hands the client area to one window and gives it back.
+    auto* image = new wxPanel(w);
+    w->SetFullScreenWindow(image);
+    EXPECT_FALSE(w->LeftPane()->IsShown());
+    EXPECT_FALSE(w->FirstStrip()->IsShown());
+    EXPECT_EQ(image->GetSize(), w->GetClientSize() - wxSize(4, 4));
+    w->SetFullScreenWindow(nullptr);
+    EXPECT_TRUE(w->LeftPane()->IsShown() && w->FirstStrip()->IsShown() && w->Tile()->IsShown());
+    EXPECT_EQ(w->RightPane()->GetRect(), rightPane);
+    image->Destroy();
+    // The command search's jump: the node that holds the page is chosen; an
+    // unknown page changes nothing.
+    CCfgTitlePanelMntInfo& column = w->LeftPane()->TitlePanel()->List();
+    const wxString unknown = wxT("NoSuchPage");
+    SendPrivateMessage(w, kMsgShowSetting, reinterpret_cast<intptr_t>(&unknown), 0);
+    CCfgTitlePanelInfo* before = column.m_selected;
+    const wxString beeper = wxT("Beeper");
+    SendPrivateMessage(w, kMsgShowSetting, reinterpret_cast<intptr_t>(&beeper),
+                       reinterpret_cast<intptr_t>(Item(w, wxT("BEPFQ1"))));
+    widgettest::Pump(20);
+    ASSERT_NE(column.m_selected, nullptr);
+    EXPECT_NE(column.m_selected, before);
+    ASSERT_NE(w->RightPane()->CurrentNode(), nullptr);
+    EXPECT_EQ(w->RightPane()->CurrentNode()->m_page->m_name, beeper);
+    Shot("beeper_page");
+    // While a pane's action runs, the strips and the top bar are off.
+    w->EnablePanes(false, false);
+    for (CSkinButton* b : w->FirstStrip()->Buttons()) EXPECT_FALSE(b->IsEnabled());
+    w->EnablePanes(true, true);
+    for (CSkinButton* b : w->FirstStrip()->Buttons()) EXPECT_TRUE(b->IsEnabled());
+    // The search dialog opens inside the window with the focus in its field.
+    w->OnSkinButton(CDeviceMainDlg::ID_COMMAND_SEARCH, nullptr);
+    EXPECT_TRUE(w->CommandSearch()->IsShown());
+    w->CommandSearch()->Hide();
+}
+
+TEST_P(DeviceWindow, LeavingWithRefusedCommandsSaysWhichBeforeTheWindowGoes) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    sim_.Engine().SetCommand({"C12MIN", "1", "1", "1-80", sim::SimCommand::Nak});
+    Change(w, wxT("C12MIN"), wxT("5"));
+    prompts_.leaveAnswer = CUndoSaveInfoDlg::kResultYes;
+    main_->Dispatcher().OnSkinButtonClick(IDB_HOME);
+    widgettest::Pump(20);
+    EXPECT_TRUE(Said(wxString(L"保存失败")));
+    EXPECT_TRUE(Said(wxT(":[C12MIN")));
+    EXPECT_EQ(Window(), nullptr);
+}
+
+TEST_P(DeviceWindow, SettingsFileThatCannotBeWrittenIsReported) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    const wxString file = wxString::FromUTF8(testenv::SettingsDir()) + wxT("/no/such/folder/saved.xml");
+    prompts_.files = {file};
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_FILE, nullptr);
+    EXPECT_TRUE(Said(file));
+    EXPECT_FALSE(wxFileName::FileExists(file));
+}
+
+TEST_P(DeviceWindow, IdleWindowLeavesTheProcessingTimeAlone) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    // A figure for the notes, not a goal: the processor time of the whole test
+    // process (simulator included) while the open window idles for a second.
+    const uint64_t passes = w->Worker().Passes();
+    const std::clock_t start = std::clock();
+    const auto wallStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpuMs = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
+    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
+    std::printf("[ figure ] %s idle CPU %.1f%% (%.1f ms in %.0f ms, %llu worker passes)\n", GetParam(),
+                100.0 * cpuMs / wallMs, cpuMs, wallMs,
+                static_cast<unsigned long long>(w->Worker().Passes() - passes));
+    // The worker waits for work: far fewer passes than a spinning loop makes.
+    EXPECT_LT(w->Worker().Passes() - passes, 1000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceWindow, ::testing::Values("serial", "tcp"), LinkName);

@@ -22,6 +22,7 @@
 #include "pages/TabPageNodeXmlInfo.h"
 #include "pages/TransCmdInfo.h"
 #include "pages/ui/CmdSearchDlg.h"
+#include "pages/ui/ControlBase.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
 #include "pages/ui/PageDlg.h"
 #include "shell/Globals.h"
@@ -383,6 +384,8 @@ TEST_P(DeviceWindow, LeavingAsksToKeepUndoOrStay) {
         EXPECT_EQ(wrote, *c.sentValue != 0);
         if (!c.windowStays) {
             EXPECT_EQ(main_->Dispatcher().CurrentPage(), main_->HomePage());
+            // The controls of the next window are numbered from the start again.
+            EXPECT_TRUE(g_controlWindowIds.empty());
         }
     }
 }
@@ -549,6 +552,25 @@ TEST_P(DeviceWindow, IdleWindowLeavesTheProcessingTimeAlone) {
                 static_cast<unsigned long long>(w->Worker().Passes() - passes));
     // The worker waits for work: far fewer passes than a spinning loop makes.
     EXPECT_LT(w->Worker().Passes() - passes, 1000u);
+}
+
+TEST_P(DeviceWindow, RfidReaderIsReadWholeAndGetsNoSecondStrip) {
+    if (serial_) record_.rfidReader = 1;
+    else record_.netInfo.rfid = 1;
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsRfid());
+    const std::vector<std::string> sent = Sent();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3),
+              (std::vector<std::string>{"@*;", "@&;", "@^;"}));
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "@BUFQRY;"), 0);
+    EXPECT_TRUE(w->SecondStrip()->Buttons().empty());
+    EXPECT_EQ(w->Sizes().secondStripWidth, 0);
+    EXPECT_EQ(CDeviceCfgLeftDlg::NavigationFileFor(&w->Command()), wxT("maincfg_rfid.xml"));
+    // The image panel is never shown for a reader of tags.
+    EXPECT_EQ(w->ShowImagePanel(false), 1);
+    EXPECT_TRUE(w->ImagePanelShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceWindow, ::testing::Values("serial", "tcp"), LinkName);

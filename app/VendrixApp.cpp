@@ -6,6 +6,7 @@
 
 #include "codeimage/include/ZephCodeMid.h"
 #include "connection/FirmwareUpgradeEngine.h"
+#include "devicewindow/DeviceMainDlg.h"  // >>> configuration window
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "shell/FtpServerProcess.h"
@@ -109,6 +110,11 @@ int CVendrixApp::OnRun() {
         CHomePageDlg::SetDiscoveryOptions(options);
     }
 #endif
+    // >>> configuration window of a device.
+    CVendrixDlg::SetDeviceWindowFactory([](wxWindow* parent, DeviceRecord* record, bool online, int command,
+                                           int* readFailure) -> CHalvorBase* {
+        return CDeviceMainDlg::Open(parent, record, online, command, readFailure);
+    });
     {
         CVendrixDlg dlg;
         TestReport("step window " + std::to_string(ElapsedMs()));

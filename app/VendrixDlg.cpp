@@ -88,6 +88,25 @@ void CHomePagePlaceholder::SetContentFactory(std::function<wxWindow*(wxWindow*)>
     HomeContentFactory() = std::move(factory);
 }
 
+static DeviceWindowFactory& DeviceFactory() {
+    static DeviceWindowFactory factory;
+    return factory;
+}
+
+void CVendrixDlg::SetDeviceWindowFactory(DeviceWindowFactory factory) { DeviceFactory() = std::move(factory); }
+
+bool CVendrixDlg::HasDeviceWindowFactory() { return static_cast<bool>(DeviceFactory()); }
+
+IMainPage* CVendrixDlg::CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) {
+    if (readFailure) *readFailure = 0;
+    if (!DeviceFactory()) return nullptr;
+    CHalvorBase* page = DeviceFactory()(this, record, online, command, readFailure);
+    if (!page) return nullptr;
+    page->Window()->Hide();
+    m_devicePage = std::make_unique<CDeviceWindowPage>(page);
+    return m_devicePage.get();
+}
+
 CVendrixDlg::CVendrixDlg()
     : CHalvorBaseDlg(nullptr, 102, wxT("Vendrix-Halvor"), wxDefaultPosition, wxDefaultSize,
                      wxBORDER_NONE | wxMINIMIZE_BOX) {
@@ -549,6 +568,7 @@ void CVendrixDlg::OnDestroy() {
     m_deviceMonitor.Stop();
     // The console, device, batch and statistics pages join here as they arrive.
     m_dispatcher.SetCurrentPage(nullptr);
+    m_devicePage.reset();
     if (m_home) {
         m_home->Destroy();
         m_home = nullptr;

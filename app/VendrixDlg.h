@@ -52,6 +52,36 @@ private:
     CHalvorBase* m_page;
 };
 
+// The device window as the dispatcher sees it: destroying it destroys the window
+// (and with it the device's worker and connection).
+class CDeviceWindowPage : public CWindowPage {
+public:
+    explicit CDeviceWindowPage(CHalvorBase* page) : CWindowPage(page), m_window(page->Window()) {}
+    ~CDeviceWindowPage() override { DestroyWindow(); }
+    bool HasWindow() const override { return m_window.get() != nullptr; }
+    void Show(bool on) override {
+        if (m_window) m_window->Show(on);
+    }
+    bool QueryLeave(int reason) override { return !m_window || CWindowPage::QueryLeave(reason); }
+    void OnPageLeave() override {
+        if (m_window) CWindowPage::OnPageLeave();
+    }
+    void DestroyWindow() override {
+        if (wxWindow* w = m_window.get()) {
+            m_window = nullptr;
+            delete w;
+        }
+    }
+
+private:
+    wxWeakRef<wxWindow> m_window;
+};
+
+// Makes the configuration window of a device in the page area (null when the
+// read failed; `readFailure` then says why).
+using DeviceWindowFactory =
+    std::function<CHalvorBase*(wxWindow* parent, DeviceRecord* record, bool online, int command, int* readFailure)>;
+
 class CVendrixDlg : public CHalvorBaseDlg, public IMainHost {
 public:
     CVendrixDlg();
@@ -90,10 +120,17 @@ public:
     // IMainHost
     IMainPage* HomePage() override { return m_homePage.get(); }
     IMainPage* GroupPage() override { return nullptr; }
-    IMainPage* DeviceWindow() override { return nullptr; }
+    IMainPage* DeviceWindow() override { return m_devicePage.get(); }
     IMainPage* BatchPage() override { return nullptr; }
-    void DeleteDeviceWindow() override {}
-    bool IsToolAvailable(int id) override { return m_tools.count(id) != 0; }
+    void DeleteDeviceWindow() override { m_devicePage.reset(); }
+    // The program installs the configuration window's factory (none: no device window).
+    static void SetDeviceWindowFactory(DeviceWindowFactory factory);
+    // The settings views of a device come with the configuration window's factory;
+    // the quick and library views stay hidden until their panes exist.
+    bool IsToolAvailable(int id) override {
+        return m_tools.count(id) != 0 || ((id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) && HasDeviceWindowFactory());
+    }
+    static bool HasDeviceWindowFactory();
     void ShowMenu(int menuId, const std::optional<ScreenPoint>& at) override;
     void Minimise() override { Iconize(true); }
     void PostPlacement(int wParam) override;
@@ -105,12 +142,7 @@ public:
     IMainPage* OpenMonitoringPage() override { return nullptr; }
     IMainPage* OpenCommandConsole() override { return nullptr; }
     IMainPage* OpenBatchPage() override { return nullptr; }
-    // The device configuration window comes with its own subsystem; until then no
-    // device window is created.
-    IMainPage* CreateDeviceWindow(DeviceRecord*, bool, int, int* readFailure) override {
-        if (readFailure) *readFailure = 0;
-        return nullptr;
-    }
+    IMainPage* CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) override;
     void ShowError(const wxString& key, const wxString& defaultText) override;
     int OpenDeviceWindow(DeviceRecord* record, bool online, int command) {
         return m_dispatcher.OpenDeviceWindow(record, online, command);
@@ -152,6 +184,7 @@ private:
     wxRect m_pageArea;
     CHomePagePlaceholder* m_home = nullptr;
     std::unique_ptr<CWindowPage> m_homePage;
+    std::unique_ptr<CDeviceWindowPage> m_devicePage;
     CMainDispatcher m_dispatcher{*this};
     bool m_devicePending = false;
     bool m_maximised = false;

@@ -139,7 +139,9 @@ int CSaveCfg::QueryText(const wxString& name, const wxString& suffix, wxString& 
 }
 
 int CSaveCfg::QuerySourceResolution() {
-    if (!m_roiSupport) return 0;
+    // Without a region of interest there is no source resolution to ask for, and
+    // nothing failed: a device that does not report IMGROI still opens.
+    if (!m_roiSupport) return 1;
     int n = 0;
     const ReplyItem* items = SendImageQuery(*this, L"IMGGSR", wxT("GetSrcResolution error"), &n);
     if (!items) return 0;

@@ -13,7 +13,10 @@ lower layer, and nothing else:
   codeimage                                 links symbols, and nothing else
   shell                                     services, widgets and dialogs for everyone
   connection, pages, controls, dataformat, imaging, devices, batch, rfid,
-  settingcodes, server, updater             the subsystems, in this order
+  settingcodes, devicewindow, server,
+  updater                                   the subsystems, in this order; devicewindow
+                                            is the configuration window, which shows
+                                            panes of the subsystems below it
   app                                       the composition root: knows every subsystem
 tests/ and bench/ may include anything; nothing else includes app/.
 
@@ -37,7 +40,7 @@ ALLOWED = {
 }
 BASE = ["platform", "devicelink", "symbols", "serverdata", "codeimage"]
 SUBSYSTEMS = ["shell", "connection", "pages", "controls", "dataformat", "imaging", "devices", "batch", "rfid",
-              "settingcodes", "server", "updater", "app"]
+              "settingcodes", "devicewindow", "server", "updater", "app"]
 for i, folder in enumerate(SUBSYSTEMS):
     ALLOWED[folder] = BASE + SUBSYSTEMS[:i]
 # Upward includes that the design permits, as (folder, path prefix it may include).

@@ -89,7 +89,21 @@ void CDeviceWorker::Run(IDeviceWorkerSteps& steps) {
 
 void CDeviceWorker::Start(IDeviceWorkerSteps& steps) {
     if (m_thread.joinable()) return;
-    m_thread = std::thread([this, &steps] { Run(steps); });
+    m_finished.store(false);
+    m_thread = std::thread([this, &steps] {
+        Run(steps);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_finished.store(true);
+        }
+        m_wake.notify_all();
+    });
+}
+
+bool CDeviceWorker::WaitFinished(std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_wake.wait_for(lock, bound, [&] { return m_finished.load(); });
+    return m_finished.load();
 }
 
 void CDeviceWorker::Join() {

@@ -69,6 +69,10 @@ public:
     void Join();
     // The loop itself, on the calling thread, until Stop().
     void Run(IDeviceWorkerSteps& steps);
+    // The thread has ended (or was never started).
+    bool Finished() const { return m_finished.load(); }
+    // Waits at most `bound` for the thread to end; true when it has.
+    bool WaitFinished(std::chrono::milliseconds bound);
     // Passes run so far (also the idle ones).
     uint64_t Passes() const { return m_passes.load(); }
 
@@ -83,6 +87,7 @@ private:
     std::atomic<bool> m_rfid{false};
     std::atomic<bool> m_reconnect{false};
     std::atomic<uint64_t> m_passes{0};
+    std::atomic<bool> m_finished{true};
     std::chrono::milliseconds m_idleBound;
     std::mutex m_lock;
     std::condition_variable m_wake;

@@ -14,7 +14,10 @@ constexpr int kDefaultButtonId = 1005;
 // ---- CSkinButton ----
 
 CSkinButton::CSkinButton(wxWindow* parent, int id, const wxString& caption, const wxRect& rect)
-    : CSKinButtonBase(parent, id, caption, rect.GetPosition(), rect.GetSize()), m_id(id) {
+    // Command ids from 32768 up (menu command range) are no valid window ids: the
+    // window then gets its own and the button keeps reporting the command id.
+    : CSKinButtonBase(parent, id >= 0 && id < 32767 ? id : wxID_ANY, caption, rect.GetPosition(), rect.GetSize()),
+      m_id(id) {
     // Bound after the base's handlers, so these run first; the base then does
     // the default button handling (capture, pressed look).
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {

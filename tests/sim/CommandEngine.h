@@ -20,6 +20,7 @@ public:
     // Current value of a command ("" when unknown).
     std::string Current(std::string_view name);
     void SetCommand(SimCommand command);
+    bool RemoveCommand(std::string_view name);
 
 private:
     std::string AnswerItem(std::string_view name, std::string_view rest);

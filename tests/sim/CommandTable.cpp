@@ -151,4 +151,13 @@ SimCommand* CommandTable::Find(std::string_view name) {
     return nullptr;
 }
 
+bool CommandTable::Remove(std::string_view name) {
+    for (auto it = commands_.begin(); it != commands_.end(); ++it)
+        if (it->name == name) {
+            commands_.erase(it);
+            return true;
+        }
+    return false;
+}
+
 }  // namespace sim

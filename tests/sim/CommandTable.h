@@ -31,6 +31,8 @@ public:
 
     void Add(SimCommand command);
     SimCommand* Find(std::string_view name);
+    // A device that does not know the command; false when the table had none.
+    bool Remove(std::string_view name);
     const std::vector<SimCommand>& Commands() const { return commands_; }
 
 private:

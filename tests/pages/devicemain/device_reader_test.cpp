@@ -242,6 +242,19 @@ TEST_P(DeviceRead, FewerCapabilitiesAskLessAndAddNoRecords) {
         EXPECT_EQ(Record(name), nullptr) << wxString(name);
 }
 
+TEST_P(DeviceRead, DeviceWithoutRegionOfInterestOpensWithoutTheResolutionQuery) {
+    sim_.Engine().SetCommand(Row("IMGGWH", "640W480H", "", "", sim::SimCommand::ReadOnly));
+    sim_.Engine().SetCommand(Row("IMGGBD", "8", "", "", sim::SimCommand::ReadOnly));
+    ASSERT_TRUE(sim_.Engine().RemoveCommand("IMGROI"));
+    DebugLines log;
+    ASSERT_TRUE(reader_->ReadDevice()) << (log.Lines().empty() ? "" : log.Lines().back());
+    EXPECT_EQ(g_lastReadError.load(), 0);
+    EXPECT_FALSE(reader_->Capabilities().imageRoi);
+    const std::vector<std::string> sent = Sent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "@IMGGSR;"), 0);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "@IMGTGT^;"), 1);
+}
+
 TEST_P(DeviceRead, EmptyInterfaceDefaultSendsSaveAndAsksForTheDefaultsAgain) {
     sim_.Engine().SetCommand(Row("IMGGWH", "640W480H", "", "", sim::SimCommand::ReadOnly));
     sim_.Engine().SetCommand(Row("IMGGBD", "8", "", "", sim::SimCommand::ReadOnly));

@@ -1,0 +1,722 @@
+#include "devicewindow/DeviceMainDlg.h"
+
+#include "connection/DeviceInfo.h"
+#include "connection/DeviceRecord.h"
+#include "connection/SaveCfg.h"
+#include "devicewindow/DeviceWindowPrompts.h"
+#include "pages/CfgTitlePanelMntInfo.h"
+#include "pages/DeviceCmdNameMntXmlInfo.h"
+#include "pages/PageMntXmlInfo.h"
+#include "pages/devicemain/DeviceMainRules.h"
+#include "pages/devicemain/LeaveTasks.h"
+#include "pages/ui/CfgTitlePanelStatic.h"
+#include "pages/ui/CmdSearchDlg.h"
+#include "pages/ui/ControlBase.h"
+#include "pages/ui/PageDlg.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/LayoutMetrics.h"
+#include "shell/UiServices.h"
+#include "shell/dialogs/WaitDlg.h"
+#include "shell/ui/UiGlobals.h"
+#include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/ResumeWatch.h"
+#include "shell/widgets/SkinButtonsStatic.h"
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/stattext.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+std::function<void(bool)>& TopBarEnabler() {
+    static std::function<void(bool)> enabler;
+    return enabler;
+}
+
+// Every window call of the configuration window is made on the user-interface thread.
+void AssertUiThread() { wxASSERT_MSG(wxThread::IsMain(), wxT("configuration window called off the UI thread")); }
+
+int32_t ReadTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
+    return reinterpret_cast<CDeviceReader*>(argument)->ReadDevice() ? 1 : 0;
+}
+
+int32_t ReadRfidTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
+    return reinterpret_cast<CDeviceReader*>(argument)->ReadRfidDevice() ? 1 : 0;
+}
+
+wxColour Rgb(int r, int g, int b) { return wxColour(r, g, b); }
+
+}  // namespace
+
+// What exists before the window: the command objects and what the read learned.
+struct CDeviceMainDlg::Session {
+    std::unique_ptr<CSaveCfg> cmd;
+    std::unique_ptr<CSaveCfg> logCmd;
+    DeviceRecord* record = nullptr;
+    CDeviceInfo* model = nullptr;
+    DeviceReadCapabilities caps;
+    bool online = false;
+    bool rfid = false;
+};
+
+// State of the leave task, which runs on the worker while the prompt's wait dialog shows.
+struct LeaveTaskState {
+    CSaveCfg* cmd = nullptr;
+    bool writeNew = false;
+    wxString failure;
+};
+
+static int32_t LeaveTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
+    auto* state = reinterpret_cast<LeaveTaskState*>(argument);
+    return SendChangedSettingsTask(*state->cmd, state->writeNew, state->failure);
+}
+
+void CDeviceMainDlg::SetTopBarEnabler(std::function<void(bool)> enabler) { TopBarEnabler() = std::move(enabler); }
+
+CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, DeviceRecord* record, bool online, int view,
+                                     int* readFailure) {
+    AssertUiThread();
+    if (readFailure) *readFailure = 0;
+    auto session = std::make_unique<Session>();
+    session->record = record;
+    session->online = online;
+    session->cmd = std::make_unique<CSaveCfg>(online ? record : nullptr);
+    CSaveCfg& cmd = *session->cmd;
+    if (online) {
+        if (!record) {
+            g_lastReadError = 2;
+            if (readFailure) *readFailure = 2;
+            return nullptr;
+        }
+        session->model = record->catalogueModel;
+        session->logCmd = std::make_unique<CSaveCfg>(record);
+        cmd.SetOnline(1);
+        cmd.SetDeviceRecord(record);
+        cmd.LoadEventDescriptions();
+        session->rfid = CDeviceReader::IsRfidRecord(*record);
+        g_reconnectFlag = 0;
+        g_lastReadError = 0;
+        CDeviceReader reader(cmd, record->connectionType == kConnectionNetwork ? session->logCmd.get() : nullptr);
+        CWaitDlg wait(parent);
+        wait.SetTask(session->rfid ? &ReadRfidTask : &ReadTask, reinterpret_cast<intptr_t>(&reader));
+        if (wait.ShowModal() != kWaitResultOk) {
+            if (readFailure) *readFailure = g_lastReadError.load();
+            return nullptr;
+        }
+        session->caps = reader.Capabilities();
+    } else {
+        session->model = record ? record->catalogueModel : nullptr;
+        g_illuminationType = 1;
+        cmd.SetOnline(0);
+        cmd.SetOfflineModel(session->model);
+        cmd.LoadEventDescriptions();
+        if (session->model) cmd.GetDeviceCommands()->LoadFile(session->model->m_link);
+        cmd.GetPageDescription()->Load(cmd.GetPageInfoFileName());
+    }
+    return new CDeviceMainDlg(parent, std::move(session), view);
+}
+
+CDeviceMainDlg::CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> session, int view)
+    : CHalvorBasePage(parent, kTemplate),
+      m_cmd(std::move(session->cmd)),
+      m_logCmd(std::move(session->logCmd)),
+      m_record(session->record),
+      m_model(session->model),
+      m_caps(session->caps),
+      m_online(session->online),
+      m_rfid(session->rfid),
+      m_view(view) {
+    SetBackgroundColor(0xD9D9D9);
+    m_pageCommand = view;
+    m_sizes = ComputeDeviceMainSizes(g_screenWidth, g_controlHeight, m_rfid);
+    Bind(wxEVT_PRIVATE_MESSAGE, &CDeviceMainDlg::OnPrivateMessage, this);
+    m_cmd->UndoList().SetImagePanel(this);
+    CreatePanes();
+    if (m_online) {
+        m_worker.SetRfid(m_rfid);
+        m_worker.Start(*this);
+    }
+    m_liveHeld = false;
+    m_worker.SetInitialised();
+    RecalcLayout();
+}
+
+CDeviceMainDlg::~CDeviceMainDlg() {
+    AssertUiThread();
+    m_abort = 1;
+    m_liveHeld = true;
+    m_worker.Stop();
+    for (CSaveCfg* c : {m_cmd.get(), m_logCmd.get()})
+        if (c && c->Connection()) c->Connection()->SetAbort(true);
+    // The worker may wait for a message box on this thread: keep the events flowing
+    // until it has ended.
+    while (!m_worker.Finished()) {
+        if (wxTheApp) wxTheApp->Yield(true);
+        m_worker.WaitFinished(std::chrono::milliseconds(10));
+    }
+    m_worker.Join();
+    m_cmd->UndoList().SetImagePanel(nullptr);
+    if (m_search) m_search->Destroy();
+    m_search = nullptr;
+    if (m_rightPane) m_rightPane->Destroy();
+    if (m_leftPane) m_leftPane->Destroy();
+    m_rightPane = nullptr;
+    m_leftPane = nullptr;
+    m_logCmd.reset();
+    m_cmd.reset();
+    // The controls of the next window are numbered from the start again.
+    g_controlWindowIds.clear();
+    CCadmriMnt::DeleteInstance();
+}
+
+// ----------------------------------------------------------------------------- panes
+
+void CDeviceMainDlg::CreatePanes() {
+    m_tile = new wxPanel(this, kTile);
+    m_tile->SetBackgroundColour(Rgb(236, 236, 236));
+    m_tileLabel = new wxStaticText(m_tile, wxID_ANY, TileText(), wxPoint(8, 4));
+    m_firstStrip = new CSkinButtonsStatic(this, kFirstStrip);
+    m_secondStrip = new CSkinButtonsStatic(this, kSecondStrip);
+    BuildFirstStrip();
+    BuildSecondStrip();
+    m_rightPane = new CDeviceCfgRightDlg(this, this);
+    m_leftPane = new CDeviceCfgLeftDlg(this, m_cmd.get(), m_rightPane);
+    m_search = new CCmdSearchDlg(this, m_cmd.get());
+    m_search->Hide();
+}
+
+wxString CDeviceMainDlg::TileText() const {
+    const wxString name = m_model ? (m_model->m_name.empty() ? m_model->m_typeName : m_model->m_name)
+                                  : (m_record ? m_record->productName : wxString());
+    if (!m_online || !m_record) return DeviceTileText(TileKind::Offline, name, {}, {}, {}, 0, {});
+    const wxString label = TranslateText(wxT("Serial Number"), wxString(L"序列号"));
+    const wxString serial = m_record->connectionType == kConnectionNetwork && m_record->serialNumber.empty()
+                                ? wxString(m_record->netInfo.serialNumber)
+                                : m_record->serialNumber;
+    switch (m_record->connectionType) {
+    case kConnectionNetwork:
+        return DeviceTileText(TileKind::Network, name, label, serial, {}, 0, wxString(m_record->netInfo.ipAddress));
+    case kConnectionSerial:
+        return DeviceTileText(TileKind::Serial, name, label, serial,
+                              TranslateText(wxT("IDPORT"), wxString(L"端口号")), m_record->serialSettings.port, {});
+    default:
+        return DeviceTileText(TileKind::Usb, name, label, serial, {}, 0, {});
+    }
+}
+
+void CDeviceMainDlg::StyleStrip(CSkinButtonsStatic* strip, int left, int middle, int right) {
+    strip->ReleaseAll();
+    strip->LoadBitmaps(left, middle, right);
+    strip->m_flatColours = true;
+    strip->m_flatNormalBackground = Rgb(236, 236, 236);
+    strip->m_flatSelectedBackground = Rgb(210, 210, 210);
+    strip->m_border = true;
+    strip->m_selectedBorder = false;
+    strip->m_textColour = *wxBLACK;
+    strip->m_selectedTextColour = Rgb(12, 52, 132);
+    strip->SetBackgroundColour(Rgb(236, 236, 236));
+    strip->SetButtonFont(g_skinButtonFont.IsOk() ? g_skinButtonFont : GetFont());
+}
+
+void CDeviceMainDlg::BuildFirstStrip() {
+    StyleStrip(m_firstStrip, 471, 472, 472);
+    struct Def {
+        int id;
+        const wchar_t* key;
+        const wchar_t* text;
+    };
+    std::vector<Def> defs = {{ID_OPEN_FILE, L"ID_CFGMAINDLG_OPEN", L"打开"},
+                             {ID_SAVE_FILE, L"ID_CFGMAINDLG_SAVE", L"保存"},
+                             {ID_COMMAND_SEARCH, L"ID_STRING_CMD_SEARCH", L"查找指令"}};
+    if (m_online) {
+        defs.push_back({ID_DEFAULTS, L"ID_TEXT_SETTINGS_DEFAULT", L"参数默认"});
+        defs.push_back({ID_SAVE_DEVICE, L"ID_CFGMAINDLG_SAVEDEVICE", L"保存到设备"});
+    }
+    wxClientDC dc(g_mainWindow ? g_mainWindow : static_cast<wxWindow*>(this));
+    dc.SetFont(m_firstStrip->ButtonFont());
+    std::vector<wxString> captions;
+    std::vector<int> widths;
+    for (const Def& d : defs) {
+        captions.push_back(TranslateText(d.key, wxString(d.text)));
+        widths.push_back(dc.GetTextExtent(captions.back()).GetWidth());
+    }
+    const int minWidth = g_screenWidth <= 800 ? 60 : ScaleToScreen(80, g_screenWidth);
+    const std::vector<StripButtonPlace> places =
+        FirstStripPlaces(widths, minWidth, ScaleToScreen(10, g_screenWidth), ScaleToScreen(16, g_screenWidth),
+                         m_online ? 4 : -1);
+    const int top = (m_sizes.stripHeight - m_sizes.buttonHeight) / 2;
+    for (size_t i = 0; i < defs.size(); ++i)
+        m_firstStrip->AddButton(defs[i].id, captions[i], captions[i], 1, wxString(), wxString(),
+                                wxRect(places[i].x, top, places[i].width, m_sizes.buttonHeight));
+}
+
+void CDeviceMainDlg::BuildSecondStrip() {
+    StyleStrip(m_secondStrip, 472, 472, 473);
+    if (m_rfid) {
+        m_sizes.secondStripWidth = 0;
+        return;
+    }
+    struct Def {
+        int id;
+        const wchar_t* key;
+        const wchar_t* text;
+    };
+    std::vector<Def> defs = {{ID_PRINT_CODES, L"ID_MENU_EXPORT_PRINT", L"打印设置码"}};
+    if (m_logCmd && m_logCmd->GetLogPortResult()) defs.push_back({ID_DEVICE_LOG, L"ID_MENU_DEVICE_LOG", L"设备日志"});
+    if (m_caps.storedBarcodes) defs.push_back({ID_BATCH_DATA, L"ID_BATCH_DATA", L"获取批量数据"});
+    wxClientDC dc(g_mainWindow ? g_mainWindow : static_cast<wxWindow*>(this));
+    dc.SetFont(m_secondStrip->ButtonFont());
+    std::vector<wxString> captions;
+    std::vector<int> widths;
+    for (const Def& d : defs) {
+        captions.push_back(TranslateText(d.key, wxString(d.text)));
+        widths.push_back(dc.GetTextExtent(captions.back()).GetWidth());
+    }
+    int width = 0;
+    const std::vector<StripButtonPlace> places = SecondStripPlaces(widths, ScaleToScreen(10, g_screenWidth), width);
+    const int top = (m_sizes.stripHeight - m_sizes.buttonHeight) / 2;
+    for (size_t i = 0; i < defs.size(); ++i)
+        m_secondStrip->AddButton(defs[i].id, captions[i], captions[i], 1, i == 0 ? wxT("print1.png") : wxString(),
+                                 i == 0 ? wxT("print0.png") : wxString(),
+                                 wxRect(places[i].x, top, places[i].width, m_sizes.buttonHeight));
+    m_sizes.secondStripWidth = width;
+}
+
+// ----------------------------------------------------------------------------- layout and views
+
+static void Place(wxWindow* window, const PaneRect& r) {
+    if (window && r.placed) window->SetSize(r.x, r.y, std::max(0, r.width), std::max(0, r.height));
+}
+
+void CDeviceMainDlg::RecalcLayout() {
+    if (!m_leftPane) return;
+    const wxSize client = GetClientSize();
+    DeviceMainLayoutInput in;
+    in.left = 2;
+    in.top = 2;
+    in.right = client.x - 2;
+    in.bottom = client.y - 2;
+    // The quick view and the library view arrive with their panes; until then
+    // both show the settings.
+    in.view = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
+    in.fullScreen = m_fullScreenWindow != nullptr;
+    in.rfid = m_rfid;
+    // No image panel exists yet: its place stays empty and the page takes the width.
+    in.imagePanelShown = false;
+    in.libraryPresent = false;
+    in.hasLibraryView = false;
+    in.hasQuickPane = in.hasQuickRight = false;
+    in.quickRightHasContent = false;
+    in.leftWidth = m_leftPane->TitlePanel()->GetPreferredWidth();
+    in.rightPreferredWidth = m_rightPane->GetPreferredWidth();
+    in.sizes = m_sizes;
+    m_layout = ComputeDeviceMainLayout(in);
+    if (in.fullScreen) return;
+    const DeviceMainPanes shown = VisiblePanes(in);
+    m_tile->Show(shown.tile);
+    m_leftPane->Show(shown.leftPane);
+    m_rightPane->Show(shown.rightPane);
+    Place(m_tile, m_layout.tile);
+    Place(m_leftPane, m_layout.leftPane);
+    Place(m_firstStrip, m_layout.firstStrip);
+    Place(m_secondStrip, m_layout.secondStrip);
+    if (m_layout.rightPane.placed) {
+        m_rightPane->SetAutoRelayout(false);
+        Place(m_rightPane, m_layout.rightPane);
+        m_rightPane->SetAutoRelayout(true);
+        m_rightPane->RecalcLayout();
+    }
+    m_leftPane->RecalcLayout();
+    Refresh(false);
+}
+
+void CDeviceMainDlg::SetPageCommand(int view) {
+    AssertUiThread();
+    const int old = m_view;
+    m_view = view;
+    m_pageCommand = view;
+    if (!m_leftPane) return;
+    if (view != old) RecalcLayout();
+}
+
+void CDeviceMainDlg::SetFullScreen(bool on) {
+    CHalvorBase::SetFullScreen(on);
+    if (!on) SetFullScreenWindow(nullptr);
+}
+
+void CDeviceMainDlg::SetFullScreenWindow(wxWindow* window) {
+    AssertUiThread();
+    m_fullScreenWindow = window;
+    const bool show = window == nullptr;
+    for (wxWindow* w : {static_cast<wxWindow*>(m_firstStrip), static_cast<wxWindow*>(m_secondStrip), m_tile,
+                        static_cast<wxWindow*>(m_leftPane), static_cast<wxWindow*>(m_rightPane)})
+        if (w) w->Show(show);
+    if (window) window->SetSize(wxRect(wxPoint(2, 2), GetClientSize() - wxSize(4, 4)));
+    RecalcLayout();
+}
+
+void CDeviceMainDlg::RepaintImageView() {}
+
+int CDeviceMainDlg::ShowImagePanel(bool shown) {
+    if (m_rfid || m_imagePanelShown == shown) return 1;
+    m_imagePanelShown = shown;
+    // The image panel comes with its own subsystem: nothing to show yet.
+    return 0;
+}
+
+void CDeviceMainDlg::EnablePanes(bool enable, bool) {
+    AssertUiThread();
+    m_firstStrip->EnableButtons(enable);
+    m_secondStrip->EnableButtons(enable);
+    if (TopBarEnabler()) TopBarEnabler()(enable);
+}
+
+bool CDeviceMainDlg::OnPageEnter() {
+    if (m_rightPane) m_rightPane->OnPageEnter();
+    return true;
+}
+
+// ----------------------------------------------------------------------------- messages
+
+void CDeviceMainDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
+    switch (e.GetMessage()) {
+    case WM_SKIN_BUTTON_CLICK: {
+        const auto* at = reinterpret_cast<const ScreenPoint*>(e.GetLParam());
+        wxPoint point;
+        if (at) point = wxPoint(at->x, at->y);
+        OnSkinButton(int(e.GetWParam()), at ? &point : nullptr);
+        break;
+    }
+    case WM_DEVICE_SAVE_DONE:
+        OnSaveDone();
+        break;
+    case kMsgShowSetting:
+        OnShowSetting(e.GetWParam() ? *reinterpret_cast<const wxString*>(e.GetWParam()) : wxString(),
+                      reinterpret_cast<CCmdNameXmlInfo*>(e.GetLParam()));
+        break;
+    case WM_LIBRARY_VIEW_CHANGED:
+    case WM_LIBRARY_SELECT_CHANGED:
+    case WM_REGION_MODE_CHANGED:
+    case WM_IMAGE_ROI_CHANGED:
+    case WM_REGION_DISPLAY:
+        // Their panes (library view and strip, image panel) do not exist in this
+        // window yet: nothing to refresh.
+        break;
+    default:
+        e.Skip();
+        break;
+    }
+}
+
+void CDeviceMainDlg::OnShowSetting(const wxString& pageName, CCmdNameXmlInfo* item) {
+    AssertUiThread();
+    if (pageName.empty() || !m_leftPane) return;
+    CCfgTitlePanelMntInfo& list = m_leftPane->TitlePanel()->List();
+    CCfgTitlePanelInfo* node = list.SelectByPageName(pageName);
+    if (!node) return;
+    Refresh();
+    if (item && item->m_control)
+        if (auto* control = dynamic_cast<CControlBase*>(item->m_control)) control->FocusValue();
+    const int settingsView = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
+    if (m_view != settingsView && g_mainWindow) PostPrivateMessage(g_mainWindow, WM_SKIN_BUTTON_CLICK, settingsView, 0);
+}
+
+// ----------------------------------------------------------------------------- commands
+
+void CDeviceMainDlg::ShowMessage(const wxString& text) { UiServices().MessageBox(text, wxT("Vendrix"), MB_OK); }
+
+void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
+    AssertUiThread();
+    switch (id) {
+    case ID_OPEN_FILE:
+        LoadSettingsFile();
+        break;
+    case ID_SAVE_FILE:
+        SaveSettingsFile();
+        break;
+    case ID_COMMAND_SEARCH:
+        ShowCommandSearch();
+        break;
+    case ID_DEFAULTS: {
+        if (!m_online) break;
+        const std::vector<std::pair<int, wxString>> items = {
+            {ID_LOAD_FACTORY, TranslateText(wxT("ID_CFGMAINDLG_DEFAULT"), wxString(L"加载出厂"))},
+            {ID_LOAD_USER, TranslateText(wxT("ID_CFGMAINDLG_LOAD_USERDEF"), wxString(L"加载用户"))},
+            {ID_SAVE_USER, TranslateText(wxT("ID_CFGMAINDLG_SAVE_USERDEF"), wxString(L"保存用户默认"))}};
+        const wxPoint point = at ? *at : wxGetMousePosition();
+        if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
+        break;
+    }
+    case ID_SAVE_DEVICE:
+        if (m_online) SaveToDevice();
+        break;
+    default:
+        // Printing, the device log and stored data come with their own dialogs.
+        break;
+    }
+}
+
+void CDeviceMainDlg::OnCommandId(int id) {
+    AssertUiThread();
+    switch (id) {
+    case ID_LOAD_FACTORY:
+        AskFactoryDefaults();
+        break;
+    case ID_LOAD_USER:
+        AskUserDefaults();
+        break;
+    case ID_SAVE_USER:
+        if (m_online) m_worker.Request(DeviceRequest::SaveUserDefaults);
+        break;
+    case ID_EXPORT_SETTINGS:
+        SaveSettingsFile();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDeviceMainDlg::LoadSettingsFile() {
+    const wxString path = DeviceWindowPrompts().ChooseSettingsFile(this, false);
+    if (path.empty()) return;
+    if (!m_cmd->LoadFromFile(path)) {
+        // What was wrong with the file (a value that would add commands, say) follows the message.
+        wxString text = TranslateText(wxT("ID_DEVICE_DLG_OPEN_CFG_ERROR"), wxString(L"配置文件错误!"));
+        for (const wxString& failure : m_cmd->GetFailureList()) text += wxT("\n") + failure;
+        ShowMessage(text);
+        return;
+    }
+    m_cmd->ApplyLoadedValuesToItems();
+    DeviceWindowPrompts().ShowTimedMessage(this, TranslateText(wxT("ID_DEVICE_LOAD_SUCCESS"), wxString(L"导入配置成功")),
+                                           5);
+}
+
+void CDeviceMainDlg::SaveSettingsFile() {
+    wxString message;
+    if (!m_cmd->ValidateCropBounds(message)) {
+        ShowMessage(message);
+        return;
+    }
+    const wxString path = DeviceWindowPrompts().ChooseSettingsFile(this, true);
+    if (path.empty()) return;
+    // A file that could not be written must not pass for a saved one.
+    if (!m_cmd->SaveToFile(path))
+        ShowMessage(TranslateText(wxT("ID_SAVE_FILE_ERROR"), wxString(L"保存配置文件失败!")) + wxT("\n") + path);
+}
+
+void CDeviceMainDlg::AskFactoryDefaults() {
+    if (!m_online) return;
+    if (UiServices().MessageBox(TranslateText(wxT("ID_TEXT_DEFAULT_PWD_INFO1"),
+                                              wxString(L"恢复出厂默认,接口类型等会恢复默认,是否确定?")),
+                                wxT("Vendrix"), MB_OKCANCEL) == IDOK)
+        m_worker.Request(DeviceRequest::FactoryDefaults);
+}
+
+void CDeviceMainDlg::AskUserDefaults() {
+    if (!m_online) return;
+    if (UiServices().MessageBox(TranslateText(wxT("ID_CFGMAINDLG_LOAD_USERDEF_INFO"),
+                                              wxString(L"加载用户默认,接口类型等会恢复默认,是否确定?")),
+                                wxT("Vendrix"), MB_OKCANCEL) == IDOK)
+        m_worker.Request(DeviceRequest::UserDefaults);
+}
+
+void CDeviceMainDlg::ShowCommandSearch() {
+    if (!m_search) return;
+    wxBusyCursor busy;
+    m_search->ShowAt(wxGetMousePosition());
+}
+
+void CDeviceMainDlg::PlaceNearCursor(wxWindow* dialog) {
+    if (!dialog) return;
+    const wxPoint cursor = ScreenToClient(wxGetMousePosition());
+    const wxSize size = dialog->GetSize(), client = GetClientSize();
+    const PopupPlace p = PlaceNearCursorAt(cursor.x, cursor.y, size.x, size.y, client.x, client.y);
+    dialog->Move(ClientToScreen(wxPoint(p.x, p.y)));
+    dialog->Show();
+}
+
+// ----------------------------------------------------------------------------- saving
+
+void CDeviceMainDlg::SaveToDevice() {
+    AssertUiThread();
+    CPageMntXmlInfo* pages = m_cmd->GetPageDescription();
+    if (!m_kbwporLooked) {
+        m_kbwporItem = pages->FindCommand(wxT("KBWPOR"));
+        m_kbwporLooked = true;
+    }
+    wxString message;
+    if (!m_cmd->ValidateCropBounds(message)) {
+        ShowMessage(message);
+        return;
+    }
+    m_interfaceChanged = false;
+    m_returnHome = false;
+    auto changed = [](const CCmdNameXmlInfo* item) { return item && item->m_currentValue != item->m_savedValue; };
+    bool interface13 = false;
+    SaveCheckInput in;
+    in.interfaceChanged = m_cmd->CheckInterfaceChange(interface13);
+    in.serialChanged = !in.interfaceChanged && m_cmd->HasSerialSettingChange();
+    const CCmdNameXmlInfo* interf = pages->FindCommand(wxT("INTERF"));
+    in.hasInterfItem = interf != nullptr;
+    if (interf) in.interfValue = interf->m_currentValue;
+    in.kbwporChanged = changed(m_kbwporItem);
+    in.network = m_record && m_record->connectionType == kConnectionNetwork;
+    in.bocusbChanged = changed(pages->FindCommand(wxT("BOCUSB")));
+    const SavePrompt prompt = SavePromptFor(in);
+    if (prompt.Asks()) {
+        if (UiServices().MessageBox(TranslateText(prompt.key, prompt.text), wxT("Vendrix"), MB_OKCANCEL) != IDOK) return;
+        m_interfaceChanged = prompt.interfaceChanged;
+        m_returnHome = prompt.returnHome;
+    }
+    m_worker.Request(DeviceRequest::Save);
+}
+
+void CDeviceMainDlg::OnSaveDone() {
+    AssertUiThread();
+    m_cmd->ApplyValueMapToItems(false, nullptr);
+    ShowMessage(TranslateText(wxT("ID_SAVE_OK"), wxString(L"保存成功!")));
+}
+
+void CDeviceMainDlg::PostHome() {
+    if (g_mainWindow) PostPrivateMessage(g_mainWindow, WM_SKIN_BUTTON_CLICK, kHomeButton, 0);
+}
+
+void CDeviceMainDlg::RunPendingSave() {
+    if (m_cmd->WriteSettingsToDevice(false, true, false)) {
+        if (m_cmd->GetLinkChangeFlag() || m_returnHome) PostHome();
+        else PostPrivateMessage(this, WM_DEVICE_SAVE_DONE, 0, 0);
+        return;
+    }
+    // Shown on the user-interface thread by the services; the undo list stays.
+    ShowMessage(SaveFailureText(m_cmd->GetFailureList()));
+}
+
+bool CDeviceMainDlg::RunDefaultsCommand(const wxString& command) {
+    wxString value;
+    bool got = false;
+    const int8_t status = m_cmd->QueryValueStatus(command, value, &got, wxT("@"));
+    if (!got || status == 1) return false;
+    m_cmd->UndoList().Clear();
+    // The message shows before the main window leaves for the home page.
+    ShowMessage(TranslateText(wxT("ID_CFG_MAIN_ERROR_RETURN"), wxString(L"参数改变,将退到主界面!")));
+    PostHome();
+    return true;
+}
+
+void CDeviceMainDlg::RunSaveUserDefaults() {
+    wxString value;
+    bool got = false;
+    if (m_cmd->QueryValue(wxT("CUSSAV"), wxEmptyString, value, &got, wxT("@"), true))
+        ShowMessage(TranslateText(wxT("ID_SAVE_USER_OK"), wxString(L"保存用户默认成功!")));
+    else
+        ShowMessage(TranslateText(wxT("ID_SAVE_USER_ERROR"), wxString(L"保存用户默认失败!")));
+}
+
+// ----------------------------------------------------------------------------- worker steps
+
+bool CDeviceMainDlg::Reconnect() { return false; }
+
+bool CDeviceMainDlg::RunPendingWait() {
+    bool worked = false;
+    // Back from standby: a serial or USB link is opened anew (network links reconnect themselves).
+    if (g_reconnectFlag.exchange(0) && m_record && m_record->connectionType != kConnectionNetwork) {
+        m_cmd->CloseDevice(0);
+        m_cmd->OpenDevice(m_record, 0);
+        worked = true;
+    }
+    return m_cmd->RunPendingWait() || worked;
+}
+
+void CDeviceMainDlg::RunRequest(DeviceRequest request) {
+    switch (request) {
+    case DeviceRequest::Save:
+        RunPendingSave();
+        break;
+    case DeviceRequest::FactoryDefaults:
+        if (!RunDefaultsCommand(wxT("FACDEF")))
+            ShowMessage(TranslateText(wxT("ID_LOAD_DEFAULT_ERROR"), wxString(L"导入出厂默认失败!")));
+        break;
+    case DeviceRequest::UserDefaults:
+        if (!RunDefaultsCommand(wxT("CUSDEF")))
+            ShowMessage(TranslateText(wxT("ID_LOAD_USER_ERROR"), wxString(L"导入用户默认失败!")));
+        break;
+    case DeviceRequest::SaveUserDefaults:
+        RunSaveUserDefaults();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDeviceMainDlg::QueueCommand(const wxString& text) { QueueLiveCommand(text); }
+
+void CDeviceMainDlg::QueueLiveCommand(const wxString& text) {
+    if (m_liveHeld.load() || !m_online) return;
+    {
+        std::lock_guard<std::mutex> guard(m_liveLock);
+        m_live.push_back(text);
+    }
+    m_worker.Wake();
+}
+
+bool CDeviceMainDlg::PollImagePanel() {
+    wxString text;
+    {
+        std::lock_guard<std::mutex> guard(m_liveLock);
+        if (m_liveHeld.load() || m_live.empty()) return false;
+        text = m_live.front();
+        m_live.pop_front();
+    }
+    int n = 0;
+    bool got = false;
+    m_cmd->SendCommand(text.wc_str(), L"", &n, &got, false);
+    ++m_liveSent;
+    return true;
+}
+
+// ----------------------------------------------------------------------------- leaving
+
+bool CDeviceMainDlg::QueryLeave(int) {
+    AssertUiThread();
+    if (!m_online) return true;
+    const auto& changed = m_cmd->UndoList().GetItems();
+    if (changed.empty()) return true;
+    std::vector<UndoSaveRow> rows;
+    for (CCmdNameXmlInfo* item : changed) rows.push_back({item->GetCaption(), item->GetValueText(item->m_currentValue)});
+    const int answer = DeviceWindowPrompts().AskToKeepChanges(this, rows);
+    if (answer != CUndoSaveInfoDlg::kResultYes && answer != CUndoSaveInfoDlg::kResultNo) return false;
+    m_abort = 1;
+    {
+        std::lock_guard<std::mutex> guard(m_liveLock);
+        m_live.clear();
+    }
+    LeaveTaskState state;
+    state.cmd = m_cmd.get();
+    state.writeNew = answer == CUndoSaveInfoDlg::kResultYes;
+    {
+        CWaitDlg wait(g_mainWindow ? g_mainWindow : GetParent());
+        wait.SetRunner(m_cmd.get());
+        wait.SetTask(&LeaveTask, reinterpret_cast<intptr_t>(&state));
+        wait.ShowModal();
+    }
+    // The device did not take everything: say what before the window goes.
+    if (!state.failure.empty()) ShowMessage(state.failure);
+    m_cmd->UndoList().Clear();
+    return true;
+}
+
+bool CDeviceMainDlg::OnPageLeave() {
+    AssertUiThread();
+    m_abort = 1;
+    m_liveHeld = true;
+    if (m_rightPane) m_rightPane->OnPageLeave();
+    if (m_cmd->Connection()) m_cmd->Connection()->SetAbort(true);
+    m_worker.Stop();
+    return true;
+}

@@ -1,0 +1,190 @@
+#pragma once
+// The configuration window of one device, shown in the main window's page area:
+// the device tile, the navigation column, the page of the chosen node and the two
+// button strips. Online, the device is read in a modal wait dialog before the
+// window exists, and afterwards one worker thread performs every exchange with
+// the device; offline, the values come from the model's settings file and no
+// worker runs.
+#include "connection/UndoMntCmd.h"
+#include "devicewindow/DeviceCfgPanes.h"
+#include "pages/devicemain/DeviceMainLayout.h"
+#include "pages/devicemain/DeviceReader.h"
+#include "pages/devicemain/DeviceWorker.h"
+#include "shell/widgets/HalvorBaseDlg.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class CCmdNameXmlInfo;
+class CCmdSearchDlg;
+class CDeviceInfo;
+class CPrivateMessageEvent;
+class CSaveCfg;
+class CSkinButtonsStatic;
+class wxStaticText;
+struct DeviceRecord;
+
+// Private messages of the configuration window.
+enum : int {
+    WM_LIBRARY_VIEW_CHANGED = 1174,
+    WM_REGION_DISPLAY = 1184,
+    WM_DEVICE_SAVE_DONE = 1186,
+    WM_SELF_LEARNING_DONE = 1216,
+    WM_LIBRARY_SELECT_CHANGED = 3354,
+    WM_REGION_MODE_CHANGED = 10585,
+    WM_IMAGE_ROI_CHANGED = 10586,
+};
+
+class CDeviceMainDlg : public CHalvorBasePage, public IDeviceCfgHost, private IDeviceWorkerSteps,
+                       private ICommandQueue {
+public:
+    enum : int { kTemplate = 133, kFirstStrip = 1548, kSecondStrip = 1551, kTile = 1585 };
+    enum : int {
+        ID_OPEN_FILE = 32795,
+        ID_SAVE_FILE = 32794,
+        ID_COMMAND_SEARCH = 32784,
+        ID_DEFAULTS = 32789,
+        ID_SAVE_DEVICE = 32790,
+        ID_PRINT_CODES = 32855,
+        ID_DEVICE_LOG = 32860,
+        ID_BATCH_DATA = 32861,
+        ID_LOAD_FACTORY = 32793,
+        ID_LOAD_USER = 32792,
+        ID_SAVE_USER = 32791,
+        ID_LIBRARY_ENABLE = 32819,
+        ID_EXPORT_SETTINGS = 32853,
+        ID_EXPORT_CODES = 32854,
+    };
+    static constexpr int kHomeButton = 3020;
+
+    // Online: reads the device in a modal wait dialog and makes the window only
+    // when the read succeeded; otherwise null with `readFailure` 1 (the device
+    // could not be opened) or 2. Offline (`online` false) the record's catalogue
+    // model gives the values. `view` is the view shown first.
+    static CDeviceMainDlg* Open(wxWindow* parent, DeviceRecord* record, bool online, int view, int* readFailure);
+    ~CDeviceMainDlg() override;
+
+    // Page operations of the main window.
+    void RecalcLayout() override;
+    void SetPageCommand(int view) override;
+    bool QueryLeave(int reason) override;
+    bool OnPageLeave() override;
+    bool OnPageEnter() override;
+    void SetFullScreen(bool on) override;
+    // Hands the whole client area to `window` (null gives it back).
+    void SetFullScreenWindow(wxWindow* window);
+
+    // IDeviceCfgHost
+    void RepaintImageView() override;
+    int ShowImagePanel(bool shown) override;
+    bool IsRfid() const override { return m_rfid; }
+    bool ImagePanelShown() const override { return m_imagePanelShown; }
+
+    void EnablePanes(bool enable, bool enableQuickRight);
+    // A live command for the device, sent by the worker one at a time; dropped
+    // before initialisation and after the window was left.
+    void QueueLiveCommand(const wxString& text);
+
+    // The user's commands (strip buttons, menu commands).
+    void OnSkinButton(int id, const wxPoint* at);
+    void OnCommandId(int id);
+    void SaveToDevice();
+    void LoadSettingsFile();
+    void SaveSettingsFile();
+    void AskFactoryDefaults();
+    void AskUserDefaults();
+    void ShowCommandSearch();
+    void PlaceNearCursor(wxWindow* dialog);
+    void OnShowSetting(const wxString& pageName, CCmdNameXmlInfo* item);
+    void OnSaveDone();
+
+    // Who enables the main window's top-bar buttons (the program installs it).
+    static void SetTopBarEnabler(std::function<void(bool)> enabler);
+
+    bool IsOnline() const { return m_online; }
+    int View() const { return m_view; }
+    CSaveCfg& Command() { return *m_cmd; }
+    CSaveCfg* LogCommand() { return m_logCmd.get(); }
+    const DeviceReadCapabilities& Capabilities() const { return m_caps; }
+    CDeviceWorker& Worker() { return m_worker; }
+    CSkinButtonsStatic* FirstStrip() const { return m_firstStrip; }
+    CSkinButtonsStatic* SecondStrip() const { return m_secondStrip; }
+    wxWindow* Tile() const { return m_tile; }
+    wxStaticText* TileLabel() const { return m_tileLabel; }
+    CDeviceCfgLeftDlg* LeftPane() const { return m_leftPane; }
+    CDeviceCfgRightDlg* RightPane() const { return m_rightPane; }
+    CCmdSearchDlg* CommandSearch() const { return m_search; }
+    const DeviceMainLayout& LastLayout() const { return m_layout; }
+    const DeviceMainSizes& Sizes() const { return m_sizes; }
+    // Live commands sent by the worker so far.
+    size_t LiveCommandsSent() const { return m_liveSent.load(); }
+
+private:
+    struct Session;
+    CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> session, int view);
+
+    void CreatePanes();
+    void BuildFirstStrip();
+    void BuildSecondStrip();
+    void StyleStrip(CSkinButtonsStatic* strip, int left, int middle, int right);
+    wxString TileText() const;
+    void OnPrivateMessage(CPrivateMessageEvent& e);
+    void ShowMessage(const wxString& text);
+    void PostHome();
+
+    // IDeviceWorkerSteps (worker thread)
+    bool Reconnect() override;
+    bool RunPendingWait() override;
+    void RunRequest(DeviceRequest request) override;
+    bool PollReadTest() override { return false; }
+    bool PollRfid() override { return false; }
+    bool PollAttached(bool& consoleAttached) override {
+        consoleAttached = false;
+        return false;
+    }
+    bool PollImagePanel() override;
+    void RunPendingSave();
+    bool RunDefaultsCommand(const wxString& command);
+    void RunSaveUserDefaults();
+
+    // ICommandQueue: the temporary "#" commands of changed settings.
+    void QueueCommand(const wxString& text) override;
+
+    std::unique_ptr<CSaveCfg> m_cmd;
+    std::unique_ptr<CSaveCfg> m_logCmd;
+    DeviceRecord* m_record = nullptr;
+    CDeviceInfo* m_model = nullptr;
+    DeviceReadCapabilities m_caps;
+    bool m_online = false;
+    bool m_rfid = false;
+    int m_view = kViewSettings;
+    bool m_imagePanelShown = true;
+    wxWindow* m_fullScreenWindow = nullptr;
+    DeviceMainSizes m_sizes;
+    DeviceMainLayout m_layout;
+
+    CSkinButtonsStatic* m_firstStrip = nullptr;
+    CSkinButtonsStatic* m_secondStrip = nullptr;
+    wxWindow* m_tile = nullptr;
+    wxStaticText* m_tileLabel = nullptr;
+    CDeviceCfgLeftDlg* m_leftPane = nullptr;
+    CDeviceCfgRightDlg* m_rightPane = nullptr;
+    CCmdSearchDlg* m_search = nullptr;
+
+    // Worker state: request flags live in the worker; these are the save's.
+    CDeviceWorker m_worker;
+    std::atomic<bool> m_interfaceChanged{false};
+    std::atomic<bool> m_returnHome{false};
+    std::atomic<int32_t> m_abort{0};
+    CCmdNameXmlInfo* m_kbwporItem = nullptr;
+    bool m_kbwporLooked = false;
+
+    // The live queue: filled on the user-interface thread, sent by the worker.
+    std::mutex m_liveLock;
+    std::deque<wxString> m_live;
+    std::atomic<bool> m_liveHeld{true};
+    std::atomic<size_t> m_liveSent{0};
+};

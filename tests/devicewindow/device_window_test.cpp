@@ -1,0 +1,625 @@
+// The configuration window end to end under Xvfb: opened through the main
+// window's dispatch on the scanner simulator over a pseudo-terminal ("serial")
+// and over TCP ("tcp"), read in the wait dialog, edited, saved to the device and
+// to settings files, defaults restored and left with each answer of the prompt.
+#include "SimLink.h"
+#include "WidgetTestSupport.h"
+#include "app/MainIds.h"
+#include "app/VendrixDlg.h"
+#include "common/Artifacts.h"
+#include "common/RecordingUiServices.h"
+#include "common/ScreenCapture.h"
+#include "common/TestEnvironment.h"
+#include "connection/DeviceInfo.h"
+#include "connection/OutSaveCmdMnt.h"
+#include "connection/SaveCfg.h"
+#include "controls/ControlRegistration.h"
+#include "devicewindow/DeviceMainDlg.h"
+#include "devicewindow/DeviceWindowPrompts.h"
+#include "pages/CfgTitlePanelMntInfo.h"
+#include "pages/CmdNameXmlInfo.h"
+#include "pages/PageMntXmlInfo.h"
+#include "pages/TabPageNodeXmlInfo.h"
+#include "pages/TransCmdInfo.h"
+#include "pages/ui/CmdSearchDlg.h"
+#include "pages/ui/ControlBase.h"
+#include "pages/ui/CfgTitlePanelStatic.h"
+#include "pages/ui/PageDlg.h"
+#include "shell/Globals.h"
+#include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/SkinButtonsStatic.h"
+#include "sim/ScannerSim.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Answers the window's modal choices as a user would, and records them.
+class CTestPrompts : public IDeviceWindowPrompts {
+public:
+    CTestPrompts() { InstallDeviceWindowPrompts(this); }
+    ~CTestPrompts() override { InstallDeviceWindowPrompts(nullptr); }
+    wxString ChooseSettingsFile(wxWindow*, bool save) override {
+        fileDialogs.push_back(save);
+        if (files.empty()) return wxString();
+        const wxString f = files.front();
+        files.pop_front();
+        return f;
+    }
+    int ShowDefaultsMenu(wxWindow*, const wxPoint& at, const std::vector<std::pair<int, wxString>>& items) override {
+        menuPoints.push_back(at);
+        menuItems = items;
+        if (menuAnswers.empty()) return 0;
+        const int a = menuAnswers.front();
+        menuAnswers.pop_front();
+        return a;
+    }
+    int AskToKeepChanges(wxWindow*, const std::vector<UndoSaveRow>& rows) override {
+        leaveRows.push_back(rows);
+        return leaveAnswer;
+    }
+    void ShowTimedMessage(wxWindow*, const wxString& text, int seconds) override {
+        timed.push_back(text);
+        timedSeconds = seconds;
+    }
+    std::deque<wxString> files;
+    std::vector<bool> fileDialogs;
+    std::deque<int> menuAnswers;
+    std::vector<wxPoint> menuPoints;
+    std::vector<std::pair<int, wxString>> menuItems;
+    int leaveAnswer = CUndoSaveInfoDlg::kResultCancel;
+    std::vector<std::vector<UndoSaveRow>> leaveRows;
+    std::vector<wxString> timed;
+    int timedSeconds = 0;
+};
+
+std::string Body(const std::string& frame) { return frame.size() > 7 ? frame.substr(6, frame.size() - 7) : frame; }
+
+// The batches the writer must send for a change list: each command adds its
+// length, the following one's length is looked ahead, and a batch leaves when
+// the count would reach the buffer size less 50.
+std::vector<std::string> ExpectedBatches(const std::vector<std::string>& commands, int bufferSize) {
+    std::vector<std::string> batches;
+    std::string batch;
+    int count = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        batch += (batch.empty() ? "@" : ";") + commands[i];
+        count += static_cast<int>(commands[i].size()) + 1;
+        const int next = i + 1 < commands.size() ? static_cast<int>(commands[i + 1].size()) + 1 : 0;
+        if (i + 1 == commands.size() || count + next >= bufferSize - 50) {
+            batches.push_back(batch + ";");
+            batch.clear();
+            count = 0;
+        }
+    }
+    return batches;
+}
+
+class DeviceWindow : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        testenv::InstallProgramFiles(true);
+        g_programDir.clear();
+        g_settingsDir.clear();
+        COutSaveCmdMnt::Instance().Load();
+        ASSERT_TRUE(CTransCmdInfo::Instance().Load());
+        RegisterSettingControls();
+        serial_ = std::string(GetParam()) == "serial";
+        for (const sim::SimCommand& c :
+             {sim::SimCommand{"IMGGWH", "640W480H", "", "", sim::SimCommand::ReadOnly},
+              sim::SimCommand{"IMGGBD", "8", "", "", sim::SimCommand::ReadOnly},
+              sim::SimCommand{"FACDEF", "", "", "", sim::SimCommand::ReadOnly},
+              sim::SimCommand{"CUSDEF", "", "", "", sim::SimCommand::Nak},
+              sim::SimCommand{"CUSSAV", "", "", "", sim::SimCommand::ReadOnly}})
+            sim_.Engine().SetCommand(c);
+        if (serial_) {
+            std::string error;
+            ASSERT_TRUE(simlink::StartSerial(sim_, 244, record_, &error)) << error;
+            record_.serialNumber = wxT("SIM0001");
+        } else {
+            ASSERT_TRUE(sim_.StartTcp());
+            simlink::PointAtTcp(record_, sim_);
+        }
+        record_.productName = wxT("SIM-HS100");
+        model_.m_name = model_.m_key = model_.m_typeName = wxT("SIM-HS100");
+        record_.catalogueModel = &model_;
+        CVendrixDlg::SetDeviceWindowFactory(
+            [](wxWindow* parent, DeviceRecord* record, bool online, int command, int* failure) -> CHalvorBase* {
+                return CDeviceMainDlg::Open(parent, record, online, command, failure);
+            });
+        main_ = new CVendrixDlg();
+        main_->OnInitDialog();
+        main_->Show();
+        widgettest::Pump(50);
+    }
+    void TearDown() override {
+        delete main_;
+        CVendrixDlg::SetDeviceWindowFactory({});
+        record_.catalogueModel = nullptr;
+        sim_.Stop();
+        CTransCmdInfo::Instance().Clear();
+    }
+
+    CDeviceMainDlg* Window() {
+        auto* page = dynamic_cast<CWindowPage*>(main_->DeviceWindow());
+        return page && page->HasWindow() ? dynamic_cast<CDeviceMainDlg*>(page->Page()) : nullptr;
+    }
+    // Clicks "parameter configuration" for the record: the device is read and its window shown.
+    CDeviceMainDlg* OpenWindow(DeviceRecord& record, bool online = true) {
+        const auto start = Clock::now();
+        EXPECT_EQ(main_->OpenDeviceWindow(&record, online, online ? IDB_DEVICE_PARAMETERS : IDB_OFFLINE_CFG), 1);
+        openMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        widgettest::Pump(30);
+        return Window();
+    }
+    std::vector<std::string> Sent() const {
+        std::vector<std::string> bodies;
+        for (const std::string& f : sim_.ReceivedFrames()) bodies.push_back(Body(f));
+        return bodies;
+    }
+    // The permanent frames only: the "#" previews of changed values go out on
+    // their own while the window is open.
+    std::vector<std::string> Written() const {
+        std::vector<std::string> bodies;
+        for (const std::string& b : Sent())
+            if (b.rfind("#", 0) != 0) bodies.push_back(b);
+        return bodies;
+    }
+    CCmdNameXmlInfo* Item(CDeviceMainDlg* w, const wxChar* name) {
+        return w->Command().GetPageDescription()->FindCommand(name);
+    }
+    // Changes a value as its control would and waits until the worker has sent
+    // its "#" preview.
+    void Change(CDeviceMainDlg* w, const wxChar* name, const wxString& value, bool previewed = true) {
+        const size_t sent = w->LiveCommandsSent();
+        ASSERT_NE(Item(w, name), nullptr) << wxString(name);
+        ASSERT_NE(Item(w, name)->m_currentValue, value);
+        Item(w, name)->SetValue(value);
+        if (!previewed) return;
+        ASSERT_TRUE(widgettest::WaitUntil([&] { return w->LiveCommandsSent() == sent + 1; }));
+    }
+    // The change list as the writer takes it: the undo list's order.
+    std::vector<std::string> ChangeList(CDeviceMainDlg* w) {
+        std::vector<std::string> commands;
+        for (const CCmdNameXmlInfo* item : w->Command().UndoList().GetItems())
+            commands.push_back((item->m_commandName + item->m_currentValue).utf8_string());
+        return commands;
+    }
+    bool Said(const wxString& text) {
+        for (const auto& m : ui_.Messages())
+            if (m.text.Contains(text)) return true;
+        return false;
+    }
+    bool WaitForMessage(const wxString& text) {
+        return widgettest::WaitUntil([&] { return Said(text); }, 10000);
+    }
+    void Shot(const std::string& name) {
+        ASSERT_TRUE(testenv::SaveArtifact(testenv::CaptureWindow(main_), "devicewindow",
+                                          std::string(GetParam()) + "_" + name + ".png"));
+    }
+
+    CRecordingUiServices ui_;
+    CTestPrompts prompts_;
+    bool serial_ = false;
+    sim::ScannerSim sim_;
+    CDeviceInfo model_;
+    DeviceRecord record_;
+    CVendrixDlg* main_ = nullptr;
+    double openMs_ = 0;
+};
+
+std::string LinkName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
+
+TEST_P(DeviceWindow, OpensReadInTheWaitDialogWithNavigationPageAndStrips) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr) << (ui_.messages.empty() ? "" : ui_.messages.back().text.utf8_string());
+    std::printf("[ figure ] %s click-to-window %.0f ms\n", GetParam(), openMs_);
+    EXPECT_EQ(main_->Dispatcher().CurrentPage(), main_->DeviceWindow());
+    EXPECT_TRUE(w->IsShownOnScreen());
+    const std::vector<std::string> sent = Sent();
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 4),
+              (std::vector<std::string>{"@*;", "@&;", "@^;", "@BUFQRY;"}));
+    // The navigation column and the page of its default node.
+    EXPECT_FALSE(w->LeftPane()->TitlePanel()->List().m_nodes.empty());
+    ASSERT_NE(w->RightPane()->CurrentPage(), nullptr);
+    EXPECT_TRUE(w->RightPane()->CurrentPage()->IsShown());
+    // Online: open, save, find, defaults, save to device; the print button beside.
+    std::vector<int> ids;
+    for (CSkinButton* b : w->FirstStrip()->Buttons()) ids.push_back(b->GetButtonId());
+    EXPECT_EQ(ids, (std::vector<int>{CDeviceMainDlg::ID_OPEN_FILE, CDeviceMainDlg::ID_SAVE_FILE,
+                                     CDeviceMainDlg::ID_COMMAND_SEARCH, CDeviceMainDlg::ID_DEFAULTS,
+                                     CDeviceMainDlg::ID_SAVE_DEVICE}));
+    ASSERT_FALSE(w->SecondStrip()->Buttons().empty());
+    EXPECT_EQ(w->SecondStrip()->Buttons()[0]->GetButtonId(), CDeviceMainDlg::ID_PRINT_CODES);
+    EXPECT_TRUE(w->TileLabel()->GetLabel().Contains(wxT("SIM0001")));
+    // The panes sit where the layout puts them, inside the window.
+    const wxRect client(wxPoint(0, 0), w->GetClientSize());
+    for (wxWindow* pane : {static_cast<wxWindow*>(w->LeftPane()), static_cast<wxWindow*>(w->RightPane()),
+                           static_cast<wxWindow*>(w->FirstStrip()), w->Tile()}) {
+        EXPECT_TRUE(client.Contains(pane->GetRect())) << pane->GetRect().x << "," << pane->GetRect().y;
+        EXPECT_GT(pane->GetSize().x, 0);
+    }
+    EXPECT_LT(w->LeftPane()->GetRect().GetRight(), w->RightPane()->GetRect().GetLeft());
+    Shot("opened");
+}
+
+TEST_P(DeviceWindow, SaveToDeviceSendsThePredictedBatchesThenReportsSuccess) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    Change(w, wxT("SCNTMO"), wxT("6000"));
+    Change(w, wxT("BEPFQ1"), wxT("3000"));
+    Change(w, wxT("C12MIN"), wxT("5"));
+    EXPECT_EQ(ChangeList(w), (std::vector<std::string>{"SCNTMO6000", "BEPFQ13000", "C12MIN5"}));
+    const std::vector<std::string> batches = ExpectedBatches(ChangeList(w), w->Command().GetDeviceBufferSize());
+    sim_.ClearReceived();
+    const auto start = Clock::now();
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!")));
+    std::printf("[ figure ] %s save %.0f ms\n", GetParam(),
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const std::vector<std::string> sent = Written();
+    std::vector<std::string> expected = batches;
+    expected.push_back("@*;");
+    ASSERT_GE(sent.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + expected.size()), expected);
+    EXPECT_EQ(sim_.Engine().Current("SCNTMO"), "6000");
+    EXPECT_EQ(w->Command().UndoList().GetCount(), 0u);
+    Shot("saved");
+}
+
+TEST_P(DeviceWindow, RefusedCommandIsNamedAndTheChangesStay) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    Change(w, wxT("SCNTMO"), wxT("6000"));
+    sim_.Engine().SetCommand({"C12MIN", "1", "1", "1-80", sim::SimCommand::Nak});
+    Change(w, wxT("C12MIN"), wxT("5"));
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(WaitForMessage(wxString(L"保存失败")));
+    EXPECT_TRUE(Said(wxT(":[C12MIN")));
+    EXPECT_FALSE(Said(wxString(L"保存成功!")));
+    EXPECT_EQ(w->Command().UndoList().GetCount(), 2u);
+    ASSERT_NE(Window(), nullptr);
+}
+
+TEST_P(DeviceWindow, SettingsFileGivesAnotherWindowTheSameChangesAndFrames) {
+    const wxString file = wxString::FromUTF8(testenv::SettingsDir()) + wxT("/saved.xml");
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    Change(w, wxT("SCNTMO"), wxT("6000"));
+    Change(w, wxT("BEPFQ1"), wxT("3000"));
+    // Cancelled dialogs change nothing.
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_FILE, nullptr);
+    w->OnSkinButton(CDeviceMainDlg::ID_OPEN_FILE, nullptr);
+    EXPECT_EQ(prompts_.fileDialogs, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(wxFileName::FileExists(file));
+    EXPECT_TRUE(ui_.Messages().empty());
+    prompts_.files = {file};
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_FILE, nullptr);
+    ASSERT_TRUE(wxFileName::FileExists(file));
+
+    // Another device state: the values differ from both the file and the first device.
+    sim_.Engine().SetCommand({"SCNTMO", "7000", "5000", "0-60000", sim::SimCommand::Ok});
+    sim_.Engine().SetCommand({"BEPFQ1", "2800", "2700", "20-20000", sim::SimCommand::Ok});
+    w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Command().UndoList().GetCount(), 0u);
+    prompts_.files = {file};
+    w->OnSkinButton(CDeviceMainDlg::ID_OPEN_FILE, nullptr);
+    ASSERT_EQ(prompts_.timed.size(), 1u);
+    EXPECT_EQ(prompts_.timed[0], wxString(L"导入配置成功"));
+    EXPECT_EQ(prompts_.timedSeconds, 5);
+    EXPECT_EQ(Item(w, wxT("SCNTMO"))->m_currentValue, wxT("6000"));
+    EXPECT_EQ(Item(w, wxT("BEPFQ1"))->m_currentValue, wxT("3000"));
+    std::vector<std::string> changes = ChangeList(w);
+    std::sort(changes.begin(), changes.end());
+    EXPECT_EQ(changes, (std::vector<std::string>{"BEPFQ13000", "SCNTMO6000"}));
+    const std::vector<std::string> batches = ExpectedBatches(ChangeList(w), w->Command().GetDeviceBufferSize());
+    sim_.ClearReceived();
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!")));
+    const std::vector<std::string> sent = Written();
+    ASSERT_GE(sent.size(), batches.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + batches.size()), batches);
+}
+
+TEST_P(DeviceWindow, FileWhoseValueWouldAddCommandsIsRefusedWhole) {
+    const std::string file = testenv::SettingsDir() + "/inject.xml";
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"SIM-HS100\">"
+                           "<Command CommandName=\"BEPFQ1\" Value=\"3000\"/>"
+                           "<Command CommandName=\"SCNTMO\" Value=\"1;FACDEF\"/></Tambel>\n";
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    prompts_.files = {wxString::FromUTF8(file)};
+    w->OnSkinButton(CDeviceMainDlg::ID_OPEN_FILE, nullptr);
+    EXPECT_TRUE(Said(wxString(L"配置文件错误!")));
+    EXPECT_TRUE(Said(wxT("SCNTMO")));
+    EXPECT_TRUE(prompts_.timed.empty());
+    EXPECT_EQ(Item(w, wxT("BEPFQ1"))->m_currentValue, wxT("2700"));
+    EXPECT_EQ(Item(w, wxT("SCNTMO"))->m_currentValue, wxT("5000"));
+    EXPECT_EQ(w->Command().UndoList().GetCount(), 0u);
+}
+
+TEST_P(DeviceWindow, LeavingAsksToKeepUndoOrStay) {
+    struct Case {
+        int answer;
+        bool windowStays;
+        const char* sentValue;  // the SCNTMO value written while leaving, "" none
+    } cases[] = {
+        {CUndoSaveInfoDlg::kResultCancel, true, ""},
+        {CUndoSaveInfoDlg::kResultYes, false, "SCNTMO6000"},
+        {CUndoSaveInfoDlg::kResultNo, false, "SCNTMO5000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        sim_.Engine().SetCommand({"SCNTMO", "5000", "5000", "0-60000", sim::SimCommand::Ok});
+        CDeviceMainDlg* w = OpenWindow(record_);
+        ASSERT_NE(w, nullptr);
+        Change(w, wxT("SCNTMO"), wxT("6000"));
+        sim_.ClearReceived();
+        prompts_.leaveAnswer = c.answer;
+        prompts_.leaveRows.clear();
+        main_->Dispatcher().OnSkinButtonClick(IDB_HOME);
+        widgettest::Pump(20);
+        ASSERT_EQ(prompts_.leaveRows.size(), 1u);
+        ASSERT_EQ(prompts_.leaveRows[0].size(), 1u);
+        EXPECT_EQ(Window() != nullptr, c.windowStays);
+        bool wrote = false;
+        for (const std::string& body : Sent()) wrote |= body.find(c.sentValue) != std::string::npos && *c.sentValue;
+        EXPECT_EQ(wrote, *c.sentValue != 0);
+        if (!c.windowStays) {
+            EXPECT_EQ(main_->Dispatcher().CurrentPage(), main_->HomePage());
+            // The controls of the next window are numbered from the start again.
+            EXPECT_TRUE(g_controlWindowIds.empty());
+        }
+    }
+}
+
+TEST_P(DeviceWindow, DefaultsMenuRunsTheCommandsOnTheWorker) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    const wxPoint below(300, 200);
+    // Saving user defaults asks nothing and reports.
+    prompts_.menuAnswers = {CDeviceMainDlg::ID_SAVE_USER};
+    w->OnSkinButton(CDeviceMainDlg::ID_DEFAULTS, &below);
+    ASSERT_EQ(prompts_.menuPoints.size(), 1u);
+    EXPECT_EQ(prompts_.menuPoints[0], below);
+    EXPECT_EQ(prompts_.menuItems.size(), 3u);
+    ASSERT_TRUE(WaitForMessage(wxString(L"保存用户默认成功!")));
+    // Refused user defaults: the message, the window stays with its changes.
+    Change(w, wxT("SCNTMO"), wxT("6000"));
+    prompts_.menuAnswers = {CDeviceMainDlg::ID_LOAD_USER};
+    ui_.answers = {IDOK};
+    w->OnSkinButton(CDeviceMainDlg::ID_DEFAULTS, &below);
+    ASSERT_TRUE(WaitForMessage(wxString(L"导入用户默认失败!")));
+    EXPECT_EQ(Window(), w);
+    EXPECT_EQ(w->Command().UndoList().GetCount(), 1u);
+    // Cancelled question: nothing is sent.
+    sim_.ClearReceived();
+    prompts_.menuAnswers = {CDeviceMainDlg::ID_LOAD_FACTORY};
+    ui_.answers = {IDCANCEL};
+    w->OnSkinButton(CDeviceMainDlg::ID_DEFAULTS, &below);
+    widgettest::Pump(50);
+    for (const std::string& body : Sent()) EXPECT_EQ(body.find("FACDEF"), std::string::npos);
+    // Factory defaults acknowledged: the return message, then the home page, no prompt.
+    prompts_.menuAnswers = {CDeviceMainDlg::ID_LOAD_FACTORY};
+    ui_.answers = {IDOK};
+    w->OnSkinButton(CDeviceMainDlg::ID_DEFAULTS, &below);
+    ASSERT_TRUE(WaitForMessage(wxString(L"参数改变,将退到主界面!")));
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return Window() == nullptr; }));
+    EXPECT_TRUE(prompts_.leaveRows.empty());
+    EXPECT_FALSE(Said(wxString(L"导入出厂默认失败!")));
+}
+
+TEST_P(DeviceWindow, InterfaceChangeAsksFirstAndGoesHomeAfterTheSave) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    // The interface takes effect after a restart: no preview is sent.
+    Change(w, wxT("INTERF"), wxT("1"), false);
+    ui_.answers = {IDCANCEL};
+    sim_.ClearReceived();
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    widgettest::Pump(50);
+    EXPECT_TRUE(Said(wxString(L"接口改变,设备要重启,是否要保存?")));
+    EXPECT_TRUE(Written().empty());
+    ui_.answers = {IDOK};
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return Window() == nullptr; }, 10000));
+    EXPECT_EQ(sim_.Engine().Current("INTERF"), "1");
+    EXPECT_FALSE(Said(wxString(L"保存成功!")));
+}
+
+TEST_P(DeviceWindow, UnopenableOrRefusingDeviceLeavesNoWindow) {
+    // "@*" with a refused item: the read fails, the window never exists.
+    sim_.SetRawHandler([](std::string& input, std::string& reply) {
+        const size_t end = input.find('\x03');
+        if (end == std::string::npos || Body(input.substr(0, end + 1)).rfind("@*;", 0) != 0) return false;
+        input.erase(0, end + 1);
+        reply = sim::ReplyFrame('@', std::string("SCNMOD0\x06,SCNTMO5000\x15;"));
+        return true;
+    });
+    EXPECT_EQ(OpenWindow(record_), nullptr);
+    EXPECT_TRUE(Said(wxString(L"获取设备参数失败!")));
+    EXPECT_EQ(main_->DeviceWindow(), nullptr);
+    // A device that cannot be opened at all.
+    ui_.messages.clear();
+    sim_.Stop();
+    EXPECT_EQ(OpenWindow(record_), nullptr);
+    EXPECT_TRUE(Said(wxString(L"连接失败!")));
+    EXPECT_EQ(main_->DeviceWindow(), nullptr);
+}
+
+TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    // The settings view button is offered; the quick and library views are not yet.
+    EXPECT_TRUE(main_->PageStrip()->FindButton(IDB_DEVICE_PARAMETERS)->IsShown());
+    EXPECT_FALSE(main_->PageStrip()->FindButton(IDB_DEVICE_QUICK)->IsShown());
+    const wxRect rightPane = w->RightPane()->GetRect();
+    for (int view : {IDB_DEVICE_QUICK, IDB_DEVICE_LIBRARY, IDB_DEVICE_PARAMETERS}) {
+        main_->Dispatcher().OnSkinButtonClick(view);
+        EXPECT_EQ(w->View(), view);
+        EXPECT_TRUE(w->LeftPane()->IsShown());
+        EXPECT_EQ(w->RightPane()->GetRect(), rightPane);
+    }
+    // Full screen hands the client area to one window and gives it back.
+    auto* image = new wxPanel(w);
+    w->SetFullScreenWindow(image);
+    EXPECT_FALSE(w->LeftPane()->IsShown());
+    EXPECT_FALSE(w->FirstStrip()->IsShown());
+    EXPECT_EQ(image->GetSize(), w->GetClientSize() - wxSize(4, 4));
+    w->SetFullScreenWindow(nullptr);
+    EXPECT_TRUE(w->LeftPane()->IsShown() && w->FirstStrip()->IsShown() && w->Tile()->IsShown());
+    EXPECT_EQ(w->RightPane()->GetRect(), rightPane);
+    image->Destroy();
+    // The command search's jump: the node that holds the page is chosen; an
+    // unknown page changes nothing.
+    CCfgTitlePanelMntInfo& column = w->LeftPane()->TitlePanel()->List();
+    const wxString unknown = wxT("NoSuchPage");
+    SendPrivateMessage(w, kMsgShowSetting, reinterpret_cast<intptr_t>(&unknown), 0);
+    CCfgTitlePanelInfo* before = column.m_selected;
+    const wxString beeper = wxT("Beeper");
+    SendPrivateMessage(w, kMsgShowSetting, reinterpret_cast<intptr_t>(&beeper),
+                       reinterpret_cast<intptr_t>(Item(w, wxT("BEPFQ1"))));
+    widgettest::Pump(20);
+    ASSERT_NE(column.m_selected, nullptr);
+    EXPECT_NE(column.m_selected, before);
+    ASSERT_NE(w->RightPane()->CurrentNode(), nullptr);
+    EXPECT_EQ(w->RightPane()->CurrentNode()->m_page->m_name, beeper);
+    Shot("beeper_page");
+    // While a pane's action runs, the strips and the top bar are off.
+    w->EnablePanes(false, false);
+    for (CSkinButton* b : w->FirstStrip()->Buttons()) EXPECT_FALSE(b->IsEnabled());
+    w->EnablePanes(true, true);
+    for (CSkinButton* b : w->FirstStrip()->Buttons()) EXPECT_TRUE(b->IsEnabled());
+    // The search dialog opens inside the window with the focus in its field.
+    w->OnSkinButton(CDeviceMainDlg::ID_COMMAND_SEARCH, nullptr);
+    EXPECT_TRUE(w->CommandSearch()->IsShown());
+    w->CommandSearch()->Hide();
+}
+
+TEST_P(DeviceWindow, LeavingWithRefusedCommandsSaysWhichBeforeTheWindowGoes) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    sim_.Engine().SetCommand({"C12MIN", "1", "1", "1-80", sim::SimCommand::Nak});
+    Change(w, wxT("C12MIN"), wxT("5"));
+    prompts_.leaveAnswer = CUndoSaveInfoDlg::kResultYes;
+    main_->Dispatcher().OnSkinButtonClick(IDB_HOME);
+    widgettest::Pump(20);
+    EXPECT_TRUE(Said(wxString(L"保存失败")));
+    EXPECT_TRUE(Said(wxT(":[C12MIN")));
+    EXPECT_EQ(Window(), nullptr);
+}
+
+TEST_P(DeviceWindow, SettingsFileThatCannotBeWrittenIsReported) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    const wxString file = wxString::FromUTF8(testenv::SettingsDir()) + wxT("/no/such/folder/saved.xml");
+    prompts_.files = {file};
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_FILE, nullptr);
+    EXPECT_TRUE(Said(file));
+    EXPECT_FALSE(wxFileName::FileExists(file));
+}
+
+TEST_P(DeviceWindow, IdleWindowLeavesTheProcessingTimeAlone) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    // A figure for the notes, not a goal: the processor time of the whole test
+    // process (simulator included) while the open window idles for a second.
+    const uint64_t passes = w->Worker().Passes();
+    const std::clock_t start = std::clock();
+    const auto wallStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpuMs = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
+    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
+    std::printf("[ figure ] %s idle CPU %.1f%% (%.1f ms in %.0f ms, %llu worker passes)\n", GetParam(),
+                100.0 * cpuMs / wallMs, cpuMs, wallMs,
+                static_cast<unsigned long long>(w->Worker().Passes() - passes));
+    // The worker waits for work: far fewer passes than a spinning loop makes.
+    EXPECT_LT(w->Worker().Passes() - passes, 1000u);
+}
+
+TEST_P(DeviceWindow, RfidReaderIsReadWholeAndGetsNoSecondStrip) {
+    if (serial_) record_.rfidReader = 1;
+    else record_.netInfo.rfid = 1;
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsRfid());
+    const std::vector<std::string> sent = Sent();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3),
+              (std::vector<std::string>{"@*;", "@&;", "@^;"}));
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "@BUFQRY;"), 0);
+    EXPECT_TRUE(w->SecondStrip()->Buttons().empty());
+    EXPECT_EQ(w->Sizes().secondStripWidth, 0);
+    EXPECT_EQ(CDeviceCfgLeftDlg::NavigationFileFor(&w->Command()), wxT("maincfg_rfid.xml"));
+    // The image panel is never shown for a reader of tags.
+    EXPECT_EQ(w->ShowImagePanel(false), 1);
+    EXPECT_TRUE(w->ImagePanelShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DeviceWindow, ::testing::Values("serial", "tcp"), LinkName);
+
+// A catalogue model opens offline: its file's values, three buttons, no worker,
+// and leaving never asks.
+TEST(DeviceWindowOffline, ModelOpensWithItsFileAndLeavesWithoutAsking) {
+    testenv::InstallProgramFiles(true);
+    g_programDir.clear();
+    g_settingsDir.clear();
+    COutSaveCmdMnt::Instance().Load();
+    ASSERT_TRUE(CTransCmdInfo::Instance().Load());
+    RegisterSettingControls();
+    CRecordingUiServices ui;
+    CTestPrompts prompts;
+    CVendrixDlg::SetDeviceWindowFactory(
+        [](wxWindow* parent, DeviceRecord* record, bool online, int command, int* failure) -> CHalvorBase* {
+            return CDeviceMainDlg::Open(parent, record, online, command, failure);
+        });
+    auto* main = new CVendrixDlg();
+    main->OnInitDialog();
+    main->Show();
+    // The record owns its model.
+    auto* model = new CDeviceInfo();
+    model->m_name = model->m_key = model->m_typeName = wxT("SIM-HS100");
+    model->m_link = wxT("HS100Config.xml");
+    DeviceRecord record;
+    record.SetCatalogueModel(model);
+    ASSERT_EQ(main->OpenDeviceWindow(&record, false, IDB_OFFLINE_CFG), 1);
+    widgettest::Pump(30);
+    auto* page = dynamic_cast<CWindowPage*>(main->DeviceWindow());
+    ASSERT_NE(page, nullptr);
+    auto* w = dynamic_cast<CDeviceMainDlg*>(page->Page());
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->IsOnline());
+    EXPECT_TRUE(w->Worker().Finished());  // never started
+    EXPECT_EQ(w->FirstStrip()->Buttons().size(), 3u);
+    EXPECT_EQ(w->TileLabel()->GetLabel(), wxT("SIM-HS100"));
+    EXPECT_NE(w->RightPane()->CurrentPage(), nullptr);
+    CCmdNameXmlInfo* item = w->Command().GetPageDescription()->FindCommand(wxT("SCNTMO"));
+    ASSERT_NE(item, nullptr);
+    item->SetValue(wxT("6000"));
+    main->Dispatcher().OnSkinButtonClick(IDB_HOME);
+    widgettest::Pump(20);
+    EXPECT_TRUE(prompts.leaveRows.empty());
+    EXPECT_EQ(main->DeviceWindow(), nullptr);
+    delete main;
+    CVendrixDlg::SetDeviceWindowFactory({});
+    CTransCmdInfo::Instance().Clear();
+}
+
+}  // namespace

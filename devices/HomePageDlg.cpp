@@ -206,7 +206,7 @@ bool CHomePageDlg::OnInitDialog() {
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditDeviceGroups(); }, IDC_EDIT_GROUPS);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditDeviceGroups(); }, IDC_EDIT_GROUPS_ICON);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-        if (!OnCommand(e.GetId())) e.Skip();
+        if (!OnCommand(e.GetId() + kMenuItemIdOffset)) e.Skip();
     });
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         m_tree->Content().SetFilterText(m_search->GetValue().Upper());
@@ -509,11 +509,12 @@ bool CHomePageDlg::ShowContextMenu(intptr_t node, const wxPoint& screenPos) {
     if (m_menuWindow) m_menuWindow->Destroy();
     auto* menu = new wxMenu;
     for (const MenuItemText& item : HomeMenuItems())
-        if (std::find(removals->begin(), removals->end(), item.id) == removals->end()) menu->Append(item.id, item.text);
+        if (std::find(removals->begin(), removals->end(), item.id) == removals->end()) menu->Append(item.id - kMenuItemIdOffset, item.text);
     m_menu = std::make_unique<CMenuEx>(this);
     m_menu->Attach(menu);
     m_menu->MakeOwnerDraw(false);
-    for (const MenuItemText& item : HomeMenuItems()) m_menu->SetItemText(item.id, TranslateText(item.key, item.text));
+    for (const MenuItemText& item : HomeMenuItems())
+        m_menu->SetItemText(item.id - kMenuItemIdOffset, TranslateText(item.key, item.text));
     m_menuPopup = m_menu->TrackPopupMenu(screenPos);
     m_menuWindow = m_menuPopup ? MenuExPopupWindow(m_menuPopup) : nullptr;
     return true;

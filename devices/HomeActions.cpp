@@ -150,8 +150,8 @@ std::optional<std::vector<int>> ContextMenuRemovals(const CTreeCtrlNodeInfo* nod
     return std::nullopt;
 }
 
-const std::vector<MenuItemText>& HomeMenuItems() {
-    static const std::vector<MenuItemText> items = {
+const std::vector<HomeMenuItem>& HomeMenuItems() {
+    static const std::vector<HomeMenuItem> items = {
         {ID_MENU_PARAMETERS, L"ID_PARA_CFG", L"参数配置"},
         {ID_MENU_QUICK, L"ID_DEVICE_QUICK", L"快速设置"},
         {ID_MENU_UPGRADE, L"ID_DEVICE_DLG_ON_UPGRADE", L"固件升级"},

@@ -97,12 +97,12 @@ std::optional<std::vector<int>> ContextMenuRemovals(const CTreeCtrlNodeInfo* nod
 // their commands this much lower.
 constexpr int kMenuItemIdOffset = 20000;
 // The menu's commands with their text keys and default texts, in menu order.
-struct MenuItemText {
+struct HomeMenuItem {
     int id;
     const wchar_t* key;
     const wchar_t* text;
 };
-const std::vector<MenuItemText>& HomeMenuItems();
+const std::vector<HomeMenuItem>& HomeMenuItems();
 
 // The chosen device for the upgrade: the model key its firmware files must carry
 // (the catalogue model's comparison key, else the product name).

@@ -508,12 +508,12 @@ bool CHomePageDlg::ShowContextMenu(intptr_t node, const wxPoint& screenPos) {
     if (!removals) return false;
     if (m_menuWindow) m_menuWindow->Destroy();
     auto* menu = new wxMenu;
-    for (const MenuItemText& item : HomeMenuItems())
+    for (const HomeMenuItem& item : HomeMenuItems())
         if (std::find(removals->begin(), removals->end(), item.id) == removals->end()) menu->Append(item.id - kMenuItemIdOffset, item.text);
     m_menu = std::make_unique<CMenuEx>(this);
     m_menu->Attach(menu);
     m_menu->MakeOwnerDraw(false);
-    for (const MenuItemText& item : HomeMenuItems())
+    for (const HomeMenuItem& item : HomeMenuItems())
         m_menu->SetItemText(item.id - kMenuItemIdOffset, TranslateText(item.key, item.text));
     m_menuPopup = m_menu->TrackPopupMenu(screenPos);
     m_menuWindow = m_menuPopup ? MenuExPopupWindow(m_menuPopup) : nullptr;

@@ -196,7 +196,11 @@ bool CHomePageDlg::OnInitDialog() {
     m_editGroupsIcon->Hide();
     m_actionMode = 0;
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RefreshDeviceList(0); }, IDC_REFRESH);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        // The computer's own addresses may have changed too.
+        g_discoveryRefreshNow = 1;
+        RefreshDeviceList(0);
+    }, IDC_REFRESH);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowDevicesTab(); }, IDC_TAB_DEVICES);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowGroupsTab(); }, IDC_TAB_GROUPS);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenSelectedNetworkSettings(); }, IDC_NETWORK);

@@ -20,6 +20,8 @@
 #include "sim/ScannerSim.h"
 #include "tests/common/RecordingUiServices.h"
 
+#include "HomePageTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -48,21 +50,12 @@ struct Upgrade {
 class HomeActionsWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        testenv::InstallProgramFiles(true);
-        ASSERT_TRUE(CDeviceMnt::Instance()->Load(
-            wxString::FromUTF8(testenv::SourceDir() + "/Config/devicesinfo.xml"), wxT("cn")));
-        ini_ = testenv::SettingsDir() + "/QxDataStream.ini";
-        setenv("QXDS_INI", ini_.c_str(), 1);
-        mnt_.SetEnumerationDelayMs(0);
+        ini_ = hometest::PrepareProgram(mnt_);
+        ASSERT_FALSE(ini_.empty());
         std::string error;
         ASSERT_TRUE(segment_.Start("127.0.0.1", 0, &error)) << error;
-        DiscoveryOptions options;
-        options.devicePort = segment_.Port();
-        options.listenPort = TestListenPort();
-        options.target = "127.0.0.1";
-        options.listenAddress = "127.0.0.1";
-        options.localAddresses = [] { return std::vector<std::string>{"127.0.0.1"}; };
-        options.refreshIntervalMs = [] { return 600000; };
+        // Queries only when the page asks: the segment's datagrams stay few.
+        DiscoveryOptions options = hometest::LoopbackDiscovery(segment_.Port(), TestListenPort(), 600000);
         CHomePageDlg::SetDiscoveryOptions(options);
     }
     void TearDown() override {
@@ -388,6 +381,11 @@ TEST_F(HomeActionsWindow, GroupTabWithFakeNodes) {
     EXPECT_EQ(page_->Info()->Rows().Count(), 5u);
     SendPrivateMessage(page_, CGroupCtrl::WM_GROUP_NODE_DCLICK, reinterpret_cast<intptr_t>(offline), 0);
     EXPECT_EQ(opened_.size(), 2u);
+
+    // An offline member has no record whose network settings could change.
+    EXPECT_EQ(page_->OpenSelectedNetworkSettings(), 0);
+    Choose(ID_MENU_UPGRADE);
+    EXPECT_TRUE(upgrades_.empty());
 
     choose(group);
     EXPECT_EQ(ShownButtons(), Ids{});

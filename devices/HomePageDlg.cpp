@@ -111,6 +111,10 @@ CHomePageDlg::CHomePageDlg(wxWindow* parent, CQXDataStreamMnt* manager, std::fun
 }
 
 CHomePageDlg::~CHomePageDlg() {
+    // A pop-up still open must not outlive the menu it draws.
+    for (ShownMenu& m : m_menus)
+        if (m.window) m.window->Destroy();
+    m_menus.clear();
     m_rebuildTimer.Stop();
     if (m_discoveryStarted) StopNetworkDiscovery();
     if (m_refreshDlg) {
@@ -504,23 +508,28 @@ void CHomePageDlg::EditDeviceGroups() {
     if (m_hooks.editDeviceGroups) m_hooks.editDeviceGroups();
 }
 
-CMenuExPopup* CHomePageDlg::ContextMenuPopup() const { return m_menuWindow ? m_menuPopup : nullptr; }
+CMenuExPopup* CHomePageDlg::ContextMenuPopup() const {
+    return !m_menus.empty() && m_menus.back().window ? m_menus.back().popup : nullptr;
+}
 
 bool CHomePageDlg::ShowContextMenu(intptr_t node, const wxPoint& screenPos) {
     CTreeCtrlNodeInfo* current = CurrentDeviceNode(node);
     const auto removals = ContextMenuRemovals(current);
     if (!removals) return false;
-    if (m_menuWindow) m_menuWindow->Destroy();
+    // Menus whose pop-up has closed are let go.
+    std::erase_if(m_menus, [](const ShownMenu& m) { return !m.window; });
     auto* menu = new wxMenu;
     for (const HomeMenuItem& item : HomeMenuItems())
         if (std::find(removals->begin(), removals->end(), item.id) == removals->end()) menu->Append(item.id - kMenuItemIdOffset, item.text);
-    m_menu = std::make_unique<CMenuEx>(this);
-    m_menu->Attach(menu);
-    m_menu->MakeOwnerDraw(false);
+    ShownMenu shown;
+    shown.menu = std::make_unique<CMenuEx>(this);
+    shown.menu->Attach(menu);
+    shown.menu->MakeOwnerDraw(false);
     for (const HomeMenuItem& item : HomeMenuItems())
-        m_menu->SetItemText(item.id - kMenuItemIdOffset, TranslateText(item.key, item.text));
-    m_menuPopup = m_menu->TrackPopupMenu(screenPos);
-    m_menuWindow = m_menuPopup ? MenuExPopupWindow(m_menuPopup) : nullptr;
+        shown.menu->SetItemText(item.id - kMenuItemIdOffset, TranslateText(item.key, item.text));
+    shown.popup = shown.menu->TrackPopupMenu(screenPos);
+    shown.window = shown.popup ? MenuExPopupWindow(shown.popup) : nullptr;
+    m_menus.push_back(std::move(shown));
     return true;
 }
 

@@ -134,7 +134,7 @@ public:
     CPngFixHeightButton* ActionButton(int id) const;
     int ActionMode() const { return m_actionMode; }
     wxString PictureFile() const { return m_pictureFile; }
-    CMenuEx* ContextMenu() const { return m_menu.get(); }
+    CMenuEx* ContextMenu() const { return m_menus.empty() ? nullptr : m_menus.back().menu.get(); }
     CMenuExPopup* ContextMenuPopup() const;
     // Locate messages queued and local identifies run, for the window tests.
     int LocatesSent() const { return m_locatesSent; }
@@ -203,9 +203,13 @@ private:
     bool m_discoveryStarted = false;
     std::unique_ptr<wxMemoryDC> m_treeDc;
     Hooks m_hooks;
-    std::unique_ptr<CMenuEx> m_menu;
-    wxWeakRef<wxWindow> m_menuWindow;
-    CMenuExPopup* m_menuPopup = nullptr;
+    // Context menus, each kept while its pop-up window exists.
+    struct ShownMenu {
+        std::unique_ptr<CMenuEx> menu;
+        wxWeakRef<wxWindow> window;
+        CMenuExPopup* popup = nullptr;
+    };
+    std::vector<ShownMenu> m_menus;
     wxString m_pictureFile;
     int m_locatesSent = 0;
     int m_identifiesRun = 0;

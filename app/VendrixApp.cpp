@@ -2,6 +2,7 @@
 
 #ifdef VENDRIX_HAVE_DEVICES
 #include "devices/HomePageDlg.h"  // >>> home page content
+#include "app/HomePageHooks.h"
 #endif
 
 #include "codeimage/include/ZephCodeMid.h"
@@ -118,6 +119,9 @@ int CVendrixApp::OnRun() {
     {
         CVendrixDlg dlg;
         TestReport("step window " + std::to_string(ElapsedMs()));
+#ifdef VENDRIX_HAVE_DEVICES
+        InstallHomePageHooks(dlg);
+#endif
         dlg.OnInitDialog();
         // The window's own posted messages (its maximised placement) take effect
         // before it is first shown, so it is laid out and painted once, at its size.
@@ -130,6 +134,9 @@ int CVendrixApp::OnRun() {
         // its interpreter does not compete with the first paint.
         dlg.CallAfter([this] { StartHiddenFtpServer(); });
         dlg.ShowModal();
+#ifdef VENDRIX_HAVE_DEVICES
+        RemoveHomePageHooks();
+#endif
     }
     return 0;
 }

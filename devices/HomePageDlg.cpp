@@ -16,6 +16,8 @@
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/ui/ImageLoadMnt.h"
 #include "shell/ui/UiGlobals.h"
+#include "shell/Utilities.h"
+#include "shell/widgets/MenuEx.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
 
@@ -24,6 +26,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <mutex>
 
 CHomePageDlg* g_homePage = nullptr;
@@ -35,6 +38,7 @@ constexpr uint32_t kPageFill = 0xCCCCCC, kPaneFill = 0xD9D9D9, kPanelFill = 0xF0
 
 std::mutex g_optionsLock;
 DiscoveryOptions g_options;
+CHomePageDlg::Hooks g_defaultHooks;
 
 bool NarrowScreen() { return g_screenWidth > 0 && g_screenWidth < 801; }
 
@@ -63,6 +67,8 @@ int TextWidth(const wxString& text, wxWindow* window) {
 
 }  // namespace
 
+void CHomePageDlg::SetDefaultHooks(Hooks hooks) { g_defaultHooks = std::move(hooks); }
+
 void CHomePageDlg::SetDiscoveryOptions(const DiscoveryOptions& options) {
     std::lock_guard<std::mutex> hold(g_optionsLock);
     g_options = options;
@@ -83,7 +89,8 @@ CHomePageDlg::CHomePageDlg(wxWindow* parent, CQXDataStreamMnt* manager, std::fun
       m_rebuildTimer(this, kRebuildTimerId),
       m_devicesTabWidth(ScaleToScreen(60)),
       m_groupsTabWidth(ScaleToScreen(80)),
-      m_actionWidth(ScaleToScreen(200)) {
+      m_actionWidth(ScaleToScreen(200)),
+      m_hooks(g_defaultHooks) {
     g_homePage = this;
     LoadAliases();
     SetDeviceAliasSource([this](const wxString& serial) { return GetAlias(serial); });
@@ -104,6 +111,10 @@ CHomePageDlg::CHomePageDlg(wxWindow* parent, CQXDataStreamMnt* manager, std::fun
 }
 
 CHomePageDlg::~CHomePageDlg() {
+    // A pop-up still open must not outlive the menu it draws.
+    for (ShownMenu& m : m_menus)
+        if (m.window) m.window->Destroy();
+    m_menus.clear();
     m_rebuildTimer.Stop();
     if (m_discoveryStarted) StopNetworkDiscovery();
     if (m_refreshDlg) {
@@ -189,10 +200,22 @@ bool CHomePageDlg::OnInitDialog() {
     m_editGroupsIcon->Hide();
     m_actionMode = 0;
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RefreshDeviceList(0); }, IDC_REFRESH);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        // The computer's own addresses may have changed too.
+        g_discoveryRefreshNow = 1;
+        RefreshDeviceList(0);
+    }, IDC_REFRESH);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowDevicesTab(); }, IDC_TAB_DEVICES);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowGroupsTab(); }, IDC_TAB_GROUPS);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenNetworkSettings(SelectedNetworkDevice()); }, IDC_NETWORK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenSelectedNetworkSettings(); }, IDC_NETWORK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenParameters(); }, IDC_PARAMETERS);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenQuick(); }, IDC_QUICK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { UpgradeSelectedDevice(); }, IDC_UPGRADE);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditDeviceGroups(); }, IDC_EDIT_GROUPS);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditDeviceGroups(); }, IDC_EDIT_GROUPS_ICON);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+        if (!OnCommand(e.GetId() + kMenuItemIdOffset)) e.Skip();
+    });
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         m_tree->Content().SetFilterText(m_search->GetValue().Upper());
         PostPrivateMessage(this, WM_HOME_LIST_CHANGED, 0, 0);
@@ -244,11 +267,12 @@ void CHomePageDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
         break;
     case WM_HOME_REBUILD_NOW: RebuildNow(); break;
     case WM_HOME_REBUILD_GROUPS: RebuildGroupTree(); break;
-    case WM_TREE_NODE_SELECTED:
-        OnDeviceSelected(e.GetWParam());
-        if (e.GetLParam() != 0 && IsAddIcon(e.GetWParam())) OpenAddDevice();
-        break;
+    case WM_TREE_NODE_SELECTED: OnDeviceSelected(e.GetWParam(), e.GetLParam()); break;
     case WM_TREE_NODE_RENAME: RenameSelectedDevice(); break;
+    case WM_TREE_NODE_DOUBLE_CLICK: OnDeviceOpen(e.GetWParam()); break;
+    case WM_TREE_NODE_RIGHT_CLICK: ShowContextMenu(e.GetWParam(), wxGetMousePosition()); break;
+    case CGroupCtrl::WM_GROUP_NODE_CLICK: OnGroupSelected(e.GetWParam()); break;
+    case CGroupCtrl::WM_GROUP_NODE_DCLICK: OnGroupOpen(e.GetWParam()); break;
     default: e.Skip();
     }
 }
@@ -348,27 +372,176 @@ void CHomePageDlg::RebuildGroupTree() {
     BuildGroupTree(list, *m_groupTree, true);
 }
 
-void CHomePageDlg::OnDeviceSelected(intptr_t node) {
+CTreeCtrlNodeInfo* CHomePageDlg::CurrentDeviceNode(intptr_t node) const {
     // The node of a posted message may be gone after a rebuild: only the tree's
     // present selection counts.
-    CTreeCtrlNodeInfo* selected = m_tree->Content().Selected();
-    if (node == 0 || reinterpret_cast<CTreeCtrlNodeInfo*>(node) != selected) selected = node ? selected : nullptr;
-    m_picture = nullptr;
-    if (selected && selected->record) {
-        m_info->SetInfoText(selected->record->systemInfo);
-        if (selected->record->catalogueModel) m_picture = ProgramPicture(selected->record->catalogueModel->m_picturePath);
-    } else if (selected && selected->model) {
-        m_info->ClearRows();
-        m_picture = ProgramPicture(selected->model->m_picturePath);
-    } else {
-        // With no device chosen the list tells which attached devices could not be
-        // opened and what fixes it.
-        m_info->SetInfoText(m_refusedInfo);
-    }
+    return node != 0 ? m_tree->Content().Selected() : nullptr;
+}
+
+CGroupCtrlNodeInfo* CHomePageDlg::CurrentGroupNode(intptr_t node) const {
+    return node != 0 ? m_groupTree->Holder().selected : nullptr;
+}
+
+void CHomePageDlg::OnDeviceSelected(intptr_t node, intptr_t lParam) {
+    if (m_groupsTab) return;
+    CTreeCtrlNodeInfo* selected = CurrentDeviceNode(node);
+    const NodeSelection selection = SelectDeviceNode(selected, lParam, DefaultTranslate());
+    ApplySelection(selection);
+    if (selection.locate) Locate(selected->record);
+    if (selection.addDevice) OpenAddDevice();
+}
+
+void CHomePageDlg::OnGroupSelected(intptr_t node) {
+    if (!m_groupsTab) return;
+    ApplySelection(SelectGroupNode(CurrentGroupNode(node), DefaultTranslate()));
+}
+
+void CHomePageDlg::ApplySelection(const NodeSelection& selection) {
+    const ActionButtons& b = selection.buttons;
+    SetActionButtons(b.mode, b.parameters, b.network, b.quick);
+    // With no device chosen the list tells which attached devices could not be
+    // opened and what fixes it.
+    SetInfo(selection.clearInfo ? m_refusedInfo : selection.infoText, selection.clearInfo ? wxString() : selection.picture);
+}
+
+void CHomePageDlg::SetActionButtons(int mode, bool parameters, bool network, int quick) {
+    ActionButton(IDC_PARAMETERS)->Show(parameters);
+    ActionButton(IDC_QUICK)->Show(quick == 5);
+    m_actionMode = mode;
+    ActionButton(IDC_UPGRADE)->Show(mode == 5);
+    ActionButton(IDC_NETWORK)->Show(mode == 5 && network);
+    ActionButton(IDC_EDIT_GROUPS)->Show(mode == 5 && network);
+    LayoutRightPane();
+}
+
+void CHomePageDlg::SetInfo(const wxString& text, const wxString& picture) {
+    m_picture = text.empty() ? nullptr : ProgramPicture(picture);
     m_pictureShown = m_picture != nullptr;
+    m_pictureFile = m_pictureShown ? picture : wxString();
+    m_info->SetInfoText(text);
     LayoutRightPane();
     m_info->Refresh(false);
     wxWindow::Refresh(false);
+}
+
+CPngFixHeightButton* CHomePageDlg::ActionButton(int id) const {
+    for (CPngFixHeightButton* b : m_actions)
+        if (b && b->GetId() == id) return b;
+    return nullptr;
+}
+
+void CHomePageDlg::Locate(DeviceRecord* record) {
+    if (!record) return;
+    if (LocateWayFor(*record) == LocateWay::Message) {
+        // The device answers nothing: a lost datagram goes unnoticed.
+        if (auto message = BuildLocateMessage(*record, false, DiscoveryListeningPort())) {
+            const std::wstring text = message->text.ToStdWstring();
+            QueueDiscoveryMessage(message->kind, message->type, text.c_str(), int(text.size()));
+            ++m_locatesSent;
+        }
+        return;
+    }
+    // Blocks while the device shows itself; a device that cannot be opened shows nothing.
+    IdentifyLocalDevice(record);
+    ++m_identifiesRun;
+}
+
+void CHomePageDlg::Open(const std::optional<OpenRequest>& request) {
+    if (request && m_hooks.openDeviceWindow) m_hooks.openDeviceWindow(*request);
+}
+
+void CHomePageDlg::OnDeviceOpen(intptr_t node) { Open(OpenFromDeviceNode(CurrentDeviceNode(node))); }
+
+void CHomePageDlg::OnGroupOpen(intptr_t node) { Open(OpenFromGroupNode(CurrentGroupNode(node))); }
+
+DeviceRecordPtr CHomePageDlg::SelectedDevice(DeviceRecord** record, CDeviceInfo** model) const {
+    *record = nullptr;
+    if (model) *model = nullptr;
+    if (m_groupsTab) {
+        const CGroupCtrlNodeInfo* node = m_groupTree->Holder().selected;
+        if (!node || !node->data.device) return nullptr;
+        *record = node->data.device.get();
+        return node->data.device;
+    }
+    const CTreeCtrlNodeInfo* node = m_tree->Content().Selected();
+    if (!node) return nullptr;
+    if (node->kind == kNodeOffline) {
+        if (model) *model = node->model;
+        return nullptr;
+    }
+    if (!node->record || (node->kind != kNodeAttached && node->kind != kNodeNetwork)) return nullptr;
+    *record = node->record;
+    return node->owner;
+}
+
+void CHomePageDlg::OpenParameters() {
+    DeviceRecord* record = nullptr;
+    CDeviceInfo* model = nullptr;
+    const DeviceRecordPtr holder = SelectedDevice(&record, &model);
+    Open(ParameterRequest(record, model));
+}
+
+void CHomePageDlg::OpenQuick() {
+    DeviceRecord* record = nullptr;
+    const DeviceRecordPtr holder = SelectedDevice(&record);
+    Open(QuickRequest(record));
+}
+
+int CHomePageDlg::UpgradeSelectedDevice() {
+    DeviceRecord* record = nullptr;
+    const DeviceRecordPtr holder = SelectedDevice(&record);
+    if (!record || !m_hooks.runUpgrade) return 0;
+    if (record->linkHandle != 0) {
+        ShowMessageBox(TranslateText(wxT("ID_STRING_DEVICE_IS_USE"), wxString(L"设备正在使用,请先关闭!")));
+        return 0;
+    }
+    int opened = 0;
+    {
+        CIntakePause pause(m_intake);
+        opened = m_hooks.runUpgrade(this, record, record->systemInfo, UpgradeCompareKey(*record));
+    }
+    if (opened) RefreshDeviceList(0);
+    return opened;
+}
+
+void CHomePageDlg::EditDeviceGroups() {
+    if (m_hooks.editDeviceGroups) m_hooks.editDeviceGroups();
+}
+
+CMenuExPopup* CHomePageDlg::ContextMenuPopup() const {
+    return !m_menus.empty() && m_menus.back().window ? m_menus.back().popup : nullptr;
+}
+
+bool CHomePageDlg::ShowContextMenu(intptr_t node, const wxPoint& screenPos) {
+    CTreeCtrlNodeInfo* current = CurrentDeviceNode(node);
+    const auto removals = ContextMenuRemovals(current);
+    if (!removals) return false;
+    // Menus whose pop-up has closed are let go.
+    std::erase_if(m_menus, [](const ShownMenu& m) { return !m.window; });
+    auto* menu = new wxMenu;
+    for (const HomeMenuItem& item : HomeMenuItems())
+        if (std::find(removals->begin(), removals->end(), item.id) == removals->end()) menu->Append(item.id - kMenuItemIdOffset, item.text);
+    ShownMenu shown;
+    shown.menu = std::make_unique<CMenuEx>(this);
+    shown.menu->Attach(menu);
+    shown.menu->MakeOwnerDraw(false);
+    for (const HomeMenuItem& item : HomeMenuItems())
+        shown.menu->SetItemText(item.id - kMenuItemIdOffset, TranslateText(item.key, item.text));
+    shown.popup = shown.menu->TrackPopupMenu(screenPos);
+    shown.window = shown.popup ? MenuExPopupWindow(shown.popup) : nullptr;
+    m_menus.push_back(std::move(shown));
+    return true;
+}
+
+bool CHomePageDlg::OnCommand(int command) {
+    switch (command) {
+    case ID_MENU_PARAMETERS: OpenParameters(); return true;
+    case ID_MENU_UPGRADE: UpgradeSelectedDevice(); return true;
+    case ID_MENU_NETWORK: OpenSelectedNetworkSettings(); return true;
+    case ID_MENU_QUICK: OpenQuick(); return true;
+    case ID_MENU_RENAME: RenameSelectedDevice(); return true;
+    default: return false;
+    }
 }
 
 void CHomePageDlg::ShowDevicesTab() { ShowTab(false); }
@@ -383,10 +556,10 @@ void CHomePageDlg::ShowTab(bool groups) {
     m_tree->Show(!groups);
     m_groupTree->Show(groups);
     m_editGroupsIcon->Show(groups);
+    // The newly visible tree's chosen node is shown again, never located.
     if (groups) {
         SendPrivateMessage(this, WM_HOME_REBUILD_GROUPS, 0, 0);
-        m_info->ClearRows();
-        m_pictureShown = false;
+        OnGroupSelected(reinterpret_cast<intptr_t>(m_groupTree->Holder().selected));
     } else {
         OnDeviceSelected(reinterpret_cast<intptr_t>(m_tree->Content().Selected()));
     }
@@ -473,15 +646,11 @@ void CHomePageDlg::Render(wxDC& dc, const wxSize& size) {
     }
 }
 
-bool CHomePageDlg::IsAddIcon(intptr_t node) const {
-    // Only the node the tree still has chosen counts: a posted node may be gone.
-    const CTreeCtrlNodeInfo* selected = m_tree->Content().Selected();
-    return node != 0 && reinterpret_cast<CTreeCtrlNodeInfo*>(node) == selected && selected->kind == kNodeNetwork &&
-           !selected->record && !selected->model;
-}
-
 DeviceRecordPtr CHomePageDlg::SelectedNetworkDevice() const {
-    if (m_groupsTab) return nullptr;
+    if (m_groupsTab) {
+        const CGroupCtrlNodeInfo* node = m_groupTree->Holder().selected;
+        return node ? node->data.device : nullptr;
+    }
     const CTreeCtrlNodeInfo* node = m_tree->Content().Selected();
     // A scanner behind a base with its own network module has no network settings
     // of its own: the base has them.

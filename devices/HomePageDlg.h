@@ -5,11 +5,13 @@
 #include "connection/NetDiscovery.h"
 #include "connection/QXDataStreamMnt.h"
 #include "devices/AnnouncementIntake.h"
+#include "devices/HomeActions.h"
 #include "devices/HomeRules.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 #include <wx/bitmap.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <atomic>
 #include <functional>
@@ -17,6 +19,9 @@
 #include <mutex>
 
 class CBmpButton;
+class CGroupCtrlNodeInfo;
+class CMenuEx;
+class CMenuExPopup;
 class COnLineDeviceInfoStatic;
 class CPngFixHeightButton;
 class CPrivateMessageEvent;
@@ -74,6 +79,43 @@ public:
     // Where discovery asks and listens (tests point it at the loopback simulator).
     static void SetDiscoveryOptions(const DiscoveryOptions& options);
 
+    // What the page's actions ask of the main window and of the tools that live in
+    // higher subsystems. A missing hook leaves its action without effect.
+    struct Hooks {
+        // Opens the configuration window; the main window reports its failures.
+        std::function<void(const OpenRequest& request)> openDeviceWindow;
+        // Runs the firmware upgrade dialog modally for the device; returns its
+        // device-opened flag (the list is refreshed then).
+        std::function<int(wxWindow* parent, DeviceRecord* record, const wxString& informationText,
+                          const wxString& compareKey)>
+            runUpgrade;
+        // Makes the group editor page and has the main window show it.
+        std::function<void()> editDeviceGroups;
+    };
+    // The hooks of pages made from now on (the program installs them at start).
+    static void SetDefaultHooks(Hooks hooks);
+    void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // The actions (buttons, context menu, double clicks), also driven by tests.
+    void SetActionButtons(int mode, bool parameters, bool network, int quick);
+    void HideActionButtons() { SetActionButtons(0, false, false, 0); }
+    // Information text and picture (file under Images); an empty text shows no picture.
+    void SetInfo(const wxString& text, const wxString& picture);
+    void OnDeviceSelected(intptr_t node, intptr_t lParam = 0);
+    void OnGroupSelected(intptr_t node);
+    void OnDeviceOpen(intptr_t node);
+    void OnGroupOpen(intptr_t node);
+    // The device tree's context menu at a screen position; false when the node gets none.
+    bool ShowContextMenu(intptr_t node, const wxPoint& screenPos);
+    void OpenParameters();
+    void OpenQuick();
+    // 0 when nothing ran; the dialog's device-opened flag otherwise.
+    int UpgradeSelectedDevice();
+    int OpenSelectedNetworkSettings() { return OpenNetworkSettings(SelectedNetworkDevice()); }
+    void EditDeviceGroups();
+    // Dispatches the context menu's commands; false for other commands.
+    bool OnCommand(int command);
+
     std::atomic<int32_t> m_intake{1};
     bool m_autoRefresh = true;
 
@@ -89,6 +131,14 @@ public:
     void ShowDevicesTab();
     void ShowGroupsTab();
     CGroupCtrl* GroupTree() const { return m_groupTree; }
+    CPngFixHeightButton* ActionButton(int id) const;
+    int ActionMode() const { return m_actionMode; }
+    wxString PictureFile() const { return m_pictureFile; }
+    CMenuEx* ContextMenu() const { return m_menus.empty() ? nullptr : m_menus.back().menu.get(); }
+    CMenuExPopup* ContextMenuPopup() const;
+    // Locate messages queued and local identifies run, for the window tests.
+    int LocatesSent() const { return m_locatesSent; }
+    int IdentifiesRun() const { return m_identifiesRun; }
     // The groups tab from the manager's networked records that support groups.
     void RebuildGroupTree();
 
@@ -98,9 +148,15 @@ private:
     void EndRefresh();
     void OnListChanged();
     void RebuildNow();
-    void OnDeviceSelected(intptr_t node);
-    // The add icon of the networked devices' category node, still chosen in the tree.
-    bool IsAddIcon(intptr_t node) const;
+    // The node a posted message names, when the tree still has it chosen.
+    CTreeCtrlNodeInfo* CurrentDeviceNode(intptr_t node) const;
+    CGroupCtrlNodeInfo* CurrentGroupNode(intptr_t node) const;
+    void ApplySelection(const NodeSelection& selection);
+    void Locate(DeviceRecord* record);
+    void Open(const std::optional<OpenRequest>& request);
+    // The chosen device of the visible tree (with what keeps it alive), or the
+    // chosen catalogue model of the device tree.
+    DeviceRecordPtr SelectedDevice(DeviceRecord** record, CDeviceInfo** model = nullptr) const;
     // The networked device chosen in the device tree whose network settings can be
     // changed; null for anything else.
     DeviceRecordPtr SelectedNetworkDevice() const;
@@ -146,6 +202,17 @@ private:
     int m_refreshesDone = 0;
     bool m_discoveryStarted = false;
     std::unique_ptr<wxMemoryDC> m_treeDc;
+    Hooks m_hooks;
+    // Context menus, each kept while its pop-up window exists.
+    struct ShownMenu {
+        std::unique_ptr<CMenuEx> menu;
+        wxWeakRef<wxWindow> window;
+        CMenuExPopup* popup = nullptr;
+    };
+    std::vector<ShownMenu> m_menus;
+    wxString m_pictureFile;
+    int m_locatesSent = 0;
+    int m_identifiesRun = 0;
 };
 
 // The one home page (aliases are looked up through it).

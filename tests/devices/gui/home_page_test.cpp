@@ -12,6 +12,8 @@
 #include "sim/DiscoverySim.h"
 #include "sim/ScannerSim.h"
 
+#include "HomePageTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
@@ -33,22 +35,12 @@ std::string Mac(int i) { return "02:00:00:00:01:" + std::string(i < 16 ? "0" : "
 class HomePage : public ::testing::Test {
 protected:
     void SetUp() override {
-        testenv::InstallProgramFiles(true);
-        ASSERT_TRUE(CDeviceMnt::Instance()->Load(
-            wxString::FromUTF8(testenv::SourceDir() + "/Config/devicesinfo.xml"), wxT("cn")));
-        ini_ = testenv::SettingsDir() + "/QxDataStream.ini";
-        setenv("QXDS_INI", ini_.c_str(), 1);
-        mnt_.SetEnumerationDelayMs(0);
+        ini_ = hometest::PrepareProgram(mnt_);
+        ASSERT_FALSE(ini_.empty());
         std::string error;
         ASSERT_TRUE(segment_.Start("127.0.0.1", 0, &error)) << error;
         ASSERT_TRUE(loose_.Start("127.0.0.1", 0, &error)) << error;
-        DiscoveryOptions options;
-        options.devicePort = segment_.Port();
-        options.listenPort = TestListenPort();
-        options.target = "127.0.0.1";
-        options.listenAddress = "127.0.0.1";
-        options.localAddresses = [] { return std::vector<std::string>{"127.0.0.1"}; };
-        options.refreshIntervalMs = [] { return 1000; };
+        DiscoveryOptions options = hometest::LoopbackDiscovery(segment_.Port(), TestListenPort(), 1000);
         CHomePageDlg::SetDiscoveryOptions(options);
     }
     void TearDown() override {

@@ -1,0 +1,48 @@
+#include "app/HomePageHooks.h"
+
+#ifdef VENDRIX_HAVE_DEVICES
+
+#include "app/VendrixDlg.h"
+#include "connection/DeviceInfo.h"
+#include "connection/DeviceRecord.h"
+#include "devices/HomePageDlg.h"
+#ifdef VENDRIX_HAVE_BATCH_UI
+#include "batch/ui/DeviceUpgradeDlg.h"
+#endif
+
+#include <memory>
+
+namespace {
+// A catalogue model opened offline travels as a record that carries a copy of the
+// model; it lives until the next offline window has replaced the one made for it.
+std::unique_ptr<DeviceRecord> g_offlineRecord;
+}  // namespace
+
+void InstallHomePageHooks(CVendrixDlg& window) {
+    CHomePageDlg::Hooks hooks;
+    hooks.openDeviceWindow = [&window](const OpenRequest& request) {
+        if (request.record) {
+            window.OpenDeviceWindow(request.record, true, request.command);
+            return;
+        }
+        if (!request.model) return;
+        auto record = std::make_unique<DeviceRecord>();
+        auto* model = new CDeviceInfo;
+        model->CopyFrom(*request.model, false);
+        model->m_offlineVersion = request.model->m_offlineVersion;
+        record->productName = request.model->m_key;
+        record->SetCatalogueModel(model);
+        window.OpenDeviceWindow(record.get(), false, request.command);
+        g_offlineRecord = std::move(record);
+    };
+#ifdef VENDRIX_HAVE_BATCH_UI
+    hooks.runUpgrade = [](wxWindow* parent, DeviceRecord* record, const wxString& info, const wxString& key) {
+        return RunDeviceUpgradeDlg(parent, record, info, key);
+    };
+#endif
+    CHomePageDlg::SetDefaultHooks(std::move(hooks));
+}
+
+void RemoveHomePageHooks() { CHomePageDlg::SetDefaultHooks({}); }
+
+#endif  // VENDRIX_HAVE_DEVICES

@@ -117,7 +117,6 @@ void RunBatchWrite(CBatchPageModel& page, int row, std::unique_ptr<DeviceRecord>
     CBatchDeviceSession session(page, row, record.release());
     CSaveCfg& cfg = session.Cfg();
     DeviceRecord& device = session.Record();
-    cfg.SetPendingValues(std::vector<std::pair<wxString, wxString>>(spec.values.begin(), spec.values.end()));
     if (!session.Open()) return;
 
     if (cfg.QueryDeviceInfo(&device) == 0) {
@@ -165,6 +164,8 @@ void RunBatchWrite(CBatchPageModel& page, int row, std::unique_ptr<DeviceRecord>
     if (cfg.ReadDeviceSettings() != 1) return fail(GetInfoFailedText());
 
     cfg.GetPageDescription()->Load(cfg.GetPageInfoFileName(), 1);
+    // Given only now: reading the device fills the same map with its own values.
+    cfg.SetPendingValues(std::vector<std::pair<wxString, wxString>>(spec.values.begin(), spec.values.end()));
     cfg.ApplyLoadedValuesToItems();
     session.SetText(1, TranslateText(wxT("ID_BAT_SAVING"), wxString(L"正在保存。。。")));
     cfg.MarkItemsForWrite();

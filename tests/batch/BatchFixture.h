@@ -110,11 +110,13 @@ struct Scanner {
 class BatchDevices : public ::testing::Test {
 protected:
     void SetUp() override {
-        testenv::InstallProgramFiles();
+        testenv::InstallProgramFiles(WithImages());
         COutSaveCmdMnt::Instance().Load();
         WritePageDescription();
         CQXDataStreamMnt::Instance()->LocalDevices().clear();
     }
+    // Window tests draw the skinned buttons from the pictures.
+    virtual bool WithImages() const { return false; }
     void TearDown() override {
         queue_.WaitIdle({});
         CQXDataStreamMnt::Instance()->LocalDevices().clear();

@@ -251,8 +251,9 @@ BatchWriteSpec CDeviceBatchCopyModel::TargetSpec(int timeoutMs) const {
     } else {
         // Writing without the source's values would write the target's own
         // settings back and call that a success.
-        spec.unavailableText = wxString::Format(
-            TranslateText(wxT("ID_BAT_SOURCE_NOT_READ"), wxString(L"未能读取设备%s的设置,未保存!")), m_sourceLabel);
+        // The text table's entry is not a format: only its "%s" is replaced.
+        spec.unavailableText = TranslateText(wxT("ID_BAT_SOURCE_NOT_READ"), wxString(L"未能读取设备%s的设置,未保存!"));
+        spec.unavailableText.Replace(wxT("%s"), m_sourceLabel, false);
     }
     return spec;
 }

@@ -61,9 +61,7 @@ private:
 }  // namespace
 
 void CDeviceBatchFactoryModel::Start(bool connectedMode) {
-    SetRunning(true);
-    SetConnectedMode(connectedMode);
-    if (connectedMode) StartJobsForConnectedDevices(wxString());
+    BeginRun(connectedMode, wxString());
 }
 
 int CDeviceBatchFactoryModel::StartDeviceJob(std::unique_ptr<DeviceRecord> record) {

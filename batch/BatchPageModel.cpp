@@ -121,6 +121,12 @@ int CBatchPageModel::OnDeviceArrived(const DeviceNotice& notice) {
 
 int CBatchPageModel::StartDeviceJob(std::unique_ptr<DeviceRecord>) { return 0; }
 
+void CBatchPageModel::BeginRun(bool connectedMode, const wxString& excluded) {
+    SetRunning(true);
+    SetConnectedMode(connectedMode);
+    if (connectedMode) StartJobsForConnectedDevices(excluded);
+}
+
 void CBatchPageModel::StopRun(const std::function<void()>& pump) {
     SetRunning(false);
     if (m_queue) m_queue->WaitIdle(pump);

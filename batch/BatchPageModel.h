@@ -77,6 +77,9 @@ public:
     // The page's job for one device; the job owns the record. 0.
     virtual int StartDeviceJob(std::unique_ptr<DeviceRecord> record);
 
+    // The run starts: arrivals are taken from now on, or in connected-devices
+    // mode every attached device but `excluded` gets its job now.
+    void BeginRun(bool connectedMode, const wxString& excluded);
     // Stops the run: arrivals are refused from now on, then the wait for every
     // job of the shared pool, `pump` running every 50 ms meanwhile.
     void StopRun(const std::function<void()>& pump);

@@ -191,9 +191,7 @@ void CDeviceBatchCopyModel::Start(const DeviceRecord& source, bool connectedMode
     }
     Rows().ClearAll();
     Submit(std::make_unique<CDeviceCopySrcJob>(*this), std::move(copy));
-    SetRunning(true);
-    SetConnectedMode(connectedMode);
-    if (connectedMode) StartJobsForConnectedDevices(source.serialNumber);
+    BeginRun(connectedMode, source.serialNumber);
 }
 
 int CDeviceBatchCopyModel::StartDeviceJob(std::unique_ptr<DeviceRecord> record) {
@@ -287,9 +285,7 @@ bool CDeviceBatchFileCopyModel::LoadSettingsFile(const wxString& path) {
 
 void CDeviceBatchFileCopyModel::Start(bool connectedMode) {
     Rows().ClearAll();
-    SetRunning(true);
-    SetConnectedMode(connectedMode);
-    if (connectedMode) StartJobsForConnectedDevices(wxString());
+    BeginRun(connectedMode, wxString());
 }
 
 int CDeviceBatchFileCopyModel::StartDeviceJob(std::unique_ptr<DeviceRecord> record) {

@@ -66,3 +66,10 @@ void CBatBaseDlg::SetStartText(wxWindow* button, bool running) {
 void CBatBaseDlg::Place(wxWindow* window, int x, int y, int width, int height) {
     if (window) window->SetSize(x, y, std::max(0, width), std::max(0, height));
 }
+
+bool CBatBaseDlg::StopPageRun(wxWindow* startButton) {
+    if (m_model) m_model->StopRun(&CBatBaseDlg::PumpEvents);
+    SetStartText(startButton, false);
+    SyncRows();
+    return true;
+}

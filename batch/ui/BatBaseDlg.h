@@ -36,6 +36,9 @@ protected:
     // 800-pixel band in the middle, else the whole client area.
     wxRect Band() const;
     void SetStartText(wxWindow* button, bool running);
+    // Stops the page's run (arrivals refused, then the wait for the pool) and
+    // shows the rows and the Start text it left; true.
+    bool StopPageRun(wxWindow* startButton);
     // Places a child; sizes below zero (a window smaller than its layout) become 0.
     static void Place(wxWindow* window, int x, int y, int width, int height);
 

@@ -100,10 +100,7 @@ void CDeviceBatchCopyDlg::OnStart() {
 }
 
 bool CDeviceBatchCopyDlg::StopRun() {
-    SetStartText(m_start, false);
-    m_copy.StopRun(&CBatBaseDlg::PumpEvents);
-    SyncRows();
-    return true;
+    return StopPageRun(m_start);
 }
 
 void CDeviceBatchCopyDlg::RecalcLayout() {
@@ -166,10 +163,7 @@ void CDeviceBatchFileCopyDlg::OnStart() {
 }
 
 bool CDeviceBatchFileCopyDlg::StopRun() {
-    m_file.StopRun(&CBatBaseDlg::PumpEvents);
-    SetStartText(m_start, false);
-    SyncRows();
-    return true;
+    return StopPageRun(m_start);
 }
 
 void CDeviceBatchFileCopyDlg::RecalcLayout() {
@@ -212,10 +206,7 @@ void CDeviceBatchFactoryDlg::OnStart() {
 }
 
 bool CDeviceBatchFactoryDlg::StopRun() {
-    m_factory.StopRun(&CBatBaseDlg::PumpEvents);
-    SetStartText(m_start, false);
-    SyncRows();
-    return true;
+    return StopPageRun(m_start);
 }
 
 bool CDeviceBatchFactoryDlg::OnConfirmReset() {

@@ -46,6 +46,13 @@ void CCompareOnLineDeviceMnt::StoreItem(const CCmdNameXmlInfo& item, int index) 
     if (index < 0 || static_cast<size_t>(index) >= m_devices.size()) return;
     auto copy = std::make_unique<CCmdNameXmlInfo>();
     copy->CopyFrom(&item);
+    // The copy outlives the reading job's command object, its pages and its
+    // control: it keeps only the texts and values it shows.
+    copy->m_cmdObject = nullptr;
+    copy->m_page = nullptr;
+    copy->m_group = nullptr;
+    copy->m_eventEntry = nullptr;
+    copy->m_control = nullptr;
     auto& entries = m_results[item.m_commandName];
     entries.resize(m_devices.size());
     entries[static_cast<size_t>(index)] = std::move(copy);

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
 using batchtest::BatchDevices;
 
 namespace {
@@ -199,4 +203,56 @@ TEST_F(BatchDevices, SettingsFilesAreReadByTheirOwnRules) {
     }
     EXPECT_FALSE(page.LoadSettingsFile(wxString::FromUTF8(dir + "/missing.xml")));
     EXPECT_TRUE(ui_.Messages().empty());
+}
+
+namespace {
+
+// A job that waits until the test lets it go, counting how many run at once.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    int running = 0, most = 0, deleted = 0;
+};
+
+class GatedJob final : public CJob {
+public:
+    explicit GatedJob(Gate& gate) : m_gate(gate) {}
+    ~GatedJob() override {
+        std::lock_guard<std::mutex> lock(m_gate.lock);
+        ++m_gate.deleted;
+    }
+    void Run(void*) override {
+        std::unique_lock<std::mutex> lock(m_gate.lock);
+        m_gate.most = std::max(m_gate.most, ++m_gate.running);
+        m_gate.changed.notify_all();
+        m_gate.changed.wait(lock, [this] { return m_gate.open; });
+        --m_gate.running;
+    }
+
+private:
+    Gate& m_gate;
+};
+
+}  // namespace
+
+TEST(BatchJobQueue, HandingOverNeverWaitsAndEveryJobIsFreedOnceItRan) {
+    Gate gate;
+    CBatchJobQueue queue(5);
+    // 40 jobs while none can end: the pool runs 30, the rest wait in the queue,
+    // and no hand-over waits for a worker.
+    for (int i = 0; i < 40; ++i) queue.Submit(std::make_unique<GatedJob>(gate), nullptr);
+    EXPECT_EQ(queue.Outstanding(), 40u);
+    {
+        std::unique_lock<std::mutex> lock(gate.lock);
+        gate.changed.wait(lock, [&] { return gate.running == CThreadPool::kMaxBusy; });
+        gate.open = true;
+    }
+    gate.changed.notify_all();
+    int pumped = 0;
+    queue.WaitIdle([&] { ++pumped; });
+    EXPECT_EQ(queue.Outstanding(), 0u);
+    std::lock_guard<std::mutex> lock(gate.lock);
+    EXPECT_EQ(gate.most, CThreadPool::kMaxBusy);
+    EXPECT_EQ(gate.deleted, 40);
 }

@@ -4,7 +4,7 @@
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/ListCtrlEx.h"
 
-#include <wx/evtloop.h>
+#include <wx/app.h>
 
 namespace {
 constexpr int kRowTimerId = 1002;
@@ -43,7 +43,11 @@ void CBatBaseDlg::SyncRows() {
 }
 
 void CBatBaseDlg::PumpEvents() {
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
+    // Work posted by jobs (a factory job's question) is among the pending events;
+    // a job waiting for it would otherwise wait for the stop that waits for it.
+    if (!wxTheApp) return;
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
 }
 
 wxRect CBatBaseDlg::Band() const {

@@ -189,3 +189,55 @@ TEST_F(BatchPagesTest, CompareShowsTheDifferingRowInOrange) {
     EXPECT_EQ(grid->GetNumberRows(), 4);
     EXPECT_EQ(scanners_[0]->device->ReceivedFrames().size(), frames);
 }
+
+namespace {
+
+// Services as the program has them: posted work goes to the user-interface
+// thread's queue; the confirmation boxes are answered from a list and note the
+// thread they were asked on.
+class CallAfterUi final : public IUiServices {
+public:
+    CallAfterUi() : m_previous(InstallUiServices(this)) {}
+    ~CallAfterUi() override { InstallUiServices(m_previous); }
+    int MessageBox(const wxString& text, const wxString&, long) override {
+        asked.push_back(text);
+        onUiThread = onUiThread && wxIsMainThread();
+        const int answer = answers.empty() ? IDOK : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return answer;
+    }
+    void Progress(int, int, const wxString&) override {}
+    void PostToUi(std::function<void()> work) override { wxTheApp->CallAfter(std::move(work)); }
+
+    std::vector<wxString> asked;
+    std::vector<int> answers;
+    bool onUiThread = true;
+
+private:
+    IUiServices* m_previous;
+};
+
+}  // namespace
+
+TEST_F(BatchPagesTest, FactoryConfirmationIsAskedOnTheWindowThreadWhileTheJobWaits) {
+    batchtest::Scanner& a = Add(12, "SN-A");
+    CallAfterUi ui;
+    ui.answers = {IDCANCEL, IDOK};
+    auto* factory = static_cast<CDeviceBatchFactoryDlg*>(host_->GetPageForCommand(kCmdBatchFactory));
+    auto resets = [&] {
+        size_t n = 0;
+        for (const std::string& f : a.device->ReceivedFrames()) n += f.find("FACDEF") != std::string::npos;
+        return n;
+    };
+    for (size_t run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Press(factory, kIdStart);
+        host_->OnDeviceChange(true, a.Notice());
+        Press(factory, kIdStart);  // the stop's wait lets the question through
+        EXPECT_EQ(ui.asked.size(), run + 1);
+        EXPECT_EQ(resets(), run);
+    }
+    EXPECT_TRUE(ui.onUiThread);
+    EXPECT_EQ(ui.asked.back(), wxString::FromUTF8("确认要恢复出厂默认?"));
+    EXPECT_EQ(factory->ResultList()->GetItemText(1, 1), wxString::FromUTF8("恢复出厂默认成功."));
+}

@@ -31,8 +31,8 @@ int FillUsbDeviceRecord(const DeviceNotice& notice, DeviceRecord& record) {
 
     const wxString& text = notice.name;
     if (text.Find(wxT("HID#")) == wxNOT_FOUND) {
-        // Not a HID interface path at all, yet the kind is the one of the "22"
-        // products; kept as it always was.
+        // Not a HID path, yet the kind of the "22" products: odd, but records
+        // made from such notices are read with this kind.
         entry.kind = 3;
         return 1;
     }

@@ -23,10 +23,10 @@ public:
     void Run(void* argument) override {
         std::unique_ptr<DeviceRecord> record(static_cast<DeviceRecord*>(argument));
         // Wait for the source before anything else, as the row shows the wait.
-        BatchWriteSpec spec = m_page.TargetSpec();
+        BatchWritePlan plan = m_page.TargetPlan();
         m_page.Rows().SetText(m_row, 0, wxString());
         m_page.Rows().SetText(m_row, 1, wxString());
-        RunBatchWrite(m_page, m_row, std::move(record), [&spec] { return spec; });
+        RunBatchWrite(m_page, m_row, std::move(record), [&plan] { return plan; });
     }
 
 private:
@@ -79,11 +79,11 @@ public:
     void Run(void* argument) override {
         std::unique_ptr<DeviceRecord> record(static_cast<DeviceRecord*>(argument));
         RunBatchWrite(m_page, m_row, std::move(record), [this] {
-            BatchWriteSpec spec;
-            spec.values = m_page.Settings();
-            spec.referenceName = m_page.DeviceType();
-            spec.matchName = m_page.matchName.load() != 0;
-            return spec;
+            BatchWritePlan plan;
+            plan.values = m_page.Settings();
+            plan.referenceName = m_page.DeviceType();
+            plan.matchName = m_page.matchName.load() != 0;
+            return plan;
         });
     }
 
@@ -108,12 +108,12 @@ wxString BatchWriteFailureText(const std::vector<wxString>& failures) {
 }
 
 void RunBatchWrite(CBatchPageModel& page, int row, std::unique_ptr<DeviceRecord> record,
-                   const std::function<BatchWriteSpec()>& specOf) {
+                   const std::function<BatchWritePlan()>& planOf) {
     if (!record) {
         page.ReleaseRowSlot(row);
         return;
     }
-    const BatchWriteSpec spec = specOf();
+    const BatchWritePlan plan = planOf();
     CBatchDeviceSession session(page, row, record.release());
     CSaveCfg& cfg = session.Cfg();
     DeviceRecord& device = session.Record();
@@ -158,14 +158,14 @@ void RunBatchWrite(CBatchPageModel& page, int row, std::unique_ptr<DeviceRecord>
         session.SetText(1, text);
         page.ForgetDevice(device.serialNumber, identity);
     };
-    if (!spec.unavailableText.empty()) return fail(spec.unavailableText);
-    if (spec.matchName && device.productName != spec.referenceName)
+    if (!plan.unavailableText.empty()) return fail(plan.unavailableText);
+    if (plan.matchName && device.productName != plan.referenceName)
         return fail(TranslateText(wxT("ID_ERROR_DEVICE_NAME_MATCH"), wxString(L"设备名称不匹配!")));
     if (cfg.ReadDeviceSettings() != 1) return fail(GetInfoFailedText());
 
     cfg.GetPageDescription()->Load(cfg.GetPageInfoFileName(), 1);
     // Given only now: reading the device fills the same map with its own values.
-    cfg.SetPendingValues(std::vector<std::pair<wxString, wxString>>(spec.values.begin(), spec.values.end()));
+    cfg.SetPendingValues(std::vector<std::pair<wxString, wxString>>(plan.values.begin(), plan.values.end()));
     cfg.ApplyLoadedValuesToItems();
     session.SetText(1, TranslateText(wxT("ID_BAT_SAVING"), wxString(L"正在保存。。。")));
     cfg.MarkItemsForWrite();
@@ -238,22 +238,22 @@ int CDeviceBatchCopyModel::WaitForSource(int timeoutMs) const {
     return m_sourceState;
 }
 
-BatchWriteSpec CDeviceBatchCopyModel::TargetSpec(int timeoutMs) const {
-    BatchWriteSpec spec;
+BatchWritePlan CDeviceBatchCopyModel::TargetPlan(int timeoutMs) const {
+    BatchWritePlan plan;
     const int state = WaitForSource(timeoutMs);
     std::lock_guard<std::mutex> lock(m_sourceLock);
-    spec.referenceName = m_sourceProductName;
-    spec.matchName = matchName.load() != 0;
+    plan.referenceName = m_sourceProductName;
+    plan.matchName = matchName.load() != 0;
     if (state == kSourceReady) {
-        spec.values = m_values;
+        plan.values = m_values;
     } else {
         // Writing without the source's values would write the target's own
         // settings back and call that a success.
         // The text table's entry is not a format: only its "%s" is replaced.
-        spec.unavailableText = TranslateText(wxT("ID_BAT_SOURCE_NOT_READ"), wxString(L"未能读取设备%s的设置,未保存!"));
-        spec.unavailableText.Replace(wxT("%s"), m_sourceLabel, false);
+        plan.unavailableText = TranslateText(wxT("ID_BAT_SOURCE_NOT_READ"), wxString(L"未能读取设备%s的设置,未保存!"));
+        plan.unavailableText.Replace(wxT("%s"), m_sourceLabel, false);
     }
-    return spec;
+    return plan;
 }
 
 // ---------------------------------------------------------------- settings file

@@ -7,7 +7,7 @@
 #include <condition_variable>
 
 // The write sequence of one device, shared by the copy and settings-file jobs.
-struct BatchWriteSpec {
+struct BatchWritePlan {
     CSaveCfg::ValueMap values;
     wxString referenceName;  // the product name the device must carry when matching
     bool matchName = true;
@@ -16,7 +16,7 @@ struct BatchWriteSpec {
     wxString unavailableText;
 };
 void RunBatchWrite(CBatchPageModel& page, int row, std::unique_ptr<DeviceRecord> record,
-                   const std::function<BatchWriteSpec()>& spec);
+                   const std::function<BatchWritePlan()>& plan);
 
 // "保存成功!" for a write that succeeded, or only refused IPPSET; else the text
 // that names the first failed command.
@@ -48,7 +48,7 @@ public:
     // after the wait.
     int WaitForSource(int timeoutMs) const;
     // The write of one target as its job sees the source.
-    BatchWriteSpec TargetSpec(int timeoutMs = kSourceWaitMs) const;
+    BatchWritePlan TargetPlan(int timeoutMs = kSourceWaitMs) const;
 
 private:
     mutable std::mutex m_sourceLock;

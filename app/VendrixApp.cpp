@@ -129,6 +129,7 @@ int CVendrixApp::OnRun() {
         TestReport("step initialised " + std::to_string(ElapsedMs()));
         RegisterProgramTools(dlg);
         InstallUpdateCheck(dlg);
+        CBatchHostEntry::RegisterCommands(dlg);
         RunTestHooks(dlg);
         // The hidden FTP server shows nothing: it starts once the window is up, so
         // its interpreter does not compete with the first paint.

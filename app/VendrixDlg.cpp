@@ -154,8 +154,8 @@ bool CVendrixDlg::OnInitDialog() {
     CreateHomePage();
 
     // Arrivals of serial and HID interfaces come from the udev monitor's thread.
-    m_deviceMonitor.Start([this](DeviceChange change, const std::string&) {
-        CallAfter([this, change] { OnDeviceChange(change); });
+    m_deviceMonitor.Start([this](DeviceChange change, const std::string& devnode) {
+        CallAfter([this, change, devnode] { OnDeviceChange(change, devnode); });
     });
 
     SelectButton(IDB_HOME);
@@ -382,9 +382,10 @@ void CVendrixDlg::OnMainPlacement(intptr_t wParam) {
     RecalcLayout();
 }
 
-void CVendrixDlg::OnDeviceChange(DeviceChange change) {
+void CVendrixDlg::OnDeviceChange(DeviceChange change, const std::string& devnode) {
     // The batch page and the batch update dialog take device changes first once they exist.
     if (change == DeviceChange::Arrival || change == DeviceChange::RemoveComplete) m_devicePending = true;
+    m_batch.OnDeviceChange(change == DeviceChange::Arrival, devnode);
     if (m_devicePending) {
         m_devicePending = false;
         if (m_home && m_home->IsShown() && m_dispatcher.CurrentPage() == m_homePage.get() && m_home->m_autoRefresh)

@@ -4,6 +4,7 @@
 // below them. Commands, menus, page switching and the lock are the dispatcher's
 // (MainDispatcher.h); this window is its host.
 #include "shell/LanguageXmlInfo.h"
+#include "app/BatchHostEntry.h"
 #include "app/DeviceChangeMonitor.h"
 #include "app/MainDispatcher.h"
 #include "shell/widgets/HalvorBaseDlg.h"
@@ -96,7 +97,7 @@ public:
     void RecalcLayout() override;
     void SetFullScreen(bool on) override;
     void OnMainPlacement(intptr_t wParam);
-    void OnDeviceChange(DeviceChange change);
+    void OnDeviceChange(DeviceChange change, const std::string& devnode = std::string());
     void UpdateButtonVisibility(bool quick) { m_dispatcher.UpdateButtonVisibility(quick); }
     void RefreshConfigLibraryButton();
     // Registers the modal tool of a command (or button); its entries are offered from now on.
@@ -121,7 +122,7 @@ public:
     IMainPage* HomePage() override { return m_homePage.get(); }
     IMainPage* GroupPage() override { return nullptr; }
     IMainPage* DeviceWindow() override { return m_devicePage.get(); }
-    IMainPage* BatchPage() override { return nullptr; }
+    IMainPage* BatchPage() override { return m_batch.Page(); }
     void DeleteDeviceWindow() override { m_devicePage.reset(); }
     // The program installs the configuration window's factory (none: no device window).
     static void SetDeviceWindowFactory(DeviceWindowFactory factory);
@@ -141,7 +142,8 @@ public:
     int RunTool(int command) override;
     IMainPage* OpenMonitoringPage() override { return nullptr; }
     IMainPage* OpenCommandConsole() override { return nullptr; }
-    IMainPage* OpenBatchPage() override { return nullptr; }
+    IMainPage* OpenBatchPage() override { return m_batch.Open(this); }
+    CBatchHostEntry& Batch() { return m_batch; }
     IMainPage* CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) override;
     void ShowError(const wxString& key, const wxString& defaultText) override;
     int OpenDeviceWindow(DeviceRecord* record, bool online, int command) {
@@ -181,6 +183,7 @@ private:
     int m_pageStripHeight = 56;
     CLanguageXmlInfo m_language;
     CDeviceChangeMonitor m_deviceMonitor;
+    CBatchHostEntry m_batch;
     wxRect m_pageArea;
     CHomePagePlaceholder* m_home = nullptr;
     std::unique_ptr<CWindowPage> m_homePage;

@@ -1,0 +1,5 @@
+if(TARGET batch AND TARGET vendrix_sim)
+  vendrix_bench(bench_batch
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/batch_bench.cpp
+    LIBS batch vendrix_sim)
+endif()

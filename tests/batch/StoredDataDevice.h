@@ -3,9 +3,8 @@
 // command object opened as a configuration window holds it, and a worker that
 // stands in for that window's: it runs the task of a wait dialog that waits in the
 // command object's slot and sends the commands queued for it, one frame each.
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -13,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/TestEnvironment.h"
 #include "connection/DeviceInfo.h"
 #include "connection/DeviceRecord.h"
 #include "connection/SaveCfg.h"
@@ -43,8 +41,8 @@ public:
     StoredDataDevice() : sim_(StoredDataTable()) {}
     ~StoredDataDevice() { Stop(); }
 
-    bool Start(int port, std::string* error) {
-        const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
+    // `ini` is the device link library's settings file, where the port goes.
+    bool Start(int port, const std::string& ini, std::string* error) {
         setenv("QXDS_INI", ini.c_str(), 1);
         if (!sim_.StartSerial(port, ini, error)) return false;
         record_.connectionType = kConnectionSerial;

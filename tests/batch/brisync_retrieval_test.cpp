@@ -55,7 +55,7 @@ class Retrieval : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(device_.Start(244, &error)) << error;
+        ASSERT_TRUE(device_.Start(244, testenv::SettingsDir() + "/QxDataStream.ini", &error)) << error;
         retrieval_ = std::make_unique<CBrisyncRetrieval>(device_.Cfg(), &sink_);
         // The simulator starts sending well after this pause, so no wait is wasted.
         retrieval_->SetStartPauseMs(50);

@@ -48,7 +48,7 @@ class ImageFetch : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(device_.Start(243, &error)) << error;
+        ASSERT_TRUE(device_.Start(243, testenv::SettingsDir() + "/QxDataStream.ini", &error)) << error;
         folder_ = testenv::MakeTempDir("stored_images") + "/a/b";
         ASSERT_TRUE(CreateDirectoryPath(wxString::FromUTF8(folder_)));
     }

@@ -73,7 +73,7 @@ class BrisyncWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(device_.Start(245, &error)) << error;
+        ASSERT_TRUE(device_.Start(245, testenv::SettingsDir() + "/QxDataStream.ini", &error)) << error;
         device_.StartWorker();
         frame_ = new wxFrame(nullptr, wxID_ANY, wxT("configuration window"), wxPoint(0, 0), wxSize(900, 700));
         frame_->Show();

@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         testenv::InstallProgramFiles(true);  // the OK button's pictures
         std::string error;
-        ASSERT_TRUE(device_.Start(246, &error)) << error;
+        ASSERT_TRUE(device_.Start(246, testenv::SettingsDir() + "/QxDataStream.ini", &error)) << error;
         device_.StartWorker();
         frame_ = new wxFrame(nullptr, wxID_ANY, wxT("configuration window"), wxPoint(0, 0), wxSize(600, 400));
         frame_->Show();

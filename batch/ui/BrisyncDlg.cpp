@@ -2,6 +2,7 @@
 
 #include "connection/SaveCfg.h"
 #include "devicelink/include/QxDataStream.h"
+#include "shell/Globals.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/SpreadsheetExport.h"
 #include "shell/UiServices.h"
@@ -149,9 +150,12 @@ bool CBrisyncDlg::OnInitDialog() {
     ApplyDefaultFont();
     SetTitle(TranslateText(wxT("ID_BATCH_DATA"), wxString(L"批量获取数据")));
     m_separator->SetSelection(0);
+    // The English dialog keeps its column lists sorted: Data, SN, Time.
+    const bool english = g_uiLanguageId.load() == 1033;
+    const int order[2][3] = {{0, 1, 2}, {2, 0, 1}};
     for (int c = 0; c < 3; ++c) {
         m_columns[c]->Clear();
-        for (int kind = 0; kind < 3; ++kind)
+        for (int kind : order[english ? 1 : 0])
             m_columns[c]->Append(kColumnEntries[kind], reinterpret_cast<void*>(static_cast<intptr_t>(kind)));
         m_columns[c]->SetSelection(c);
         Check(IDC_USE_COLUMN1 + c)->SetValue(true);

@@ -4,6 +4,7 @@
 // stands in for that window's: it runs the task of a wait dialog that waits in the
 // command object's slot and sends the commands queued for it, one frame each.
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -19,6 +20,15 @@
 #include "sim/ScannerSim.h"
 
 namespace storedsim {
+
+// What a shell command prints (standard output; add 2>&1 for the errors too).
+inline std::string RunCommand(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    char buffer[512];
+    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+    return out;
+}
 
 inline sim::CommandTable StoredDataTable() {
     sim::CommandTable table;

@@ -42,14 +42,7 @@ public:
     int clears = 0;
 };
 
-std::string RunPython(const std::string& script) {
-    const std::string command = "python3 -c '" + script + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-    return out;
-}
+std::string RunPython(const std::string& script) { return storedsim::RunCommand("python3 -c '" + script + "' 2>&1"); }
 
 class Retrieval : public ::testing::Test {
 protected:

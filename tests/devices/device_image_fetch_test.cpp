@@ -37,11 +37,7 @@ std::vector<std::string> Files(const std::string& folder) {
 // identify's view of a file: "width height depth image type".
 std::string Identify(const std::string& path) {
     const std::string command = "identify -format '%w %h %z %[type]' '" + path + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-    return out;
+    return storedsim::RunCommand(command);
 }
 
 class ImageFetch : public ::testing::Test {

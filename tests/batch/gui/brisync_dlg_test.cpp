@@ -26,14 +26,6 @@
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-    return out;
-}
-
 // The first sheet of a workbook as Python's zipfile and XML parser read it: one
 // line per row, cells joined by '|'.
 std::string ReadWorkbook(const std::string& path) {
@@ -55,7 +47,7 @@ std::string ReadWorkbook(const std::string& path) {
         "        elif is_ is not None: cells.append(\"\".join(t.text or \"\" for t in is_.iter(\"{%s}t\" % ns[\"m\"])))\n"
         "        else: cells.append(v.text if v is not None else \"\")\n"
         "    print(\"|\".join(cells))\n";
-    return RunCommand("python3 -c '" + std::string(script) + "' '" + path + "' 2>&1");
+    return storedsim::RunCommand("python3 -c '" + std::string(script) + "' '" + path + "' 2>&1");
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
@@ -195,4 +187,15 @@ TEST_F(BrisyncWindow, TwoRetrievalsViewTheSecondExportBoth) {
     });
     dlg_->OnExport();
     EXPECT_FALSE(asked);
+}
+
+TEST_F(BrisyncWindow, EnglishColumnListsAreSorted) {
+    g_uiLanguageId = 1033;
+    Open();
+    g_uiLanguageId = 2052;
+    const char* shown[] = {"Data", "SN", "Time"};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(dlg_->ColumnList(c)->GetString(unsigned(c)), wxString(shown[c]));
+        EXPECT_EQ(dlg_->ColumnList(c)->GetSelection(), c);
+    }
 }

@@ -26,11 +26,7 @@ using sim::ScannerSim;
 
 std::string Identify(const std::string& folder) {
     const std::string command = "identify -format '%w %h %z %[type]\\n' '" + folder + "'/*.bmp 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-    return out;
+    return storedsim::RunCommand(command);
 }
 
 class ImageUploadWindow : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <optional>
 
 struct DeviceRecord;
+class CSaveCfg;
 
 // A page that the main window shows below its top bar.
 class IMainPage {
@@ -23,6 +24,9 @@ public:
     virtual void Show(bool on) = 0;
     // Destroys the page's window; the object stays.
     virtual void DestroyWindow() = 0;
+    // The device window's command object, for the tools that work through its
+    // connection; null for every other page.
+    virtual CSaveCfg* CommandObject() { return nullptr; }
 };
 
 // What the dispatch asks of the main window.

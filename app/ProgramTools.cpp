@@ -6,6 +6,9 @@
 #include "settingcodes/gui/BarcodeToolDlgs.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
 #include "shell/UiServices.h"
+#ifdef VENDRIX_HAVE_DEVICES
+#include "devices/DeviceImageUploadDlg.h"
+#endif
 #ifdef VENDRIX_HAVE_SHELL_DIALOGS
 #include "shell/dialogs/FtpSettingsDlg.h"
 #include "shell/dialogs/LocalConfigurationDlg.h"
@@ -39,4 +42,11 @@ void RegisterProgramTools(CVendrixDlg& dlg) {
     dlg.RegisterTool(ID_CMD_BARCODE_TOOL, [&dlg] { return RunBarcodeTool(&dlg); });
     // The quick selection's code density button opens the code density tool alone.
     CBarcodeToolQuickSelectionDlg::SetMilToolOpener([](wxWindow* parent) { RunMilTool(parent); });
+#ifdef VENDRIX_HAVE_DEVICES
+    // The images stored in the device whose configuration window is open.
+    dlg.RegisterTool(ID_CMD_DEVICE_IMAGE_UPLOAD, [&dlg] {
+        IMainPage* window = dlg.DeviceWindow();
+        return RunDeviceImageUploadDlg(&dlg, window ? window->CommandObject() : nullptr);
+    });
+#endif
 }

@@ -485,6 +485,77 @@ void ScannerSim::SendLog(Link& link, const std::string& frame) {
     WriteAll(link.fd, tail, sizeof tail);
 }
 
+void ScannerSim::SetStoredStream(std::vector<std::string> pieces, int startDelayMs, int gapMs) {
+    std::lock_guard<std::mutex> lock(lock_);
+    storedPieces_ = std::move(pieces);
+    storedStartDelayMs_ = startDelayMs;
+    storedGapMs_ = gapMs;
+}
+
+void ScannerSim::QueueImageReplies(std::vector<std::string> replies) {
+    std::lock_guard<std::mutex> lock(lock_);
+    for (auto& r : replies) imageReplies_.push_back(std::move(r));
+}
+
+std::string ScannerSim::RawImageItem(int32_t length, uint8_t type, std::string_view data) {
+    std::string item(4, '\0');
+    const auto v = static_cast<uint32_t>(length);
+    for (int i = 0; i < 4; ++i) item[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    item += static_cast<char>(type);
+    item.append(data);
+    return item;
+}
+
+std::string ScannerSim::ImageItem(uint8_t type, std::string_view data) {
+    return RawImageItem(static_cast<int32_t>(data.size() + 1), type, data);
+}
+
+std::string ScannerSim::ImageReply(const std::vector<std::string>& items) {
+    std::string reply{kSTX, kSOH, '0', '0', '0', '0', '@'};
+    reply += "UIMTAN";
+    std::string body;
+    for (const auto& i : items) body += i;
+    const auto total = static_cast<uint32_t>(reply.size() + 4 + body.size());
+    for (int i = 0; i < 4; ++i) reply += static_cast<char>((total >> (8 * i)) & 0xFF);
+    reply += body;
+    reply += kACK;
+    reply += ';';
+    reply += kETX;
+    return reply;
+}
+
+bool ScannerSim::AnswerStoredData(Link& link, const std::string& frame) {
+    if (frame.find("UIMTAN") != std::string::npos) {
+        std::string reply;
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            if (imageReplies_.empty()) return false;
+            reply = std::move(imageReplies_.front());
+            imageReplies_.erase(imageReplies_.begin());
+        }
+        SendReply(link, reply);
+        return true;
+    }
+    if (frame.find("WLSSBT") == std::string::npos) return false;
+    std::string reply = engine_.Answer(frame);
+    if (!reply.empty()) SendReply(link, reply);
+    std::vector<std::string> pieces;
+    int startDelay = 0, gap = 0;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        pieces.swap(storedPieces_);
+        startDelay = storedStartDelayMs_;
+        gap = storedGapMs_;
+    }
+    SleepMs(startDelay);
+    for (size_t i = 0; i < pieces.size() && !link.closed; ++i) {
+        if (i > 0) SleepMs(gap);
+        std::lock_guard<std::mutex> w(link.writeLock);
+        WriteAll(link.fd, pieces[i].data(), pieces[i].size());
+    }
+    return true;
+}
+
 void ScannerSim::Consume(Link& link, bool logPort) {
     std::string& in = link.input;
     for (;;) {
@@ -527,6 +598,7 @@ void ScannerSim::Consume(Link& link, bool logPort) {
         Record(frame);
         if (logPort) {
             SendLog(link, frame);
+        } else if (AnswerStoredData(link, frame)) {
         } else {
             std::string reply = engine_.Answer(frame);
             if (!reply.empty()) SendReply(link, reply);

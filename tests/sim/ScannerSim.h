@@ -96,6 +96,22 @@ public:
     void SetLogSize(uint64_t size) { logSize_ = size; }
     static uint8_t LogByte(uint64_t i) { return static_cast<uint8_t>(i * 7 + 3); }
 
+    // Stored data. After the reply to a request that holds WLSSBT, the stored
+    // records follow unframed: `pieces` one after another, the first `startDelayMs`
+    // after the reply and each next one `gapMs` later, so a test can choose where
+    // the tool's reads are cut. The stream is sent once.
+    void SetStoredStream(std::vector<std::string> pieces, int startDelayMs, int gapMs);
+    // Binary replies to UIMTAN, one per request, oldest first; when none is left the
+    // request is answered from the table.
+    void QueueImageReplies(std::vector<std::string> replies);
+    // One item of a stored-image reply: little-endian length (type byte + data), type, data.
+    static std::string ImageItem(uint8_t type, std::string_view data);
+    // An item whose length field is given as it stands (zero, negative, too long).
+    static std::string RawImageItem(int32_t length, uint8_t type, std::string_view data);
+    // STX SOH "0000" '@' "UIMTAN", total length T (little-endian, counted from the
+    // reply's first byte to the end of the items), the items, ACK ';' ETX.
+    static std::string ImageReply(const std::vector<std::string>& items);
+
     // Request frames received so far (all links), oldest first.
     std::vector<std::string> ReceivedFrames() const;
     bool WaitForFrames(size_t count, int timeoutMs) const;
@@ -110,6 +126,8 @@ private:
     void Consume(Link& link, bool logPort);
     void SendReply(Link& link, const std::string& reply);
     void SendLog(Link& link, const std::string& frame);
+    // The stored-data behaviour of a request: true when it answered the request.
+    bool AnswerStoredData(Link& link, const std::string& frame);
     void Record(const std::string& frame);
     bool OpenPty(std::string* error);
 
@@ -124,6 +142,9 @@ private:
     mutable std::condition_variable received_;
     std::vector<std::string> frames_;
     std::string pushBeforeReply_;
+    std::vector<std::string> storedPieces_;
+    int storedStartDelayMs_ = 0, storedGapMs_ = 0;
+    std::vector<std::string> imageReplies_;
     RawHandler rawHandler_;
 
     // serial

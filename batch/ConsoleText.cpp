@@ -69,13 +69,14 @@ wxString HexDigitsToText(const wxString& hex) {
 }
 
 wxString HexCommandToText(const wxString& hex) {
-    wxString digits = hex;
-    digits.Replace(wxT(" "), wxEmptyString);
-    wxString out;
-    for (size_t i = 0; i + 1 < digits.length(); i += 2) {
-        out += wxUniChar(HexPairToByte(static_cast<wchar_t>(digits[i].GetValue()),
-                                       static_cast<wchar_t>(digits[i + 1].GetValue())));
+    std::wstring digits;
+    for (wxUniChar c : hex) {
+        if (c == ' ') continue;
+        const bool isHex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        digits += isHex ? static_cast<wchar_t>(c.GetValue()) : L'0';
     }
+    wxString out;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) out += wxUniChar(HexPairToByte(digits[i], digits[i + 1]));
     return out;
 }
 

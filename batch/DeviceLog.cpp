@@ -1,6 +1,7 @@
 #include "batch/DeviceLog.h"
 
 #include "connection/PushedData.h"
+#include "connection/ReplyFrames.h"
 #include "connection/SaveCfg.h"
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
@@ -81,10 +82,13 @@ void CDeviceLogReader::Stop() {
 }
 
 void CDeviceLogReader::SendLogAct(const wchar_t* command) {
-    int count = 0;
-    bool gotReply = false;
-    // The device's answer is not checked: the log simply comes or stops.
-    m_command->SendCommand(command, L"", &count, &gotReply, false);
+    // Written without waiting for the answer: the device's log frames may follow
+    // the answer at once, and a reply read would swallow them with it. The
+    // answer itself is skipped by the frame reader, which looks for frame starts.
+    CQXDeviceDataStream* stream = m_command->Connection();
+    std::wstring frame;
+    BuildSingleCommandFrame(command, frame);
+    if (stream) stream->WriteCommand(frame.c_str(), static_cast<int>(frame.size()), false);
 }
 
 void CDeviceLogReader::Run() {
@@ -92,7 +96,13 @@ void CDeviceLogReader::Run() {
         CQXDeviceDataStream* stream = m_command ? m_command->Connection() : nullptr;
         const bool open = stream && stream->Transport() && stream->Transport()->IsOpen();
         if (m_stop) {
-            if (open && m_stopLog.exchange(0)) SendLogAct(L"LOGACT0");
+            if (open && m_stopLog.exchange(0)) {
+                // The last word to the device: its answer is awaited, so that the
+                // request has left before the connection may be closed.
+                int count = 0;
+                bool gotReply = false;
+                m_command->SendCommand(L"LOGACT0", L"", &count, &gotReply, false);
+            }
             return;
         }
         if (!open) {

@@ -556,14 +556,15 @@ void ScannerSim::Consume(Link& link, bool logPort) {
         if (logPort && frame.compare(7, 6, "LOGACT") == 0) {
             std::string value = frame.substr(13, frame.size() - 14);
             if (!value.empty() && value.back() == ';') value.pop_back();
+            std::string reply{kSTX, kSOH, '0', '0', '0', '0', frame[6]};
+            reply += "LOGACT" + value + kACK + ";" + kETX;
+            SendReply(link, reply);
+            // Known only once answered: a log pushed after that follows the reply.
             {
                 std::lock_guard<std::mutex> lock(lock_);
                 logActs_.push_back(value);
             }
             received_.notify_all();
-            std::string reply{kSTX, kSOH, '0', '0', '0', '0', frame[6]};
-            reply += "LOGACT" + value + kACK + ";" + kETX;
-            SendReply(link, reply);
         } else if (logPort) {
             SendLog(link, frame);
         } else {

@@ -181,8 +181,8 @@ void CCommandCenter::AppendLine(const wxString& shown, const wxString& hex, cons
         m_hex.push_back(hex);
         m_text.push_back(text);
         m_pendingView += shown;
+        if (m_notify) m_notify();
     }
-    if (m_notify) m_notify();
 }
 
 void CCommandCenter::ShowRequest(const wxString& text) {

@@ -42,7 +42,11 @@ public:
     bool LoadSymbologies(const wxString& path) { return LoadSymbologyNames(path, m_symbologies); }
     const SymbologyNameMap& Symbologies() const { return m_symbologies; }
     // Called (from any thread) when lines wait for the view.
-    void SetViewNotifier(std::function<void()> notify) { m_notify = std::move(notify); }
+    // Set under the log lock, so that once it is cleared no call is under way.
+    void SetViewNotifier(std::function<void()> notify) {
+        std::lock_guard<std::mutex> lock(m_logLock);
+        m_notify = std::move(notify);
+    }
     // Whether the panel's window exists; without it nothing is shown.
     void SetWindowAlive(bool alive) { m_windowAlive = alive; }
 

@@ -115,8 +115,8 @@ void CDeviceLogReader::Run() {
                 std::lock_guard<std::mutex> lock(m_rowLock);
                 m_rows.clear();
                 m_resetList = true;
+                if (m_notify) m_notify();
             }
-            if (m_notify) m_notify();
         }
         if (m_startLog.exchange(0)) SendLogAct(L"LOGACT1");
         if (m_stopLog.exchange(0)) SendLogAct(L"LOGACT0");
@@ -145,8 +145,8 @@ void CDeviceLogReader::AddLogEntry(int level, const wxString& text) {
     {
         std::lock_guard<std::mutex> lock(m_rowLock);
         m_rows.push_back(std::move(row));
+        if (m_notify) m_notify();
     }
-    if (m_notify) m_notify();
 }
 
 bool CDeviceLogReader::TakeRows(std::vector<LogRow>& rows) {

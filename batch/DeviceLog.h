@@ -60,7 +60,11 @@ public:
     // The log-port command object (not owned); set before Start.
     void SetCommandObject(CSaveCfg* commandObject) { m_command = commandObject; }
     // Called (from the reader thread) when rows or a list reset wait.
-    void SetNotifier(std::function<void()> notify) { m_notify = std::move(notify); }
+    // Set under the row lock, so that once it is cleared no call is under way.
+    void SetNotifier(std::function<void()> notify) {
+        std::lock_guard<std::mutex> lock(m_rowLock);
+        m_notify = std::move(notify);
+    }
     // The clock of the entries' time text (tests fix it).
     void SetClock(std::function<std::tm()> clock) { m_clock = std::move(clock); }
 

@@ -51,6 +51,10 @@ int ComNumberFromText(const wxString& text) {
                                                                                           : 0;
 }
 
+CPortConsole::CPortConsole(CCommandCenter& console) : m_console(console) {}
+
+CPortConsole::~CPortConsole() { Close(); }
+
 PortOpenResult CPortConsole::Open(const PortListEntry& entry) {
     if (entry.text.empty()) return PortOpenResult::NothingChosen;
     Close();

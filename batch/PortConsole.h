@@ -37,8 +37,8 @@ enum class PortOpenResult { Opened, NothingChosen, StopBitsRefused, Failed };
 
 class CPortConsole {
 public:
-    explicit CPortConsole(CCommandCenter& console) : m_console(console) {}
-    ~CPortConsole() { Close(); }
+    explicit CPortConsole(CCommandCenter& console);
+    ~CPortConsole();
     CPortConsole(const CPortConsole&) = delete;
     CPortConsole& operator=(const CPortConsole&) = delete;
 

@@ -11,14 +11,9 @@ CCmdOnLineDlg::CCmdOnLineDlg(wxWindow* parent)
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX) {
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { OnInit(); });
     // The panel leaves the worker while the window still exists.
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-        OnDestroy();
-        EndModal(wxID_CANCEL);
-    });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        OnDestroy();
-        EndModal(wxID_CANCEL);
-    }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { End(wxID_CANCEL); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { End(wxID_CANCEL); }, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { End(wxID_OK); }, wxID_OK);
 }
 
 CCmdOnLineDlg::~CCmdOnLineDlg() { OnDestroy(); }
@@ -38,6 +33,12 @@ void CCmdOnLineDlg::OnInit() {
     SetSize(screen);
     SetTitle(TranslateText(wxT("ID_STRING_CMD"), wxT("命令交互")));
     Layout();
+}
+
+void CCmdOnLineDlg::End(int result) {
+    OnDestroy();
+    if (IsModal()) EndModal(result);
+    else Hide();
 }
 
 void CCmdOnLineDlg::OnDestroy() {

@@ -24,6 +24,8 @@ public:
     CCommandCenterDlg* Panel() const { return m_panel; }
 
 private:
+    void End(int result);
+
     CSaveCfg* m_command = nullptr;
     CConsoleSlot* m_slot = nullptr;
     CCommandCenterDlg* m_panel = nullptr;

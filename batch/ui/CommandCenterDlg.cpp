@@ -170,7 +170,7 @@ void CCommandCenterDlg::OnSaveLog() {
     wxString path;
     if (!m_chooser || !m_chooser(this, path)) return;
     if (!m_model.SaveLog(path))
-        ShowMessageBox(TranslateText(wxT("ID_SAVE_FILE_FAILED"), wxT("文件保存失败")) + wxT("\n") + path);
+        ShowMessageBox(TranslateText(wxT("ID_SAVE_ERROR"), wxT("保存失败!")) + wxT("\n") + path);
 }
 
 void CCommandCenterDlg::ShowPendingLines() {
@@ -213,15 +213,26 @@ void CCommandCenterDlg::RecalcLayout() {
     right -= button + 4;
     m_clear->SetSize(right - button, y, button, row);
     right -= button + 4;
-    const int share = std::max(40, (right - 4) / 4);
+    // The four boxes share the width, the first 40 pixels wider and the hex box 40
+    // narrower; when their texts fit side by side each gets its own width instead,
+    // so that no text is cut.
+    wxCheckBox* boxes[] = {m_tags, m_expand, m_hexDisplay, m_singleData};
+    int widths[4];
+    int needed = 0;
+    for (int i = 0; i < 4; ++i) needed += widths[i] = boxes[i]->GetBestSize().x + 8;
+    const int room = std::max(160, right - 4);
+    if (needed > room) {
+        const int share = room / 4;
+        widths[0] = share + 40;
+        widths[1] = share;
+        widths[2] = std::max(20, share - 40);
+        widths[3] = std::max(20, room - widths[0] - widths[1] - widths[2]);
+    }
     int x = 4;
-    m_tags->SetSize(x, y, share + 40, row);
-    x += share + 40;
-    m_expand->SetSize(x, y, share, row);
-    x += share;
-    m_hexDisplay->SetSize(x, y, std::max(20, share - 40), row);
-    x += std::max(20, share - 40);
-    m_singleData->SetSize(x, y, std::max(20, right - x), row);
+    for (int i = 0; i < 4; ++i) {
+        boxes[i]->SetSize(x, y, widths[i], row);
+        x += widths[i];
+    }
 
     y += row + 6;
     m_logPanel = wxRect(4, y, std::max(20, client.x - 8), std::max(20, client.y - y - 8));

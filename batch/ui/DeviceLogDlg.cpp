@@ -111,7 +111,7 @@ void CDeviceLogDlg::OnSave() {
     wxString path;
     if (!m_chooser || !m_chooser(this, path)) return;
     if (!m_reader.Store().SaveOem(path))
-        ShowMessageBox(TranslateText(wxT("ID_SAVE_FILE_FAILED"), wxT("文件保存失败")) + wxT("\n") + path);
+        ShowMessageBox(TranslateText(wxT("ID_SAVE_ERROR"), wxT("保存失败!")) + wxT("\n") + path);
 }
 
 void CDeviceLogDlg::OnCancel() {

@@ -212,8 +212,11 @@ void CCmdDlg::OnDestroy() {
 
 void CCmdDlg::RecalcLayout() {
     if (!m_open || !m_panel) return;
-    const int labelWidth = ScaleToScreen(80), listWidth = ScaleToScreen(100), height = ScaleToScreen(28);
+    const int labelWidth = ScaleToScreen(80), height = ScaleToScreen(28);
     wxWindow* lists[] = {m_portList, m_baud, m_dataBits, m_parity, m_stopBits};
+    // As wide as the widest entry needs, so that no port name is cut.
+    int listWidth = ScaleToScreen(100);
+    for (wxWindow* list : lists) listWidth = std::max(listWidth, list->GetBestSize().x);
     int y = kMargin;
     for (size_t i = 0; i < 5; ++i) {
         m_labels[i]->SetSize(kMargin, y + 4, labelWidth, height - 4);

@@ -133,6 +133,6 @@ void CDeviceLogDlg::RecalcLayout() {
     m_save->SetSize(client.x - 64, 4, 60, s);
     m_clear->SetSize(client.x - 128, 4, 60, s);
     m_filterLabel->SetSize(10, 8, 60, s - 4);
-    m_filter->SetSize(74, 4, 80, s);
+    m_filter->SetSize(74, 4, std::max(80, m_filter->GetBestSize().x), s);
     m_list->SetSize(0, s + 10, client.x, std::max(20, client.y - s - 10));
 }

@@ -71,6 +71,7 @@ TEST(PortConsolePage, OpensAPortSendsHexAndKeepsItsHistory) {
     frame->Show();
     CCommandCenterDlg* panel = page->Panel();
     EXPECT_FALSE(panel->SendButton()->IsEnabled());
+    EXPECT_TRUE(page->List(CCmdDlg::kBaudId)->IsEnabled());  // a serial port is chosen
 
     const int at = page->PortList()->FindString(wxT("COM244"));
     ASSERT_NE(at, wxNOT_FOUND);

@@ -233,7 +233,10 @@ TEST(DeviceConsoleSlot, QueuedCommandWaitsForTheWorkerAndLeavingAbortsAPendingRe
 
     CConsoleSlot slot;
     Signal signal;
-    CCommandCenter console;
+    // On the heap, and gone right after it left: a later call by the worker would
+    // be a use after free, which the sanitize configuration reports.
+    auto owned = std::make_unique<CCommandCenter>();
+    CCommandCenter& console = *owned;
     console.SetViewNotifier(signal.Notifier());
     console.SetConsoleSlot(&slot);
     console.SetCommandObject(&cfg);
@@ -266,6 +269,7 @@ TEST(DeviceConsoleSlot, QueuedCommandWaitsForTheWorkerAndLeavingAbortsAPendingRe
     ASSERT_TRUE(sim.WaitForFrames(before + 1, 10000));
     console.OnPageLeave();
     EXPECT_FALSE(slot.HasConsole());
+    owned.reset();
     EXPECT_FALSE(cfg.Connection()->IsAborted());
     const int replies = ownReplies;
     ASSERT_TRUE(signal.WaitFor([&] { return ownReplies > replies; }));  // the worker's own step is back

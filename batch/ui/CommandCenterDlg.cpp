@@ -2,6 +2,7 @@
 
 #include "batch/ConsoleText.h"
 #include "shell/Globals.h"
+#include "batch/ui/SaveFileChooser.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/Utilities.h"
@@ -10,7 +11,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
-#include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/wfstream.h>
@@ -25,11 +25,7 @@ wxString ForView(const wxString& text) {
 }
 
 bool ChooseSavePath(wxWindow* parent, wxString& path) {
-    wxFileDialog dialog(parent, wxString(), wxString(), wxString(), wxT("txt (*.txt)|*.txt"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK) return false;
-    path = dialog.GetPath();
-    return true;
+    return ChooseSaveFile(parent, wxT("txt (*.txt)|*.txt"), path);
 }
 
 }  // namespace

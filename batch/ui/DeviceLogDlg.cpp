@@ -1,23 +1,19 @@
 #include "batch/ui/DeviceLogDlg.h"
 
+#include "batch/ui/SaveFileChooser.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/Utilities.h"
 #include "shell/widgets/SkinButtons.h"
 
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 
 namespace {
 
 bool ChooseLogPath(wxWindow* parent, wxString& path) {
-    wxFileDialog dialog(parent, wxString(), wxString(), wxString(), wxT("log (*.txt)|*.txt"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK) return false;
-    path = dialog.GetPath();
-    return true;
+    return ChooseSaveFile(parent, wxT("log (*.txt)|*.txt"), path);
 }
 
 }  // namespace

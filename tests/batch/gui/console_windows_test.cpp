@@ -256,3 +256,17 @@ TEST(DeviceLogWindow, SwitchesTheLogFiltersAndSaves) {
     cfg.CloseDevice(0);
     sim.Stop();
 }
+
+TEST(DeviceLogWindow, ListStartsAgainPastTenThousandRows) {
+    auto* dlg = new CDeviceLogDlg(nullptr);
+    dlg->OnInit();
+    for (size_t i = 0; i <= kLogListRestartRows; ++i) dlg->Reader().AddLogEntry(2, wxString::Format(wxT("%zu"), i));
+    dlg->ShowPendingRows();
+    ASSERT_EQ(static_cast<size_t>(dlg->List()->GetItemCount()), kLogListRestartRows + 1);
+    dlg->Reader().AddLogEntry(2, wxT("newest"));
+    dlg->ShowPendingRows();
+    ASSERT_EQ(dlg->List()->GetItemCount(), 1);
+    EXPECT_EQ(dlg->List()->GetItemText(0, 2), wxT("newest"));
+    EXPECT_EQ(dlg->Reader().Store().Size(), kLogListRestartRows + 2);  // every line stays stored
+    delete dlg;
+}

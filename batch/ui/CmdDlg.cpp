@@ -1,9 +1,11 @@
 #include "batch/ui/CmdDlg.h"
 
 #include "batch/ui/CommandCenterDlg.h"
+#include "shell/Globals.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/Utilities.h"
+#include "shell/ui/ImageLoadMnt.h"
 #include "shell/widgets/SkinButtons.h"
 
 #include <wx/choice.h>
@@ -238,9 +240,27 @@ void CCmdDlg::OnPaint() {
     dc.SetBackground(wxBrush(wxColour(217, 217, 217)));
     dc.Clear();
     const wxSize client = GetClientSize();
+    const wxRect panels[] = {
+        wxRect(8, 8, std::max(0, m_leftPanelRight - 8), std::max(0, client.y - 16)),
+        wxRect(m_leftPanelRight + kMargin, 8, std::max(0, client.x - m_leftPanelRight - kMargin - 8),
+               std::max(0, client.y - 16))};
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(wxColour(240, 240, 240)));
-    dc.DrawRectangle(8, 8, std::max(0, m_leftPanelRight - 8), std::max(0, client.y - 16));
-    dc.DrawRectangle(m_leftPanelRight + kMargin, 8, std::max(0, client.x - m_leftPanelRight - kMargin - 8),
-                     std::max(0, client.y - 16));
+    const wxString folder = ProgramFolder() + wxT("Images/");
+    const wxImage* corners[4];
+    const wxChar* names[] = {wxT("01.png"), wxT("02.png"), wxT("03.png"), wxT("04.png")};
+    for (int i = 0; i < 4; ++i) corners[i] = CImageLoadMnt::Instance()->GetImage(folder + names[i]);
+    for (const wxRect& panel : panels) {
+        dc.DrawRectangle(panel);
+        // Top-left, top-right, bottom-left, bottom-right; a missing picture is left out.
+        const wxPoint at[] = {panel.GetTopLeft(), wxPoint(panel.GetRight() + 1, panel.GetTop()),
+                              wxPoint(panel.GetLeft(), panel.GetBottom() + 1),
+                              wxPoint(panel.GetRight() + 1, panel.GetBottom() + 1)};
+        for (int i = 0; i < 4; ++i) {
+            if (!corners[i] || !corners[i]->IsOk()) continue;
+            const int x = i % 2 ? at[i].x - corners[i]->GetWidth() : at[i].x;
+            const int y = i / 2 ? at[i].y - corners[i]->GetHeight() : at[i].y;
+            dc.DrawBitmap(wxBitmap(*corners[i]), x, y, true);
+        }
+    }
 }

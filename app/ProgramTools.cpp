@@ -38,6 +38,11 @@ void RegisterProgramTools(CVendrixDlg& dlg) {
         COnlineDevicesMntDlg server(&dlg);
         return server.ShowModal();
     });
+#ifdef VENDRIX_HAVE_BATCH_UI
+    // The console is a page (or the device's console window), not a modal tool:
+    // the entry only makes the command available.
+    dlg.RegisterTool(ID_CMD_CONSOLE, [] { return IDOK; });
+#endif
     dlg.RegisterTool(ID_CMD_QUICK_SELECTION, [&dlg] { return RunQuickSelectionTool(&dlg); });
     dlg.RegisterTool(ID_CMD_BARCODE_TOOL, [&dlg] { return RunBarcodeTool(&dlg); });
     // The quick selection's code density button opens the code density tool alone.

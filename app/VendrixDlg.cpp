@@ -1,4 +1,7 @@
 #include "app/VendrixDlg.h"
+#ifdef VENDRIX_HAVE_BATCH_UI
+#include "batch/ui/CmdDlg.h"
+#endif
 
 #include "connection/DeviceMnt.h"
 #include "connection/NetDiscovery.h"
@@ -396,6 +399,24 @@ void CVendrixDlg::OnDeviceChange(DeviceChange change, const std::string& devnode
 void CVendrixDlg::PostHomeRefresh(int delayMs) { PostPrivateMessage(m_home, WM_HOME_REFRESH, delayMs, 0); }
 
 void CVendrixDlg::RequestDiscoveryNow() { g_discoveryRefreshNow = 1; }
+
+IMainPage* CVendrixDlg::OpenCommandConsole() {
+    IMainPage* device = DeviceWindow();
+    if (device && m_dispatcher.CurrentPage() == device) {
+        if (m_deviceConsoleOpener) m_deviceConsoleOpener(this);
+        return nullptr;
+    }
+#ifdef VENDRIX_HAVE_BATCH_UI
+    if (!m_consolePage) {
+        auto* page = new CCmdDlg(this);
+        page->Hide();
+        page->SetSize(m_pageArea);
+        m_consolePage = page;
+        m_consolePageEntry = std::make_unique<CWindowPage>(page);
+    }
+#endif
+    return m_consolePageEntry.get();
+}
 
 void CVendrixDlg::RegisterTool(int id, std::function<int()> run) {
     m_tools[id] = std::move(run);

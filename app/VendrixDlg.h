@@ -141,7 +141,13 @@ public:
     void SaveLock(bool locked) override;
     int RunTool(int command) override;
     IMainPage* OpenMonitoringPage() override { return nullptr; }
-    IMainPage* OpenCommandConsole() override { return nullptr; }
+    // With a device page current the device's console window runs modally (through
+    // the opener the configuration window installs); otherwise the port console
+    // page is made once and shown.
+    IMainPage* OpenCommandConsole() override;
+    void SetDeviceConsoleOpener(std::function<void(wxWindow* parent)> opener) {
+        m_deviceConsoleOpener = std::move(opener);
+    }
     IMainPage* OpenBatchPage() override { return m_batch.Open(this); }
     CBatchHostEntry& Batch() { return m_batch; }
     IMainPage* CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) override;
@@ -201,6 +207,9 @@ private:
     };
     std::vector<ShownMenu> m_menus;
     std::map<int, std::function<int()>> m_tools;
+    CHalvorBase* m_consolePage = nullptr;
+    std::unique_ptr<CWindowPage> m_consolePageEntry;
+    std::function<void(wxWindow* parent)> m_deviceConsoleOpener;
     // Edge resizing of the borderless window.
     int m_dragEdge = 0;
     wxPoint m_dragStart;

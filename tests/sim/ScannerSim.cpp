@@ -23,6 +23,7 @@ namespace sim {
 struct ScannerSim::Link {
     int fd = -1;
     bool network = false;
+    bool log = false;
     std::mutex writeLock;
     std::string input;
     std::atomic<bool> closed{false};
@@ -330,6 +331,7 @@ void ScannerSim::Accept(int listener, bool logPort) {
         auto link = std::make_shared<Link>();
         link->fd = fd;
         link->network = true;
+        link->log = logPort;
         std::lock_guard<std::mutex> lock(lock_);
         tcpLinks_.push_back(link);
         tcpThreads_.emplace_back([this, link, logPort] { ServeConnection(link, logPort); });
@@ -434,6 +436,33 @@ bool ScannerSim::Push(const std::string& bytes) {
     for (auto& l : links) {
         std::lock_guard<std::mutex> w(l->writeLock);
         any = WriteAll(l->fd, bytes.data(), bytes.size()) || any;
+    }
+    return any;
+}
+
+std::vector<std::string> ScannerSim::LogActValues() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return logActs_;
+}
+
+bool ScannerSim::WaitForLogActs(size_t count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(lock_);
+    return received_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return logActs_.size() >= count; });
+}
+
+bool ScannerSim::PushLog(int level, const std::string& text) {
+    const std::string frame = NetFrame(0x10, 0x35, LogPayload(level, text));
+    std::vector<std::shared_ptr<Link>> links;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        for (auto& l : tcpLinks_) {
+            if (l->log && !l->closed) links.push_back(l);
+        }
+    }
+    bool any = false;
+    for (auto& l : links) {
+        std::lock_guard<std::mutex> w(l->writeLock);
+        any = WriteAll(l->fd, frame.data(), frame.size()) || any;
     }
     return any;
 }
@@ -596,7 +625,19 @@ void ScannerSim::Consume(Link& link, bool logPort) {
         std::string frame = in.substr(0, end + 1);
         in.erase(0, end + 1);
         Record(frame);
-        if (logPort) {
+        if (logPort && frame.compare(7, 6, "LOGACT") == 0) {
+            std::string value = frame.substr(13, frame.size() - 14);
+            if (!value.empty() && value.back() == ';') value.pop_back();
+            std::string reply{kSTX, kSOH, '0', '0', '0', '0', frame[6]};
+            reply += "LOGACT" + value + kACK + ";" + kETX;
+            SendReply(link, reply);
+            // Known only once answered: a log pushed after that follows the reply.
+            {
+                std::lock_guard<std::mutex> lock(lock_);
+                logActs_.push_back(value);
+            }
+            received_.notify_all();
+        } else if (logPort) {
             SendLog(link, frame);
         } else if (AnswerStoredData(link, frame)) {
         } else {

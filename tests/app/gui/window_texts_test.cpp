@@ -8,6 +8,8 @@
 #include "app/MainIds.h"
 #include "app/ProgramTools.h"
 #include "app/VendrixDlg.h"
+#include "batch/ui/CmdDlg.h"
+#include "batch/ui/DeviceLogDlg.h"
 #include "common/RecordingUiServices.h"
 #include "common/TestEnvironment.h"
 #include "connection/NetDiscovery.h"
@@ -339,6 +341,25 @@ TEST_F(WindowTexts, EveryWindowAndMenuFitsInBothLanguages) {
             box.SetParams(dlg, text, wxString(), MB_OKCANCEL, 0, 1);
             box.OnInitBox();
             CollectDialog(&box, wxT("message-box"), code, texts);
+        }
+
+        // The port console page, through the tools menu's console command, and
+        // the device log window.
+        dlg->Dispatcher().OnCommand(ID_CMD_CONSOLE);
+        CCmdDlg* console = nullptr;
+        for (wxWindow* child : dlg->GetChildren())
+            if (auto* page = dynamic_cast<CCmdDlg*>(child); page && page->IsShown()) console = page;
+        EXPECT_NE(console, nullptr) << "the console command shows the port console page";
+        if (console) {
+            Pump(50);
+            Collect(console, wxT("port-console"), texts);
+            Save(testenv::CaptureWindow(dlg), wxT("console-") + code + wxT(".png"));
+        }
+        dlg->Dispatcher().OnSkinButtonClick(IDB_HOME);
+        {
+            CDeviceLogDlg log(dlg);
+            log.OnInit();
+            CollectDialog(&log, wxT("device-log"), code, texts);
         }
 
         // The home page with a serial device chosen.

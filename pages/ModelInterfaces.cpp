@@ -3,6 +3,8 @@
 #include "DeviceCmdNameMntXmlInfo.h"
 #include "EventAllCommandMnt.h"
 
+std::atomic<int32_t> g_illuminationType{1};
+
 CDeviceCmdNameXmlInfo* ICommandObject::FindDeviceCommand(const wxString& name) {
     CDeviceCmdNameMntXmlInfo* records = GetDeviceCommands();
     CDeviceCmdNameXmlInfo* record = records ? records->Find(name) : nullptr;

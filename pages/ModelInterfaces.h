@@ -4,6 +4,8 @@
 // setting controls and the windows implement these interfaces and hand them in.
 #include <wx/string.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
@@ -207,3 +209,8 @@ public:
     // read; false before (and for a command object without images).
     virtual bool GetAimingGeometry(int& imageWidth, int& imageHeight, int& aimX, int& aimY) const;
 };
+
+// The device's illumination type: 1 until the device answers the illumination
+// type query, then its answer. Set by the device read (a worker thread), read by
+// the LED rows.
+extern std::atomic<int32_t> g_illuminationType;

@@ -2,8 +2,6 @@
 
 #include <initializer_list>
 
-int g_illuminationType = 1;
-
 LedPanelChoice ChooseLedPanel(const wxString& typeName, int illuminationType,
                               const std::function<bool(const wxString&)>& pictureExists) {
     const wxString name = typeName.Lower();

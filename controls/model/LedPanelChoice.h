@@ -1,13 +1,11 @@
 #pragma once
 // Which LED picture panel a device gets, without windows: chosen by words of
 // its type name and, for one product line, by its illumination type.
+#include "pages/ModelInterfaces.h"
+
 #include <wx/string.h>
 
 #include <functional>
-
-// The device's illumination type: 1 until the device answers the illumination
-// type query, then its answer (set by the device read, read by the LED rows).
-extern int g_illuminationType;
 
 enum class LedPanelKind { One, Bastel100, Bastel180, Bastel300, Bastel300_1, Bastel300_2, Bastel800 };
 

@@ -11,7 +11,6 @@
 #include <utility>
 
 std::atomic<int32_t> g_lastReadError{0};
-std::atomic<int32_t> g_illuminationType{1};
 
 namespace {
 

@@ -6,6 +6,7 @@
 // (or in the command objects) for the window to hand on.
 #include "connection/DeviceRecord.h"
 #include "connection/SaveCfg.h"
+#include "pages/ModelInterfaces.h"
 
 #include <wx/string.h>
 
@@ -18,8 +19,6 @@
 // Why the last read failed: 0 it did not, 1 the device could not be opened,
 // 2 anything else. The main window chooses its message by it.
 extern std::atomic<int32_t> g_lastReadError;
-// The device's ILLTYP value (1 until read, and offline).
-extern std::atomic<int32_t> g_illuminationType;
 
 // What the read learned for the panes that are created after it.
 struct DeviceReadCapabilities {

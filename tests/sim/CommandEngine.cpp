@@ -59,6 +59,11 @@ void CommandEngine::SetCommand(SimCommand command) {
     table_.Add(std::move(command));
 }
 
+void CommandEngine::ReplaceTable(CommandTable table) {
+    std::lock_guard<std::mutex> lock(lock_);
+    table_ = std::move(table);
+}
+
 std::string CommandEngine::AnswerItem(std::string_view name, std::string_view rest) {
     std::string reply(name);
     SimCommand* c = table_.Find(name);

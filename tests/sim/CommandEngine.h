@@ -20,6 +20,8 @@ public:
     // Current value of a command ("" when unknown).
     std::string Current(std::string_view name);
     void SetCommand(SimCommand command);
+    // Another device: every command of the table, and only those.
+    void ReplaceTable(CommandTable table);
 
 private:
     std::string AnswerItem(std::string_view name, std::string_view rest);

@@ -6,6 +6,8 @@
 #include "platform/Tick.h"
 #include "sim/CommandEngine.h"
 
+#include <wx/filefn.h>
+
 #include <atomic>
 #include <cstdio>
 

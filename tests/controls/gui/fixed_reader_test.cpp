@@ -166,7 +166,7 @@ TEST_F(FixedReader, EveryPageOfItsDescriptionOpensWithARowForEachCommand) {
     EXPECT_EQ(cfg_->GetPageInfoFileName(), wxT("pageinfo_smoke.xml"));
     // The fixed readers' own rules: the reading mode decides on the time-out row.
     ASSERT_NE(cfg_->GetEventTable()->Find(wxT("SCNMOD")), nullptr);
-    EXPECT_EQ(cfg_->GetEventTable()->Find(wxT("KBDLAY")), nullptr);
+    EXPECT_EQ(cfg_->GetEventTable()->Find(wxT("PFXENA")), nullptr);  // a handheld rule
 
     const auto pages = PagesOf("pageinfo_smoke.xml");
     std::set<wxString> described;
@@ -180,7 +180,10 @@ TEST_F(FixedReader, EveryPageOfItsDescriptionOpensWithARowForEachCommand) {
         for (const wxString& command : commands) {
             CCmdNameXmlInfo* item = Item(command);
             ASSERT_NE(item, nullptr) << command;  // the device knows it
-            EXPECT_NE(item->m_control, nullptr) << command << " " << item->m_controlType;
+            ASSERT_NE(item->m_control, nullptr) << command;
+            // A type without a row of its own gets the bare base, which shows nothing.
+            const ISettingControl& control = *item->m_control;
+            EXPECT_NE(typeid(control), typeid(CControlBase)) << command << " " << item->m_controlType;
         }
     }
 }

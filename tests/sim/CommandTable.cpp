@@ -136,9 +136,9 @@ bool CommandTable::LoadDefault(std::string* error) {
     return LoadDirectory(VENDRIX_SIM_COMMANDS_DIR, error);
 }
 
-bool CommandTable::LoadDevice(const std::string& device, std::string* error) {
+bool CommandTable::LoadDevice(const std::string& table, std::string* error) {
     const std::string folder = VENDRIX_SIM_COMMANDS_DIR;
-    return LoadFile(folder + "/basic.tbl", error) && LoadDirectory(folder + "/" + device, error);
+    return LoadFile(folder + "/basic.tbl", error) && LoadFile(folder + "/" + table, error);
 }
 
 void CommandTable::Add(SimCommand command) {

@@ -81,7 +81,7 @@ protected:
     void SetUp() override {
         sim::CommandTable table;
         std::string error;
-        ASSERT_TRUE(table.LoadDevice("fixed", &error)) << error;
+        ASSERT_TRUE(table.LoadDevice("fixed/vz470.tbl", &error)) << error;
         sim_.Engine().ReplaceTable(std::move(table));
         pagetest::DevicePages::SetUp();
         if (HasFatalFailure()) return;

@@ -54,14 +54,14 @@ std::string CommandEngine::Current(std::string_view name) {
     return c ? c->current : std::string();
 }
 
-void CommandEngine::SetCommand(SimCommand command) {
-    std::lock_guard<std::mutex> lock(lock_);
-    table_.Add(std::move(command));
-}
-
 void CommandEngine::ReplaceTable(CommandTable table) {
     std::lock_guard<std::mutex> lock(lock_);
     table_ = std::move(table);
+}
+
+void CommandEngine::SetCommand(SimCommand command) {
+    std::lock_guard<std::mutex> lock(lock_);
+    table_.Add(std::move(command));
 }
 
 std::string CommandEngine::AnswerItem(std::string_view name, std::string_view rest) {

@@ -6,6 +6,8 @@
 #include "platform/Tick.h"
 #include "sim/CommandEngine.h"
 
+#include <wx/filefn.h>
+
 #include <atomic>
 #include <cstdio>
 
@@ -192,10 +194,12 @@ TEST(SaveCfgDescriptionFiles, PageAndEventFilesFollowTheDeviceType) {
         EXPECT_EQ(cfg.IsRfidDevice(), c.rfid);
         EXPECT_EQ(cfg.GetConnectionType(), c.connection);
     }
-    // The event file of the smoke detector line is absent from this set: the load fails.
+    // The fixed readers load their own event file; without it the load fails.
     DeviceRecord smoke;
     smoke.productName = wxT("vz470");
     CSaveCfg smokeCfg(&smoke);
+    EXPECT_TRUE(smokeCfg.LoadEventDescriptions());
+    ASSERT_TRUE(wxRemoveFile(wxString::FromUTF8(testenv::ProgramDir() + "/Config/Event_smoke.xml")));
     EXPECT_FALSE(smokeCfg.LoadEventDescriptions());
     CSaveCfg handheld(nullptr);
     EXPECT_TRUE(handheld.LoadEventDescriptions());

@@ -54,6 +54,11 @@ std::string CommandEngine::Current(std::string_view name) {
     return c ? c->current : std::string();
 }
 
+void CommandEngine::ReplaceTable(CommandTable table) {
+    std::lock_guard<std::mutex> lock(lock_);
+    table_ = std::move(table);
+}
+
 void CommandEngine::SetCommand(SimCommand command) {
     std::lock_guard<std::mutex> lock(lock_);
     table_.Add(std::move(command));

@@ -17,6 +17,8 @@ public:
 
     // The reply to one whole request frame (from '~' to ETX).
     std::string Answer(std::string_view frame);
+    // Another device: every command of the table, and only those.
+    void ReplaceTable(CommandTable table);
     // Current value of a command ("" when unknown).
     std::string Current(std::string_view name);
     void SetCommand(SimCommand command);

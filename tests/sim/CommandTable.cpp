@@ -136,6 +136,11 @@ bool CommandTable::LoadDefault(std::string* error) {
     return LoadDirectory(VENDRIX_SIM_COMMANDS_DIR, error);
 }
 
+bool CommandTable::LoadDevice(const std::string& table, std::string* error) {
+    const std::string folder = VENDRIX_SIM_COMMANDS_DIR;
+    return LoadFile(folder + "/basic.tbl", error) && LoadFile(folder + "/" + table, error);
+}
+
 void CommandTable::Add(SimCommand command) {
     if (SimCommand* existing = Find(command.name)) {
         *existing = std::move(command);

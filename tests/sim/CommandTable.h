@@ -24,8 +24,11 @@ public:
     bool LoadFile(const std::string& path, std::string* error = nullptr);
     // Loads every *.tbl of a folder in name order; false when one fails.
     bool LoadDirectory(const std::string& folder, std::string* error = nullptr);
-    // The tables in tests/sim/commands/.
+    // The tables in tests/sim/commands/ (not its subfolders).
     bool LoadDefault(std::string* error = nullptr);
+    // A device other than the handheld scanner: basic.tbl and the one table
+    // `table` of a subfolder of tests/sim/commands/ ("fixed/vz470.tbl").
+    bool LoadDevice(const std::string& table, std::string* error = nullptr);
     // Parses one line of the format; false for a malformed line.
     static bool ParseLine(std::string_view line, SimCommand* command, bool* blank, std::string* error);
 

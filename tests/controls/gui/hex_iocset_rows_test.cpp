@@ -318,12 +318,12 @@ protected:
         pagetest::DevicePages::SetUp();
         if (HasFatalFailure()) return;
         sim::CommandTable table;
-        ASSERT_TRUE(table.LoadFile(std::string(VENDRIX_SIM_COMMANDS_DIR) + "/fixed/fixed_reader.tbl"));
+        ASSERT_TRUE(table.LoadFile(std::string(VENDRIX_SIM_COMMANDS_DIR) + "/fixed/vz470.tbl"));
         for (const sim::SimCommand& c : table.Commands()) sim_.Engine().SetCommand(c);
-        ReadDevice("pageinfo_fixed.xml");
+        ReadDevice("pageinfo_smoke.xml");
         cfg_->GetLengthTable()->QueryAll();
         frame_->SetSize(wxSize(760, 900));
-        page_ = OpenPage(wxT("IO"));
+        page_ = OpenPage(wxT("Interface"));
     }
     CPageDlg* page_ = nullptr;
 };

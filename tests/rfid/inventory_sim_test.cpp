@@ -101,6 +101,8 @@ TEST_P(InventoryOnSim, AsyncRunStopsOnTheButtonAndReportsHighTemperature) {
     inventory.PrepareRun();
     ASSERT_TRUE(inventory.RunInventoryAsync(0, &cancel));
     EXPECT_TRUE(inventory.HighTemperatureStop());
+    // The run may end on the stop report before the simulator has logged the stop frame.
+    ASSERT_TRUE(sim_.WaitForFrames(2, 10000));
     const auto frames = sim_.ReceivedFrames();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], std::string(reinterpret_cast<const char*>(inventory::kStartFrame), 16));

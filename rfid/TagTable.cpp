@@ -1,29 +1,33 @@
 #include "rfid/TagTable.h"
 
-#include <cstdio>
+#include <string>
 
-wxString TagHex(const uint8_t* bytes, size_t count) {
+namespace {
+
+std::string HexText(const uint8_t* bytes, size_t count) {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string text(count * 2, '0');
     for (size_t i = 0; i < count; ++i) {
         text[2 * i] = kDigits[bytes[i] >> 4];
         text[2 * i + 1] = kDigits[bytes[i] & 0x0F];
     }
-    return wxString::FromAscii(text.c_str(), text.size());
+    return text;
 }
 
-namespace {
+wxString Ascii(const std::string& text) { return wxString::FromAscii(text.c_str(), text.size()); }
 
-wxString Decimal(long long value) { return wxString::Format(wxT("%lld"), value); }
+wxString Decimal(long long value) { return Ascii(std::to_string(value)); }
 
 }  // namespace
 
+wxString TagHex(const uint8_t* bytes, size_t count) { return Ascii(HexText(bytes, count)); }
+
 void CTagTable::AddTag(const RfidTagReport& report) {
     if (report.stopSeen) return;
-    const wxString key = report.hasEpc ? TagHex(report.epc, report.epcLength) : wxString();
+    const std::string key = report.hasEpc ? HexText(report.epc, report.epcLength) : std::string();
     const int reads = report.hasReadCount ? report.readCount : 1;
     std::lock_guard<std::mutex> hold(m_lock);
-    auto& slot = m_records[std::string(key.ToAscii())];
+    auto& slot = m_records[key];
     if (!slot) {
         slot = std::make_unique<TagResultRecord>();
         ++m_tagCount;
@@ -32,7 +36,7 @@ void CTagTable::AddTag(const RfidTagReport& report) {
     r.changed = true;
     r.readCount += reads;
     m_totalReads += reads;
-    r.epcText = key;
+    if (r.epcText.length() != key.size()) r.epcText = Ascii(key);
     if (report.hasRssi) r.rssiText = Decimal(report.rssi);
     if (report.hasAntenna) r.antennaText = Decimal(report.antenna);
     if (report.hasFrequency) {
@@ -45,7 +49,7 @@ void CTagTable::AddTag(const RfidTagReport& report) {
                            (uint32_t{report.timestamp[2]} << 8) | report.timestamp[3];
         r.timestampText = Decimal(static_cast<int32_t>(t));
     }
-    if (report.hasPhase) r.phaseText = wxString::Format(wxT("%d-%d"), report.phase[0], report.phase[1]);
+    if (report.hasPhase) r.phaseText = Ascii(std::to_string(report.phase[0]) + "-" + std::to_string(report.phase[1]));
     if (report.hasTid) r.tidText = TagHex(report.tid, report.tidLength);
     if (report.hasExtra) r.extraText = TagHex(report.extra, report.extraLength);
 }

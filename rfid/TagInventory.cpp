@@ -205,3 +205,16 @@ bool CTagInventory::RunInventoryAsync(int durationMs, const WaitCancelFlag* canc
     RefreshList();
     return true;
 }
+
+bool CTagInventory::RunPageInventory(const WaitCancelFlag* cancel) {
+    m_reader.QueryValue(wxT("URFIST1"));  // the reader's answer is not examined
+    while (!(cancel && cancel->load() != 0)) {
+        RfidTagReport report;
+        if (m_reader.ReadTagReport(&report)) m_table.AddTag(report);
+        else m_clock.SleepMs(1);
+    }
+    m_reader.QueryValue(wxT("URFIST0"));
+    // Without this the rows would wait for a later refresh that may never come.
+    RefreshList();
+    return true;
+}

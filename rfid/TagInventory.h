@@ -86,6 +86,10 @@ public:
     // one (0: until stopped).
     bool RunInventorySync(int durationMs);
     bool RunInventoryAsync(int durationMs, const WaitCancelFlag* cancel);
+    // The inventory that the start button of the settings page runs: "@URFIST1",
+    // reports into the table until the stop button, "@URFIST0". Its rows are
+    // listed when it ends.
+    bool RunPageInventory(const WaitCancelFlag* cancel);
 
     // The worker's side of the list: the table's changes as a batch to the view.
     void RefreshList();

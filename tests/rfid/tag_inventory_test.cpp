@@ -210,6 +210,26 @@ TEST_F(Inventory, AsyncRunEnds) {
     }
 }
 
+TEST_F(Inventory, PageInventoryReadsUntilStoppedAndListsItsRows) {
+    WaitCancelFlag cancel{0};
+    reader_.cancel = &cancel;
+    reader_.script = {Tag("\x02"), Stop(0), Tag("\x01"), {Step::kTag, "\x02", 0, 20, true}, Tag("\x03")};
+    EXPECT_TRUE(inventory_.RunPageInventory(&cancel));
+    EXPECT_EQ(reader_.log, (std::vector<std::string>{"query URFIST1", "query URFIST0"}));
+    EXPECT_EQ(view_.rows, (std::vector<std::string>{"01", "02"}));  // a stop report does not end it
+    EXPECT_EQ(reader_.script.size(), 1u);
+
+    // Stopped before any tag: the stop command is still sent.
+    FakeClock clock;
+    FakeReader reader(clock);
+    FakeView view;
+    CTagInventory inventory(reader, clock, view);
+    WaitCancelFlag stopped{1};
+    EXPECT_TRUE(inventory.RunPageInventory(&stopped));
+    EXPECT_EQ(reader.log, (std::vector<std::string>{"query URFIST1", "query URFIST0"}));
+    EXPECT_TRUE(view.rows.empty());
+}
+
 TEST(InventoryFrames, StartAndStopBytes) {
     const uint8_t start[16] = {0x7E, 0x01, 0x30, 0x30, 0x30, 0x30, 0x40, 0x55,
                                0x52, 0x46, 0x49, 0x53, 0x54, 0x31, 0x3B, 0x03};

@@ -193,6 +193,8 @@ int CQXDeviceDataStream::ReadTagReport(RfidTagReport* report) {
     if (!m_transport || !m_record || m_abort || !report) return 0;
     m_received = 0;
     if (!m_transport->IsOpen()) return 0;
+    // Only this connection's own buffer is emptied: bytes waiting on the link may
+    // be the packet the reader is sending.
     ClearBuffer();
     const int32_t oldTimeout = m_readTimeout;
     m_readTimeout = 300;
@@ -204,108 +206,49 @@ int CQXDeviceDataStream::ReadTagReport(RfidTagReport* report) {
         }
     } restore{this, oldTimeout};
 
-    static const uint8_t kSync[4] = {0xAA, 0x55, 0xBB, 0xCC};
-    const uint32_t start = platform::GetTickMs();
+    using rfidpacket::kHeaderSize;
+    using rfidpacket::kSync;
+    if (!GrowTo(kHeaderSize + 0x10000)) return 0;  // the largest packet, L = 65535
+    uint8_t* p = m_buffer.data();
+    // The hunt gives up after 200 ms without a single sync byte, or after 2000 ms
+    // once a partial match was made. A byte that breaks a match is dropped, not
+    // tried as the first sync byte.
+    const uint32_t huntStart = platform::GetTickMs();
     int matched = 0;
+    bool partial = false;
     while (matched < 4) {
+        if (m_abort || Elapsed(huntStart, partial ? 2000 : 200)) return 0;
         uint8_t b = 0;
-        const uint32_t elapsed = platform::GetTickMs() - start;
-        if ((matched == 0 && elapsed > 200) || elapsed > 2000 || m_abort) return 0;
         if (m_transport->Read(&b, 1, 1) != 1) {
             platform::SleepMs(1);
             continue;
         }
-        if (b == kSync[matched]) ++matched;
-        else matched = b == kSync[0] ? 1 : 0;
-    }
-    uint8_t* p = m_buffer.data();
-    std::memcpy(p, kSync, 4);
-    if (m_transport->Read(p + 4, 2, 200) != 2) return 0;
-    const uint32_t body = BigEndian16(p + 4);
-    uint32_t got = 0;
-    const uint32_t want = body + 1;
-    const uint32_t readStart = platform::GetTickMs();
-    while (got < want && platform::GetTickMs() - readStart <= 2000 && !m_abort) {
-        got += m_transport->Read(p + 6 + got, want - got, 2000);
-    }
-    if (got < want) return 0;
-    m_received = 6 + want;
-    uint8_t check = 0;
-    for (uint32_t i = 0; i + 1 < m_received; ++i) check ^= p[i];
-    if (check != p[m_received - 1]) return 0;
-
-    const uint32_t end = 6 + body;
-    uint32_t at = 6;
-    auto fixed = [&](uint32_t need, uint32_t have) { return need == have; };
-    while (at < end) {
-        if (at + 2 > end) return 0;
-        const uint8_t id = p[at], n = p[at + 1];
-        const uint8_t* v = p + at + 2;
-        if (at + 2 + n > end) return 0;
-        switch (id) {
-        case 4:
-            if (n > 64) return 0;
-            std::memcpy(report->epc, v, n);
-            report->epcCount = n;
-            report->hasEpc = true;
-            break;
-        case 5:
-            if (n > 12) return 0;
-            std::memcpy(report->tid, v, n);
-            report->tidCount = n;
-            report->hasTid = true;
-            break;
-        case 9:
-            if (!fixed(1, n)) return 0;
-            report->rssi = v[0];
-            report->hasRssi = true;
-            break;
-        case 10:
-            if (!fixed(1, n)) return 0;
-            report->antenna = v[0];
-            report->hasAntenna = true;
-            break;
-        case 11:
-            if (!fixed(3, n)) return 0;
-            std::memcpy(report->frequency, v, 3);
-            report->hasFrequency = true;
-            break;
-        case 12:
-            if (!fixed(4, n)) return 0;
-            std::memcpy(report->timeStamp, v, 4);
-            report->hasTimeStamp = true;
-            break;
-        case 13:
-            if (!fixed(2, n)) return 0;
-            std::memcpy(report->further, v, 2);
-            report->hasFurther = true;
-            break;
-        case 14:
-            if (!fixed(1, n)) return 0;
-            report->readCount = v[0];
-            report->hasReadCount = true;
-            break;
-        case 15:
-            std::memcpy(report->extra, v, n);
-            report->extraCount = n;
-            report->hasExtra = true;
-            break;
-        case 0xEE:
-            if (!fixed(2, n)) return 0;
-            std::memcpy(report->stopNotice, v, 2);
-            report->hasStopNotice = true;
-            at = end;
-            continue;
-        default:
-            return 0;
+        if (b == kSync[matched]) {
+            ++matched;
+            partial = true;
+        } else {
+            matched = 0;
         }
-        at += 2 + n;
     }
-    if (!report->hasReadCount) {
-        report->readCount = 1;
-        report->hasReadCount = true;
-    }
-    return 1;
+    std::memcpy(p, kSync, sizeof(kSync));
+    // Reads `want` bytes to `to` within `limit` ms of the call.
+    auto readAll = [&](uint8_t* to, uint32_t want, int64_t limit) {
+        const uint32_t start = platform::GetTickMs();
+        uint32_t got = 0;
+        while (got < want) {
+            if (m_abort || Elapsed(start, limit)) return false;
+            const uint32_t n = m_transport->Read(to + got, want - got, 300);
+            if (n == 0) platform::SleepMs(1);
+            got += n;
+        }
+        return true;
+    };
+    if (!readAll(p + 4, 2, 200)) return 0;
+    const uint32_t length = BigEndian16(p + 4);
+    if (length == 0) return 0;
+    if (!readAll(p + kHeaderSize, length + 1, 2000)) return 0;
+    m_received = kHeaderSize + length + 1;
+    return DecodeRfidPacket(p, m_received, report) ? 1 : 0;
 }
 
 // ------------------------------------------------------------------ logs

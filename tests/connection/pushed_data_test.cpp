@@ -244,14 +244,14 @@ TEST_F(TagReports, DecodesItems) {
                                                              {0xEE, std::string("\x00\x01", 2)},
                                                              {10, "\x02"}});
     ASSERT_EQ(ReadPushed(packet, &report), 1);  // garbage ahead of the sync is skipped
-    EXPECT_EQ(report.epcCount, 4);
+    EXPECT_EQ(report.epcLength, 4);
     EXPECT_EQ(report.epc[0], 0xE2);
     EXPECT_EQ(report.rssi, 0x40);
     EXPECT_TRUE(report.hasFrequency);
-    EXPECT_TRUE(report.hasStopNotice);
+    EXPECT_TRUE(report.stopSeen);
     EXPECT_FALSE(report.hasAntenna);  // after the stop notice
-    EXPECT_EQ(report.readCount, 1);
-    EXPECT_TRUE(report.hasReadCount);
+    EXPECT_EQ(report.stopCode, 1);
+    EXPECT_FALSE(report.hasReadCount);  // a stop report stands for no read
     EXPECT_EQ(link_.ReadTimeout(), CQXDeviceDataStream::kDefaultReadTimeoutMs);
 }
 
@@ -273,7 +273,7 @@ TEST_F(TagReports, RejectsBrokenPackets) {
         RfidTagReport report;
         ASSERT_EQ(ReadPushed(c.packet + good, &report), 1);
         EXPECT_EQ(report.rssi, 0x5A);
-        EXPECT_EQ(report.epcCount, 0);
+        EXPECT_EQ(report.epcLength, 0);
     }
     RfidTagReport report;
     EXPECT_EQ(Read("", &report), 0);  // nothing within 200 ms

@@ -203,7 +203,7 @@ void CCommandCenter::ShowResponse(const wxString& text, const std::string& bytes
 
 void CCommandCenter::ShowDevicePacket(const std::string& bytes, const std::wstring& characters, bool hasCodeType,
                                       int codeType) {
-    const wxString name = hasCodeType ? SymbologyName(m_symbologies, codeType) + kCrLf : wxString();
+    const wxString name = hasCodeType ? m_symbologies.GetName(codeType) + kCrLf : wxString();
     const wxString hex = name + HexBytesText(bytes) + kCrLf;
     const wxString plain = name + DevicePacketText(characters) + kCrLf;
     const wxString tag = showTags ? wxT("Device: ") : wxT("");
@@ -262,5 +262,5 @@ void CCommandCenter::Shutdown() {
     }
     if (!m_paused || (m_slot && m_slot->HasConsole())) OnPageLeave();
     ClearLog();
-    m_symbologies.clear();
+    m_symbologies = CSymbologies();
 }

@@ -7,7 +7,7 @@
 // (as shown, hexadecimal, text) under one lock, and what the view has not shown
 // yet waits there for the user-interface thread.
 #include "batch/ConsoleSlot.h"
-#include "batch/SymbologyNames.h"
+#include "pages/Symbologies.h"
 
 #include <wx/string.h>
 
@@ -39,8 +39,9 @@ public:
     CSaveCfg* CommandObject() const { return m_command; }
     // The worker slot that the device console window lends the panel to.
     void SetConsoleSlot(CConsoleSlot* slot) { m_slot = slot; }
-    bool LoadSymbologies(const wxString& path) { return LoadSymbologyNames(path, m_symbologies); }
-    const SymbologyNameMap& Symbologies() const { return m_symbologies; }
+    // The code type names of the program's symbology table.
+    bool LoadSymbologies() { return m_symbologies.Load(); }
+    const CSymbologies& Symbologies() const { return m_symbologies; }
     // Called (from any thread) when lines wait for the view.
     // Set under the log lock, so that once it is cleared no call is under way.
     void SetViewNotifier(std::function<void()> notify) {
@@ -101,7 +102,7 @@ private:
     CCmdNameXmlInfo* m_scntct = nullptr;
     CCmdNameXmlInfo* m_scntcp = nullptr;
     CConsoleSlot* m_slot = nullptr;
-    SymbologyNameMap m_symbologies;
+    CSymbologies m_symbologies;
     std::function<void()> m_notify;
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_windowAlive{true};

@@ -92,7 +92,7 @@ void CCommandCenterDlg::Init() {
         wxFileInputStream in(HistoryPath());
         if (in.IsOk()) m_command->Load(in);  // an unreadable history stays empty
     }
-    m_model.LoadSymbologies(ProgramFolder() + wxT("Config/Symbologies.xml"));
+    m_model.LoadSymbologies();
     std::weak_ptr<bool> alive = m_alive;
     m_model.SetViewNotifier([this, alive] {
         CallAfter([this, alive] {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -76,7 +77,12 @@ protected:
         std::string error;
         ASSERT_TRUE(simlink::StartSerial(sim_, 241, record_, &error)) << error;
         console_.SetViewNotifier(signal_.Notifier());
-        ASSERT_TRUE(console_.LoadSymbologies(testenv::FixturePath("symbologies_codes.xml")));
+        // The program's symbology table, here one with the code types the test pushes.
+        const std::string config = testenv::ProgramDir() + "/Config";
+        std::filesystem::create_directories(config);
+        std::filesystem::copy_file(testenv::FixturePath("symbologies_codes.xml"), config + "/Symbologies.xml",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(console_.LoadSymbologies());
     }
     void TearDown() override {
         port_.Close();

@@ -1,7 +1,6 @@
 // The command console's and the device log's rules without a device or window.
 #include "batch/ConsoleText.h"
 #include "batch/DeviceLog.h"
-#include "batch/SymbologyNames.h"
 #include "common/TestEnvironment.h"
 #include "platform/CodePage.h"
 
@@ -94,26 +93,6 @@ TEST(ConsoleText, ReplyFrameShownFromItsFirstItem) {
         std::string b = other.ToStdString();
         EXPECT_FALSE(StripReplyFrame(t, b));
         EXPECT_EQ(t, other);
-    }
-}
-
-TEST(SymbologyNames, LoadsTheFirstListAndNamesUnknownCodes) {
-    SymbologyNameMap names;
-    ASSERT_TRUE(LoadSymbologyNames(testenv::FixturePath("symbologies_codes.xml"), names));
-    EXPECT_EQ(SymbologyName(names, 54), wxT("Code 128"));  // the first entry of a number wins
-    EXPECT_EQ(SymbologyName(names, 59), W("QR 码"));
-    EXPECT_EQ(SymbologyName(names, 0), wxT("No number"));
-    EXPECT_EQ(SymbologyName(names, 7), wxT("Unknown"));
-    EXPECT_EQ(SymbologyName(names, 8), wxT("Unknown"));  // only the first Symbologies element is read
-
-    struct Case {
-        std::string file;
-    } empty[] = {{testenv::FixturePath("symbologies_other_root.xml")}, {testenv::ProgramDir() + "/missing.xml"}};
-    for (const Case& c : empty) {
-        SCOPED_TRACE(c.file);
-        EXPECT_FALSE(LoadSymbologyNames(c.file, names));
-        EXPECT_TRUE(names.empty());
-        EXPECT_EQ(SymbologyName(names, 54), wxT("Unknown"));
     }
 }
 

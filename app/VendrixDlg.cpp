@@ -1,6 +1,7 @@
 #include "app/VendrixDlg.h"
 #ifdef VENDRIX_HAVE_BATCH_UI
 #include "batch/ui/CmdDlg.h"
+#include "batch/ui/CmdOnLineDlg.h"
 #endif
 
 #include "connection/DeviceMnt.h"
@@ -403,7 +404,15 @@ void CVendrixDlg::RequestDiscoveryNow() { g_discoveryRefreshNow = 1; }
 IMainPage* CVendrixDlg::OpenCommandConsole() {
     IMainPage* device = DeviceWindow();
     if (device && m_dispatcher.CurrentPage() == device) {
-        if (m_deviceConsoleOpener) m_deviceConsoleOpener(this);
+        if (m_deviceConsoleOpener) {
+            m_deviceConsoleOpener(this);
+        } else {
+#ifdef VENDRIX_HAVE_BATCH_UI
+            // The device's own worker steps the console: one connection, one thread on it.
+            if (CSaveCfg* command = device->CommandObject())
+                RunDeviceCommandConsole(this, command, &command->ConsoleSlot());
+#endif
+        }
         return nullptr;
     }
 #ifdef VENDRIX_HAVE_BATCH_UI

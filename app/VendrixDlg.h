@@ -7,6 +7,7 @@
 #include "app/BatchHostEntry.h"
 #include "app/DeviceChangeMonitor.h"
 #include "app/MainDispatcher.h"
+#include "devicewindow/DeviceMainDlg.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 #include "shell/widgets/SkinButtonsStatic.h"
 
@@ -72,6 +73,10 @@ public:
             m_window = nullptr;
             delete w;
         }
+    }
+    CSaveCfg* CommandObject() override {
+        auto* window = dynamic_cast<CDeviceMainDlg*>(m_window.get());
+        return window ? &window->Command() : nullptr;
     }
 
 private:

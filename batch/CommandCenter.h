@@ -6,7 +6,7 @@
 // or reads what the device sends unasked. Every log line is kept in three forms
 // (as shown, hexadecimal, text) under one lock, and what the view has not shown
 // yet waits there for the user-interface thread.
-#include "batch/ConsoleSlot.h"
+#include "connection/ConsoleSlot.h"
 #include "pages/Symbologies.h"
 
 #include <wx/string.h>

@@ -11,6 +11,7 @@
 // call point into the object's buffers and are valid until the next call.
 #include "connection/CommandObjectPeers.h"
 #include "connection/ConfigurationLibrary.h"
+#include "connection/ConsoleSlot.h"
 #include "connection/DeviceRecord.h"
 #include "connection/PendingWait.h"
 #include "connection/QXDeviceDataStream.h"
@@ -166,6 +167,9 @@ public:
     // One pass of the worker: runs a pending wait's task (result 0 first, then the
     // task's result), clears the slot and marks the wait done. False when none waits.
     bool RunPendingWait();
+    // The console that the worker serving this command object steps in place of
+    // its own device traffic while the console is open.
+    CConsoleSlot& ConsoleSlot() { return m_consoleSlot; }
 
     // ---------------------------------------------------------------- ICommandObject
     bool IsOnline() const override { return m_online != 0; }
@@ -271,6 +275,7 @@ private:
     int32_t* CropSlot(const wxString& name, int* group);
 
     std::atomic<IPendingWait*> m_pendingWait{nullptr};
+    CConsoleSlot m_consoleSlot;
     ITagList* m_tagList = nullptr;
     DeviceRecord* m_record = nullptr;
     CDeviceInfo* m_offlineModel = nullptr;

@@ -142,8 +142,8 @@ private:
     bool PollReadTest() override { return false; }
     bool PollRfid() override { return false; }
     bool PollAttached(bool& consoleAttached) override {
-        consoleAttached = false;
-        return false;
+        consoleAttached = m_cmd && m_cmd->ConsoleSlot().Poll();
+        return consoleAttached;
     }
     bool PollImagePanel() override;
     void RunPendingSave();

@@ -6,6 +6,7 @@
 #include "WidgetTestSupport.h"
 #include "app/MainIds.h"
 #include "app/VendrixDlg.h"
+#include "batch/CommandCenter.h"
 #include "common/Artifacts.h"
 #include "common/RecordingUiServices.h"
 #include "common/ScreenCapture.h"
@@ -623,3 +624,23 @@ TEST(DeviceWindowOffline, ModelOpensWithItsFileAndLeavesWithoutAsking) {
 }
 
 }  // namespace
+
+TEST_P(DeviceWindow, CommandConsoleRunsOnTheWindowsWorker) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    // The console panel takes the window's command object and the slot its worker steps.
+    CCommandCenter console;
+    console.SetConsoleSlot(&w->Command().ConsoleSlot());
+    console.SetCommandObject(&w->Command());
+    ASSERT_TRUE(console.QueueCommand(wxT("QRYPSN")));
+    console.OnPageEnter();
+    const bool answered = widgettest::WaitUntil([&] {
+        for (const wxString& line : console.TextLines())
+            if (line.Contains(wxT("QRYPSNSIM0001"))) return true;
+        return false;
+    });
+    EXPECT_TRUE(answered);
+    // Leaving hands the connection back to the window's own steps.
+    console.OnPageLeave();
+    EXPECT_FALSE(w->Command().ConsoleSlot().HasConsole());
+}

@@ -126,27 +126,32 @@ bool CTagInventory::RunInventorySync(int durationMs) {
         if (tagSeen && elapsed > static_cast<uint64_t>(durationMs) &&
             m_clock.NowMs() - lastReport > static_cast<uint64_t>(inventory::kSilenceAfterStopMs))
             break;
-        RfidTagReport report;
-        const bool accepted = m_reader.ReadTagReport(&report);
-        if (accepted) {
-            m_table.AddTag(report);
-            tagSeen = true;
-            lastReport = m_clock.NowMs();
-        } else {
-            m_clock.SleepMs(1);
-        }
-        const int seconds = SecondsSince(start);
-        if (seconds > postedSeconds) {
-            postedSeconds = seconds;
-            m_view.PostTotals(seconds);
-        } else if (accepted) {
-            m_view.PostTotals(postedSeconds);
-        }
-        RefreshWhenDue();
+        const RfidTagReport report = ReadStep(start, postedSeconds, tagSeen, lastReport);
         if (report.stopSeen) break;
     }
     RefreshList();
     return true;
+}
+
+RfidTagReport CTagInventory::ReadStep(uint64_t start, int& postedSeconds, bool& tagSeen, uint64_t& lastTagMs) {
+    RfidTagReport report;
+    const bool accepted = m_reader.ReadTagReport(&report);
+    if (accepted) {
+        m_table.AddTag(report);
+        tagSeen = true;
+        lastTagMs = m_clock.NowMs();
+    } else {
+        m_clock.SleepMs(1);
+    }
+    const int seconds = SecondsSince(start);
+    if (seconds > postedSeconds) {
+        postedSeconds = seconds;
+        m_view.PostTotals(seconds);
+    } else if (accepted) {
+        m_view.PostTotals(postedSeconds);
+    }
+    RefreshWhenDue();
+    return report;
 }
 
 bool CTagInventory::RunInventoryAsync(int durationMs, const WaitCancelFlag* cancel) {
@@ -167,23 +172,7 @@ bool CTagInventory::RunInventoryAsync(int durationMs, const WaitCancelFlag* canc
             if (!tagSeen) break;
             m_reader.WriteChunked(kStopFrame, sizeof(kStopFrame), false);
         }
-        RfidTagReport report;
-        const bool accepted = m_reader.ReadTagReport(&report);
-        if (accepted) {
-            m_table.AddTag(report);
-            tagSeen = true;
-            lastTag = m_clock.NowMs();
-        } else {
-            m_clock.SleepMs(1);
-        }
-        const int seconds = SecondsSince(start);
-        if (seconds > postedSeconds) {
-            postedSeconds = seconds;
-            m_view.PostTotals(seconds);
-        } else if (accepted) {
-            m_view.PostTotals(postedSeconds);
-        }
-        RefreshWhenDue();
+        const RfidTagReport report = ReadStep(start, postedSeconds, tagSeen, lastTag);
         if (cancelled() && !stopSent) {
             stopSent = true;
             if (!tagSeen) break;

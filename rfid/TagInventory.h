@@ -108,6 +108,9 @@ public:
 private:
     void ClearWhenRequested();
     void RefreshWhenDue();
+    // One read of a run: a tag goes into the table (`tagSeen`, `lastTagMs`), the
+    // totals and the list follow; the report read comes back (its stopSeen ends a run).
+    RfidTagReport ReadStep(uint64_t start, int& postedSeconds, bool& tagSeen, uint64_t& lastTagMs);
     bool TakeCommand(wxString* text);
     int SecondsSince(uint64_t start);
 

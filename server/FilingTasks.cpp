@@ -39,6 +39,20 @@ bool UploadInto(IFilingCalls& calls, const std::u16string& attachment, char16_t*
     return true;
 }
 
+// A new attachment: checked, then uploaded into the record's server path field.
+bool UploadUsable(IFilingCalls& calls, const std::u16string& attachment, char16_t* accessory, size_t capacity,
+                  serverpages::KeyText& error) {
+    if (!IsUsableAttachment(attachment)) {
+        error = kAttachmentWrong;
+        return false;
+    }
+    if (!UploadInto(calls, attachment, accessory, capacity)) {
+        error = kUploadFailed;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 IFilingCalls& LibraryFilingCalls() {
@@ -68,16 +82,8 @@ int ProjectSubmitTask(IFilingCalls& calls, bool editMode, const std::u16string& 
         error = {"ID_TEXT_DEVICE_PROJECT_EDIT_ERROR", "修改项目信息失败!"};
         return 0;
     }
-    if (!attachment.empty()) {
-        if (!IsUsableAttachment(attachment)) {
-            error = kAttachmentWrong;
-            return 0;
-        }
-        if (!UploadInto(calls, attachment, record.accessory, std::size(record.accessory))) {
-            error = kUploadFailed;
-            return 0;
-        }
-    }
+    if (!attachment.empty() && !UploadUsable(calls, attachment, record.accessory, std::size(record.accessory), error))
+        return 0;
     if (calls.AddProject(record) == 1) return 1;
     error = {"ID_TEXT_DEVICE_PROJECT_ADD_ERROR", "添加项目失败!"};
     return 0;
@@ -88,15 +94,8 @@ int ProblemSubmitTask(IFilingCalls& calls, const std::u16string& attachment, Pro
     if (attachment.empty()) {
         // A report without an attachment must not name the file of an earlier one.
         serverpages::SetRecordText(record.accessory, u"");
-    } else {
-        if (!IsUsableAttachment(attachment)) {
-            error = kAttachmentWrong;
-            return 0;
-        }
-        if (!UploadInto(calls, attachment, record.accessory, std::size(record.accessory))) {
-            error = kUploadFailed;
-            return 0;
-        }
+    } else if (!UploadUsable(calls, attachment, record.accessory, std::size(record.accessory), error)) {
+        return 0;
     }
     if (calls.AddProblem(record) == 1) return 1;
     error = {"ID_TEXT_DEVICE_Problemfeedbackfailed", "问题反馈失败!"};

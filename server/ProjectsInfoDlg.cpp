@@ -171,14 +171,20 @@ void CSalesManProjectsInfoDlg::OnNewProject() {
     ShowPage(m_page);
 }
 
-void CSalesManProjectsInfoDlg::OnModify() {
-    long row = m_list->GetFirstSelected();
+ProjectInfo* CSalesManProjectsInfoDlg::SelectedEditableProject(long& row) {
+    row = m_list->GetFirstSelected();
     if (row < 0 || size_t(row) >= m_rowRecords.size()) {
         ShowMessageBox(TranslateText(wxT("ID_TEXT_DEVICE_UPDATE_ERROR2"), wxT("请选中要修改的项目!")));
-        return;
+        return nullptr;
     }
     ProjectInfo* project = m_rowRecords[size_t(row)];
-    if (!serverpages::ProjectEditable(project->status)) return;
+    return serverpages::ProjectEditable(project->status) ? project : nullptr;
+}
+
+void CSalesManProjectsInfoDlg::OnModify() {
+    long row = -1;
+    ProjectInfo* project = SelectedEditableProject(row);
+    if (!project) return;
     CDeviceTypeMnt::ProjectPtr copy(new ProjectInfo);
     InitProjectRecord(*copy);
     CopyProjectRecord(*copy, *project);
@@ -191,13 +197,9 @@ void CSalesManProjectsInfoDlg::OnModify() {
 }
 
 void CSalesManProjectsInfoDlg::OnDelete() {
-    long row = m_list->GetFirstSelected();
-    if (row < 0 || size_t(row) >= m_rowRecords.size()) {
-        ShowMessageBox(TranslateText(wxT("ID_TEXT_DEVICE_UPDATE_ERROR2"), wxT("请选中要修改的项目!")));
-        return;
-    }
-    ProjectInfo* project = m_rowRecords[size_t(row)];
-    if (!serverpages::ProjectEditable(project->status)) return;
+    long row = -1;
+    ProjectInfo* project = SelectedEditableProject(row);
+    if (!project) return;
     std::wstring number = WxText(FieldText(project->project_no)).ToStdWstring();
     if (Qx_DeleteProject(number.c_str()) != 1) {
         ShowMessageBox(wxT("删除失败"));

@@ -64,4 +64,7 @@ public:
     void OnNewProject();
     void OnModify();
     void OnDelete();
+    // The chosen project when it may still be changed (under review or refused);
+    // none, after saying so, when no row is chosen.
+    ProjectInfo* SelectedEditableProject(long& row);
 };

@@ -112,12 +112,6 @@ protected:
         if (page_) page_->DestroyPage();
         page_ = OpenPage(page);
     }
-    std::vector<std::string> Sent() const {
-        std::vector<std::string> out;
-        for (const std::string& b : Bodies())
-            if (!b.empty() && (b[0] == '@' || b[0] == '#')) out.push_back(b);
-        return out;
-    }
     // Which option buttons show and which is checked ("Trigger*,Continuous").
     template <class Row>
     std::string Options(const wxString& name) {
@@ -287,7 +281,7 @@ TEST_F(FixedReader, TheReadingPageSendsExactlyWhatWasClicked) {
     // The window's save: the changes, then the re-read of every value.
     sim_.ClearReceived();
     ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, true, false));
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"@LEDSTA7;SCNMOD1;DECWIN320W480H;LCAOUT1B1S1F;", "@*;"}));
+    EXPECT_EQ(Sent(true), (std::vector<std::string>{"@LEDSTA7;SCNMOD1;DECWIN320W480H;LCAOUT1B1S1F;", "@*;"}));
     const std::map<std::string, std::string> written = {
         {"LEDSTA", "7"}, {"SCNMOD", "1"}, {"DECWIN", "320W480H"}, {"LCAOUT", "1B1S1F"}, {"SCNTMO", "5000"}};
     for (const auto& [command, value] : written) EXPECT_EQ(sim_.Engine().Current(command), value) << command;

@@ -112,12 +112,6 @@ protected:
         }
     }
 
-    std::vector<std::string> Sent() const {
-        std::vector<std::string> out;
-        for (const std::string& b : Bodies())
-            if (!b.empty() && b[0] == '@') out.push_back(b);
-        return out;
-    }
 
     std::unique_ptr<wxClientDC> mainDc_;
     CPageDlg* page_ = nullptr;

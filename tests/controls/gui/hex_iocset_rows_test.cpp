@@ -62,12 +62,6 @@ protected:
         cfg_->GetLengthTable()->QueryAll();
         page_ = OpenPage(wxT("Hex"));
     }
-    std::vector<std::string> Sent() const {
-        std::vector<std::string> out;
-        for (const std::string& b : Bodies())
-            if (!b.empty() && b[0] == '@') out.push_back(b);
-        return out;
-    }
     CPageDlg* page_ = nullptr;
 };
 

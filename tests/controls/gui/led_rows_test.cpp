@@ -39,12 +39,6 @@ protected:
         const auto& polygon = panel->Regions(i).front();
         panel->ClickAt(wxPoint((polygon[0].x + polygon[2].x) / 2, (polygon[0].y + polygon[2].y) / 2));
     }
-    std::vector<std::string> Sent() const {
-        std::vector<std::string> out;
-        for (const std::string& b : Bodies())
-            if (!b.empty() && b[0] == '@') out.push_back(b);
-        return out;
-    }
 
     std::unique_ptr<wxClientDC> mainDc_;
     CPageDlg* page_ = nullptr;

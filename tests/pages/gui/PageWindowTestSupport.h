@@ -132,6 +132,14 @@ protected:
         for (const std::string& f : sim_.ReceivedFrames()) bodies.push_back(f.size() > 7 ? f.substr(6, f.size() - 7) : f);
         return bodies;
     }
+    // The bodies of the requests that write to the device ("@SCNTMO6000;"), and
+    // with `previews` also the temporary ones ("#SCNTMO6000;").
+    std::vector<std::string> Sent(bool previews = false) const {
+        std::vector<std::string> out;
+        for (const std::string& b : Bodies())
+            if (!b.empty() && (b[0] == '@' || (previews && b[0] == '#'))) out.push_back(b);
+        return out;
+    }
 
     sim::ScannerSim sim_;
     CDeviceInfo model_;

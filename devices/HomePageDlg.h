@@ -126,6 +126,8 @@ public:
     bool RefreshRunning() const { return m_refreshDlg != nullptr; }
     int RebuildCount() const { return m_rebuilds; }
     int RefreshesDone() const { return m_refreshesDone; }
+    // A rebuild of the trees waits for its throttle's timer.
+    bool RebuildPending() const { return m_rebuildTimer.IsRunning(); }
     bool PictureShown() const { return m_pictureShown; }
     bool GroupsTabActive() const { return m_groupsTab; }
     void ShowDevicesTab();

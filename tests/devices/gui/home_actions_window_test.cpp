@@ -98,6 +98,11 @@ protected:
         PostPrivateMessage(page_, WM_HOME_REFRESH_LIST, 0, 0);
         ASSERT_TRUE(WaitUntil([&] { return page_->RefreshesDone() > done; }, 20000));
         ASSERT_TRUE(WaitUntil([&] { return Attached() && Networked(); }, 10000));
+        // Node pointers live until the next rebuild: the tests hold them only once no
+        // rebuild waits and no announcement can start one.
+        page_->m_intake = 0;
+        ASSERT_TRUE(WaitUntil([&] { return !page_->RebuildPending(); }));
+        ASSERT_TRUE(Attached() && Networked());
     }
     CTreeCtrlNodeInfo* Branch(size_t index, size_t child) {
         auto& online = page_->Tree()->Content().Online();

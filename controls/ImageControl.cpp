@@ -45,7 +45,7 @@ bool CImageControl::Create() {
     if (!item || !GetPage()) return false;
     auto* picture = new CImageStatic(GetPage(), AllocateWindowId());
     SetValueWindow(picture);
-    m_path = ExamplePicturePath(g_programDir, TranslateText(item->m_langId, wxString()));
+    m_path = ExamplePicturePath(ProgramFolder(), TranslateText(item->m_langId, wxString()));
     picture->SetImageFile(m_path);
     return true;
 }

@@ -394,6 +394,25 @@ def led_pictures():
             convert(args, f"Bastel{stem}{name}{suffix}.png")
 
 
+def example_pictures():
+    """Pictures of the IMAGE rows (Images/ex/), one per language: where the fixed
+    reader's lighting LEDs sit, numbered as the LED row numbers them."""
+    for name, title, font in (("fixed_leds_en.png", "Lighting LEDs", FONT),
+                              ("fixed_leds_cn.png", "照明灯位置", "Noto-Sans-CJK-SC")):
+        args = canvas(320, 200, FACE) + [
+            "-fill", "#B9BEC6", "-stroke", "#5E6670", "-strokewidth", "2",
+            "-draw", "roundrectangle 90,40 230,180 14,14",
+            "-fill", "#9DA3AC", "-stroke", "none", "-draw", "circle 160,110 186,110",
+            "-fill", "#FF2A2A", "-stroke", "#B00000", "-strokewidth", "1",
+            "-draw", "rectangle 120,52 200,64", "-draw", "rectangle 120,156 200,168",
+            "-draw", "rectangle 212,80 222,140", "-draw", "rectangle 98,80 108,140",
+            "-fill", "#333333", "-stroke", "none", "-font", FONT, "-pointsize", "12",
+            "-draw", "text 156,48 '1'", "-draw", "text 156,182 '2'", "-draw", "text 228,114 '3'",
+            "-draw", "text 84,114 '4'",
+            "-font", font, "-pointsize", "16", "-draw", f"text 10,24 '{title}'"]
+        convert(args, "ex/" + name)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -409,6 +428,7 @@ def main():
     quick_selection()
     group_caption()
     led_pictures()
+    example_pictures()
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@ wxString ExamplePicturePath(const wxString& programDir, const wxString& name) {
         return wxString();
     for (wxUniChar c : name)
         if (c < 0x20) return wxString();
-    return programDir + wxT("/Images/ex/") + name;
+    // The folder may end with its separator (as the program folder's name does).
+    return programDir + (programDir.EndsWith(wxT("/")) ? wxT("") : wxT("/")) + wxT("Images/ex/") + name;
 }
 
 wxRect FitPicture(int width, int height, const wxSize& client) {

@@ -176,6 +176,7 @@ TEST(LcaValue, OfferedEventsComposeInTheirFixedOrder) {
 
 TEST(PictureRules, OnlyPlainNamesAreLookedUpAndPicturesFitTheWindow) {
     EXPECT_EQ(ExamplePicturePath(wxT("/opt/v"), wxT("reader.png")), wxT("/opt/v/Images/ex/reader.png"));
+    EXPECT_EQ(ExamplePicturePath(wxT("/opt/v/"), wxT("reader.png")), wxT("/opt/v/Images/ex/reader.png"));
     for (const wchar_t* name : {L"", L"..", L".", L"../secret.png", L"/etc/passwd", L"a\\b.png", L"c:x.png"})
         EXPECT_EQ(ExamplePicturePath(wxT("/opt/v"), name), wxT("")) << wxString(name);
 

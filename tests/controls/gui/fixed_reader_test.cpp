@@ -12,6 +12,7 @@
 #include "controls/LedControl.h"
 #include "controls/LedPanels.h"
 #include "controls/model/LedPanelChoice.h"
+#include "shell/LanguageXmlInfo.h"
 #include "pages/EventAllCommandMnt.h"
 #include "shell/Parse.h"
 #include "shell/ui/UiGlobals.h"
@@ -285,4 +286,20 @@ TEST_F(FixedReader, TheReadingPageSendsExactlyWhatWasClicked) {
     const std::map<std::string, std::string> written = {
         {"LEDSTA", "7"}, {"SCNMOD", "1"}, {"DECWIN", "320W480H"}, {"LCAOUT", "1B1S1F"}, {"SCNTMO", "5000"}};
     for (const auto& [command, value] : written) EXPECT_EQ(sim_.Engine().Current(command), value) << command;
+}
+
+TEST_F(FixedReader, TheExamplePictureComesFromTheTextTable) {
+    ASSERT_NO_FATAL_FAILURE(ReadFixedReader());
+    CLanguageXmlInfo texts;
+    ASSERT_TRUE(texts.Load());
+    CLanguageXmlInfo::SetActive(&texts);
+    Open(wxT("Scanning"));
+    CImageControl* row = RowOf<CImageControl>(wxT("LEDIMG"));
+    CLanguageXmlInfo::SetActive(nullptr);
+    ASSERT_NE(row, nullptr);
+    // The language's own picture, shipped beside the program.
+    EXPECT_TRUE(row->GetPicturePath().EndsWith(wxT(".png")) &&
+                row->GetPicturePath().Contains(wxT("/Images/ex/fixed_leds_")))
+        << row->GetPicturePath();
+    EXPECT_TRUE(wxFileExists(row->GetPicturePath())) << row->GetPicturePath();
 }

@@ -155,8 +155,11 @@ wxString NormalisePassword(const wxString& text) {
 }
 
 wxString PadMatchData(const wxString& data, const wxString& lengthText) {
+    // A length no tag memory has (the field counts 16-bit words' bits, so at most
+    // 65535) is left for the reader to refuse rather than padded out of memory.
+    constexpr long kMaxMatchBits = 65535;
     const long bits = lengthText.empty() ? 0 : LeadingDecimal(lengthText);
-    if (bits <= 0) return data;
+    if (bits <= 0 || bits > kMaxMatchBits) return data;
     const size_t digits = 2 * static_cast<size_t>(bits / 8 + (bits % 8 != 0 ? 1 : 0));
     if (data.length() >= digits) return data;
     return data + wxString(wxT('0'), digits - data.length());

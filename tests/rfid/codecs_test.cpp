@@ -115,6 +115,8 @@ TEST(RfidCodecs, KillParameters) {
         {"00000000K0M32P12LAV1000T1N", "00000000K1M32P12LA000V1000T1N"},  // bank 0 not offered; data padded
         {"00000000K32P0L5V1000T9N", "00000000K1M32P0L5V1000T1N"},         // no M, antenna past the count
         {"1234K2M0P8LABCDV10T2N", "1234K2M0P8LABCDV10T2N"},               // longer data kept
+        // A length no tag has: the data as typed (padding it once ran out of memory).
+        {"1234K2M0P99999999999999999999LABV10T2N", "1234K2M0P99999999999999999999LABV10T2N"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.params);

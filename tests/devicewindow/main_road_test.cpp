@@ -1,6 +1,7 @@
 // The main road through the program's own pieces: a scanner attached on a
 // pseudo-terminal is listed on the home page, and its "parameter configuration"
 // button reads it and opens its configuration window in the main window.
+#include "HomePageTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "app/HomePageHooks.h"
 #include "app/VendrixDlg.h"
@@ -24,21 +25,17 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
-#include <cstdlib>
+#include <unistd.h>
 
 using widgettest::Pump;
 using widgettest::WaitUntil;
 
 TEST(MainRoad, AScannerOnTheHomePageOpensItsConfigurationWindow) {
     CRecordingUiServices ui;  // a message would say why a step failed
-    testenv::InstallProgramFiles(true);
+    const std::string ini = hometest::PrepareProgram(*CQXDataStreamMnt::Instance());
+    ASSERT_FALSE(ini.empty());
     g_programDir.clear();
     g_settingsDir.clear();
-    ASSERT_TRUE(CDeviceMnt::Instance()->Load(wxString::FromUTF8(testenv::SourceDir() + "/Config/devicesinfo.xml"),
-                                             wxT("cn")));
-    const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
-    setenv("QXDS_INI", ini.c_str(), 1);
-    CQXDataStreamMnt::Instance()->SetEnumerationDelayMs(0);
     COutSaveCmdMnt::Instance().Load();
     ASSERT_TRUE(CTransCmdInfo::Instance().Load());
     RegisterSettingControls();
@@ -49,13 +46,9 @@ TEST(MainRoad, AScannerOnTheHomePageOpensItsConfigurationWindow) {
     std::string error;
     ASSERT_TRUE(sim.StartSerial(247, ini, &error)) << error;
 
-    // Discovery stays on loopback and asks nothing by itself.
-    DiscoveryOptions discovery;
-    discovery.target = "127.0.0.1";
-    discovery.listenAddress = "127.0.0.1";
-    discovery.localAddresses = [] { return std::vector<std::string>{"127.0.0.1"}; };
-    discovery.refreshIntervalMs = [] { return 600000; };
-    CHomePageDlg::SetDiscoveryOptions(discovery);
+    // Discovery stays on loopback, on ports of this process, and asks nothing by itself.
+    const auto port = static_cast<uint16_t>(20000 + (getpid() % 300) * 64);
+    CHomePageDlg::SetDiscoveryOptions(hometest::LoopbackDiscovery(port, port + 1, 600000));
 
     // The program's pieces as it puts them together.
     CHomePageDlg* home = nullptr;

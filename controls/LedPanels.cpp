@@ -71,6 +71,12 @@ void CLedBasePanel::SetMode(int value) {
 
 void CLedBasePanel::ResizeBuffers() {
     const wxSize client = GetClientSize();
+    // A layout at the same size (the row lays itself out, then the size event
+    // follows) keeps the buffer, the regions and the scaled pictures.
+    if (m_buffer.IsOk() && m_buffer.GetSize() == client && !m_regions.empty()) {
+        Repaint();
+        return;
+    }
     m_buffer = client.x > 0 && client.y > 0 ? wxBitmap(client) : wxBitmap();
     BuildRegions();
     Repaint();

@@ -98,11 +98,14 @@ protected:
         PostPrivateMessage(page_, WM_HOME_REFRESH_LIST, 0, 0);
         ASSERT_TRUE(WaitUntil([&] { return page_->RefreshesDone() > done; }, 20000));
         ASSERT_TRUE(WaitUntil([&] { return Attached() && Networked(); }, 10000));
-        // Node pointers live until the next rebuild: the tests hold them only once no
-        // rebuild waits and no announcement can start one.
+        ASSERT_NO_FATAL_FAILURE(Quiet());
+        ASSERT_TRUE(Attached() && Networked());
+    }
+    // Node pointers live until the next rebuild: the tests take them only once no
+    // rebuild waits and announcements, which could start one, are paused.
+    void Quiet() {
         page_->m_intake = 0;
         ASSERT_TRUE(WaitUntil([&] { return !page_->RebuildPending(); }));
-        ASSERT_TRUE(Attached() && Networked());
     }
     CTreeCtrlNodeInfo* Branch(size_t index, size_t child) {
         auto& online = page_->Tree()->Content().Online();
@@ -321,6 +324,7 @@ TEST_F(HomeActionsWindow, ContextMenusAndUpgrade) {
     ASSERT_TRUE(WaitUntil([&] { return page_->RefreshesDone() > refreshes; }, 20000));
     ASSERT_TRUE(WaitUntil([&] { return Attached() && Networked(); }, 10000));
     EXPECT_EQ(page_->m_intake.load(), 1);
+    ASSERT_NO_FATAL_FAILURE(Quiet());
 
     // A device whose connection is open elsewhere is refused.
     Select(Attached());

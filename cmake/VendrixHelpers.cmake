@@ -33,6 +33,8 @@ function(vendrix_test_program folder)
     target_link_libraries(${name} PRIVATE vendrix_testmain ${T_LIBS})
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  # Function names in the stacks of a hang report.
+  target_link_options(${name} PRIVATE -rdynamic)
   if(VENDRIX_TSAN AND NOT T_TSAN)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()

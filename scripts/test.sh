@@ -107,5 +107,14 @@ for name in main sanitize tsan; do
   sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$logs/$name.log" |
     grep -E '^[[:space:]]+[0-9]+ - ' | sed "s/^[[:space:]]*/$name: failed /"
 done
+# A test that hung printed the stacks of its threads: show them (demangled) here too.
+for name in main sanitize tsan; do
+  [ -f "$logs/$name.log" ] || continue
+  if grep -q '^=== hang: ' "$logs/$name.log"; then
+    echo "--- $name: hang reports"
+    sed -n '/^=== hang: /,/^=== end of hang report/p' "$logs/$name.log" | head -400 |
+      { if command -v c++filt >/dev/null; then c++filt; else cat; fi; }
+  fi
+done
 echo "all phases: $(( $(date +%s) - start )) s"
 exit "$failed"

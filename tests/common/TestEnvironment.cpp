@@ -105,6 +105,8 @@ int FreeLoopbackPort() {
     return port;
 }
 
+void InstallHangWatch();
+
 // Called by both test mains before RUN_ALL_TESTS.
 void SetUpCommon() {
     std::setlocale(LC_ALL, "C");
@@ -112,6 +114,7 @@ void SetUpCommon() {
     wxSetAssertHandler(AssertHandler);
     wxLog::EnableLogging(false);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FolderListener);
+    InstallHangWatch();
 }
 
 }  // namespace testenv

@@ -1,0 +1,123 @@
+// A test that hangs is killed by CTest at its time limit with nothing said of
+// where it stood. This watch notices a test that has run for longer than a bound
+// below that limit, prints the test's name and the stack of every thread of the
+// process to standard error, and ends the process, so that the log of a run on
+// another machine says where it hung.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <execinfo.h>
+#include <mutex>
+#include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testenv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<int> g_dumped{0};
+
+// Runs on the signalled thread: its own stack, written straight to the descriptor.
+void DumpOwnStack(int) {
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    char header[64];
+    const int len = std::snprintf(header, sizeof header, "--- thread %ld\n", static_cast<long>(syscall(SYS_gettid)));
+    if (len > 0) (void)!write(STDERR_FILENO, header, static_cast<size_t>(len));
+    backtrace_symbols_fd(frames, n, STDERR_FILENO);
+    g_dumped.fetch_add(1);
+}
+
+void DumpAllThreads() {
+    const int signal = SIGRTMIN + 7;
+    struct sigaction action {};
+    action.sa_handler = DumpOwnStack;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+    const long self = syscall(SYS_gettid);
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return;
+    while (dirent* entry = readdir(tasks)) {
+        const long tid = std::strtol(entry->d_name, nullptr, 10);
+        if (tid <= 0 || tid == self) continue;
+        const int before = g_dumped.load();
+        if (syscall(SYS_tgkill, getpid(), tid, signal) != 0) continue;
+        // A thread blocked with the signal masked never answers: go on after a while.
+        const auto until = Clock::now() + std::chrono::milliseconds(500);
+        while (g_dumped.load() == before && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    closedir(tasks);
+}
+
+class CHangWatch : public ::testing::EmptyTestEventListener {
+public:
+    explicit CHangWatch(std::chrono::seconds bound) : m_bound(bound) {
+        // backtrace() loads its unwinder on first use, which a signal handler must not do.
+        void* warm[4];
+        backtrace(warm, 4);
+        std::thread([this] { Watch(); }).detach();
+    }
+
+private:
+    void OnTestStart(const ::testing::TestInfo& info) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_name = std::string(info.test_suite_name()) + "." + info.name();
+        m_started = Clock::now();
+        m_running = true;
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_running = false;
+    }
+
+    void Watch() {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            std::string name;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (!m_running || Clock::now() - m_started < m_bound) continue;
+                name = m_name;
+            }
+            std::fprintf(stderr, "\n=== hang: %s still running after %lld s; the stacks of its threads:\n",
+                         name.c_str(), static_cast<long long>(m_bound.count()));
+            std::fprintf(stderr, "--- thread %ld (the watch)\n", static_cast<long>(syscall(SYS_gettid)));
+            std::fflush(stderr);
+            DumpAllThreads();
+            std::fprintf(stderr, "=== end of hang report\n");
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
+    }
+
+    const std::chrono::seconds m_bound;
+    std::mutex m_lock;
+    std::string m_name;
+    Clock::time_point m_started;
+    bool m_running = false;
+};
+
+}  // namespace
+
+// VENDRIX_TEST_HANG_SECONDS overrides the bound; 0 turns the watch off.
+void InstallHangWatch() {
+    long seconds = 240;  // CTest ends a test at 300 s
+    if (const char* text = std::getenv("VENDRIX_TEST_HANG_SECONDS")) seconds = std::strtol(text, nullptr, 10);
+    if (seconds <= 0) return;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CHangWatch(std::chrono::seconds(seconds)));
+}
+
+}  // namespace testenv

@@ -5,6 +5,9 @@
 #include <wx/log.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace testenv {
 namespace {
@@ -58,13 +61,24 @@ bool SaveArtifact(const wxImage& image, const std::string& area, const std::stri
     NeedPngHandler();
     std::error_code ec;
     std::filesystem::remove(path, ec);  // nothing of an earlier run may pass for this one
-    if (!image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) {
+    // Written under a name of this process and checked there, then moved into
+    // place: two runs of one test never read each other's half-written file.
+    const std::string temporary = path + ".part" + std::to_string(::getpid());
+    if (!image.SaveFile(wxString::FromUTF8(temporary), wxBITMAP_TYPE_PNG)) {
+        std::filesystem::remove(temporary, ec);
         ADD_FAILURE() << path << ": the picture could not be saved";
         return false;
     }
-    ::testing::AssertionResult written = IsReadablePng(path, image.GetSize());
-    if (!written) ADD_FAILURE() << written.message();
-    return bool(written);
+    ::testing::AssertionResult written = IsReadablePng(temporary, image.GetSize());
+    std::error_code moved;
+    if (written) std::filesystem::rename(temporary, path, moved);
+    if (!written || moved) {
+        std::filesystem::remove(temporary, ec);
+        if (written) ADD_FAILURE() << path << ": " << moved.message();
+        else ADD_FAILURE() << written.message();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace testenv

@@ -1,4 +1,6 @@
 #include "devicewindow/DeviceMainDlg.h"
+#include "batch/ui/BrisyncDlg.h"
+#include "batch/ui/DeviceLogDlg.h"
 
 #include "connection/DeviceInfo.h"
 #include "connection/DeviceRecord.h"
@@ -152,6 +154,13 @@ CDeviceMainDlg::~CDeviceMainDlg() {
     m_abort = 1;
     m_liveHeld = true;
     m_worker.Stop();
+    // The log panel's reader tells the device to stop its log before the
+    // connections are aborted.
+    if (m_logPanel) {
+        m_logPanel->OnDestroy();
+        m_logPanel->Destroy();
+        m_logPanel = nullptr;
+    }
     for (CSaveCfg* c : {m_cmd.get(), m_logCmd.get()})
         if (c && c->Connection()) c->Connection()->SetAbort(true);
     // The worker may wait for a message box on this thread: keep the events flowing
@@ -189,6 +198,17 @@ void CDeviceMainDlg::CreatePanes() {
     m_leftPane = new CDeviceCfgLeftDlg(this, m_cmd.get(), m_rightPane);
     m_search = new CCmdSearchDlg(this, m_cmd.get());
     m_search->Hide();
+    if (!m_rfid && m_logCmd && m_logCmd->GetLogPortResult()) {
+        m_logPanel = new CDeviceLogDlg(this);
+        m_logPanel->SetCommandObject(m_logCmd.get());
+        m_logPanel->OnInit();
+        m_logPanel->Hide();
+    }
+}
+
+void CDeviceMainDlg::ShowDeviceLog() {
+    // A log panel already shown is left as it is.
+    if (m_logPanel && !m_logPanel->IsShown()) m_logPanel->ShowLog();
 }
 
 wxString CDeviceMainDlg::TileText() const {
@@ -456,8 +476,14 @@ void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
     case ID_SAVE_DEVICE:
         if (m_online) SaveToDevice();
         break;
+    case ID_DEVICE_LOG:
+        ShowDeviceLog();
+        break;
+    case ID_BATCH_DATA:
+        if (m_online) RunBrisyncDlg(this, m_cmd.get(), [this](const wxString& text) { QueueLiveCommand(text); });
+        break;
     default:
-        // Printing, the device log and stored data come with their own dialogs.
+        // Printing comes with its own dialog.
         break;
     }
 }

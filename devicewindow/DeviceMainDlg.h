@@ -21,6 +21,7 @@
 class CCmdNameXmlInfo;
 class CCmdSearchDlg;
 class CDeviceInfo;
+class CDeviceLogDlg;
 class CPrivateMessageEvent;
 class CSaveCfg;
 class CSkinButtonsStatic;
@@ -117,6 +118,8 @@ public:
     CDeviceCfgLeftDlg* LeftPane() const { return m_leftPane; }
     CDeviceCfgRightDlg* RightPane() const { return m_rightPane; }
     CCmdSearchDlg* CommandSearch() const { return m_search; }
+    // The device log panel: only while the log port of a networked device is open.
+    CDeviceLogDlg* LogPanel() const { return m_logPanel; }
     const DeviceMainLayout& LastLayout() const { return m_layout; }
     const DeviceMainSizes& Sizes() const { return m_sizes; }
     // Live commands sent by the worker so far.
@@ -127,6 +130,7 @@ private:
     CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> session, int view);
 
     void CreatePanes();
+    void ShowDeviceLog();
     void BuildFirstStrip();
     void BuildSecondStrip();
     void StyleStrip(CSkinButtonsStatic* strip, int left, int middle, int right);
@@ -173,6 +177,7 @@ private:
     CDeviceCfgLeftDlg* m_leftPane = nullptr;
     CDeviceCfgRightDlg* m_rightPane = nullptr;
     CCmdSearchDlg* m_search = nullptr;
+    CDeviceLogDlg* m_logPanel = nullptr;
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

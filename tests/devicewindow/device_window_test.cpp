@@ -7,6 +7,8 @@
 #include "app/MainIds.h"
 #include "app/VendrixDlg.h"
 #include "batch/CommandCenter.h"
+#include "batch/ui/BrisyncDlg.h"
+#include "batch/ui/DeviceLogDlg.h"
 #include "common/Artifacts.h"
 #include "common/RecordingUiServices.h"
 #include "common/ScreenCapture.h"
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -43,6 +46,7 @@
 #include <thread>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -512,6 +516,72 @@ TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
     w->OnSkinButton(CDeviceMainDlg::ID_COMMAND_SEARCH, nullptr);
     EXPECT_TRUE(w->CommandSearch()->IsShown());
     w->CommandSearch()->Hide();
+}
+
+// The second strip's commands: the stored-barcode dialog runs modally over the
+// window and its clock write goes out through the window's worker; a networked
+// reader's log panel shows on its command and starts the device's log.
+TEST_P(DeviceWindow, SecondStripRunsStoredDataAndShowsTheDeviceLog) {
+    for (const sim::SimCommand& c : {sim::SimCommand{"WLSTMQ", "20240102102030", "", "", sim::SimCommand::ReadOnly},
+                                     sim::SimCommand{"WLSTMS", "", "", "", sim::SimCommand::Ok},
+                                     sim::SimCommand{"WLSBAT", "1", "0", "0-9", sim::SimCommand::Ok}})
+        sim_.Engine().SetCommand(c);
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    auto offered = [&](int id) {
+        const auto& buttons = w->SecondStrip()->Buttons();
+        return std::any_of(buttons.begin(), buttons.end(), [id](CSkinButton* b) { return b->GetButtonId() == id; });
+    };
+    ASSERT_TRUE(offered(CDeviceMainDlg::ID_BATCH_DATA));
+
+    bool driven = false;
+    std::function<void()> drive = [&] {
+        CBrisyncDlg* dlg = nullptr;
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CBrisyncDlg*>(top); d && d->IsModal()) dlg = d;
+        if (!dlg) {
+            w->CallAfter(drive);  // not yet in its modal loop
+            return;
+        }
+        dlg->OnGetTime();
+        EXPECT_EQ(dlg->TimeEdit()->GetValue(), wxT("2024/01/02,10:20:30"));
+        dlg->OnWriteTime();
+        EXPECT_TRUE(widgettest::WaitUntil([&] {
+            const std::vector<std::string> sent = Sent();
+            return std::find(sent.begin(), sent.end(), "@WLSTMS20240102102030;") != sent.end();
+        }));
+        dlg->EndModal(wxID_CANCEL);
+        driven = true;
+    };
+    w->CallAfter(drive);
+    w->OnSkinButton(CDeviceMainDlg::ID_BATCH_DATA, nullptr);
+    EXPECT_TRUE(driven);
+
+    if (serial_) {
+        // A serial device has no log port: no panel, no command.
+        EXPECT_EQ(w->LogPanel(), nullptr);
+        EXPECT_FALSE(offered(CDeviceMainDlg::ID_DEVICE_LOG));
+        return;
+    }
+    ASSERT_TRUE(offered(CDeviceMainDlg::ID_DEVICE_LOG));
+    ASSERT_NE(w->LogPanel(), nullptr);
+    EXPECT_FALSE(w->LogPanel()->IsShown());
+    w->OnSkinButton(CDeviceMainDlg::ID_DEVICE_LOG, nullptr);
+    EXPECT_TRUE(w->LogPanel()->IsShown());
+    ASSERT_TRUE(sim_.WaitForLogActs(1, 10000));
+    EXPECT_EQ(sim_.LogActValues().back(), "1");
+    ASSERT_TRUE(sim_.PushLog(2, "reader started"));
+    EXPECT_TRUE(widgettest::WaitUntil([&] {
+        widgettest::Pump(1);
+        wxListCtrl* list = w->LogPanel()->List();
+        return list->GetItemCount() == 1 && list->GetItemText(0, 2) == wxT("reader started");
+    }));
+    // Leaving the window tells the device to stop its log.
+    main_->Dispatcher().OnSkinButtonClick(IDB_HOME);
+    widgettest::Pump(20);
+    ASSERT_EQ(Window(), nullptr);
+    ASSERT_TRUE(sim_.WaitForLogActs(2, 10000));
+    EXPECT_EQ(sim_.LogActValues().back(), "0");
 }
 
 TEST_P(DeviceWindow, LeavingWithRefusedCommandsSaysWhichBeforeTheWindowGoes) {

@@ -524,7 +524,9 @@ TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
 TEST_P(DeviceWindow, SecondStripRunsStoredDataAndShowsTheDeviceLog) {
     for (const sim::SimCommand& c : {sim::SimCommand{"WLSTMQ", "20240102102030", "", "", sim::SimCommand::ReadOnly},
                                      sim::SimCommand{"WLSTMS", "", "", "", sim::SimCommand::Ok},
-                                     sim::SimCommand{"WLSBAT", "1", "0", "0-9", sim::SimCommand::Ok}})
+                                     sim::SimCommand{"WLSBAT", "1", "0", "0-9", sim::SimCommand::Ok},
+                                     sim::SimCommand{"TSUSET", "0D0A", "0D0A", "", sim::SimCommand::Ok},
+                                     sim::SimCommand{"WLSSBT", "", "", "", sim::SimCommand::Ok}})
         sim_.Engine().SetCommand(c);
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);
@@ -550,6 +552,15 @@ TEST_P(DeviceWindow, SecondStripRunsStoredDataAndShowsTheDeviceLog) {
             const std::vector<std::string> sent = Sent();
             return std::find(sent.begin(), sent.end(), "@WLSTMS20240102102030;") != sent.end();
         }));
+        // A retrieval through the window's worker; the second record is cut
+        // across two reads and arrives whole.
+        sim_.SetStoredStream({"2024/01/02,10:20:30,FIRST1\r\n2024/01/02,10:2", "0:31,FIRST2\r\n"}, 1300, 150);
+        dlg->OnGetBarcodes();
+        EXPECT_TRUE(dlg->View()->GetValue().Contains(wxT("10:20:30,FIRST1")));
+        EXPECT_TRUE(dlg->View()->GetValue().Contains(wxT("10:20:31,FIRST2")));
+        const std::vector<std::string> sent = Sent();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "@WLSSBT;"), 1);
+        EXPECT_EQ(sent.back(), "@WLSBAT1;");
         dlg->EndModal(wxID_CANCEL);
         driven = true;
     };

@@ -215,6 +215,7 @@ public:
     void SetOnline(int32_t online) { m_online = online; }
     void SetTagList(ITagList* list) { m_tagList = list; }
     void SetImageView(IImageViewWindow* view) { m_imageView = view; }
+    IImageViewWindow* GetImageView() const { return m_imageView; }
     void SetConfigurationLibrary(IConfigurationLibrary* library) { m_library = library; }
     void SetInterfaceCode(int32_t code) { m_interfaceCode = code; }
     void SetPushedDataMode(int32_t mode) { m_pushedDataMode = mode; }

@@ -5,6 +5,7 @@
 #include "controls/RowOperations.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/GroupNameXmlInfo.h"
+#include "pages/ui/ItemLink.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/UiServices.h"
@@ -38,6 +39,34 @@ bool RunInWaitDialog(wxWindow* parent, CSaveCfg* cfg, std::function<bool()> task
     dlg.SetTask(&RunStoredTask, reinterpret_cast<intptr_t>(&task));
     if (cfg) dlg.SetRunner(cfg);
     return dlg.ShowModal() == kWaitResultOk;
+}
+
+void InstallComboDeviceTasks() {
+    auto parentOf = [](CCmdNameXmlInfo* item) -> wxWindow* {
+        auto* control = dynamic_cast<CControlBase*>(item->m_control);
+        return control ? control->GetPage() : nullptr;
+    };
+    ItemDeviceTasks tasks;
+    tasks.imageResolution = [parentOf](CCmdNameXmlInfo* item, int value) {
+        CSaveCfg* cfg = IsOnline(item) ? CommandObjectOf(item) : nullptr;
+        if (!cfg) return false;
+        ComboTaskResult result;
+        const wxString command = item->m_commandName;
+        RunInWaitDialog(parentOf(item), cfg,
+                        [cfg, command, value, &result] { return RunImageResolutionTask(*cfg, command, value, result); });
+        ApplyImageResolution(*cfg, *item, value, result);
+        return true;
+    };
+    tasks.cropMode = [parentOf](CCmdNameXmlInfo* item, int value) {
+        CSaveCfg* cfg = IsOnline(item) ? CommandObjectOf(item) : nullptr;
+        if (!cfg) return false;
+        ComboTaskResult result;
+        if (!RunInWaitDialog(parentOf(item), cfg, [cfg, value, &result] { return RunCropModeTask(*cfg, value, result); }))
+            return false;
+        ApplyCropMode(*item, value, result);
+        return true;
+    };
+    InstallItemDeviceTasks(std::move(tasks));
 }
 
 // ---- the one-button rows

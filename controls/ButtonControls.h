@@ -21,6 +21,9 @@ class wxStaticText;
 // Runs a task in a modal wait dialog whose runner is the command object (the
 // dialog's own thread without one); true when it succeeded.
 bool RunInWaitDialog(wxWindow* parent, CSaveCfg* cfg, std::function<bool()> task);
+// The drop-down lists' immediate image-resolution and crop-mode paths, each in a
+// wait dialog on the worker of the item's command object (online only).
+void InstallComboDeviceTasks();
 
 // The shared part of the one-button rows: a button captioned `caption` at least
 // the value width wide, disabled while the device is offline (unless `always`).

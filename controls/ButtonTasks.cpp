@@ -1,6 +1,7 @@
 #include "controls/ButtonTasks.h"
 
 #include "connection/SaveCfg.h"
+#include "controls/model/CadmriMnt.h"
 #include "controls/model/ChoiceRules.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
@@ -153,3 +154,63 @@ bool RunGroupOptionTask(CSaveCfg& cfg, const wxString& command, const wxString& 
     StoreDataFormat(cfg);
     return true;
 }
+
+// ---- the immediate paths of a drop-down list
+
+namespace {
+
+// The item shows the value as written: current, device and saved value alike.
+void TakeWrittenValue(CCmdNameXmlInfo& item, const wxString& text) {
+    item.m_currentValue = text;
+    item.m_deviceValue = text;
+    item.m_savedValue = text;
+}
+
+}  // namespace
+
+bool RunImageResolutionTask(CSaveCfg& cfg, const wxString& command, int value, ComboTaskResult& result) {
+    const wxString text = wxString::Format(wxT("%d"), value);
+    wxString ignored;
+    bool got = false;
+    cfg.QueryValue(command, text, ignored, &got, wxT("@"), true);
+    cfg.SetValue(command, text);
+    cfg.QueryImageFormat();
+    if (!cfg.GetRoiSupport()) return false;
+    cfg.QuerySourceResolution();
+    cfg.QueryText(wxT("IMGROI"), wxT("^"), result.roiRange);
+    cfg.QueryText(wxT("IMGROI"), wxT("*"), result.roiValue);
+    cfg.UpdateImageRoi(wxT("IMGROI"), result.roiValue, false);
+    result.roi = true;
+    return true;
+}
+
+void ApplyImageResolution(CSaveCfg& cfg, CCmdNameXmlInfo& item, int value, const ComboTaskResult& result) {
+    TakeWrittenValue(item, wxString::Format(wxT("%d"), value));
+    if (!result.roi) {
+        if (IImageViewWindow* view = cfg.GetImageView()) view->SendViewMessage(10586, 0, 0);
+        return;
+    }
+    CPageMntXmlInfo* pages = cfg.GetPageDescription();
+    if (CCmdNameXmlInfo* roi = pages ? pages->FindCommand(wxT("IMGROI")) : nullptr) {
+        roi->m_range = result.roiRange;
+        roi->LoadDeviceValue(result.roiValue);
+    }
+}
+
+bool RunCropModeTask(CSaveCfg& cfg, int value, ComboTaskResult& result) {
+    const wxString text = wxString::Format(wxT("%d"), value);
+    wxString ignored;
+    bool got = false;
+    if (!cfg.QueryValue(wxT("CADENA"), text, ignored, &got, wxT("@"), false)) return false;
+    cfg.SetValue(wxT("CADENA"), text);
+    if (!cfg.QueryValue(wxT("CADMRI"), wxT("*"), result.regions, &got, wxT("@"), false)) return false;
+    cfg.SetValue(wxT("CADMRI"), result.regions);
+    return true;
+}
+
+void ApplyCropMode(CCmdNameXmlInfo& item, int value, const ComboTaskResult& result) {
+    TakeWrittenValue(item, wxString::Format(wxT("%d"), value));
+    CCadmriMnt::Instance().SetDeviceValue(result.regions);
+    CCadmriMnt::Instance().SetValue(result.regions);
+}
+

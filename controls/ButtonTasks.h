@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CCmdNameXmlInfo;
 class CSaveCfg;
 class CPageMntXmlInfo;
 
@@ -41,3 +42,22 @@ void ApplyUpdateValues(CPageMntXmlInfo* pages, const std::vector<wxString>& name
 // checked before, on the user-interface thread (the check marks a row).
 bool RunGroupOptionTask(CSaveCfg& cfg, const wxString& command, const wxString& option, bool writePending,
                         wxString& failure);
+
+// The immediate paths of a drop-down list: the exchanges on the worker, what
+// they learned applied to the page's items afterwards on the user-interface
+// thread.
+struct ComboTaskResult {
+    bool roi = false;    // the device has a region of interest, read again
+    wxString roiRange;   // IMGROI^
+    wxString roiValue;   // IMGROI*
+    wxString regions;    // CADMRI*
+};
+// The image resolution written at once ("@IMGRSE<v>", a permanent setting whose
+// answer decides nothing), the image format and the region of interest read
+// again. False when the device has no region of interest.
+bool RunImageResolutionTask(CSaveCfg& cfg, const wxString& command, int value, ComboTaskResult& result);
+void ApplyImageResolution(CSaveCfg& cfg, CCmdNameXmlInfo& item, int value, const ComboTaskResult& result);
+// The crop mode written at once and the multi-region value read back; false
+// when either exchange failed.
+bool RunCropModeTask(CSaveCfg& cfg, int value, ComboTaskResult& result);
+void ApplyCropMode(CCmdNameXmlInfo& item, int value, const ComboTaskResult& result);

@@ -1,6 +1,7 @@
 #include "controls/ControlRegistration.h"
 
 #include "controls/AssemblyControl.h"
+#include "controls/ButtonControls.h"
 #include "controls/CoordControl.h"
 #include "controls/ChoiceControls.h"
 #include "controls/DateTimeControl.h"
@@ -40,4 +41,5 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("EDITTOHEX"), CEditToHexControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IOCSETCONTROL"), CIOCSETControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();
+    InstallComboDeviceTasks();
 }

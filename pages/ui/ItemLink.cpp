@@ -4,6 +4,15 @@
 #include "pages/PageMntXmlInfo.h"
 #include "shell/widgets/SettingItemLink.h"
 
+namespace {
+ItemDeviceTasks& DeviceTasks() {
+    static ItemDeviceTasks tasks;
+    return tasks;
+}
+}  // namespace
+
+void InstallItemDeviceTasks(ItemDeviceTasks tasks) { DeviceTasks() = std::move(tasks); }
+
 std::unique_ptr<ISettingLink> MakeItemLink(CCmdNameXmlInfo* item) {
     if (!item) return nullptr;
     CSettingItemLink<CCmdNameXmlInfo>::Hooks hooks;
@@ -24,6 +33,12 @@ std::unique_ptr<ISettingLink> MakeItemLink(CCmdNameXmlInfo* item) {
     };
     hooks.trackCropSetting = [](CCmdNameXmlInfo* it) {
         if (it->m_cmdObject) it->m_cmdObject->TrackCropSetting(it->m_commandName, it->m_currentValue);
+    };
+    hooks.imageResolutionTask = [](CCmdNameXmlInfo* it, int value) {
+        return DeviceTasks().imageResolution && DeviceTasks().imageResolution(it, value);
+    };
+    hooks.cropModeTask = [](CCmdNameXmlInfo* it, int value) {
+        return DeviceTasks().cropMode && DeviceTasks().cropMode(it, value);
     };
     return std::make_unique<CSettingItemLink<CCmdNameXmlInfo>>(item, std::move(hooks));
 }

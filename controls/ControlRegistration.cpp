@@ -15,6 +15,7 @@
 #include "controls/IVDCodeControl.h"
 #include "controls/LCAControl.h"
 #include "controls/LedControl.h"
+#include "controls/OcrControls.h"
 #include "controls/RangeControls.h"
 #include "pages/ui/CreateObject.h"
 
@@ -40,4 +41,5 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("EDITTOHEX"), CEditToHexControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IOCSETCONTROL"), CIOCSETControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();
+    RegisterOcrControls();
 }

@@ -326,6 +326,24 @@ TEST_F(OcrRows, SevenRulesAtMostAndATypeOfItsOwnKept) {
     ASSERT_NO_FATAL_FAILURE(Open());
     Edit<CINCORUControl, CINCORUControlDlg>(wxT("INCORU"), [](CINCORUControlDlg* dlg) {
         EXPECT_EQ(Column(dlg->List(), 1), (std::vector<wxString>{wxT("3")}));
+        // A mouse click on the rule column opens the rule editor, which knows
+        // types 1 and 2 only; cancelled, the rule keeps its own type.
+        wxWindow* rows = dlg->List();
+        for (wxWindow* child : dlg->List()->GetChildren())
+            if (rows == dlg->List() || child->GetSize().y > rows->GetSize().y) rows = child;
+        bool opened = false;
+        WhenModal<CINCORURuleControlDlg>([&opened](CINCORURuleControlDlg* rule) {
+            opened = true;
+            EXPECT_EQ(rule->TypeList()->GetSelection(), 0);
+            EXPECT_EQ(rule->CharEdit()->GetValue(), wxT("A"));
+            rule->EndModal(wxID_CANCEL);
+        });
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetPosition(wxPoint(dlg->List()->GetColumnWidth(0) + 20, 5));
+        up.SetEventObject(rows);
+        rows->ProcessWindowEvent(up);
+        ASSERT_TRUE(widgettest::WaitUntil([&] { return opened; }));
+        EXPECT_EQ(dlg->Rules()[0].type, 3);
         for (int i = 0; i < 6; ++i) {
             ASSERT_TRUE(dlg->AddButton()->IsEnabled());
             WhenModal<CINCORURuleControlDlg>([](CINCORURuleControlDlg* rule) {

@@ -450,10 +450,6 @@ CINCORURuleControlDlg::CINCORURuleControlDlg(wxWindow* parent, CCmdNameXmlInfo* 
     m_allEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnRuleEdited(m_allEdit, 2); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, kOkButtonId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, wxID_CANCEL);
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_ESCAPE && IsModal()) EndModal(wxID_CANCEL);
-        else e.Skip();
-    });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         if (IsModal()) EndModal(wxID_CANCEL);
     });

@@ -16,6 +16,7 @@
 #include "controls/IVDCodeControl.h"
 #include "controls/LCAControl.h"
 #include "controls/LedControl.h"
+#include "controls/OcrControls.h"
 #include "controls/RangeControls.h"
 #include "pages/ui/CreateObject.h"
 
@@ -42,4 +43,5 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("IOCSETCONTROL"), CIOCSETControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();
     InstallComboDeviceTasks();
+    RegisterOcrControls();
 }

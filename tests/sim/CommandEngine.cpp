@@ -1,5 +1,6 @@
 #include "sim/CommandEngine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -69,10 +70,11 @@ bool CommandEngine::RemoveCommand(std::string_view name) {
     return table_.Remove(name);
 }
 
-std::string CommandEngine::AnswerItem(std::string_view name, std::string_view rest) {
+std::string CommandEngine::AnswerItem(std::string_view name, std::string_view rest, int& delayMs) {
     std::string reply(name);
     SimCommand* c = table_.Find(name);
     if (!c || c->mode == SimCommand::Enq) return reply.append(rest) + kENQ;
+    if (rest != "*" && rest != "&" && rest != "^") delayMs = std::max(delayMs, c->delayMs);
     if (c->mode == SimCommand::Nak) return reply.append(rest) + kNAK;
     if (rest.empty() || rest == "*") return reply + c->current + kACK;
     if (rest == "&") return reply + c->defaultValue + kACK;
@@ -104,8 +106,10 @@ std::string CommandEngine::AnswerAll(char query, std::string_view groupPrefix) {
     return body + ';';
 }
 
-std::string CommandEngine::Answer(std::string_view frame) {
+std::string CommandEngine::Answer(std::string_view frame, int* delayMs) {
     // '~' SOH "0000" mode commands [';'] ETX
+    int delay = 0;
+    if (delayMs) *delayMs = 0;
     if (frame.size() < 8) return {};
     const char mode = frame[6];
     std::string_view commands = frame.substr(7, frame.size() - 8);
@@ -131,7 +135,7 @@ std::string CommandEngine::Answer(std::string_view frame) {
                                       : std::string(prefix) + std::string(items[i].substr(0, 3));
             std::string_view rest = items[i].substr(i == 0 ? std::min<size_t>(6, items[i].size())
                                                            : std::min<size_t>(3, items[i].size()));
-            std::string answer = AnswerItem(name, rest);
+            std::string answer = AnswerItem(name, rest, delay);
             if (i > 0) {
                 groupReply += ',';
                 answer.erase(0, 3);  // later items of a group carry the short name
@@ -140,6 +144,7 @@ std::string CommandEngine::Answer(std::string_view frame) {
         }
         body += groupReply + ';';
     }
+    if (delayMs) *delayMs = delay;
     return ReplyFrame(mode, body);
 }
 

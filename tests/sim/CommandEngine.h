@@ -15,8 +15,10 @@ class CommandEngine {
 public:
     explicit CommandEngine(CommandTable table) : table_(std::move(table)) {}
 
-    // The reply to one whole request frame (from '~' to ETX).
-    std::string Answer(std::string_view frame);
+    // The reply to one whole request frame (from '~' to ETX); `delayMs`, when
+    // given, receives how long the device takes before it answers (the longest
+    // delay of an action in the request).
+    std::string Answer(std::string_view frame, int* delayMs = nullptr);
     // Another device: every command of the table, and only those.
     void ReplaceTable(CommandTable table);
     // Current value of a command ("" when unknown).
@@ -25,7 +27,7 @@ public:
     bool RemoveCommand(std::string_view name);
 
 private:
-    std::string AnswerItem(std::string_view name, std::string_view rest);
+    std::string AnswerItem(std::string_view name, std::string_view rest, int& delayMs);
     std::string AnswerAll(char query, std::string_view groupPrefix);
 
     std::mutex lock_;

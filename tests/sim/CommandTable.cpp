@@ -1,5 +1,7 @@
 #include "sim/CommandTable.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -63,11 +65,11 @@ bool CommandTable::ParseLine(std::string_view line, SimCommand* command, bool* b
     }
     std::vector<std::string> fields;
     if (!SplitFields(line, &fields, error)) return false;
-    if (fields.size() < 1 || fields.size() > 5) {
-        if (error) *error = "expected 1 to 5 fields separated by |";
+    if (fields.size() < 1 || fields.size() > 6) {
+        if (error) *error = "expected 1 to 6 fields separated by |";
         return false;
     }
-    fields.resize(5);
+    fields.resize(6);
     SimCommand c;
     c.name = fields[0];
     if (c.name.size() != 6 || !std::all_of(c.name.begin(), c.name.end(), [](char ch) {
@@ -88,6 +90,15 @@ bool CommandTable::ParseLine(std::string_view line, SimCommand* command, bool* b
     else {
         if (error) *error = "unknown mode '" + mode + "' (ok, nak, enq, ro)";
         return false;
+    }
+    if (!fields[5].empty()) {
+        char* end = nullptr;
+        const long delay = std::strtol(fields[5].c_str(), &end, 10);
+        if (*end != '\0' || delay < 0 || delay > 600000) {
+            if (error) *error = "a delay is a number of milliseconds up to 600000: '" + fields[5] + "'";
+            return false;
+        }
+        c.delayMs = static_cast<int>(delay);
     }
     *command = std::move(c);
     return true;

@@ -15,6 +15,7 @@ struct SimCommand {
     std::string defaultValue;  // answer to "NAME&" and to "@&"
     std::string range;         // answer to "NAME^" and to "@^"; "a-b" also checks settings
     Mode mode = Ok;
+    int delayMs = 0;           // an action (not a query) is answered only after this long
 };
 
 class CommandTable {

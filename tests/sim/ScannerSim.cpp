@@ -641,7 +641,9 @@ void ScannerSim::Consume(Link& link, bool logPort) {
             SendLog(link, frame);
         } else if (AnswerStoredData(link, frame)) {
         } else {
-            std::string reply = engine_.Answer(frame);
+            int delayMs = 0;
+            std::string reply = engine_.Answer(frame, &delayMs);
+            SleepMs(delayMs);
             if (!reply.empty()) SendReply(link, reply);
         }
     }

@@ -85,9 +85,11 @@ TEST_F(ButtonRows, LearningWaitsForALateAnswerAndRestoresTheTimeOut) {
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->GetButton()->IsEnabled());
     const int32_t before = cfg_->SetReadTimeout(CSaveCfg::kBatchReplyTimeoutMs);
-    sim_.SetReplyDelayMs(5000);
+    // The device answers the learning command only after five seconds.
+    sim::SimCommand learning = Row("ATLSTA", "0", "0", "");
+    learning.delayMs = 5000;
+    sim_.Engine().SetCommand(learning);
     row->OnClick();
-    sim_.SetReplyDelayMs(0);
     EXPECT_TRUE(Sent("@ATLSTA"));
     EXPECT_TRUE(ui_.Messages().empty());
     // The connection's own time-out is back in force.

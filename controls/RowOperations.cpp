@@ -1,5 +1,6 @@
 #include "controls/RowOperations.h"
 
+#include "pages/DeviceCmdNameXmlInfo.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 #include <algorithm>
@@ -22,6 +23,13 @@ bool RefreshEmbeddedEditor(CHalvorBase* editor) {
 bool StopEmbeddedEditor(CHalvorBase* editor) {
     if (editor && editor->Window()) editor->OnPageLeave();
     return true;
+}
+
+wxString RawRangeText(const CCmdNameXmlInfo& item) {
+    if (item.m_cmdObject)
+        if (CDeviceCmdNameXmlInfo* record = item.m_cmdObject->FindDeviceCommand(item.m_commandName))
+            if (!record->m_rawRange.empty()) return record->m_rawRange;
+    return item.m_range;
 }
 
 void ClearChangedMarkOnShow(CControlBase& row) { row.SetChangedMark(false); }

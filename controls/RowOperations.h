@@ -18,6 +18,9 @@ void LayoutEmbeddedDialogIfParent(CControlBase& row, wxWindow* editor, const Row
 // The editor's page entry and page leave, when it exists; true.
 bool RefreshEmbeddedEditor(CHalvorBase* editor);
 bool StopEmbeddedEditor(CHalvorBase* editor);
+// The item's range as the device sent it: reading the description turns a
+// range with "|" into an expanded value list, which loses tagged parts.
+wxString RawRangeText(const CCmdNameXmlInfo& item);
 // The value-showing operation of rows that show no value: only the changed
 // mark is cleared.
 void ClearChangedMarkOnShow(CControlBase& row);

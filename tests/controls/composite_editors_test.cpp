@@ -195,6 +195,17 @@ TEST(CodeListTable, ValueRowsAndTheBlankRow) {
     ASSERT_EQ(table.Rows().size(), 2u);
     EXPECT_EQ(table.Build(), wxT("1N1P1C8L8M"));
 
+    // Typing into the blank row of a table with room adds the next blank row.
+    CodeListTable roomy(symbologies, 5);
+    roomy.Show(wxString());
+    roomy.Rows()[0].maxText = wxT("4");
+    EXPECT_FALSE(roomy.OnLengthTyped());
+    roomy.Rows()[0].minText = wxT("2");
+    EXPECT_TRUE(roomy.OnLengthTyped());
+    ASSERT_EQ(roomy.Rows().size(), 2u);
+    EXPECT_FALSE(roomy.Rows()[1].IsComplete());
+    EXPECT_EQ(roomy.Build(), wxT("1N1P1C4L2M"));
+
     // More entries than rows: no blank row follows.
     table.Show(wxT("4N1P1C1L1M2P1C2L1M3P1C3L1M4P1C4L1M"));
     EXPECT_EQ(table.Rows().size(), 3u);

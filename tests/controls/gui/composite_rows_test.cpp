@@ -7,6 +7,7 @@
 #include "common/RecordingUiServices.h"
 #include "controls/CodeTableControls.h"
 #include "controls/ImgroiControl.h"
+#include "controls/MultipleRegionsDlg.h"
 #include "controls/OrderedListControls.h"
 #include "controls/OutputSortControl.h"
 #include "platform/Tick.h"
@@ -397,4 +398,63 @@ TEST_F(CompositeRows, Screenshots) {
         EXPECT_TRUE(shot.IsOk()) << name;
         page->Destroy();
     }
+}
+
+namespace {
+
+// The image view of the multi-region list, as the grid dialog reaches it.
+class CGridView : public IRegionView {
+public:
+    void DeselectRegions() override { shapes.clear(); }
+    void* AddRegionOverlay(const RegionRect& rect) override {
+        shapes.push_back(rect);
+        return &shapes;  // any handle
+    }
+    void Repaint() override {}
+    std::vector<RegionRect> shapes;
+};
+
+}  // namespace
+
+TEST_F(CompositeRows, GridDialogGeneratesRegionsAndKeepsItsNumbers) {
+    CCadmriMnt& model = CCadmriMnt::Instance();
+    CGridView view;
+    model.SetView(&view);
+    model.ParseRanges(wxT("1-4S0-1279L0-959T0-1279R0-959B"));
+    RegionGridSettings kept{2, 2, 0, 0};
+    auto* dlg = new CMultipleRegionsDlg(frame_, kept);
+    EXPECT_EQ(dlg->Field(0)->GetValue(), wxT("2"));
+    EXPECT_TRUE(dlg->Info()->GetLabel().EndsWith(wxT(" 4\r\n") +
+                                                 TranslateText(wxT("ID_MULTIPLE_IMAGE_RESOLUTION"), wxString(L"图像分辨率")) +
+                                                 wxT(" 1280X960")))
+        << dlg->Info()->GetLabel();
+
+    dlg->OnApply();
+    EXPECT_EQ(view.shapes.size(), 4u);
+    EXPECT_EQ(model.Slots()[3].rect, (RegionRect{639, 479, 1278, 958}));
+    EXPECT_TRUE(ui_.Messages().empty());
+
+    dlg->Field(0)->ChangeValue(wxT("3"));
+    dlg->Field(1)->ChangeValue(wxT("3"));
+    dlg->OnApply();  // nine regions in four slots: refused, nothing kept
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0].text, TranslateText(wxT("ID_MULTIPLE_ERROR"), wxString(L"生成多区域失败!")));
+    EXPECT_EQ(kept.columns, 2);
+    EXPECT_EQ(model.CountRegions(), 4);
+
+    dlg->Field(0)->ChangeValue(wxT("1"));
+    dlg->Field(1)->ChangeValue(wxT("0"));
+    dlg->OnApply();  // no rows: nothing at all
+    EXPECT_EQ(ui_.Messages().size(), 1u);
+    dlg->Field(1)->ChangeValue(wxT("1"));
+    dlg->Field(2)->ChangeValue(wxT("5"));
+    dlg->OnApply();
+    EXPECT_EQ(kept.columns, 1);
+    EXPECT_EQ(kept.xSpacing, 5);
+    EXPECT_EQ(model.CountRegions(), 1);
+    dlg->Show();
+    widgettest::Pump(50);
+    pagetest::SaveScreenshot(dlg, wxT("grid_dialog.png"));
+    dlg->Destroy();
+    model.SetView(nullptr);
 }

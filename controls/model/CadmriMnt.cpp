@@ -3,6 +3,7 @@
 #include "shell/Parse.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <mutex>
 
 namespace {
@@ -204,7 +205,7 @@ bool CCadmriMnt::MoveRegion(void* shape, int position) {
     if (!shape || IsRegionSlotEmpty(position)) return false;
     auto it = std::find_if(m_slots.begin(), m_slots.end(), [shape](const Slot& s) { return s.shape == shape; });
     if (it == m_slots.end()) return false;
-    const auto from = it - m_slots.begin(), to = static_cast<decltype(from)>(position - 1);
+    const std::ptrdiff_t from = it - m_slots.begin(), to = position - 1;
     if (from == to) return true;
     if (from < to) std::rotate(m_slots.begin() + from, m_slots.begin() + from + 1, m_slots.begin() + to + 1);
     else std::rotate(m_slots.begin() + to, m_slots.begin() + from, m_slots.begin() + from + 1);

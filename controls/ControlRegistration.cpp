@@ -4,6 +4,7 @@
 #include "controls/ButtonControls.h"
 #include "controls/CoordControl.h"
 #include "controls/ChoiceControls.h"
+#include "controls/CodeTableControls.h"
 #include "controls/DateTimeControl.h"
 #include "controls/EditControls.h"
 #include "controls/Enable1D2DControl.h"
@@ -14,9 +15,12 @@
 #include "controls/IPAddressCtrlV4.h"
 #include "controls/ImageControl.h"
 #include "controls/IVDCodeControl.h"
+#include "controls/ImgroiControl.h"
 #include "controls/LCAControl.h"
 #include "controls/LedControl.h"
 #include "controls/OcrControls.h"
+#include "controls/OrderedListControls.h"
+#include "controls/OutputSortControl.h"
 #include "controls/RangeControls.h"
 #include "pages/ui/CreateObject.h"
 
@@ -41,6 +45,12 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("HEXEDIT"), CEdidHexControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("EDITTOHEX"), CEditToHexControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IOCSETCONTROL"), CIOCSETControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("SDCATRCONTROL"), CSdcatrControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("MDCFUNCONTROL"), CAllmspControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("MULTICODESET"), CMultiBarCodeSettingsControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("CODEMULTI"), CCodeMultiControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("AREA"), CImgroiControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("BARCODEOUTPUTSORT"), CBarcodeOutputSortControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();
     InstallComboDeviceTasks();
     RegisterOcrControls();

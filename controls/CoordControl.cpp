@@ -17,15 +17,6 @@ namespace {
 enum { kIdFirstCaption = 1417, kIdFirst = 1416, kIdFirstRange = 1418, kIdSecondCaption = 1422, kIdSecond = 1420,
        kIdSecondRange = 1424 };
 
-// The range as the device sent it: reading the description turns any range
-// with "|" into an expanded value list, which loses the two ranges.
-wxString DeviceRangeText(const CCmdNameXmlInfo& item) {
-    if (item.m_cmdObject)
-        if (CDeviceCmdNameXmlInfo* record = item.m_cmdObject->FindDeviceCommand(item.m_commandName))
-            if (!record->m_rawRange.empty()) return record->m_rawRange;
-    return item.m_range;
-}
-
 }  // namespace
 
 CCoordDlg::CCoordDlg(wxWindow* parent, int id, CCmdNameXmlInfo* item)
@@ -38,7 +29,7 @@ CCoordDlg::CCoordDlg(wxWindow* parent, int id, CCmdNameXmlInfo* item)
     m_edits[1] = new CRangeEdit(this, kIdSecond);
     m_ranges[1] = new wxStaticText(this, kIdSecondRange, wxString());
     ApplyDefaultFont();
-    if (m_item) m_range = ParseCoordRanges(DeviceRangeText(*m_item));
+    if (m_item) m_range = ParseCoordRanges(RawRangeText(*m_item));
     const std::optional<CoordRange>* ranges[2] = {&m_range.first, &m_range.second};
     for (int i = 0; i < 2; ++i) {
         // A range we could not read limits nothing (0-0 would force every value to 0).

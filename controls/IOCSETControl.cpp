@@ -187,23 +187,8 @@ CIOCSETControlDlg::CIOCSETControlDlg(wxWindow* parent, wxWindowID id, CCmdNameXm
         if (position != m_bar.position) ScrollTo(position);
         else RecalcLayout();
     });
-    struct Map { wxEventTypeTag<wxScrollWinEvent> type; ScrollRequest request; } map[] = {
-        {wxEVT_SCROLLWIN_LINEUP, ScrollRequest::LineUp},       {wxEVT_SCROLLWIN_LINEDOWN, ScrollRequest::LineDown},
-        {wxEVT_SCROLLWIN_PAGEUP, ScrollRequest::PageUp},       {wxEVT_SCROLLWIN_PAGEDOWN, ScrollRequest::PageDown},
-        {wxEVT_SCROLLWIN_THUMBTRACK, ScrollRequest::ThumbTrack}, {wxEVT_SCROLLWIN_TOP, ScrollRequest::Top},
-        {wxEVT_SCROLLWIN_BOTTOM, ScrollRequest::Bottom},
-    };
-    for (const Map& m : map) {
-        const ScrollRequest request = m.request;
-        Bind(m.type, [this, request](wxScrollWinEvent& e) {
-            if (e.GetOrientation() == wxVERTICAL) ScrollRequestVertical(request, e.GetPosition());
-        });
-    }
-    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
-        if (e.GetWheelRotation() < 0) ScrollRequestVertical(ScrollRequest::LineDown);
-        else if (e.GetWheelRotation() > 0) ScrollRequestVertical(ScrollRequest::LineUp);
-        e.Skip();
-    });
+    BindVerticalScrolling(
+        this, [this](ScrollRequest request, int track) { ScrollRequestVertical(request, track); }, true);
     BuildUnits();
     if (m_item) ShowValueText(m_item->m_currentValue);
     UpdateScrollRange();

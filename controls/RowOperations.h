@@ -9,6 +9,8 @@
 class CHalvorBase;
 class wxWindow;
 
+#include <functional>
+
 // The editor covers the row from the label indent to the rectangle's right
 // edge, the row's height high. A given rectangle sets the row's left edge; an
 // empty one stands for the page's client area.
@@ -18,6 +20,9 @@ void LayoutEmbeddedDialogIfParent(CControlBase& row, wxWindow* editor, const Row
 // The editor's page entry and page leave, when it exists; true.
 bool RefreshEmbeddedEditor(CHalvorBase* editor);
 bool StopEmbeddedEditor(CHalvorBase* editor);
+// The item's range as the device sent it: reading the description turns a
+// range with "|" into an expanded value list, which loses tagged parts.
+wxString RawRangeText(const CCmdNameXmlInfo& item);
 // The value-showing operation of rows that show no value: only the changed
 // mark is cleared.
 void ClearChangedMarkOnShow(CControlBase& row);
@@ -25,6 +30,10 @@ void ClearChangedMarkOnShow(CControlBase& row);
 // thumb, top and bottom, kept between the minimum and the maximum - page + 1;
 // -1 for requests that move nothing.
 int CalcScrollPos(const ScrollBarState& bar, ScrollRequest request, int trackPosition);
+// The vertical bar's requests and the wheel (a line per message) of a scrolling
+// editor into `request` (request, thumb position); `passWheelOn` lets the wheel
+// message go on to the parent as well.
+void BindVerticalScrolling(wxWindow* editor, std::function<void(ScrollRequest, int)> request, bool passWheelOn);
 
 // Rows of one button per option (option groups, button groups) share these.
 // Enables or disables every button that still exists.

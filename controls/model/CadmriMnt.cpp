@@ -2,6 +2,8 @@
 
 #include "shell/Parse.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 
 namespace {
@@ -160,4 +162,79 @@ void CCadmriMnt::CreateShapes() {
     if (!m_view) return;
     m_view->DeselectRegions();
     for (Slot& slot : m_slots) slot.shape = slot.rect.IsEmpty() ? nullptr : m_view->AddRegionOverlay(slot.rect);
+}
+
+void CCadmriMnt::AddRegion(int left, int top, int right, int bottom, void* shape) {
+    auto clampTo = [](int v, const Range& r) { return std::clamp(v, std::min(r.first, r.second), std::max(r.first, r.second)); };
+    for (Slot& slot : m_slots) {
+        if (!slot.rect.IsEmpty()) continue;
+        slot.rect = {clampTo(left, m_left), clampTo(top, m_top), clampTo(right, m_right), clampTo(bottom, m_bottom)};
+        slot.shape = shape;
+        if (m_view) m_view->PostRegionAdded();
+        return;
+    }
+}
+
+bool CCadmriMnt::RemoveRegionAt(int index) {
+    if (index < 0 || index >= static_cast<int>(m_slots.size()) || !CanDeleteRegion()) return false;
+    m_slots.erase(m_slots.begin() + index);
+    m_slots.push_back(Slot{});
+    return true;
+}
+
+bool CCadmriMnt::DeleteRegionOfShape(void* shape) {
+    if (!shape) return false;
+    auto it = std::find_if(m_slots.begin(), m_slots.end(), [shape](const Slot& s) { return s.shape == shape; });
+    if (it == m_slots.end()) return false;
+    RemoveRegionAt(static_cast<int>(it - m_slots.begin()));
+    BuildValue();
+    return true;
+}
+
+bool CCadmriMnt::ClearRegions() {
+    for (Slot& slot : m_slots) slot = Slot{};
+    return true;
+}
+
+bool CCadmriMnt::IsRegionSlotEmpty(int position) const {
+    if (position < 1 || position > static_cast<int>(m_slots.size())) return true;
+    return m_slots[static_cast<size_t>(position - 1)].rect.IsEmpty();
+}
+
+bool CCadmriMnt::MoveRegion(void* shape, int position) {
+    if (!shape || IsRegionSlotEmpty(position)) return false;
+    auto it = std::find_if(m_slots.begin(), m_slots.end(), [shape](const Slot& s) { return s.shape == shape; });
+    if (it == m_slots.end()) return false;
+    const std::ptrdiff_t from = it - m_slots.begin(), to = position - 1;
+    if (from == to) return true;
+    if (from < to) std::rotate(m_slots.begin() + from, m_slots.begin() + from + 1, m_slots.begin() + to + 1);
+    else std::rotate(m_slots.begin() + to, m_slots.begin() + from, m_slots.begin() + from + 1);
+    BuildValue();
+    return true;
+}
+
+bool CCadmriMnt::GenerateGrid(int columns, int rows, int xSpacing, int ySpacing) {
+    if (!m_view || columns <= 0 || rows <= 0) return false;
+    const int64_t cells = static_cast<int64_t>(columns) * rows;
+    if (cells < m_count.first || cells > static_cast<int64_t>(m_slots.size())) return false;
+    // The width spans R's range, the height from T's minimum to B's maximum.
+    const int64_t widthSpan = static_cast<int64_t>(m_right.second) - m_right.first;
+    const int64_t heightSpan = static_cast<int64_t>(m_bottom.second) - m_top.first;
+    if (widthSpan < (columns + 1) * (static_cast<int64_t>(xSpacing) + 2) ||
+        heightSpan < (rows + 1) * (static_cast<int64_t>(ySpacing) + 2))
+        return false;
+    const int cellWidth = static_cast<int>((widthSpan - xSpacing) / columns);
+    const int cellHeight = static_cast<int>((heightSpan - ySpacing) / rows);
+    m_view->DeselectRegions();
+    size_t next = 0;
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r) {
+            const int left = xSpacing + c * cellWidth, top = ySpacing + r * cellHeight;
+            const RegionRect rect{left, top, left + cellWidth - xSpacing, top + cellHeight - ySpacing};
+            m_slots[next++] = Slot{rect, m_view->AddRegionOverlay(rect)};
+        }
+    for (; next < m_slots.size(); ++next) m_slots[next] = Slot{};
+    BuildValue();
+    m_view->Repaint();
+    return true;
 }

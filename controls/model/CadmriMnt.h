@@ -37,6 +37,8 @@ public:
     // Creates a shape for the rectangle; the handle binds it to its slot.
     virtual void* AddRegionOverlay(const RegionRect& rect) = 0;
     virtual void Repaint() = 0;
+    // Tells the view's parent window that a region was added (message 1495).
+    virtual void PostRegionAdded() {}
 };
 
 class CCadmriMnt {
@@ -68,6 +70,26 @@ public:
     void SetValue(const wxString& text);
     int CountRegions() const;
     void CreateShapes();
+
+    bool CanAddRegion() const { return CountRegions() < m_count.second; }
+    bool CanDeleteRegion() const { return CountRegions() > m_count.first; }
+    // Into the first free slot, each edge clamped into its range; nothing when no
+    // slot is free. Neither the count limit is checked nor the value rebuilt.
+    void AddRegion(int left, int top, int right, int bottom, void* shape);
+    // Later slots move forward; refused outside the slots or at the minimum count.
+    bool RemoveRegionAt(int index);
+    // Removes the shape's region (may be refused at the minimum) and rebuilds the
+    // value; false only when no slot is bound to the shape.
+    bool DeleteRegionOfShape(void* shape);
+    bool ClearRegions();
+    // 1-based positions 1 to the slot count; any other position counts as free.
+    bool IsRegionSlotEmpty(int position) const;
+    // The shape's region to the 1-based position (an occupied slot), the regions
+    // between shifted towards its old place; the value is rebuilt.
+    bool MoveRegion(void* shape, int position);
+    // A grid of equal regions, filled column by column; false without a view or
+    // when the count or the image size does not allow it.
+    bool GenerateGrid(int columns, int rows, int xSpacing, int ySpacing);
 
     // The value a command object read from its device (any thread).
     void SetDeviceValue(const wxString& value);

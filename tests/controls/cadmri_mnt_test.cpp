@@ -44,8 +44,10 @@ public:
         return reinterpret_cast<void*>(shapes.size());  // any distinct handle
     }
     void Repaint() override { ++repaints; }
+    void PostRegionAdded() override { ++added; }
     std::vector<RegionRect> shapes;
     int repaints = 0;
+    int added = 0;
 };
 
 const wxChar* const kRanges = wxT("1-4S0-1279L0-959T0-1279R0-959B");
@@ -130,6 +132,98 @@ TEST_F(Regions, SetValueRecordsTheChangeAndRedrawsInCropModeThree) {
     EXPECT_EQ(owner.changed.back(), model.m_currentText);
     model.DetachCommandObject(&owner);
     EXPECT_EQ(model.OwnItem().m_cmdObject, nullptr);
+}
+
+TEST_F(Regions, AddingClampsIntoTheRangesAndDeletingStopsAtTheMinimum) {
+    CShapeView view;
+    CCadmriMnt& model = CCadmriMnt::Instance();
+    model.SetView(&view);
+    model.ParseRanges(kRanges);
+    model.ParseValue(wxT("4S0I10L20T110R120B1I0L0T0R0B2I0L0T0R0B3I0L0T0R0B"));
+    EXPECT_TRUE(model.CanAddRegion());
+    EXPECT_FALSE(model.CanDeleteRegion());
+
+    int shapes[4];
+    model.AddRegion(-5, 10, 2000, 50, &shapes[0]);
+    EXPECT_EQ(model.Slots()[1].rect, (RegionRect{0, 10, 1279, 50}));
+    EXPECT_EQ(model.Slots()[1].shape, &shapes[0]);
+    EXPECT_EQ(view.added, 1);
+    model.AddRegion(1, 1, 5, 5, &shapes[1]);
+    model.AddRegion(2, 2, 6, 6, &shapes[2]);
+    EXPECT_FALSE(model.CanAddRegion());
+    model.AddRegion(3, 3, 7, 7, &shapes[3]);  // no free slot: nothing at all
+    EXPECT_EQ(view.added, 3);
+    EXPECT_EQ(model.CountRegions(), 4);
+
+    // The middle one goes; the later ones move forward and the value follows.
+    EXPECT_TRUE(model.DeleteRegionOfShape(&shapes[0]));
+    EXPECT_EQ(model.OwnItem().m_currentValue, wxT("4S0I10L20T110R120B1I1L1T5R5B2I2L2T6R6B3I0L0T0R0B"));
+    EXPECT_FALSE(model.DeleteRegionOfShape(&shapes[3]));  // never bound
+    EXPECT_FALSE(model.RemoveRegionAt(4));
+    EXPECT_TRUE(model.RemoveRegionAt(0));
+    EXPECT_TRUE(model.RemoveRegionAt(0));
+    EXPECT_FALSE(model.RemoveRegionAt(0));  // the minimum of one region stays
+    EXPECT_TRUE(model.DeleteRegionOfShape(&shapes[2]));  // refused, the value rebuilt anyway
+    EXPECT_EQ(model.OwnItem().m_currentValue, wxT("4S0I2L2T6R6B1I0L0T0R0B2I0L0T0R0B3I0L0T0R0B"));
+    EXPECT_TRUE(model.ClearRegions());
+    EXPECT_EQ(model.CountRegions(), 0);
+    EXPECT_EQ(model.Slots()[0].shape, nullptr);
+}
+
+TEST_F(Regions, MovingReachesEveryOccupiedSlotAndShiftsTheOthers) {
+    CCadmriMnt& model = CCadmriMnt::Instance();
+    model.ParseRanges(kRanges);
+    int a, b, c, d;
+    model.AddRegion(1, 1, 2, 2, &a);
+    model.AddRegion(3, 3, 4, 4, &b);
+    model.AddRegion(5, 5, 6, 6, &c);
+    auto order = [&] {
+        std::vector<void*> shapes;
+        for (const auto& slot : model.Slots()) shapes.push_back(slot.shape);
+        return shapes;
+    };
+    EXPECT_FALSE(model.MoveRegion(&a, 4));  // a free slot
+    EXPECT_FALSE(model.MoveRegion(&a, 0));
+    EXPECT_FALSE(model.MoveRegion(&d, 1));  // not bound
+    EXPECT_TRUE(model.MoveRegion(&a, 1));   // already there
+    EXPECT_TRUE(model.MoveRegion(&a, 3));
+    EXPECT_EQ(order(), (std::vector<void*>{&b, &c, &a, nullptr}));
+    EXPECT_EQ(model.OwnItem().m_currentValue, wxT("4S0I3L3T4R4B1I5L5T6R6B2I1L1T2R2B3I0L0T0R0B"));
+    EXPECT_TRUE(model.MoveRegion(&a, 1));
+    EXPECT_EQ(order(), (std::vector<void*>{&a, &b, &c, nullptr}));
+
+    // The last slot is as reachable as the others.
+    model.AddRegion(7, 7, 8, 8, &d);
+    EXPECT_FALSE(model.IsRegionSlotEmpty(4));
+    EXPECT_TRUE(model.IsRegionSlotEmpty(5));
+    EXPECT_TRUE(model.MoveRegion(&a, 4));
+    EXPECT_EQ(order(), (std::vector<void*>{&b, &c, &d, &a}));
+}
+
+TEST_F(Regions, GridsFillColumnByColumnWithinTheLimits) {
+    CShapeView view;
+    CCadmriMnt& model = CCadmriMnt::Instance();
+    model.ParseRanges(kRanges);
+    EXPECT_FALSE(model.GenerateGrid(2, 2, 0, 0));  // no view
+    model.SetView(&view);
+    ASSERT_TRUE(model.GenerateGrid(2, 2, 0, 0));
+    const std::vector<RegionRect> grid{{0, 0, 639, 479}, {0, 479, 639, 958}, {639, 0, 1278, 479}, {639, 479, 1278, 958}};
+    EXPECT_EQ(view.shapes, grid);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(model.Slots()[i].rect, grid[i]);
+        EXPECT_NE(model.Slots()[i].shape, nullptr);
+    }
+    EXPECT_EQ(model.OwnItem().m_currentValue, wxT("4S0I0L0T639R479B1I0L479T639R958B2I639L0T1278R479B3I639L479T1278R958B"));
+    EXPECT_EQ(view.repaints, 1);
+
+    EXPECT_FALSE(model.GenerateGrid(3, 3, 0, 0));     // more cells than slots
+    EXPECT_FALSE(model.GenerateGrid(2, 1, 700, 0));   // spacing wider than the image
+    EXPECT_EQ(model.CountRegions(), 4);
+    ASSERT_TRUE(model.GenerateGrid(1, 1, 10, 20));
+    EXPECT_EQ(model.Slots()[0].rect, (RegionRect{10, 20, 1269, 939}));
+    EXPECT_EQ(model.CountRegions(), 1);
+    model.ParseRanges(wxT("2-4S0-1279L0-959T0-1279R0-959B"));
+    EXPECT_FALSE(model.GenerateGrid(1, 1, 0, 0));  // fewer cells than the minimum count
 }
 
 TEST(RoiValue, AllFourTagsAreNeeded) {

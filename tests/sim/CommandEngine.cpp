@@ -70,6 +70,14 @@ bool CommandEngine::RemoveCommand(std::string_view name) {
     return table_.Remove(name);
 }
 
+void CommandEngine::SilenceAfterWrite(std::string written, std::string silent, int frames) {
+    std::lock_guard<std::mutex> lock(lock_);
+    restartCommand_ = std::move(written);
+    silentCommand_ = std::move(silent);
+    restartFrames_ = frames;
+    silentFrames_ = 0;
+}
+
 std::string CommandEngine::AnswerItem(std::string_view name, std::string_view rest, int& delayMs) {
     std::string reply(name);
     SimCommand* c = table_.Find(name);
@@ -82,6 +90,7 @@ std::string CommandEngine::AnswerItem(std::string_view name, std::string_view re
     std::string value(rest);
     if (c->mode == SimCommand::ReadOnly || !InRange(c->range, value)) return reply + value + kNAK;
     c->current = value;
+    if (!restartCommand_.empty() && name == restartCommand_) silentFrames_ = restartFrames_;
     return reply + value + kACK;
 }
 
@@ -114,6 +123,10 @@ std::string CommandEngine::Answer(std::string_view frame, int* delayMs) {
     const char mode = frame[6];
     std::string_view commands = frame.substr(7, frame.size() - 8);
     std::lock_guard<std::mutex> lock(lock_);
+    if (silentFrames_ > 0 && commands.find(silentCommand_) != std::string_view::npos) {
+        --silentFrames_;
+        return {};
+    }
     std::string body;
     for (std::string_view group : Split(commands, ';')) {
         std::vector<std::string_view> items = Split(group, ',');

@@ -25,6 +25,9 @@ public:
     std::string Current(std::string_view name);
     void SetCommand(SimCommand command);
     bool RemoveCommand(std::string_view name);
+    // A device that restarts after an accepted write of `written`: the next
+    // `frames` requests that name `silent` get no reply at all.
+    void SilenceAfterWrite(std::string written, std::string silent, int frames);
 
 private:
     std::string AnswerItem(std::string_view name, std::string_view rest, int& delayMs);
@@ -32,6 +35,9 @@ private:
 
     std::mutex lock_;
     CommandTable table_;
+    std::string restartCommand_, silentCommand_;
+    int restartFrames_ = 0;
+    int silentFrames_ = 0;
 };
 
 // STX SOH "0000" mode, body, ETX.

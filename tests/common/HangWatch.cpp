@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <execinfo.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/syscall.h>
@@ -62,52 +63,58 @@ void DumpAllThreads() {
     closedir(tasks);
 }
 
+// What the listener and the watch thread share. The thread is never joined (it
+// runs until the process ends), so it holds its own reference: the listener goes
+// when the test framework is torn down, the state stays.
+struct WatchState {
+    std::mutex lock;
+    std::string name;
+    Clock::time_point started;
+    bool running = false;
+};
+
+void Watch(std::shared_ptr<WatchState> state, std::chrono::seconds bound) {
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::string name;
+        {
+            std::lock_guard<std::mutex> guard(state->lock);
+            if (!state->running || Clock::now() - state->started < bound) continue;
+            name = state->name;
+        }
+        std::fprintf(stderr, "\n=== hang: %s still running after %lld s; the stacks of its threads:\n", name.c_str(),
+                     static_cast<long long>(bound.count()));
+        std::fprintf(stderr, "--- thread %ld (the watch)\n", static_cast<long>(syscall(SYS_gettid)));
+        std::fflush(stderr);
+        DumpAllThreads();
+        std::fprintf(stderr, "=== end of hang report\n");
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+}
+
 class CHangWatch : public ::testing::EmptyTestEventListener {
 public:
-    explicit CHangWatch(std::chrono::seconds bound) : m_bound(bound) {
+    explicit CHangWatch(std::chrono::seconds bound) {
         // backtrace() loads its unwinder on first use, which a signal handler must not do.
         void* warm[4];
         backtrace(warm, 4);
-        std::thread([this] { Watch(); }).detach();
+        std::thread(Watch, m_state, bound).detach();
     }
 
 private:
     void OnTestStart(const ::testing::TestInfo& info) override {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_name = std::string(info.test_suite_name()) + "." + info.name();
-        m_started = Clock::now();
-        m_running = true;
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        m_state->name = std::string(info.test_suite_name()) + "." + info.name();
+        m_state->started = Clock::now();
+        m_state->running = true;
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_running = false;
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        m_state->running = false;
     }
 
-    void Watch() {
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            std::string name;
-            {
-                std::lock_guard<std::mutex> guard(m_lock);
-                if (!m_running || Clock::now() - m_started < m_bound) continue;
-                name = m_name;
-            }
-            std::fprintf(stderr, "\n=== hang: %s still running after %lld s; the stacks of its threads:\n",
-                         name.c_str(), static_cast<long long>(m_bound.count()));
-            std::fprintf(stderr, "--- thread %ld (the watch)\n", static_cast<long>(syscall(SYS_gettid)));
-            std::fflush(stderr);
-            DumpAllThreads();
-            std::fprintf(stderr, "=== end of hang report\n");
-            std::fflush(stderr);
-            std::_Exit(3);
-        }
-    }
-
-    const std::chrono::seconds m_bound;
-    std::mutex m_lock;
-    std::string m_name;
-    Clock::time_point m_started;
-    bool m_running = false;
+    std::shared_ptr<WatchState> m_state = std::make_shared<WatchState>();
 };
 
 }  // namespace

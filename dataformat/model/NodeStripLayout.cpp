@@ -11,9 +11,9 @@ NodeStripLayout NodeStripLayout::Make(const wxRect& view, int rows, int rowHeigh
     l.firstRowTop = t;
     if (!l.stripShown) return l;
     const int a = arrowWidth;
-    l.up = wxRect(wxPoint(r - a, t), wxPoint(r - 1, a - 1));
-    l.down = wxRect(wxPoint(r - a, b - a), wxPoint(r - 1, b - 1));
-    l.track = wxRect(wxPoint(r - a, a), wxPoint(r - 1, b - a - 1));
+    l.up = wxRect(r - a, t, a, a - t);
+    l.down = wxRect(r - a, b - a, a, a);
+    l.track = wxRect(r - a, a, a, b - 2 * a);
     const int trackLength = std::max(1, l.track.GetHeight());
     const int thumbLength = std::max(1, int(int64_t(trackLength) * (b - t) / std::max(1, total)));
     l.thumb = wxRect(r - a, 0, a, thumbLength);

@@ -109,8 +109,11 @@ void CDataFormatRuleMntDlg::StoreValue() {
     StoreComposedValue(ComposeValue());
 }
 
-void CDataFormatRuleMntDlg::StoreComposedValue(const wxString& value) {
+void CDataFormatRuleMntDlg::StoreComposedValue(const wxString& composed) {
     if (!m_item) return;
+    // The device's rules in the other form of the headers are the same rules:
+    // its own text stays, so no change shows where none is recorded.
+    const wxString value = IsSameDataFormatValue(composed, m_item->m_deviceValue) ? m_item->m_deviceValue : composed;
     m_item->m_currentValue = value;
     m_item->SetDataFormatValue(value, DataFormatCompareValue(value), &value);
 }

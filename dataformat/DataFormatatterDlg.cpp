@@ -14,7 +14,9 @@
 CDataFormatatterDlg::CDataFormatatterDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
-    SetClientSize(ConvertDialogToPixels(wxSize(741, 401)));
+    // Dialog units of the template, taken once with the dialog's first font.
+    m_unit = ConvertDialogToPixels(wxSize(1000, 1000));
+    SetClientSize(Pixels(wxSize(741, 401)));
     const int fieldIds[3] = {kField1Id, kField2Id, kField3Id};
     const int captionIds[3] = {kCaption1Id, kCaption2Id, kCaption3Id};
     for (int i = 0; i < 3; ++i) {
@@ -119,8 +121,16 @@ bool CDataFormatatterDlg::OnInitDialog() {
 }
 
 void CDataFormatatterDlg::RecalcLayout() {
-    auto at = [this](wxWindow* w, int x, int y, int width, int height) {
-        if (w) w->SetSize(wxRect(ConvertDialogToPixels(wxPoint(x, y)), ConvertDialogToPixels(wxSize(width, height))));
+    // The template's places, stretched with the window when it is not at the
+    // template's size (a screen narrower than the template).
+    const wxSize natural = Pixels(wxSize(741, 401));
+    const wxSize client = GetClientSize();
+    const double fx = client.x > 0 ? double(client.x) / natural.x : 1.0;
+    const double fy = client.y > 0 ? double(client.y) / natural.y : 1.0;
+    auto at = [&](wxWindow* w, int x, int y, int width, int height) {
+        if (!w) return;
+        const wxSize p = Pixels(wxSize(x, y)), s = Pixels(wxSize(width, height));
+        w->SetSize(int(p.x * fx), int(p.y * fy), int(s.x * fx), int(s.y * fy));
     };
     at(m_fields[0], 684, 7, 50, 14);
     at(m_captions[0], 421, 7, 254, 17);
@@ -137,10 +147,11 @@ void CDataFormatatterDlg::RecalcLayout() {
     at(m_up, 684, 314, 50, 17);
     at(m_cancel, 684, 337, 50, 17);
     at(m_finish, 684, 360, 50, 17);
-    if (m_bar) {
-        const wxSize client = GetClientSize();
-        m_bar->SetSize(0, 0, client.x * 3 / 10, client.y);
-    }
+    if (m_bar) m_bar->SetSize(0, 0, client.x * 3 / 10, client.y);
+}
+
+wxSize CDataFormatatterDlg::Pixels(const wxSize& units) const {
+    return wxSize(units.x * m_unit.x / 1000, units.y * m_unit.y / 1000);
 }
 
 void CDataFormatatterDlg::Sync() {

@@ -57,6 +57,7 @@ private:
     // The model's state onto the windows.
     void Sync();
     void End(int result);
+    wxSize Pixels(const wxSize& dialogUnits) const;
 
     CDataFormatatterModel m_model;
     CFormatCommandBar* m_bar = nullptr;
@@ -71,6 +72,7 @@ private:
     CCancelButton* m_up = nullptr;
     CCancelButton* m_down = nullptr;
     CCancelButton* m_cancel = nullptr;
+    wxSize m_unit{1000, 1000};
     bool m_syncing = false;
     bool m_initialised = false;
 };

@@ -227,7 +227,7 @@ TEST_P(DataFormatEditor, ManagerShowsTheRulesOfTheValueAndAddsOneCommandTooManyN
     cmd.Bar()->ClickItem(2);
     EXPECT_TRUE(cmd.Keypad()->IsShown());
     EXPECT_FALSE(cmd.Ascii()->IsShown());
-    cmd.SetSize(1100, 640);
+    cmd.SetSize(0, 0, 1240, 700);
     cmd.Show();
     widgettest::Pump(50);
     pagetest::SaveScreenshot(&cmd, wxT("dataformat_editor_keypad.png"));

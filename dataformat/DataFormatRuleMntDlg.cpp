@@ -1,6 +1,7 @@
 #include "dataformat/DataFormatRuleMntDlg.h"
 
 #include "connection/SaveCfg.h"
+#include "dataformat/DataFormatWidgets.h"
 #include "dataformat/model/NodeStripLayout.h"
 #include "pages/CmdGetRangeLenMnt.h"
 #include "pages/CmdNameXmlInfo.h"
@@ -236,12 +237,7 @@ CDataformatDomdalDlg::CDataformatDomdalDlg(wxWindow* parent)
 bool CDataformatDomdalDlg::OnInitDialog() {
     if (m_initialised) return true;
     m_initialised = true;
-    const wxImage icon = skin::ResourceBitmap(128);
-    if (icon.IsOk()) {
-        wxIcon i;
-        i.CopyFromBitmap(wxBitmap(icon));
-        SetIcon(i);
-    }
+    SetProgramIcon(this);
     m_manager = new CDataFormatRuleMntDlg(this);
     m_manager->SetItem(m_item);
     m_manager->SetCommandName(m_item ? m_item->m_commandName : wxString());

@@ -7,10 +7,13 @@
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/icon.h>
+#include <wx/toplevel.h>
 
 namespace {
 
@@ -25,6 +28,14 @@ void DrawPicture(wxDC& dc, const wxImage* image, const wxRect& rect) {
 }
 
 }  // namespace
+
+void SetProgramIcon(wxTopLevelWindow* window) {
+    const wxImage icon = skin::ResourceBitmap(128);
+    if (!icon.IsOk()) return;
+    wxIcon i;
+    i.CopyFromBitmap(wxBitmap(icon));
+    window->SetIcon(i);
+}
 
 // ---------------------------------------------------------------------------
 // Command node list

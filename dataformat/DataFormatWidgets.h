@@ -17,6 +17,10 @@
 
 class CPngFileButton;
 class wxButton;
+class wxTopLevelWindow;
+
+// Icon 128 as the window's big and small icon.
+void SetProgramIcon(wxTopLevelWindow* window);
 
 // Private messages of these windows to their parents.
 enum : int {

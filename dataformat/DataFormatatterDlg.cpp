@@ -70,12 +70,8 @@ bool CDataFormatatterDlg::OnInitDialog() {
     if (m_initialised) return true;
     m_initialised = true;
     ApplyLargeFont();
+    SetProgramIcon(this);
     const wxImage icon = skin::ResourceBitmap(128);
-    if (icon.IsOk()) {
-        wxIcon i;
-        i.CopyFromBitmap(wxBitmap(icon));
-        SetIcon(i);
-    }
     if (!m_model.LoadSequence()) {
         // Closed once the modal loop runs; the caller keeps its own sequence.
         CallAfter([this] { End(wxID_CANCEL); });

@@ -557,20 +557,18 @@ bool CDataFormatatterModel::BuildNumber(FormatCommandEntry* e, int editMode) {
 
 bool CDataFormatatterModel::BuildNone(FormatCommandEntry* e, int editMode) { return Commit(e, editMode, wxString()); }
 
-bool CDataFormatatterModel::BuildString(FormatCommandEntry* e, int editMode) {
+bool CDataFormatatterModel::BuildCounted(FormatCommandEntry* e, int editMode, int digits, size_t maxBytes) {
     if (!RequireText(0)) return false;
     const wxString h = EncodeInputText(m_fields[0].text);
     const size_t n = h.length() / 2;
-    if (n > 9999) return false;
-    return Commit(e, editMode, wxString::Format(wxT("%04d"), int(n)) + h);
+    if (n > maxBytes) return false;
+    return Commit(e, editMode, wxString::Format(wxT("%0*d"), digits, int(n)) + h);
 }
 
+bool CDataFormatatterModel::BuildString(FormatCommandEntry* e, int editMode) { return BuildCounted(e, editMode, 4, 9999); }
+
 bool CDataFormatatterModel::BuildCharacterList(FormatCommandEntry* e, int editMode) {
-    if (!RequireText(0)) return false;
-    const wxString h = EncodeInputText(m_fields[0].text);
-    const size_t n = h.length() / 2;
-    if (n > size_t(kCharacterListMaxBytes)) return false;
-    return Commit(e, editMode, wxString::Format(wxT("%02d"), int(n)) + h);
+    return BuildCounted(e, editMode, 2, size_t(kCharacterListMaxBytes));
 }
 
 bool CDataFormatatterModel::BuildStringReplacement(FormatCommandEntry* e, int editMode) {
@@ -640,20 +638,20 @@ bool CDataFormatatterModel::LoadNone(FormatCommandEntry*, const wxString& p, wxS
     return true;
 }
 
-bool CDataFormatatterModel::LoadString(FormatCommandEntry*, const wxString& p, wxString* rest) {
-    const int n = DigitsAt(p, 0, 4);
-    if (n < 0 || p.length() < size_t(4 + 2 * n)) return false;
-    m_fields[0].text = LabelsOf(p.Mid(4, size_t(2 * n)));
-    if (rest) *rest = p.Mid(size_t(4 + 2 * n));
+bool CDataFormatatterModel::LoadCounted(const wxString& p, size_t digits, int maxCount, wxString* rest) {
+    const int n = DigitsAt(p, 0, digits);
+    if (n < 0 || (maxCount >= 0 && n > maxCount) || p.length() < digits + size_t(2 * n)) return false;
+    m_fields[0].text = LabelsOf(p.Mid(digits, size_t(2 * n)));
+    if (rest) *rest = p.Mid(digits + size_t(2 * n));
     return true;
 }
 
+bool CDataFormatatterModel::LoadString(FormatCommandEntry*, const wxString& p, wxString* rest) {
+    return LoadCounted(p, 4, -1, rest);
+}
+
 bool CDataFormatatterModel::LoadCharacterList(FormatCommandEntry*, const wxString& p, wxString* rest) {
-    const int n = DigitsAt(p, 0, 2);
-    if (n < 0 || n > kCharacterListMaxBytes || p.length() < size_t(2 + 2 * n)) return false;
-    m_fields[0].text = LabelsOf(p.Mid(2, size_t(2 * n)));
-    if (rest) *rest = p.Mid(size_t(2 + 2 * n));
-    return true;
+    return LoadCounted(p, 2, kCharacterListMaxBytes, rest);
 }
 
 bool CDataFormatatterModel::LoadStringReplacement(FormatCommandEntry*, const wxString& p, wxString*) {

@@ -170,6 +170,9 @@ private:
     int ByteOf(int row) const;
     bool RequireText(int row);
     bool Commit(FormatCommandEntry* e, int editMode, const wxString& field);
+    // Row 1 as a byte count of `digits` digits followed by the bytes.
+    bool BuildCounted(FormatCommandEntry* e, int editMode, int digits, size_t maxBytes);
+    bool LoadCounted(const wxString& p, size_t digits, int maxCount, wxString* rest);
     wxString LabelsOf(const wxString& hex) const;
     int MapByte(const wxString& text, bool& found) const;
 

@@ -253,6 +253,18 @@ TEST_P(DataFormatEditor, HeaderBlankDifferenceRecordsNoChangeAndOfflineSaveCommi
     EXPECT_EQ(item_->m_savedValue, composed);
     EXPECT_FALSE(RowOf<CDataFormatControl>(wxT("DFMSET"))->HasChangedMark());
     cfg_->SetOnline(1);
+
+    // A stored sequence that does not split shows no nodes; the editor refuses
+    // it and the rule keeps it.
+    CDataFormatRuleDlg* rule = editor->Manager()->Rules()[1];
+    CDataFormatRule odd;
+    odd.commands = wxT("F10DB");
+    rule->SetRule(odd);
+    EXPECT_EQ(rule->Nodes()->NodeCount(), 0u);
+    rule->OnEditor();
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0].text, wxString(L"指令错误!"));
+    EXPECT_EQ(rule->Rule().commands, wxT("F10DB"));
     editor->Destroy();
 }
 

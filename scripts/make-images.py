@@ -413,6 +413,17 @@ def example_pictures():
         convert(args, "ex/" + name)
 
 
+def data_format_pictures():
+    # The delete icon of command rows and the close button of a rule.
+    cross = ["-fill", "none", "-strokewidth", "2", "-draw", "line 6,6 13,13", "-draw", "line 13,6 6,13"]
+    convert(canvas(20, 20) + ["-fill", "#C0392B", "-stroke", "none", "-draw", "circle 9.5,9.5 9.5,1"] +
+            ["-stroke", WHITE] + cross, "delete.png")
+    big = ["-fill", "none", "-strokewidth", "2", "-draw", "line 7,7 16,16", "-draw", "line 16,7 7,16"]
+    convert(canvas(24, 24) + ["-stroke", GREY_DARK] + big, "close2.png")
+    convert(canvas(24, 24) + ["-fill", "#C0392B", "-stroke", "none", "-draw", "circle 11.5,11.5 11.5,1"] +
+            ["-stroke", WHITE] + big, "close3.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -429,6 +440,7 @@ def main():
     group_caption()
     led_pictures()
     example_pictures()
+    data_format_pictures()
 
 
 if __name__ == "__main__":

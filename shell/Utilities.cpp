@@ -1,5 +1,6 @@
 #include "Utilities.h"
 
+#include "FormatCommandKinds.h"
 #include "Globals.h"
 #include "UiServices.h"
 
@@ -67,21 +68,21 @@ private:
     size_t m_pos;
 };
 
-bool ReadOperand(const wxString& code, OperandReader& r, size_t remaining) {
-    auto is = [&](std::initializer_list<const char*> codes) {
-        return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return code == c; });
-    };
-    if (is({"F1", "F8", "F9", "FE", "E6", "E7"})) return r.Alnum(2);
-    if (is({"E9", "F5", "F6", "EE"})) return r.Digits(2);
-    if (is({"B3", "B4", "F7", "EA", "B8", "EC", "ED"})) return true;
-    if (code == "F2") return r.Digits(2) && r.Alnum(2);
-    if (code == "F3") return r.Alnum(4);
-    if (code == "F4") return r.Alnum(2) && r.Digits(2);
-    if (code == "EF") return r.Digits(4);
-    if (is({"FB", "E4"})) return r.Counted(2, 2, 15);
-    if (is({"B0", "B1", "B2", "B9"})) return r.Counted(4, 2);
-    if (code == "B5") return r.Counted(2, 4);
-    if (code == "BA") return remaining >= 6 && r.Digits(2) && r.Counted(2, 2) && r.Counted(2, 2);
+bool ReadOperand(const wxString& code, OperandReader& r) {
+    const FormatCommandKindInfo* info = FindFormatCommandKind(code);
+    if (!info) return false;
+    switch (info->kind) {
+        case FormatCommandKind::OneByte: return r.Alnum(2);
+        case FormatCommandKind::TwoBytes: return r.Alnum(4);
+        case FormatCommandKind::CountAndByte: return r.Digits(2) && r.Alnum(2);
+        case FormatCommandKind::ByteAndCount: return r.Alnum(2) && r.Digits(2);
+        case FormatCommandKind::Number: return r.Digits(size_t(info->digits));
+        case FormatCommandKind::None: return true;
+        case FormatCommandKind::String: return r.Counted(4, 2);
+        case FormatCommandKind::CharacterList: return r.Counted(2, 2, kCharacterListMaxBytes);
+        case FormatCommandKind::StringReplacement: return r.Digits(2) && r.Counted(2, 2) && r.Counted(2, 2);
+        case FormatCommandKind::KeyStrokes: return r.Counted(2, 4);
+    }
     return false;
 }
 
@@ -95,7 +96,7 @@ bool SplitFormatCommands(const wxString& text, std::vector<wxString>& commands) 
         if (text.length() - start < 2) return false;
         wxString code = text.Mid(start, 2);
         OperandReader reader(text, start + 2);
-        if (!ReadOperand(code, reader, text.length() - start - 2)) return false;
+        if (!ReadOperand(code, reader)) return false;
         commands.push_back(text.Mid(start, reader.Pos() - start));
         start = reader.Pos();
         if (start == text.length()) return true;

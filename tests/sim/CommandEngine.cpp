@@ -40,7 +40,63 @@ bool InRange(const std::string& range, const std::string& value) {
 
 bool IsQueryChar(char c) { return c == '*' || c == '&' || c == '^'; }
 
+constexpr const char* kNoRules = "Data Format 0:;\r\nData Format 1:;\r\nData Format 2:;\r\nData Format 3:;\r\n";
+
+// The rules of each block of a data-format value ("Data Format N:rules;\r\n").
+std::vector<std::string> RuleBlocks(const std::string& value) {
+    std::vector<std::string> blocks(4);
+    for (std::string_view piece : Split(value, '\n')) {
+        const size_t colon = piece.find(':');
+        if (colon == std::string_view::npos || colon == 0) continue;
+        const char digit = piece[colon - 1];
+        if (digit < '0' || digit > '3') continue;
+        std::string_view rules = piece.substr(colon + 1);
+        while (!rules.empty() && (rules.back() == '\r' || rules.back() == ';')) rules.remove_suffix(1);
+        blocks[size_t(digit - '0')] = std::string(rules);
+    }
+    return blocks;
+}
+
+std::string RuleValue(const std::vector<std::string>& blocks) {
+    std::string value;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        value += "Data Format " + std::to_string(i) + ":" + blocks[i] + ";\r\n";
+    return value;
+}
+
 }  // namespace
+
+void SetDataFormatMode(CommandEngine& engine, bool addMode) {
+    engine.SetCommand({"DFMSET", "1", "1", "", addMode ? SimCommand::Nak : SimCommand::Ok});
+    if (addMode)
+        engine.SetCommand({"DFMADD", "", "", "", SimCommand::Ok});
+    else
+        engine.RemoveCommand("DFMADD");
+}
+
+bool CommandEngine::AnswerDataFormat(std::string_view name, std::string_view rest, std::string* reply) {
+    SimCommand* current = table_.Find("DFMQCU");
+    if (!current || (rest.size() == 1 && IsQueryChar(rest[0]))) return false;
+    if (name == "DFMCAL") {
+        current->current = kNoRules;
+        *reply = std::string(name) + std::string(rest) + kACK;
+        return true;
+    }
+    if ((name != "DFMSET" && name != "DFMADD") || rest.empty()) return false;
+    // Each block command adds its rules: DFMSET to format 0, DFMADD to the
+    // format its rule text starts with (format 0 when it starts with no format).
+    std::vector<std::string> blocks = RuleBlocks(current->current);
+    const std::string value(rest);
+    for (std::string_view rule : Split(value, '|')) {
+        const size_t block = name == "DFMADD" && rule[0] >= '0' && rule[0] <= '3' ? size_t(rule[0] - '0') : 0;
+        if (!blocks[block].empty()) blocks[block] += '|';
+        blocks[block] += rule;
+    }
+    current->current = RuleValue(blocks);
+    *reply = std::string(name) + value + kACK;
+    return true;
+}
+
 
 std::string ReplyFrame(char mode, std::string_view body) {
     std::string reply{kSTX, kSOH, '0', '0', '0', '0', mode};
@@ -84,6 +140,8 @@ std::string CommandEngine::AnswerItem(std::string_view name, std::string_view re
     if (!c || c->mode == SimCommand::Enq) return reply.append(rest) + kENQ;
     if (rest != "*" && rest != "&" && rest != "^") delayMs = std::max(delayMs, c->delayMs);
     if (c->mode == SimCommand::Nak) return reply.append(rest) + kNAK;
+    std::string ruleReply;
+    if (AnswerDataFormat(name, rest, &ruleReply)) return ruleReply;
     if (rest.empty() || rest == "*") return reply + c->current + kACK;
     if (rest == "&") return reply + c->defaultValue + kACK;
     if (rest == "^") return reply + c->range + kACK;

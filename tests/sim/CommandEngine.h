@@ -32,6 +32,9 @@ public:
 private:
     std::string AnswerItem(std::string_view name, std::string_view rest, int& delayMs);
     std::string AnswerAll(char query, std::string_view groupPrefix);
+    // DFMCAL and the rule commands keep DFMQCU as the device's rules; false
+    // for anything else.
+    bool AnswerDataFormat(std::string_view name, std::string_view rest, std::string* reply);
 
     std::mutex lock_;
     CommandTable table_;
@@ -39,6 +42,10 @@ private:
     int restartFrames_ = 0;
     int silentFrames_ = 0;
 };
+
+// The two kinds of rule command: DFMSET (acknowledges "DFMSET*", every rule in
+// format 0) or DFMADD (refuses "DFMSET*", rules carry their format).
+void SetDataFormatMode(CommandEngine& engine, bool addMode);
 
 // STX SOH "0000" mode, body, ETX.
 std::string ReplyFrame(char mode, std::string_view body);

@@ -1,0 +1,155 @@
+#pragma once
+// The small windows of the data-format editors: the command node list of a rule
+// (rows with a delete icon and an own scroll strip), the command list of the
+// command editor (the current row carries a delete button), the parameter edit
+// that filters typed characters through the editor's rules, and the command bar
+// of folders with command items.
+#include "dataformat/DataFormatatterModel.h"
+#include "dataformat/model/NodeStripLayout.h"
+
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+#include <wx/vlbox.h>
+#include <wx/window.h>
+
+#include <list>
+#include <memory>
+
+class CPngFileButton;
+class wxButton;
+class wxTopLevelWindow;
+
+// Icon 128 as the window's big and small icon.
+void SetProgramIcon(wxTopLevelWindow* window);
+
+// Private messages of these windows to their parents.
+enum : int {
+    WM_DFM_NODE_REMOVED = 1318,    // a node of the command node list was deleted
+    WM_CMDLIST_SELECTED = 1395,    // the command list's selection moved to an item
+    WM_CMDLIST_DELETED = 1396,     // the command list deleted its current item
+    WM_COMMAND_BAR_NOTIFY = 2042,  // wParam 1: an item was clicked, lParam points to its index
+};
+
+class CDataFormatCmdInfoStatic : public wxWindow {
+public:
+    struct Node {
+        wxString command;
+        wxString second;
+        wxRect row;
+        wxRect deleteIcon;
+    };
+
+    CDataFormatCmdInfoStatic(wxWindow* parent, wxWindowID id);
+
+    void AddNode(const wxString& command, const wxString& second, bool redraw);
+    void ClearNodes();
+    void RemoveNode(Node* node);
+    wxString GetCommands() const;
+    // The node whose row holds the point, and whether the point is on its delete icon.
+    Node* HitTest(const wxPoint& at, bool* onDelete = nullptr);
+    void ScrollBy(int pixels);
+
+    // The mouse, also driven by tests.
+    void PointerDown(const wxPoint& at);
+    void PointerMove(const wxPoint& at);
+    void PointerUp(const wxPoint& at);
+
+    size_t NodeCount() const { return m_nodes.size(); }
+    const Node* NodeAt(size_t index) const;
+    const Node* Selected() const { return m_selected; }
+    const NodeStripLayout& Layout() const { return m_layout; }
+    int ScrollPosition() const { return m_scroll; }
+    void Render(wxDC& dc);
+
+private:
+    void Relayout();
+    void OnPaint(wxPaintEvent&);
+
+    bool m_dragging = false;
+    wxPoint m_last;
+    NodeStripLayout m_layout;
+    int m_scroll = 0;
+    int m_rowHeight;
+    int m_arrowWidth = 40;
+    wxSize m_deleteSize{20, 20};
+    std::list<std::unique_ptr<Node>> m_nodes;
+    Node* m_selected = nullptr;
+};
+
+class CCmdListBox : public wxVListBox {
+public:
+    static constexpr int kDeleteButtonId = 709;
+
+    CCmdListBox(wxWindow* parent, wxWindowID id, CCmdListModel* model);
+
+    bool AddCommand(const wxString& command, const wxString& shown);
+    bool ReplaceCommand(int index, const wxString& command, const wxString& shown);
+    // The list changed in the model: count, selection and the delete button follow.
+    void Reload();
+    // A click on a row, as the mouse makes it.
+    void ChooseRow(int index);
+    void OnDeleteClicked();
+    CPngFileButton* DeleteButton() const { return m_delete; }
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
+    wxCoord OnMeasureItem(size_t) const override { return 20; }
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
+
+private:
+    void PlaceDeleteButton();
+    CCmdListModel* m_model;
+    CPngFileButton* m_delete = nullptr;
+};
+
+class CDataFormatatterEdit : public wxTextCtrl {
+public:
+    CDataFormatatterEdit(wxWindow* parent, wxWindowID id, CDataFormatatterModel* model, int row);
+    // Applies one typed character as the keyboard would.
+    void TypeChar(wxUniChar c);
+
+private:
+    void OnChar(wxKeyEvent& e);
+    CDataFormatatterModel* m_model;
+    int m_row;
+};
+
+// The command bar: folders with a caption, items with a caption, a picture and
+// a data value; one folder is open. A click on an item sends message 2042
+// (wParam 1, lParam the address of the item's index in the open folder) to the
+// notification window.
+class CFormatCommandBar : public wxPanel {
+public:
+    struct Item {
+        wxString caption;
+        void* data = nullptr;
+    };
+
+    CFormatCommandBar(wxWindow* parent, wxWindowID id);
+    int AddFolder(const wxString& caption);
+    void InsertItem(int folder, int position, const wxString& caption, void* data);
+    void SetSelFolder(int folder);
+    int GetSelFolder() const { return m_open; }
+    void SetNotifyWindow(wxWindow* window) { m_notify = window; }
+    void SetItemImage(const wxBitmap& image) { m_image = image; }
+    size_t FolderCount() const { return m_folders.size(); }
+    const std::vector<Item>& Items(int folder) const { return m_folders[size_t(folder)].items; }
+    // A click on an item of the open folder, as the mouse makes it.
+    void ClickItem(int index);
+    wxButton* FolderButton(int folder) const { return m_folders[size_t(folder)].button; }
+    wxButton* ItemButton(int index) const;
+
+private:
+    struct Folder {
+        wxString caption;
+        std::vector<Item> items;
+        wxButton* button = nullptr;
+    };
+    void Rebuild();
+    void Relayout();
+    std::vector<Folder> m_folders;
+    std::vector<wxButton*> m_itemButtons;
+    int m_open = -1;
+    wxWindow* m_notify = nullptr;
+    wxBitmap m_image;
+};

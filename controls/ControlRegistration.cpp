@@ -16,6 +16,7 @@
 #include "controls/LCAControl.h"
 #include "controls/LedControl.h"
 #include "controls/RangeControls.h"
+#include "controls/RfidControls.h"
 #include "pages/ui/CreateObject.h"
 
 void RegisterSettingControls() {
@@ -40,4 +41,5 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("EDITTOHEX"), CEditToHexControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IOCSETCONTROL"), CIOCSETControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();
+    RegisterRfidControls();
 }

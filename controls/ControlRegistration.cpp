@@ -16,7 +16,6 @@
 #include "controls/LCAControl.h"
 #include "controls/LedControl.h"
 #include "controls/RangeControls.h"
-#include "controls/RfidControls.h"
 #include "pages/ui/CreateObject.h"
 
 void RegisterSettingControls() {
@@ -41,5 +40,4 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("EDITTOHEX"), CEditToHexControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IOCSETCONTROL"), CIOCSETControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();
-    RegisterRfidControls();
 }

@@ -413,6 +413,14 @@ def example_pictures():
         convert(args, "ex/" + name)
 
 
+def rfid_panel():
+    """The clear button of the RFID tag panel (38 x 36): a bin."""
+    convert(canvas(38, 36) + ["-fill", "none", "-stroke", BLUE, "-strokewidth", "2",
+                              "-draw", "line 11,10 27,10", "-draw", "polyline 16,10 16,7 22,7 22,10",
+                              "-draw", "polyline 13,13 14,28 24,28 25,13",
+                              "-draw", "line 17,16 17,25", "-draw", "line 21,16 21,25"], "clear0.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -429,6 +437,7 @@ def main():
     group_caption()
     led_pictures()
     example_pictures()
+    rfid_panel()
 
 
 if __name__ == "__main__":

@@ -124,15 +124,12 @@ void RfidReaderSim::Answered(const std::string&) {
         StartStream(false);
         break;
     case Pending::Stop: {
-        std::unique_lock<std::mutex> lock(lock_);
-        // Without a running inventory the reader still reports that none runs.
+        // Ends a running inventory, which then sends its stop packet; without one
+        // there is nothing to report.
+        std::lock_guard<std::mutex> lock(lock_);
         if (streaming_) {
             stopRequested_ = true;
             changed_.notify_all();
-        } else if (!knobs_.noStop && !knobs_.silence) {
-            const std::string stop = StopPacket(knobs_.stopCode);
-            lock.unlock();
-            sim_.Push(stop);
         }
         break;
     }

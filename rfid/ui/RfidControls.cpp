@@ -1,4 +1,4 @@
-#include "controls/RfidControls.h"
+#include "rfid/ui/RfidControls.h"
 
 #include "connection/SaveCfg.h"
 #include "controls/ButtonTasks.h"

@@ -5,7 +5,7 @@
 #include "PageWindowTestSupport.h"
 
 #include "common/RecordingUiServices.h"
-#include "controls/RfidControls.h"
+#include "rfid/ui/RfidControls.h"
 #include "platform/Tick.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/ComboBoxes.h"
@@ -67,6 +67,7 @@ protected:
         ASSERT_TRUE(sim::RfidReaderSim::LoadTable(table, &error)) << error;
         sim_.Engine().ReplaceTable(std::move(table));
         reader_ = std::make_unique<sim::RfidReaderSim>(sim_);
+        RegisterRfidControls();
         pagetest::DevicePages::SetUp();
         if (HasFatalFailure()) return;
         frame_->SetSize(wxSize(760, 980));

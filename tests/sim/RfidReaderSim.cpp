@@ -51,6 +51,11 @@ void RfidReaderSim::SetPaceMs(int ms) {
     paceMs_ = ms;
 }
 
+void RfidReaderSim::SetStartDelayMs(int ms) {
+    std::lock_guard<std::mutex> lock(lock_);
+    startDelayMs_ = ms;
+}
+
 void RfidReaderSim::SetKnobs(const Knobs& knobs) {
     std::lock_guard<std::mutex> lock(lock_);
     knobs_ = knobs;
@@ -158,7 +163,7 @@ void RfidReaderSim::StopStream() {
 
 std::string RfidReaderSim::Dress(const std::string& packet, bool tag) const {
     std::string out;
-    if (knobs_.noise) out += std::string("\x17\xAA\x55", 3);
+    if (knobs_.noise) out += std::string("\x17\xAA\x00", 3);
     if (tag && knobs_.zeroLength) out += std::string("\xAA\x55\xBB\xCC\x00\x00\x00", 7);
     std::string body = packet;
     if (tag && knobs_.badCheck) body.back() = static_cast<char>(body.back() ^ 0x5A);
@@ -170,7 +175,8 @@ void RfidReaderSim::Stream(bool once) {
     size_t next = 0;
     // The pace: a stop request ends the wait at once.
     auto pace = [&] {
-        return !changed_.wait_for(lock, std::chrono::milliseconds(paceMs_), [&] { return stopRequested_; });
+        const int ms = next == 0 ? startDelayMs_ : paceMs_;
+        return !changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopRequested_; });
     };
     while (!knobs_.silence && !tags_.empty() && pace()) {
         const std::string packet = Dress(TagPacket(tags_[next % tags_.size()]), true);

@@ -37,7 +37,7 @@ public:
     struct Knobs {
         bool noStop = false;      // no stop packet ends an inventory
         bool silence = false;     // an inventory sends no packet at all
-        bool noise = false;       // three stray bytes before every packet
+        bool noise = false;       // stray bytes (a false start AA 00) before every packet
         bool badCheck = false;    // every tag packet has a wrong check byte
         bool zeroLength = false;  // an empty packet (L = 0) before every tag packet
         int nakStarts = 0;        // the next n "URFISY" requests are refused (NAK)
@@ -55,6 +55,9 @@ public:
 
     void SetTags(std::vector<SimTag> tags);
     void SetPaceMs(int ms);
+    // The first packet of an inventory follows the reply this much later, so that
+    // the reply is read on its own as a reader's is (default 100).
+    void SetStartDelayMs(int ms);
     void SetKnobs(const Knobs& knobs);
     void SetActionReply(const std::string& command, const std::string& value);
 
@@ -82,6 +85,7 @@ private:
     mutable std::condition_variable changed_;
     std::vector<SimTag> tags_;
     int paceMs_ = 5;
+    int startDelayMs_ = 100;
     Knobs knobs_;
     std::map<std::string, std::string> actionReplies_;
     Pending pending_ = Pending::None;

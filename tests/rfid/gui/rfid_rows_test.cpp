@@ -168,6 +168,33 @@ TEST_F(RfidPage, ShowingAValueOfAnyKindLeavesTheSettingAlone) {
     EXPECT_TRUE(cfg_->UndoList().GetItems().empty());
 }
 
+TEST_F(RfidPage, RangesOfOtherReadersShapeTheEditors) {
+    // One antenna that can only be on, a second with both choices; a trigger
+    // duration range that is not min-max.
+    sim::SimCommand antennas{"URFANU", "1A1B", "1A1B", "1-1A0-1B", sim::SimCommand::Ok};
+    sim::SimCommand trigger{"URFTIM", "4A3B500C", "0A0B100C", "0-1|4A0-3B100C", sim::SimCommand::Ok};
+    sim_.Engine().SetCommand(antennas);
+    sim_.Engine().SetCommand(trigger);
+    page_->DestroyPage();
+    ASSERT_NO_FATAL_FAILURE(ReadDevice("pageinfo_rfid.xml"));
+    page_ = OpenPage(wxT("RFID"));
+    auto* enable = RowOf<CURFANUControl>(wxT("URFANU"));
+    auto* mode = RowOf<CURFTIMControl>(wxT("URFTIM"));
+    ASSERT_TRUE(enable && mode);
+    EXPECT_EQ(enable->GetDialog()->Combo(0)->GetCount(), 1u);
+    EXPECT_EQ(enable->GetDialog()->Combo(1)->GetCount(), 2u);
+    EXPECT_EQ(enable->GetRowHeight(), 3 * (enable->GetDialog()->GetRowHeight() + 12));
+    Choose(enable->GetDialog()->Combo(1), 0);
+    EXPECT_EQ(Item(wxT("URFANU"))->m_currentValue, wxT("1A0B"));
+    // "GPI1 or GPI2", the falling edge and 500 ms; the edit keeps its own range.
+    EXPECT_EQ(mode->GetDialog()->InputCombo()->GetSelection(), 2);
+    EXPECT_EQ(mode->GetDialog()->SignalCombo()->GetSelection(), 3);
+    EXPECT_EQ(mode->GetDialog()->DurationEdit()->GetValue(), wxT("500"));
+    EXPECT_EQ(mode->GetDialog()->DurationEdit()->Model().maximum, 65535);
+    Choose(mode->GetDialog()->SignalCombo(), 2);
+    EXPECT_EQ(Item(wxT("URFTIM"))->m_currentValue, wxT("4A2B500C"));
+}
+
 TEST_F(RfidPage, KillDialogSendsTheSelectedTagsMatchAndSaysHowItWent) {
     auto* kill = RowOf<CURFTKLControl>(wxT("URFTKL"));
     ASSERT_NE(kill, nullptr);

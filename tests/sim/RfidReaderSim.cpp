@@ -144,7 +144,8 @@ void RfidReaderSim::Answered(const std::string&) {
 }
 
 void RfidReaderSim::StartStream(bool once) {
-    StopStream();
+    std::lock_guard<std::mutex> control(streamControl_);
+    JoinStream();
     std::lock_guard<std::mutex> lock(lock_);
     ++started_;
     streaming_ = true;
@@ -153,6 +154,11 @@ void RfidReaderSim::StartStream(bool once) {
 }
 
 void RfidReaderSim::StopStream() {
+    std::lock_guard<std::mutex> control(streamControl_);
+    JoinStream();
+}
+
+void RfidReaderSim::JoinStream() {
     {
         std::lock_guard<std::mutex> lock(lock_);
         stopRequested_ = true;

@@ -77,6 +77,7 @@ private:
     enum class Pending { None, Sync, Async, Stop };
     void StartStream(bool once);
     void StopStream();
+    void JoinStream();  // under streamControl_
     void Stream(bool once);
     std::string Dress(const std::string& packet, bool tag) const;
 
@@ -92,6 +93,7 @@ private:
     bool streaming_ = false;
     bool stopRequested_ = false;
     int started_ = 0;
+    std::mutex streamControl_;  // starting and stopping the stream thread, one at a time
     std::thread stream_;
 };
 

@@ -16,9 +16,14 @@ public:
     virtual long SendViewMessage(int message, long wParam, long lParam) = 0;
 };
 
+class CTagInventory;
+
 class ITagList {
 public:
     virtual ~ITagList() = default;
     // First column of the selected row, empty when none is selected.
     virtual wxString GetSelectedEpc() const = 0;
+    // The inventory whose table the list shows (inventories started from the
+    // settings page report into it); null without one.
+    virtual CTagInventory* GetInventory() { return nullptr; }
 };

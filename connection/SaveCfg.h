@@ -214,6 +214,7 @@ public:
     void SetOfflineModel(CDeviceInfo* model) { m_offlineModel = model; }
     void SetOnline(int32_t online) { m_online = online; }
     void SetTagList(ITagList* list) { m_tagList = list; }
+    ITagList* GetTagList() const { return m_tagList; }
     void SetImageView(IImageViewWindow* view) { m_imageView = view; }
     IImageViewWindow* GetImageView() const { return m_imageView; }
     void SetConfigurationLibrary(IConfigurationLibrary* library) { m_library = library; }

@@ -81,6 +81,13 @@ static int32_t LeaveTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
 
 void CDeviceMainDlg::SetTopBarEnabler(std::function<void(bool)> enabler) { TopBarEnabler() = std::move(enabler); }
 
+static TagPanelFactory& TagPanels() {
+    static TagPanelFactory factory;
+    return factory;
+}
+
+void CDeviceMainDlg::SetTagPanelFactory(TagPanelFactory factory) { TagPanels() = std::move(factory); }
+
 CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, DeviceRecord* record, bool online, int view,
                                      int* readFailure) {
     AssertUiThread();
@@ -171,6 +178,9 @@ CDeviceMainDlg::~CDeviceMainDlg() {
     }
     m_worker.Join();
     m_cmd->UndoList().SetImagePanel(nullptr);
+    // The tag panel lets go of the command object, which goes before the children.
+    if (m_tagPanel) m_tagPanel->PanelWindow()->Destroy();
+    m_tagPanel = nullptr;
     if (m_search) m_search->Destroy();
     m_search = nullptr;
     if (m_rightPane) m_rightPane->Destroy();
@@ -198,6 +208,12 @@ void CDeviceMainDlg::CreatePanes() {
     m_leftPane = new CDeviceCfgLeftDlg(this, m_cmd.get(), m_rightPane);
     m_search = new CCmdSearchDlg(this, m_cmd.get());
     m_search->Hide();
+    // An RFID reader shows its tag panel in place of the image panel; changed
+    // settings reach the reader through it only when they take effect at once.
+    if (m_rfid && m_online && TagPanels()) {
+        m_tagPanel = TagPanels()(this, m_cmd.get(), this);
+        m_cmd->UndoList().SetImagePanel(m_tagPanel ? m_tagPanel->ChangedSettingsQueue() : nullptr);
+    }
     if (!m_rfid && m_logCmd && m_logCmd->GetLogPortResult()) {
         m_logPanel = new CDeviceLogDlg(this);
         m_logPanel->SetCommandObject(m_logCmd.get());
@@ -327,8 +343,9 @@ void CDeviceMainDlg::RecalcLayout() {
     in.view = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
     in.fullScreen = m_fullScreenWindow != nullptr;
     in.rfid = m_rfid;
-    // No image panel exists yet: its place stays empty and the page takes the width.
-    in.imagePanelShown = false;
+    // Only RFID readers have their panel yet (the tag panel); otherwise the
+    // image panel's place stays empty and the page takes the width.
+    in.imagePanelShown = m_tagPanel != nullptr;
     in.libraryPresent = false;
     in.hasLibraryView = false;
     in.hasQuickPane = in.hasQuickRight = false;
@@ -342,6 +359,10 @@ void CDeviceMainDlg::RecalcLayout() {
     m_tile->Show(shown.tile);
     m_leftPane->Show(shown.leftPane);
     m_rightPane->Show(shown.rightPane);
+    if (m_tagPanel) {
+        m_tagPanel->PanelWindow()->Show(shown.imagePanel);
+        Place(m_tagPanel->PanelWindow(), m_layout.imagePanel);
+    }
     Place(m_tile, m_layout.tile);
     Place(m_leftPane, m_layout.leftPane);
     Place(m_firstStrip, m_layout.firstStrip);
@@ -415,6 +436,9 @@ void CDeviceMainDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
     }
     case WM_DEVICE_SAVE_DONE:
         OnSaveDone();
+        break;
+    case WM_TAG_PANEL_ENABLE:
+        if (m_tagPanel) m_tagPanel->PanelWindow()->Enable(e.GetLParam() != 0);
         break;
     case kMsgShowSetting:
         OnShowSetting(e.GetWParam() ? *reinterpret_cast<const wxString*>(e.GetWParam()) : wxString(),

@@ -7,6 +7,7 @@
 // worker runs.
 #include "connection/UndoMntCmd.h"
 #include "devicewindow/DeviceCfgPanes.h"
+#include "rfid/TagPanel.h"
 #include "pages/devicemain/DeviceMainLayout.h"
 #include "pages/devicemain/DeviceReader.h"
 #include "pages/devicemain/DeviceWorker.h"
@@ -37,6 +38,7 @@ enum : int {
     WM_LIBRARY_SELECT_CHANGED = 3354,
     WM_REGION_MODE_CHANGED = 10585,
     WM_IMAGE_ROI_CHANGED = 10586,
+    WM_TAG_PANEL_ENABLE = 10445,  // from the tag panel: lParam 1 enables it, 0 disables it
 };
 
 class CDeviceMainDlg : public CHalvorBasePage, public IDeviceCfgHost, private IDeviceWorkerSteps,
@@ -104,6 +106,9 @@ public:
 
     // Who enables the main window's top-bar buttons (the program installs it).
     static void SetTopBarEnabler(std::function<void(bool)> enabler);
+    // Who makes an RFID reader's tag panel (the program installs it).
+    static void SetTagPanelFactory(TagPanelFactory factory);
+    ITagPanel* TagPanel() const { return m_tagPanel; }
 
     bool IsOnline() const { return m_online; }
     int View() const { return m_view; }
@@ -144,7 +149,7 @@ private:
     bool RunPendingWait() override;
     void RunRequest(DeviceRequest request) override;
     bool PollReadTest() override { return false; }
-    bool PollRfid() override { return false; }
+    bool PollRfid() override { return m_tagPanel && m_tagPanel->PollDevice(); }
     bool PollAttached(bool& consoleAttached) override {
         consoleAttached = m_cmd && m_cmd->ConsoleSlot().Poll();
         return consoleAttached;
@@ -178,6 +183,7 @@ private:
     CDeviceCfgRightDlg* m_rightPane = nullptr;
     CCmdSearchDlg* m_search = nullptr;
     CDeviceLogDlg* m_logPanel = nullptr;
+    ITagPanel* m_tagPanel = nullptr;  // a child window, online RFID readers only
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

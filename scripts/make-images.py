@@ -424,6 +424,14 @@ def data_format_pictures():
             ["-stroke", WHITE] + big, "close3.png")
 
 
+def rfid_panel():
+    """The clear button of the RFID tag panel (38 x 36): a bin."""
+    convert(canvas(38, 36) + ["-fill", "none", "-stroke", BLUE, "-strokewidth", "2",
+                              "-draw", "line 11,10 27,10", "-draw", "polyline 16,10 16,7 22,7 22,10",
+                              "-draw", "polyline 13,13 14,28 24,28 25,13",
+                              "-draw", "line 17,16 17,25", "-draw", "line 21,16 21,25"], "clear0.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -441,6 +449,7 @@ def main():
     led_pictures()
     example_pictures()
     data_format_pictures()
+    rfid_panel()
 
 
 if __name__ == "__main__":

@@ -28,9 +28,12 @@
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
 #include "pages/ui/PageDlg.h"
+#include "rfid/ui/TagOutPutDlg.h"
 #include "shell/Globals.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/ListCtrlEx.h"
 #include "shell/widgets/SkinButtonsStatic.h"
+#include "sim/RfidReaderSim.h"
 #include "sim/ScannerSim.h"
 
 #include <gtest/gtest.h>
@@ -653,6 +656,31 @@ TEST_P(DeviceWindow, RfidReaderIsReadWholeAndGetsNoSecondStrip) {
     // The image panel is never shown for a reader of tags.
     EXPECT_EQ(w->ShowImagePanel(false), 1);
     EXPECT_TRUE(w->ImagePanelShown());
+    EXPECT_EQ(w->TagPanel(), nullptr);  // no factory installed
+}
+
+TEST_P(DeviceWindow, RfidReaderShowsTheTagPanelWhichTheWorkerPolls) {
+    if (serial_) record_.rfidReader = 1;
+    else record_.netInfo.rfid = 1;
+    CDeviceMainDlg::SetTagPanelFactory([](wxWindow* parent, CSaveCfg* cfg, wxWindow* window) -> ITagPanel* {
+        return new CTagOutPutDlg(parent, cfg, window);
+    });
+    CDeviceMainDlg* w = OpenWindow(record_);
+    CDeviceMainDlg::SetTagPanelFactory({});
+    ASSERT_NE(w, nullptr);
+    auto* panel = dynamic_cast<CTagOutPutDlg*>(w->TagPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsShownOnScreen());
+    EXPECT_EQ(panel->GetRect(), wxRect(w->LastLayout().imagePanel.x, w->LastLayout().imagePanel.y,
+                                       w->LastLayout().imagePanel.width, w->LastLayout().imagePanel.height));
+    EXPECT_EQ(w->Command().GetTagList(), static_cast<ITagList*>(panel));
+    // A reader that reports tags on its own: the worker's polling lists them.
+    sim::SimTag tag;
+    tag.epc = std::string("\x30\x00\xAB\xCD", 4);
+    ASSERT_TRUE(sim_.Push(sim::RfidReaderSim::TagPacket(tag) + sim::RfidReaderSim::StopPacket(0)));
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return panel->List()->GetItemCount() == 1; }, 10000));
+    EXPECT_EQ(panel->GetSelectedEpc(), wxT("3000ABCD"));
+    Shot("rfid_window");
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceWindow, ::testing::Values("serial", "tcp"), LinkName);

@@ -467,6 +467,24 @@ bool ScannerSim::PushLog(int level, const std::string& text) {
     return any;
 }
 
+void ScannerSim::SetFrameHook(FrameHook* hook) {
+    std::lock_guard<std::mutex> lock(lock_);
+    frameHook_ = hook;
+}
+
+bool ScannerSim::AnswerByHook(Link& link, const std::string& frame) {
+    FrameHook* hook;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        hook = frameHook_;
+    }
+    std::string reply;
+    if (!hook || !hook->Answer(frame, reply)) return false;
+    if (!reply.empty()) SendReply(link, reply);
+    hook->Answered(frame);
+    return true;
+}
+
 void ScannerSim::SendReply(Link& link, const std::string& reply) {
     SleepMs(replyDelayMs_);
     if (dropReplies_ > 0) {
@@ -640,6 +658,7 @@ void ScannerSim::Consume(Link& link, bool logPort) {
         } else if (logPort) {
             SendLog(link, frame);
         } else if (AnswerStoredData(link, frame)) {
+        } else if (AnswerByHook(link, frame)) {
         } else {
             int delayMs = 0;
             std::string reply = engine_.Answer(frame, &delayMs);

@@ -89,6 +89,17 @@ public:
     // Writes bytes to every open link now.
     bool Push(const std::string& bytes);
     void SetRawHandler(RawHandler handler);
+    // A device role that answers some request frames itself (the RFID reader):
+    // Answer gives true with the reply (possibly empty) for the frames it takes,
+    // and Answered follows once that reply has been written.
+    class FrameHook {
+    public:
+        virtual ~FrameHook() = default;
+        virtual bool Answer(const std::string& frame, std::string& reply) = 0;
+        virtual void Answered(const std::string& frame) = 0;
+    };
+    // Null removes it; the hook must outlive the simulator's links or be removed first.
+    void SetFrameHook(FrameHook* hook);
     CommandEngine& Engine() { return engine_; }
 
     // Log port: the reply to any command on the log connection carries `size`
@@ -134,6 +145,7 @@ private:
     void SendLog(Link& link, const std::string& frame);
     // The stored-data behaviour of a request: true when it answered the request.
     bool AnswerStoredData(Link& link, const std::string& frame);
+    bool AnswerByHook(Link& link, const std::string& frame);
     void Record(const std::string& frame);
     bool OpenPty(std::string* error);
 
@@ -153,6 +165,7 @@ private:
     int storedStartDelayMs_ = 0, storedGapMs_ = 0;
     std::vector<std::string> imageReplies_;
     RawHandler rawHandler_;
+    FrameHook* frameHook_ = nullptr;
 
     // serial
     int serialPort_ = 0;

@@ -1,16 +1,18 @@
 // The scanner simulator as a program, for trying the tool by hand:
-//   scanner_sim [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...]
+//   scanner_sim [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...] [--rfid]
 // Runs until its standard input closes or it gets SIGINT/SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include "sim/RfidReaderSim.h"
 #include "sim/ScannerSim.h"
 
 namespace {
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
     std::string ini;
     int tcp = -1, logPort = 0;
     std::vector<std::string> tables;
+    bool rfid = false;
+    int rfidStop = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -31,16 +35,18 @@ int main(int argc, char** argv) {
         else if (a == "--tcp") tcp = std::atoi(next().c_str());
         else if (a == "--log-port") logPort = std::atoi(next().c_str());
         else if (a == "--table") tables.push_back(next());
+        else if (a == "--rfid") rfid = true;
+        else if (a == "--rfid-stop") rfidStop = std::atoi(next().c_str());
         else {
             std::fprintf(stderr,
-                         "usage: %s [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...]\n",
+                         "usage: %s [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...] [--rfid [--rfid-stop CODE]]\n",
                          argv[0]);
             return 2;
         }
     }
     sim::CommandTable table;
     std::string error;
-    bool ok = tables.empty() ? table.LoadDefault(&error) : true;
+    bool ok = rfid ? sim::RfidReaderSim::LoadTable(table, &error) : tables.empty() ? table.LoadDefault(&error) : true;
     for (const auto& t : tables) ok = ok && table.LoadFile(t, &error);
     if (!ok) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -48,6 +54,13 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu commands\n", table.Commands().size());
     sim::ScannerSim simulator(std::move(table));
+    std::unique_ptr<sim::RfidReaderSim> reader;
+    if (rfid) {
+        reader = std::make_unique<sim::RfidReaderSim>(simulator);
+        sim::RfidReaderSim::Knobs knobs;
+        knobs.stopCode = rfidStop;
+        reader->SetKnobs(knobs);
+    }
     if (com > 0) {
         if (ini.empty()) {
             std::fprintf(stderr, "--com needs --ini (the device link library's settings file)\n");
@@ -76,6 +89,7 @@ int main(int argc, char** argv) {
             if (::read(0, &c, 1) <= 0) break;
         }
     }
+    reader.reset();
     simulator.Stop();
     return 0;
 }

@@ -216,6 +216,7 @@ public:
     void SetTagList(ITagList* list) { m_tagList = list; }
     void SetImageView(IImageViewWindow* view) { m_imageView = view; }
     void SetConfigurationLibrary(IConfigurationLibrary* library) { m_library = library; }
+    IConfigurationLibrary* GetConfigurationLibrary() const { return m_library; }
     void SetInterfaceCode(int32_t code) { m_interfaceCode = code; }
     void SetPushedDataMode(int32_t mode) { m_pushedDataMode = mode; }
     // What the configuration window's read learned about the device.

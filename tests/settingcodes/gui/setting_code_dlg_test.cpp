@@ -308,3 +308,26 @@ TEST_F(SettingCodeWindow, ChooserOffersSettingsAndRefusesTooLongAChoice) {
     });
     EXPECT_EQ(chooser.ShowModal(), wxID_CANCEL);
 }
+
+TEST_F(SettingCodeWindow, DeviceWithItsOwnModeCommand) {
+    m_object->cfg.SetSetupCommand(wxT("SETUPN"));
+    CBarCodeDlg* dlg = Open();
+    CBarCode2DDlg* two = dlg->Page2D();
+    two->Symbologies()->SetSelection(0);  // PDF417, framed
+    two->OnSymbology();
+    ASSERT_TRUE(two->Sheet()->m_frameCodes);
+    const wxImage shown = widgettest::Capture(two->Sheet());
+    // The mode-on picture on top reads "@SETUPN1".
+    const wxImage top = shown.GetSubImage(wxRect(0, 0, shown.GetWidth(), 8 + 86 + 4));
+    EXPECT_EQ(readback::ReadWithZxing(PixelsOf(top), ZXing::BarcodeFormat::Code128, 10).bytes, "@SETUPN1");
+    EXPECT_EQ(ReadSheet(two->Sheet(), ZXing::BarcodeFormat::PDF417), std::vector<std::string>{"@BEPVOL1;SCNTMO3000;"});
+    widgettest::Save(widgettest::Capture(dlg), wxT("setting_codes_2d_pdf417.png"));
+
+    Click(dlg, CBarCodeDlg::kTab1DId);
+    CBarCode1DDlg* one = dlg->Page1D();
+    one->CodeBox()->SetValue(wxT("QRYPDN"));
+    Click(one, CBarCode1DDlg::kCreateId);
+    EXPECT_EQ(ReadSheet(one->Sheet(), ZXing::BarcodeFormat::Code128),
+              (std::vector<std::string>{"@SETUPN1", "@QRYPDN", "@SETUPN0"}));
+    EXPECT_TRUE(m_ui.messages.empty());
+}

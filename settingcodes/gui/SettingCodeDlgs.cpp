@@ -330,6 +330,44 @@ void CSettingCodePage::PlaceSheet(int top) {
     if (m_sheet) m_sheet->SetSize(6, top, std::max(0, client.x - 12), std::max(0, client.y - top - 6));
 }
 
+wxSizer* CSettingCodePage::CommandRow(int createId, const wxString& createText) {
+    m_codeBox = new wxComboBox(this, kCodeBoxId, wxString(), wxDefaultPosition, wxSize(260, -1));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(m_codeBox, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    row->Add(new wxButton(this, createId, createText), 0, wxRIGHT, 6);
+    row->Add(new wxButton(this, kSelectCommandsId, TranslateText(wxT("ID_TEXT_BARCODE_CMD_SELECT"), wxT("选择指令"))));
+    return row;
+}
+
+wxSizer* CSettingCodePage::InfoRow(const wxString& info, wxCheckBox* showText) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, wxID_ANY, info), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    row->Add(showText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    return row;
+}
+
+void CSettingCodePage::AddLabelled(wxSizer* row, const wxString& label, wxWindow* control) {
+    row->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(control, 0, wxRIGHT, 12);
+}
+
+void CSettingCodePage::AddTitleAndComments(wxSizer* row) {
+    row->Add(new wxStaticText(this, wxID_ANY, TranslateLabel(wxT("ID_BARCODE1D_DLG_TITLE"), wxT("标题"))), 0,
+             wxALIGN_CENTER_VERTICAL);
+    row->Add(new wxTextCtrl(this, kTitleId), 1, wxRIGHT, 12);
+    row->Add(new wxStaticText(this, wxID_ANY, TranslateLabel(wxT("ID_BARCODE1D_DLG_COMMENTS"), wxT("注释"))), 0,
+             wxALIGN_CENTER_VERTICAL);
+    row->Add(new wxTextCtrl(this, kCommentsId), 1);
+}
+
+void CSettingCodePage::StackRows(wxSizer* first, wxSizer* second, wxSizer* third) {
+    m_top = new wxBoxSizer(wxVERTICAL);
+    m_top->Add(first, 0, wxEXPAND | wxBOTTOM, 6);
+    m_top->Add(second, 0, wxEXPAND | wxBOTTOM, 6);
+    m_top->Add(third, 0, wxEXPAND);
+    SetSizer(m_top, false);  // placed by RecalcLayout above the sheet
+}
+
 void CSettingCodePage::RecalcLayout() {
     if (!m_top) return;
     const wxSize client = GetClientSize();
@@ -343,9 +381,7 @@ CBarCode1DDlg::CBarCode1DDlg(wxWindow* parent, CSaveCfg* commandObject)
     : CSettingCodePage(parent, 191, commandObject) {
     wxFileName::Mkdir(SettingsFolder() + wxT("tmp"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     m_settings.Load();
-    m_codeBox = new wxComboBox(this, kCodeId, wxString(), wxDefaultPosition, wxSize(260, -1));
-    auto* create = new wxButton(this, kCreateId, TranslateText(wxT("ID_BARCODE1D_DLG_CREATE"), wxT("生成一维码")));
-    auto* select = new wxButton(this, kSelectId, TranslateText(wxT("ID_TEXT_BARCODE_CMD_SELECT"), wxT("选择指令")));
+    wxSizer* commandRow = CommandRow(kCreateId, TranslateText(wxT("ID_BARCODE1D_DLG_CREATE"), wxT("生成一维码")));
     m_showText = new wxCheckBox(this, kShowTextId, TranslateText(wxT("ID_BARCODE1D_DLG_TEXT"), wxT("显示文本")));
     m_hScale = new wxSlider(this, kHScaleId, 1, 0, 9, wxDefaultPosition, wxSize(120, -1));
     m_vScale = new wxSlider(this, kVScaleId, 1, 0, 9, wxDefaultPosition, wxSize(120, -1));
@@ -357,38 +393,15 @@ CBarCode1DDlg::CBarCode1DDlg(wxWindow* parent, CSaveCfg* commandObject)
                                     TranslateText(wxT("ID_BARCODE1D_DLG_SHOW_FUNC_TEXT"), wxT("显示功能文字")));
     m_captionsAbove = new wxCheckBox(this, kCaptionsAboveId,
                                      TranslateText(wxT("ID_BARCODE1D_DLG_SHOW_FUNC_TEXT_UP"), wxT("功能文字显示上方")));
-    auto* title = new wxTextCtrl(this, kTitleId);
-    auto* comments = new wxTextCtrl(this, kCommentsId);
-    auto label = [this](const wxChar* key, const wxChar* text) {
-        return new wxStaticText(this, wxID_ANY, TranslateLabel(key, text));
-    };
-
-    auto* row1 = new wxBoxSizer(wxHORIZONTAL);
-    row1->Add(m_codeBox, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    row1->Add(create, 0, wxRIGHT, 6);
-    row1->Add(select, 0);
-    auto* row2 = new wxBoxSizer(wxHORIZONTAL);
-    row2->Add(new wxStaticText(this, wxID_ANY, TranslateText(wxT("ID_BARCODE1D_DLG_INFO"), wxT("条码信息"))), 0,
-              wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    row2->Add(m_showText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-    row2->Add(label(wxT("ID_BARCODE1D_DLG_HOR"), wxT("横向比例")), 0, wxALIGN_CENTER_VERTICAL);
-    row2->Add(m_hScale, 0, wxRIGHT, 12);
-    row2->Add(label(wxT("ID_BARCODE1D_DLG_VER"), wxT("垂直比例")), 0, wxALIGN_CENTER_VERTICAL);
-    row2->Add(m_vScale, 0, wxRIGHT, 12);
-    row2->Add(label(wxT("ID_BARCODE1D_DLG_INTERVAL"), wxT("间距")), 0, wxALIGN_CENTER_VERTICAL);
-    row2->Add(m_spacing, 0);
+    wxSizer* row2 = InfoRow(TranslateText(wxT("ID_BARCODE1D_DLG_INFO"), wxT("条码信息")), m_showText);
+    AddLabelled(row2, TranslateLabel(wxT("ID_BARCODE1D_DLG_HOR"), wxT("横向比例")), m_hScale);
+    AddLabelled(row2, TranslateLabel(wxT("ID_BARCODE1D_DLG_VER"), wxT("垂直比例")), m_vScale);
+    AddLabelled(row2, TranslateLabel(wxT("ID_BARCODE1D_DLG_INTERVAL"), wxT("间距")), m_spacing);
     auto* row3 = new wxBoxSizer(wxHORIZONTAL);
     row3->Add(m_showCaptions, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     row3->Add(m_captionsAbove, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-    row3->Add(label(wxT("ID_BARCODE1D_DLG_TITLE"), wxT("标题")), 0, wxALIGN_CENTER_VERTICAL);
-    row3->Add(title, 1, wxRIGHT, 12);
-    row3->Add(label(wxT("ID_BARCODE1D_DLG_COMMENTS"), wxT("注释")), 0, wxALIGN_CENTER_VERTICAL);
-    row3->Add(comments, 1);
-    m_top = new wxBoxSizer(wxVERTICAL);
-    m_top->Add(row1, 0, wxEXPAND | wxBOTTOM, 6);
-    m_top->Add(row2, 0, wxEXPAND | wxBOTTOM, 6);
-    m_top->Add(row3, 0, wxEXPAND);
-    SetSizer(m_top, false);  // placed by RecalcLayout above the sheet
+    AddTitleAndComments(row3);
+    StackRows(commandRow, row2, row3);
 
     m_sheet = new CImageBarCodeDlg(this, commandObject, false);
     m_sheet->m_hScale = m_sheet->m_vScale = m_hScale->GetValue() + 1;
@@ -511,9 +524,7 @@ void CBarCode1DDlg::OnScale() {
 
 CBarCode2DDlg::CBarCode2DDlg(wxWindow* parent, CSaveCfg* commandObject)
     : CSettingCodePage(parent, 192, commandObject) {
-    m_codeBox = new wxComboBox(this, kCodeId, wxString(), wxDefaultPosition, wxSize(260, -1));
-    auto* create = new wxButton(this, kCreateId, TranslateText(wxT("ID_BARCODE2D_DLG_CREATE"), wxT("生成二维码")));
-    auto* select = new wxButton(this, kSelectId, TranslateText(wxT("ID_TEXT_BARCODE_CMD_SELECT"), wxT("选择指令")));
+    wxSizer* commandRow = CommandRow(kCreateId, TranslateText(wxT("ID_BARCODE2D_DLG_CREATE"), wxT("生成二维码")));
     m_showText = new wxCheckBox(this, kShowTextId, TranslateText(wxT("ID_BARCODE2D_DLG_TEXT"), wxT("显示文本")));
     m_scale = new wxSlider(this, kScaleId, 3, 0, 9, wxDefaultPosition, wxSize(120, -1));
     m_symbology = new wxChoice(this, kSymbologyId);
@@ -525,33 +536,12 @@ CBarCode2DDlg::CBarCode2DDlg(wxWindow* parent, CSaveCfg* commandObject)
     m_symbology->Append(wxT("Data Matrix Square"),
                         reinterpret_cast<void*>(static_cast<intptr_t>(kEntryDataMatrixSquare)));
     m_symbology->SetSelection(3);
-    auto* title = new wxTextCtrl(this, kTitleId);
-    auto* comments = new wxTextCtrl(this, kCommentsId);
-    auto label = [this](const wxChar* key, const wxChar* text) {
-        return new wxStaticText(this, wxID_ANY, TranslateLabel(key, text));
-    };
-    auto* row1 = new wxBoxSizer(wxHORIZONTAL);
-    row1->Add(m_codeBox, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    row1->Add(create, 0, wxRIGHT, 6);
-    row1->Add(select, 0);
-    auto* row2 = new wxBoxSizer(wxHORIZONTAL);
-    row2->Add(new wxStaticText(this, wxID_ANY, TranslateText(wxT("ID_BARCODE2D_DLG_INFO"), wxT("条码信息"))), 0,
-              wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    row2->Add(m_showText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-    row2->Add(label(wxT("ID_BARCODE2D_DLG_SCALE"), wxT("比例")), 0, wxALIGN_CENTER_VERTICAL);
-    row2->Add(m_scale, 0, wxRIGHT, 12);
-    row2->Add(label(wxT("ID_BARCODE2D_DLG_SYMBOLOGIES"), wxT("Symbologies")), 0, wxALIGN_CENTER_VERTICAL);
-    row2->Add(m_symbology, 0);
+    wxSizer* row2 = InfoRow(TranslateText(wxT("ID_BARCODE2D_DLG_INFO"), wxT("条码信息")), m_showText);
+    AddLabelled(row2, TranslateLabel(wxT("ID_BARCODE2D_DLG_SCALE"), wxT("比例")), m_scale);
+    AddLabelled(row2, TranslateLabel(wxT("ID_BARCODE2D_DLG_SYMBOLOGIES"), wxT("Symbologies")), m_symbology);
     auto* row3 = new wxBoxSizer(wxHORIZONTAL);
-    row3->Add(label(wxT("ID_BARCODE1D_DLG_TITLE"), wxT("标题")), 0, wxALIGN_CENTER_VERTICAL);
-    row3->Add(title, 1, wxRIGHT, 12);
-    row3->Add(label(wxT("ID_BARCODE1D_DLG_COMMENTS"), wxT("注释")), 0, wxALIGN_CENTER_VERTICAL);
-    row3->Add(comments, 1);
-    m_top = new wxBoxSizer(wxVERTICAL);
-    m_top->Add(row1, 0, wxEXPAND | wxBOTTOM, 6);
-    m_top->Add(row2, 0, wxEXPAND | wxBOTTOM, 6);
-    m_top->Add(row3, 0, wxEXPAND);
-    SetSizer(m_top, false);
+    AddTitleAndComments(row3);
+    StackRows(commandRow, row2, row3);
 
     // Created in frame mode so that the frame pictures are loaded; the square
     // Data Matrix entry selected at start shows none.

@@ -22,6 +22,7 @@ class wxCheckBox;
 class wxChoice;
 class wxComboBox;
 class wxListCtrl;
+class wxSizer;
 class wxSlider;
 class wxTextCtrl;
 
@@ -95,6 +96,7 @@ void SetCommandChooserRunner(CommandChooserRunner runner);
 // interface font's face for code texts, and the failure messages.
 class CSettingCodePage : public CHalvorBasePage {
 public:
+    enum : int { kCodeBoxId = 1554, kSelectCommandsId = 1675, kTitleId = 1563, kCommentsId = 1562 };
     CSettingCodePage(wxWindow* parent, wxWindowID id, CSaveCfg* commandObject);
     CImageBarCodeDlg* Sheet() const { return m_sheet; }
     bool FromChanges() const { return m_fromChanges; }
@@ -108,6 +110,14 @@ protected:
     void ShowCodeError(const wxString& code);
     void ShowMissing();
     void PlaceSheet(int top);
+    // The rows above the sheet: command box, Create and Select commands; the
+    // information label with the show-text box; labelled controls; title and
+    // comments; the three rows stacked.
+    wxSizer* CommandRow(int createId, const wxString& createText);
+    wxSizer* InfoRow(const wxString& info, wxCheckBox* showText);
+    void AddLabelled(wxSizer* row, const wxString& label, wxWindow* control);
+    void AddTitleAndComments(wxSizer* row);
+    void StackRows(wxSizer* first, wxSizer* second, wxSizer* third);
     void RecalcLayout() override;
 
     CSaveCfg* m_command;
@@ -123,9 +133,8 @@ protected:
 
 class CBarCode1DDlg : public CSettingCodePage {
 public:
-    enum : int { kCodeId = 1554, kCreateId = 1549, kSelectId = 1675, kShowTextId = 1556, kHScaleId = 1552,
-                 kVScaleId = 1553, kSpacingId = 1567, kShowCaptionsId = 1558, kCaptionsAboveId = 1560,
-                 kTitleId = 1563, kCommentsId = 1562 };
+    enum : int { kCreateId = 1549, kSelectId = kSelectCommandsId, kShowTextId = 1556, kHScaleId = 1552,
+                 kVScaleId = 1553, kSpacingId = 1567, kShowCaptionsId = 1558, kCaptionsAboveId = 1560 };
     CBarCode1DDlg(wxWindow* parent, CSaveCfg* commandObject);
     bool OnPageEnter() override;
     void OnCreate();
@@ -154,8 +163,8 @@ private:
 
 class CBarCode2DDlg : public CSettingCodePage {
 public:
-    enum : int { kCodeId = 1554, kCreateId = 1555, kShowTextId = 1556, kScaleId = 1566, kSymbologyId = 1054,
-                 kSelectId = 1675, kTitleId = 1563, kCommentsId = 1562 };
+    enum : int { kCreateId = 1555, kShowTextId = 1556, kScaleId = 1566, kSymbologyId = 1054,
+                 kSelectId = kSelectCommandsId };
     CBarCode2DDlg(wxWindow* parent, CSaveCfg* commandObject);
     bool OnPageEnter() override;
     void OnCreate();

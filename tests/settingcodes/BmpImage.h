@@ -2,6 +2,8 @@
 // Test helper: BMP file images of 1, 8, 24 or 32 bits a pixel read strictly by
 // the format's rules (rows padded to four bytes, bottom-up for a positive
 // height), and written back as 24-bit files with a white margin for readers.
+#include "symbols/BmpPixels.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -57,6 +59,15 @@ inline Image Read(const std::vector<uint8_t>& b) {
         }
     }
     return img;
+}
+
+// The picture in the form the read-back helpers take.
+inline bmptest::Pixels ToPixels(const Image& img) {
+    bmptest::Pixels p;
+    p.width = img.width;
+    p.height = img.height;
+    p.dark = img.dark;
+    return p;
 }
 
 inline std::vector<uint8_t> ReadFile(const std::string& path) {

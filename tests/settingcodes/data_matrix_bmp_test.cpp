@@ -20,13 +20,6 @@ std::string RunCapture(const std::string& program, const std::vector<std::string
     return text;
 }
 
-bmptest::Pixels ToPixels(const bmpimage::Image& img) {
-    bmptest::Pixels p;
-    p.width = img.width;
-    p.height = img.height;
-    p.dark = img.dark;
-    return p;
-}
 
 }  // namespace
 
@@ -56,7 +49,7 @@ TEST(MakeDataMatrixBmp, ReadersTakeTheTextAndZintDrawsTheSame) {
                   0);
         EXPECT_TRUE(img == bmpimage::Read(bmpimage::ReadFile(zintPath))) << "differs from the zint program's";
 
-        const auto zx = readback::ReadWithZxing(ToPixels(img), ZXing::BarcodeFormat::DataMatrix, 8);
+        const auto zx = readback::ReadWithZxing(bmpimage::ToPixels(img), ZXing::BarcodeFormat::DataMatrix, 8);
         EXPECT_TRUE(zx.valid);
         EXPECT_EQ(zx.bytes, text);
         EXPECT_TRUE(zx.readerInit);

@@ -11,14 +11,6 @@ using namespace savecfg_test;
 
 namespace {
 
-bmptest::Pixels ToPixels(const bmpimage::Image& img) {
-    bmptest::Pixels p;
-    p.width = img.width;
-    p.height = img.height;
-    p.dark = img.dark;
-    return p;
-}
-
 std::vector<std::string> ReadCode128WithZbar(const std::vector<std::string>& files, const std::string& out) {
     return readback::Lines(readback::RunZbar({"--raw", "-Sdisable", "-Scode128.enable"}, files, out));
 }
@@ -58,7 +50,7 @@ TEST_P(SettingCodesOfDevice, OneDimensionalCodesAndFramePicturesReadBackInSheetO
         std::vector<uint8_t> bmp;
         ASSERT_TRUE(MakeCode128Bmp(narrow, settings, true, "DejaVu Sans", bmp)) << narrow;
         const bmpimage::Image img = bmpimage::Read(bmp);
-        const auto zx = readback::ReadWithZxing(ToPixels(img), ZXing::BarcodeFormat::Code128, 40);
+        const auto zx = readback::ReadWithZxing(bmpimage::ToPixels(img), ZXing::BarcodeFormat::Code128, 40);
         EXPECT_TRUE(zx.valid) << narrow;
         EXPECT_EQ(zx.bytes, narrow);
         EXPECT_TRUE(zx.readerInit);
@@ -78,7 +70,7 @@ TEST_P(SettingCodesOfDevice, OneDimensionalCodesAndFramePicturesReadBackInSheetO
         const bmpimage::Image img = bmpimage::Read(bmpimage::ReadFile(frames + name + ".bmp"));
         ASSERT_EQ(img.width, 320) << name;
         ASSERT_EQ(img.height, 86) << name;
-        const auto zx = readback::ReadWithZxing(ToPixels(img), ZXing::BarcodeFormat::Code128, 20);
+        const auto zx = readback::ReadWithZxing(bmpimage::ToPixels(img), ZXing::BarcodeFormat::Code128, 20);
         EXPECT_EQ(zx.bytes, frameTexts[frameFiles.size()]);
         EXPECT_TRUE(zx.readerInit);
         frameFiles.push_back(frames + name + ".bmp");
@@ -98,7 +90,7 @@ TEST_P(SettingCodesOfDevice, TwoDimensionalCodeCarriesTheChangesToAnotherDevice)
     const std::vector<uint8_t> bmp = MakeDataMatrixBmp(narrow);
     const bmpimage::Image img = bmpimage::Read(bmp);
     ASSERT_GT(img.width, 0);
-    const auto zx = readback::ReadWithZxing(ToPixels(img), ZXing::BarcodeFormat::DataMatrix, 8);
+    const auto zx = readback::ReadWithZxing(bmpimage::ToPixels(img), ZXing::BarcodeFormat::DataMatrix, 8);
     ASSERT_TRUE(zx.valid);
     EXPECT_EQ(zx.bytes, narrow);
     EXPECT_TRUE(zx.readerInit);

@@ -5,6 +5,7 @@
 #include "server/OnlineDevicesMntDlg.h"
 #include "settingcodes/gui/BarcodeToolDlgs.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
+#include "settingcodes/gui/SettingCodeDlgs.h"
 #include "shell/UiServices.h"
 #ifdef VENDRIX_HAVE_DEVICES
 #include "devices/DeviceImageUploadDlg.h"
@@ -45,6 +46,14 @@ void RegisterProgramTools(CVendrixDlg& dlg) {
 #endif
     dlg.RegisterTool(ID_CMD_QUICK_SELECTION, [&dlg] { return RunQuickSelectionTool(&dlg); });
     dlg.RegisterTool(ID_CMD_BARCODE_TOOL, [&dlg] { return RunBarcodeTool(&dlg); });
+    // Setting codes of the device whose configuration window is shown.
+    dlg.RegisterTool(ID_CMD_SETTING_CODES, [&dlg] {
+        IMainPage* window = dlg.DeviceWindow();
+        CSaveCfg* command = window ? window->CommandObject() : nullptr;
+        if (!command) return IDCANCEL;
+        CBarCodeDlg codes(&dlg, command);
+        return codes.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
+    });
     // The quick selection's code density button opens the code density tool alone.
     CBarcodeToolQuickSelectionDlg::SetMilToolOpener([](wxWindow* parent) { RunMilTool(parent); });
 #ifdef VENDRIX_HAVE_DEVICES

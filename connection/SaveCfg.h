@@ -218,6 +218,7 @@ public:
     void SetImageView(IImageViewWindow* view) { m_imageView = view; }
     IImageViewWindow* GetImageView() const { return m_imageView; }
     void SetConfigurationLibrary(IConfigurationLibrary* library) { m_library = library; }
+    IConfigurationLibrary* GetConfigurationLibrary() const { return m_library; }
     void SetInterfaceCode(int32_t code) { m_interfaceCode = code; }
     void SetPushedDataMode(int32_t mode) { m_pushedDataMode = mode; }
     // What the configuration window's read learned about the device.

@@ -19,7 +19,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev
-  zbar-tools libzxing-dev dmtx-utils
+  zbar-tools libzxing-dev dmtx-utils zint
   socat
   iproute2
   libcpp-httplib-dev

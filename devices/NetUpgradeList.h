@@ -63,21 +63,21 @@ struct UpgradeListLayout {
 UpgradeListLayout LayOutUpgradeList(const wxRect& view, int rowHeight, size_t rows, int offset, const wxSize& upSize,
                                     const wxSize& downSize);
 
-class CNetUpgradeList {
+class CNetUpgradeList : public IBatchItemList {
 public:
     // The row height: 60 pixels, scaled on screens wider than 1920 pixels.
     explicit CNetUpgradeList(int rowHeight);
-    ~CNetUpgradeList();
+    ~CNetUpgradeList() override;
     CNetUpgradeList(const CNetUpgradeList&) = delete;
     CNetUpgradeList& operator=(const CNetUpgradeList&) = delete;
 
     // 0 when a row already shows the same device (the item stays the caller's);
     // else the row takes the item, at the front or at the end, and 1.
-    int AddDevice(std::unique_ptr<BatchDeviceItem>& item, const wxString& picturePath, bool atFront);
+    int AddDevice(std::unique_ptr<BatchDeviceItem>& item, const wxString& picturePath, bool atFront) override;
     // Destroys every row with its item and clears the selection.
     void Clear();
     // The item of the row showing the same device, or null. Items live until Clear.
-    BatchDeviceItem* FindSameDevice(const DeviceRecord& record) const;
+    BatchDeviceItem* FindSameDevice(const DeviceRecord& record) const override;
     size_t Count() const;
     // Under the lock: every row in list order (the window draws in here).
     void ForEachRow(const std::function<void(CNetUpgradeInfo& row)>& visit);

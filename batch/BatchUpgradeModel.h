@@ -73,9 +73,10 @@ public:
     CBatchUpgradeModel(const CBatchUpgradeModel&) = delete;
     CBatchUpgradeModel& operator=(const CBatchUpgradeModel&) = delete;
 
-    // The package path shown in the path edit and the name-check box.
+    // The package path shown in the path edit, and the name-check box (which the
+    // user may change while jobs read it).
     wxString path;
-    bool matchName = true;
+    std::atomic<bool> matchName{true};
 
     // A file the chooser returned: one that is not an .ifp package must give its
     // package information, else "invalid file" is shown and false returned.

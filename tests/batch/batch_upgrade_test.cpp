@@ -154,7 +154,9 @@ protected:
         model_->path = wxString::FromUTF8(package);
         const uint64_t before = model_->ScanCount();
         const StartResult result = model_->OnStart({}, {});
-        if (result == StartResult::Started) EXPECT_TRUE(model_->WaitForScans(before + 1, 60000));
+        if (result == StartResult::Started) {
+            EXPECT_TRUE(model_->WaitForScans(before + 1, 60000));
+        }
         return result;
     }
     // Wakes the enumeration as an arrival does and waits for the scan it gives.

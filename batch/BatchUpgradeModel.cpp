@@ -20,27 +20,6 @@ constexpr int32_t kQueryTimeoutMs = 4000;
 constexpr uint8_t kModuleSent = QXDS_IMAGE_EXPANSION_BLOCK;
 constexpr uint32_t kModuleSlots = sizeof(qxds_update_status::image_types);
 
-template <typename T>
-T LoadField(const T& field) {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_acquire);
-}
-
-template <typename T>
-void StoreField(T& field, T value) {
-    std::atomic_ref<T>(field).store(value, std::memory_order_release);
-}
-
-// A progress record back to its start, field by field: the list may read it.
-void ResetProgress(qxds_update_status& status) {
-    StoreField(status.progress.prepare_percent, 0u);
-    StoreField(status.progress.parameters_percent, 0u);
-    StoreField(status.progress.send_percent, 0u);
-    StoreField(status.progress.complete_percent, 0u);
-    StoreField(status.progress.step, 0u);
-    StoreField(status.image_index, 0u);
-    for (uint8_t& type : status.image_types) StoreField(type, uint8_t{0});
-}
-
 wxString FromAnsi(const std::string& bytes) {
     return wxString(platform::CodePageToWide(bytes, platform::AnsiCodePage()));
 }
@@ -299,7 +278,8 @@ void CBatchUpgradeModel::AddFoundDevice(const DeviceRecord& record) {
             device.usbEntry = record.usbEntry;
         }
         if (known->Succeeded()) return;
-        ResetProgress(known->progress);
+        // The gate and the list read this record: a retry starts from an empty one.
+        ResetUpdateStatus(known->progress);
         known->BeginJob();
         known->clearTextRequest.store(1);
         SubmitUpgrade(known);
@@ -324,8 +304,8 @@ bool CBatchUpgradeModel::CanStartLocked() const {
         m_kernelInfo.zfp.count_b == 0)
         return true;
     for (const qxds_update_status* record : m_transfers) {
-        const uint32_t index = LoadField(record->image_index);
-        if (index < kModuleSlots && LoadField(record->image_types[index]) < kModuleSent) return false;
+        const qxds_update_status seen = ReadUpdateStatus(*record);
+        if (seen.image_index < kModuleSlots && seen.image_types[seen.image_index] < kModuleSent) return false;
     }
     return true;
 }

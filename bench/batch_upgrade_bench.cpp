@@ -1,7 +1,7 @@
 // Eight simulated devices upgraded at once through the batch upgrade run, each on
-// its own pseudo-terminal: the wall time of one whole run with a .zfp package
-// whose two module groups make devices take turns, and with the same modules in
-// a package of one group, which lets every device go at once.
+// its own pseudo-terminal, with a .zfp package whose two module groups make the
+// devices of one page take turns: the wall time of one run of one page with all
+// eight, and of eight pages with one device each (no device waits for another).
 #include <benchmark/benchmark.h>
 
 #include "batch/BatchUpgradeModel.h"
@@ -40,9 +40,7 @@ struct Devices {
         const std::string code = "import sys; sys.path.insert(0, '" + generator +
                                  "'); import make_packages as m; "
                                  "open('" + root + "/turns.zfp', 'wb').write(m.zfp([('kern', 2, 3000, 0)], "
-                                 "[('exfl', 6, 800, 9998)])); "
-                                 "open('" + root + "/together.zfp', 'wb').write(m.zfp([('kern', 2, 3000, 0), "
-                                 "('exfl', 6, 800, 0)], []))";
+                                 "[('exfl', 6, 800, 9998)]))";
         if (platform::RunProcess("python3", {"-c", code}, 60000).value_or(-1) != 0) failure = "no packages";
         const std::string ini = root + "/settings/QxDataStream.ini";
         ::setenv("QXDS_INI", ini.c_str(), 1);
@@ -69,52 +67,55 @@ struct Devices {
     std::vector<std::unique_ptr<sim::LoaderSim>> sims;
 };
 
-void UpgradeEight(benchmark::State& state, const char* package) {
+// `pages` pages share the devices between them, each page its own gate.
+void UpgradeEight(benchmark::State& state, int pages) {
     Devices devices;
     if (!devices.failure.empty()) {
         state.SkipWithError(devices.failure.c_str());
         return;
     }
-    CBatchJobQueue queue(kDevices + 1);
+    CBatchJobQueue queue(2 * kDevices);
     for (auto _ : state) {
-        CNetUpgradeList list(60);
-        CBatchUpgradeModel page(&queue, &list);
-        page.SetEnumerator([](DeviceRecordList& out) {
-            for (int i = 0; i < kDevices; ++i) {
-                auto record = std::make_shared<DeviceRecord>();
-                record->connectionType = kConnectionSerial;
-                record->serialSettings.port = static_cast<uint16_t>(kFirstPort + i);
-                record->serialSettings.baud = 115200;
-                record->serialSettings.byte_size = 8;
-                out.push_back(record);
-            }
-        });
-        page.path = wxString::FromUTF8(devices.root + "/" + package);
-        if (page.OnStart({}, {}) != CBatchUpgradeModel::StartResult::Started) {
-            state.SkipWithError("the run did not start");
-            break;
-        }
-        int succeeded = 0;
-        for (;;) {
-            int finished = 0;
-            succeeded = 0;
-            list.ForEachRow([&](CNetUpgradeInfo& row) {
-                finished += row.Item().Finished();
-                succeeded += row.Item().Succeeded();
+        std::vector<std::unique_ptr<CNetUpgradeList>> lists;
+        std::vector<std::unique_ptr<CBatchUpgradeModel>> runs;
+        for (int p = 0; p < pages; ++p) {
+            lists.push_back(std::make_unique<CNetUpgradeList>(60));
+            runs.push_back(std::make_unique<CBatchUpgradeModel>(&queue, lists.back().get()));
+            runs.back()->SetEnumerator([p, pages](DeviceRecordList& out) {
+                for (int i = p; i < kDevices; i += pages) {
+                    auto record = std::make_shared<DeviceRecord>();
+                    record->connectionType = kConnectionSerial;
+                    record->serialSettings.port = static_cast<uint16_t>(kFirstPort + i);
+                    record->serialSettings.baud = 115200;
+                    record->serialSettings.byte_size = 8;
+                    out.push_back(record);
+                }
             });
-            if (finished == kDevices) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            runs.back()->path = wxString::FromUTF8(devices.root + "/turns.zfp");
         }
-        page.StopRun({});
-        if (succeeded != kDevices) state.SkipWithError("not every device was upgraded");
+        bool started = true;
+        for (auto& run : runs) started = started && run->OnStart({}, {}) == CBatchUpgradeModel::StartResult::Started;
+        int finished = 0, succeeded = 0;
+        while (started && finished < kDevices) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            finished = succeeded = 0;
+            for (auto& list : lists)
+                list->ForEachRow([&](CNetUpgradeInfo& row) {
+                    finished += row.Item().Finished();
+                    succeeded += row.Item().Succeeded();
+                });
+        }
+        for (auto& run : runs) run->StopRun({});
+        if (!started) state.SkipWithError("a run did not start");
+        else if (succeeded != kDevices) state.SkipWithError("not every device was upgraded");
     }
     state.SetItemsProcessed(state.iterations() * kDevices);
 }
 
-void BM_EightDevicesTakingTurns(benchmark::State& state) { UpgradeEight(state, "turns.zfp"); }
-void BM_EightDevicesTogether(benchmark::State& state) { UpgradeEight(state, "together.zfp"); }
+void BM_EightDevicesTakingTurns(benchmark::State& state) { UpgradeEight(state, 1); }
+void BM_EightDevicesWithoutTheGate(benchmark::State& state) { UpgradeEight(state, kDevices); }
 BENCHMARK(BM_EightDevicesTakingTurns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_EightDevicesTogether)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_EightDevicesWithoutTheGate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

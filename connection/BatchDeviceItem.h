@@ -30,6 +30,9 @@ enum : int {
 // A copy of a progress record that a download is writing, each field loaded
 // atomically.
 qxds_update_status ReadUpdateStatus(const qxds_update_status& status);
+// Zeroes a progress record field by field with atomic stores, for a record that
+// another thread may be reading.
+void ResetUpdateStatus(qxds_update_status& status);
 
 class BatchDeviceItem {
 public:

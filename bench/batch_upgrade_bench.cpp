@@ -74,13 +74,15 @@ void UpgradeEight(benchmark::State& state, int pages) {
         state.SkipWithError(devices.failure.c_str());
         return;
     }
-    CBatchJobQueue queue(2 * kDevices);
     for (auto _ : state) {
+        // Each page with a pool of its own: a page's stop waits for its whole pool.
+        std::vector<std::unique_ptr<CBatchJobQueue>> queues;
         std::vector<std::unique_ptr<CNetUpgradeList>> lists;
         std::vector<std::unique_ptr<CBatchUpgradeModel>> runs;
         for (int p = 0; p < pages; ++p) {
+            queues.push_back(std::make_unique<CBatchJobQueue>(kDevices / pages + 1));
             lists.push_back(std::make_unique<CNetUpgradeList>(60));
-            runs.push_back(std::make_unique<CBatchUpgradeModel>(&queue, lists.back().get()));
+            runs.push_back(std::make_unique<CBatchUpgradeModel>(queues.back().get(), lists.back().get()));
             runs.back()->SetEnumerator([p, pages](DeviceRecordList& out) {
                 for (int i = p; i < kDevices; i += pages) {
                     auto record = std::make_shared<DeviceRecord>();

@@ -38,6 +38,30 @@ struct CloseOnExit {
 
 }  // namespace
 
+PackageFit CheckPackageOnDevice(CSaveCfg& command, const wxString& path, int* scriptCode) {
+    wxString system, base, packageCheck;
+    if (!command.QueryUpgradeInfo(system, base, packageCheck)) return PackageFit::NoAnswer;
+    if (!IsIfpPackagePath(path)) {
+        // A device that answers the package check takes .ifp packages only.
+        return packageCheck.empty() ? PackageFit::Suits : PackageFit::IfpOnly;
+    }
+    auto& engine = FirmwareUpgradeEngine::Instance();
+    if (!engine.RunUpgradeScript(system, base, packageCheck, scriptCode)) return PackageFit::ScriptRefused;
+    wxString value;
+    bool gotReply = false;
+    if (command.QueryValue(wxT("BUFQRY"), wxT("*"), value, &gotReply, wxT("@"), true)) {
+        const long long size = std::wcstoll(value.wc_str(), nullptr, 10);
+        CRpcBaseSocket* transport = command.Connection() ? command.Connection()->Transport() : nullptr;
+        if (size >= 1 && size <= kMaxBlockSize && transport)
+            transport->SetDownloadBufferSize(static_cast<uint32_t>(size));
+    }
+    if (!packageCheck.empty()) {
+        wxString ignored;
+        command.QueryValue(wxT("IFPCFG"), engine.ConfigurationText(), ignored, &gotReply, wxT("@"), false);
+    }
+    return PackageFit::Suits;
+}
+
 CDeviceUpgradeModel::CDeviceUpgradeModel() : path(LastPathText()) {}
 
 CDeviceUpgradeModel::~CDeviceUpgradeModel() { JoinWorker(); }
@@ -130,30 +154,12 @@ bool CDeviceUpgradeModel::UpgradeDevice() {
     if (!command.OpenDevice(m_record, 1)) return false;
     m_deviceOpened.store(1);
 
-    wxString system, base, packageCheck;
-    if (!command.QueryUpgradeInfo(system, base, packageCheck)) return false;
-
-    if (IsIfpPackagePath(m_runPath)) {
-        auto& engine = FirmwareUpgradeEngine::Instance();
-        int code = 0;
-        if (!engine.RunUpgradeScript(system, base, packageCheck, &code)) {
-            m_errorText = GetUpgradeErrorText(code);
-            return false;
-        }
-        wxString value;
-        bool gotReply = false;
-        if (command.QueryValue(wxT("BUFQRY"), wxT("*"), value, &gotReply, wxT("@"), true)) {
-            const long long size = std::wcstoll(value.wc_str(), nullptr, 10);
-            CRpcBaseSocket* transport = command.Connection() ? command.Connection()->Transport() : nullptr;
-            if (size >= 1 && size <= kMaxBlockSize && transport)
-                transport->SetDownloadBufferSize(static_cast<uint32_t>(size));
-        }
-        if (!packageCheck.empty()) {
-            wxString ignored;
-            command.QueryValue(wxT("IFPCFG"), engine.ConfigurationText(), ignored, &gotReply, wxT("@"), false);
-        }
-    } else if (!packageCheck.empty()) {
-        // A device that answers the package check takes .ifp packages only.
+    int code = 0;
+    switch (CheckPackageOnDevice(command, m_runPath, &code)) {
+    case PackageFit::Suits: break;
+    case PackageFit::NoAnswer: return false;
+    case PackageFit::ScriptRefused: m_errorText = GetUpgradeErrorText(code); return false;
+    case PackageFit::IfpOnly:
         m_errorText = TranslateText(wxT("ID_UPGRADE_ERROR_FIRMWARE"), wxT("不支持的固件格式,仅支持ifp格式固件"));
         return false;
     }

@@ -18,6 +18,21 @@
 #include <atomic>
 #include <thread>
 
+class CSaveCfg;
+
+// How a package suits a device that is open on `command`.
+enum class PackageFit {
+    Suits,          // the download may start
+    NoAnswer,       // the device did not answer the upgrade query
+    ScriptRefused,  // the .ifp package's check script refused it (its code in *scriptCode)
+    IfpOnly,        // the device takes .ifp packages only and `path` is none
+};
+// The upgrade query, then for an .ifp package its check script, the device's
+// block size and the package's configuration; for any other file the refusal of
+// a device that answers the package check. Shared by the single-device and the
+// batch upgrade.
+PackageFit CheckPackageOnDevice(CSaveCfg& command, const wxString& path, int* scriptCode);
+
 class CDeviceUpgradeModel {
 public:
     static constexpr int kBarLower = 0;

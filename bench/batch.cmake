@@ -6,3 +6,9 @@ if(TARGET batch AND TARGET vendrix_sim)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/batch_console_bench.cpp
     LIBS batch vendrix_sim)
 endif()
+if(TARGET batch AND TARGET devices AND TARGET vendrix_sim)
+  vendrix_bench(bench_batch_upgrade
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/batch_upgrade_bench.cpp
+    LIBS batch devices vendrix_sim)
+  target_compile_definitions(bench_batch_upgrade PRIVATE VENDRIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()

@@ -7,7 +7,24 @@ T LoadField(const T& field) {
     return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_acquire);
 }
 
+template <typename T>
+void StoreField(T& field, T value) {
+    std::atomic_ref<T>(field).store(value, std::memory_order_release);
+}
+
 }  // namespace
+
+void ResetUpdateStatus(qxds_update_status& status) {
+    StoreField(status.progress.prepare_percent, 0u);
+    StoreField(status.progress.parameters_percent, 0u);
+    StoreField(status.progress.send_percent, 0u);
+    StoreField(status.progress.complete_percent, 0u);
+    StoreField(status.progress.step, 0u);
+    StoreField(status.image_index, 0u);
+    for (uint8_t& type : status.image_types) StoreField(type, uint8_t{0});
+    StoreField(status.waiting_for_reset, uint8_t{0});
+    StoreField(status.rate_switched, uint8_t{0});
+}
 
 qxds_update_status ReadUpdateStatus(const qxds_update_status& status) {
     qxds_update_status copy{};

@@ -30,6 +30,9 @@ enum : int {
 // A copy of a progress record that a download is writing, each field loaded
 // atomically.
 qxds_update_status ReadUpdateStatus(const qxds_update_status& status);
+// Zeroes a progress record field by field with atomic stores, for a record that
+// another thread may be reading.
+void ResetUpdateStatus(qxds_update_status& status);
 
 class BatchDeviceItem {
 public:
@@ -83,4 +86,15 @@ private:
     wxString m_stateText;
     wxString m_errorDetail;
     std::atomic<uint8_t> m_end{0};
+};
+
+// The list that owns a batch page's items (the batch progress list); an item
+// stays valid until the list is cleared.
+class IBatchItemList {
+public:
+    virtual ~IBatchItemList() = default;
+    // 0 when the list already shows the same device (the item stays the
+    // caller's); else the list takes the item and 1.
+    virtual int AddDevice(std::unique_ptr<BatchDeviceItem>& item, const wxString& picturePath, bool atFront) = 0;
+    virtual BatchDeviceItem* FindSameDevice(const DeviceRecord& record) const = 0;
 };

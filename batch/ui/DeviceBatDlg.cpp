@@ -1,5 +1,6 @@
 #include "batch/ui/DeviceBatDlg.h"
 
+#include "batch/ui/BatchUpgradeDlg.h"
 #include "batch/ui/CompareOnLineDeviceDlg.h"
 #include "batch/ui/DeviceBatchPages.h"
 #include "shell/LanguageXmlInfo.h"
@@ -24,12 +25,13 @@ CDeviceBatDlg::CDeviceBatDlg(wxWindow* parent)
     m_pageCommand = kCmdBatchFactory;
     m_title = new wxStaticText(this, kIdBatchTitle, wxString());
     m_title->SetForegroundColour(wxColour(255, 0, 0));
-    // The pages in the host's order; the upgrade and network pages live elsewhere.
+    // The pages in the host's order; the network pages live elsewhere.
     m_pages = {
         {kCmdBatchCopy, new CDeviceBatchCopyDlg(this, m_queue.get())},
         {kCmdBatchFileCopy, new CDeviceBatchFileCopyDlg(this, m_queue.get())},
         {kCmdBatchFactory, new CDeviceBatchFactoryDlg(this, m_queue.get())},
         {kCmdBatchCompare, new CCompareOnLineDeviceDlg(this, m_queue.get())},
+        {kCmdBatchUpgrade, new CBatchUpgradeDlg(this, m_queue.get())},
     };
     for (auto& [command, page] : m_pages) page->Hide();
     m_current = GetPageForCommand(m_pageCommand);

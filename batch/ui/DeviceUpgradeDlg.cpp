@@ -3,7 +3,6 @@
 #include "batch/KernelInfoText.h"
 #include "batch/ui/FileImportDlg.h"
 #include "shell/LanguageXmlInfo.h"
-#include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/ProgressST.h"
 #include "shell/widgets/SkinButtons.h"
 
@@ -16,22 +15,6 @@ wxString ForBox(const wxString& text) {
     wxString shown = text;
     shown.Replace(wxT("\r\n"), wxT("\n"));
     return shown;
-}
-
-bool ChooseFirmwareFile(wxWindow* parent, wxString& path) {
-    CFileImportDlg chooser(parent, FirmwareFileFilter());
-    if (chooser.DoModal() != wxID_OK) return false;
-    path = chooser.GetPath();
-    return true;
-}
-
-// Unpacks a package in a wait dialog over the upgrade dialog.
-bool RunInWaitDlg(wxWindow* parent, const std::function<int()>& task) {
-    CWaitDlg wait(parent);
-    wait.SetTask([](intptr_t argument, WaitCancelFlag*, WaitProgress*) -> int32_t {
-        return (*reinterpret_cast<const std::function<int()>*>(argument))();
-    }, reinterpret_cast<intptr_t>(&task));
-    return wait.ShowModal() == kWaitResultOk;
 }
 
 }  // namespace

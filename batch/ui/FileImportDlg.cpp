@@ -1,5 +1,7 @@
 #include "batch/ui/FileImportDlg.h"
 
+#include "shell/dialogs/WaitDlg.h"
+
 namespace {
 
 // The panel's height is fixed when the chooser lays it out, so the information
@@ -61,4 +63,19 @@ void CFileImportDlg::CHookShellWnd::UpdateCustomControls() {
 void CFileImportDlg::CHookShellWnd::TransferDataFromCustomControls() {
     m_title = nullptr;
     m_info = nullptr;
+}
+
+bool ChooseFirmwareFile(wxWindow* parent, wxString& path) {
+    CFileImportDlg chooser(parent, FirmwareFileFilter());
+    if (chooser.DoModal() != wxID_OK) return false;
+    path = chooser.GetPath();
+    return true;
+}
+
+bool RunInWaitDlg(wxWindow* parent, const std::function<int()>& task) {
+    CWaitDlg wait(parent);
+    wait.SetTask([](intptr_t argument, WaitCancelFlag*, WaitProgress*) -> int32_t {
+        return (*reinterpret_cast<const std::function<int()>*>(argument))();
+    }, reinterpret_cast<intptr_t>(&task));
+    return wait.ShowModal() == kWaitResultOk;
 }

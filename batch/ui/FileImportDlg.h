@@ -8,6 +8,8 @@
 #include <wx/filedlg.h>
 #include <wx/filedlgcustomize.h>
 
+#include <functional>
+
 class CFileImportDlg : public wxFileDialog {
 public:
     // The panel's fixed title, the same in every language.
@@ -48,3 +50,9 @@ private:
     CKernelInfoSelection m_selection;
     wxString m_panelText;
 };
+
+// The firmware chooser with the firmware filter; true with the chosen path.
+bool ChooseFirmwareFile(wxWindow* parent, wxString& path);
+// Runs a task (a package's unpacking) in a modal wait dialog over `parent`; true
+// when it ended with success.
+bool RunInWaitDlg(wxWindow* parent, const std::function<int()>& task);

@@ -366,6 +366,8 @@ bool LoaderSim::HandleDataFrame() {
         return false;
     }
     ++framesTotal_;
+    current_.lastFrameTick = platform::GetTickMs64();
+    if (current_.framesReceived == 0) current_.firstFrameTick = current_.lastFrameTick;
     current_.bytes.append(frame, 1, frameSize);
     ++current_.framesReceived;
     Reply("*");

@@ -71,6 +71,8 @@ struct ReceivedImage {
     uint32_t framesAnnounced = 0;
     uint32_t framesReceived = 0;
     std::string bytes;     // the image, cut to its "!DataLens"
+    uint64_t firstFrameTick = 0;  // when its first and last data frames came (GetTickMs64)
+    uint64_t lastFrameTick = 0;
 };
 
 class LoaderSim {

@@ -85,8 +85,9 @@ TEST_F(BatchPagesTest, HostSwitchesPagesInTableOrderWithTheirTitles) {
         EXPECT_EQ(host_->Title()->GetLabel(), wxString::FromUTF8(c.title));
         Shot(c.picture);
     }
+    EXPECT_NE(host_->GetPageForCommand(kCmdBatchUpgrade), nullptr);
     // A command without a page here changes nothing.
-    for (int command : {int(kCmdBatchUpgrade), int(kCmdNetUpgrade), 12345}) {
+    for (int command : {int(kCmdNetUpgrade), 12345}) {
         host_->SetPageCommand(command);
         EXPECT_EQ(host_->GetPageCommand(), kCmdBatchCompare);
     }

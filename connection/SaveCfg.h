@@ -194,6 +194,14 @@ public:
     void TrackCropSetting(const wxString& name, const wxString& value) override;
     bool IsLibraryManaged(const wxString& name) override;
     void ApplyLibraryChange(CCmdNameXmlInfo& item) override;
+    // The page items' messages to the window that owns this object (the URFDCH
+    // switch); nothing while no window listens.
+    void SetOwnerNotifier(std::function<void(int message, long wParam, long lParam)> notify) {
+        m_ownerNotify = std::move(notify);
+    }
+    void NotifyOwner(int message, long wParam, long lParam) override {
+        if (m_ownerNotify) m_ownerNotify(message, wParam, lParam);
+    }
     // The image size (640 x 480 until the image format is read) and the aiming
     // position, while the object holds the device's values.
     bool GetAimingGeometry(int& imageWidth, int& imageHeight, int& aimX, int& aimY) const override;
@@ -288,6 +296,7 @@ private:
     std::unique_ptr<CQXDeviceDataStream> m_connection;
     std::unique_ptr<CEventAllCommandMnt> m_events;
     IImageViewWindow* m_imageView = nullptr;
+    std::function<void(int, long, long)> m_ownerNotify;
     ValueMap m_valueMap;
     wxString m_fileDeviceType;
     std::vector<wxString> m_failures;

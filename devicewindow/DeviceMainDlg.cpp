@@ -147,6 +147,10 @@ CDeviceMainDlg::CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> sessio
     Bind(wxEVT_PRIVATE_MESSAGE, &CDeviceMainDlg::OnPrivateMessage, this);
     m_cmd->UndoList().SetImagePanel(this);
     CreatePanes();
+    // The page items' messages (the URFDCH switch) reach this window as its own.
+    m_cmd->SetOwnerNotifier([this](int message, long wParam, long lParam) {
+        PostPrivateMessage(this, message, wParam, lParam);
+    });
     if (m_online) {
         m_worker.SetRfid(m_rfid);
         m_worker.Start(*this);
@@ -158,6 +162,7 @@ CDeviceMainDlg::CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> sessio
 
 CDeviceMainDlg::~CDeviceMainDlg() {
     AssertUiThread();
+    m_cmd->SetOwnerNotifier({});
     m_abort = 1;
     m_liveHeld = true;
     m_worker.Stop();

@@ -681,6 +681,14 @@ TEST_P(DeviceWindow, RfidReaderShowsTheTagPanelWhichTheWorkerPolls) {
     ASSERT_TRUE(widgettest::WaitUntil([&] { return panel->List()->GetItemCount() == 1; }, 10000));
     EXPECT_EQ(panel->GetSelectedEpc(), wxT("3000ABCD"));
     Shot("rfid_window");
+    // The URFDCH switch of the pages reaches the window through the command
+    // object, and turns the panel off and on again.
+    w->Command().NotifyOwner(kMsgRfidSwitch, 0, 0);
+    widgettest::Pump(10);
+    EXPECT_FALSE(panel->IsEnabled());
+    w->Command().NotifyOwner(kMsgRfidSwitch, 0, 1);
+    widgettest::Pump(10);
+    EXPECT_TRUE(panel->IsEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceWindow, ::testing::Values("serial", "tcp"), LinkName);

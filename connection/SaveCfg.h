@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,6 +204,12 @@ public:
 
     // ---------------------------------------------------------------- state
     const std::vector<wxString>& GetFailureList() const { return m_failures; }
+    // The device answered the statistics query "DBGCNT".
+    bool StatisticsSupported() const { return m_statisticsSupport != 0; }
+    // Held for one request and the reading of its reply, so that threads sharing
+    // the object never interleave on the connection or overwrite a reply that is
+    // still being read. Recursive: an exchange may be made of nested calls.
+    std::recursive_mutex& ExchangeLock() { return m_exchangeLock; }
     CUndoMntCmd& UndoList() { return m_undo; }
     const ValueMap& GetValueMap() const { return m_valueMap; }
     ValueMap& ValuesToApply() { return m_valuesToApply; }
@@ -239,6 +246,7 @@ public:
     wxString m_backgroundImageRange;
     int32_t m_triggerImageCount = 0;
     int32_t m_statisticsSupport = 0;
+    std::recursive_mutex m_exchangeLock;
     // CADENA (crop mode), CADLEF, CADRIG, CADTOP, CADBOT.
     int32_t m_crop[5] = {0, 0, 100, 0, 100};
     // CADATP, CADABT, CADALF, CADARG: the distances around the aiming position.

@@ -30,6 +30,7 @@ struct SimBarcode {
     int ai = -1;
     std::string time = "12";
     bool grades = true;     // add the three grade blocks
+    std::vector<std::string> leftOutKeys;  // grade keys left out ("BQ15416_cQZ")
 };
 std::string BarcodeItemText(const SimBarcode& code);
 // Own-results payload: "Total Barcode Length"/"Total Barcode Data" and 0x10 0x21 items.

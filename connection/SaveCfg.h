@@ -209,7 +209,7 @@ public:
     // Held for one request and the reading of its reply, so that threads sharing
     // the object never interleave on the connection or overwrite a reply that is
     // still being read. Recursive: an exchange may be made of nested calls.
-    std::recursive_mutex& ExchangeLock() { return m_exchangeLock; }
+    std::recursive_mutex& ExchangeLock() { return *m_exchangeLock; }
     CUndoMntCmd& UndoList() { return m_undo; }
     const ValueMap& GetValueMap() const { return m_valueMap; }
     ValueMap& ValuesToApply() { return m_valuesToApply; }
@@ -246,7 +246,6 @@ public:
     wxString m_backgroundImageRange;
     int32_t m_triggerImageCount = 0;
     int32_t m_statisticsSupport = 0;
-    std::recursive_mutex m_exchangeLock;
     // CADENA (crop mode), CADLEF, CADRIG, CADTOP, CADBOT.
     int32_t m_crop[5] = {0, 0, 100, 0, 100};
     // CADATP, CADABT, CADALF, CADARG: the distances around the aiming position.
@@ -318,5 +317,6 @@ private:
     CCmdNameXmlInfo m_libraryItem;
     int32_t m_pushedDataMode = 0;
     IConfigurationLibrary* m_library = nullptr;
+    std::unique_ptr<std::recursive_mutex> m_exchangeLock = std::make_unique<std::recursive_mutex>();
     int32_t m_logPortResult = 0;
 };

@@ -1,5 +1,7 @@
 #include "devicewindow/DeviceMainDlg.h"
 
+#include "imaging/ui/ImageOptDlg.h"
+
 #include "connection/DeviceInfo.h"
 #include "connection/DeviceRecord.h"
 #include "connection/SaveCfg.h"
@@ -161,6 +163,7 @@ CDeviceMainDlg::~CDeviceMainDlg() {
         m_worker.WaitFinished(std::chrono::milliseconds(10));
     }
     m_worker.Join();
+    CloseImagePanel();
     m_cmd->UndoList().SetImagePanel(nullptr);
     if (m_search) m_search->Destroy();
     m_search = nullptr;
@@ -189,6 +192,26 @@ void CDeviceMainDlg::CreatePanes() {
     m_leftPane = new CDeviceCfgLeftDlg(this, m_cmd.get(), m_rightPane);
     m_search = new CCmdSearchDlg(this, m_cmd.get());
     m_search->Hide();
+    CreateImagePanel();
+}
+
+void CDeviceMainDlg::CreateImagePanel() {
+    if (m_rfid) return;
+    CImageOptDlg::Setup setup;
+    setup.command = m_cmd.get();
+    setup.scanMonitorSupported = m_caps.scanMonitor;
+    setup.output.testTabAvailable = m_caps.readTests;
+    setup.output.qualityInspection = m_caps.incCqp;
+    setup.output.extendedTestLayout = m_caps.serialTest;
+    m_imagePanel = new CImageOptDlg(this, setup);
+    if (!m_imagePanelShown) m_imagePanel->OnPageLeave();
+}
+
+void CDeviceMainDlg::CloseImagePanel() {
+    // Later temporary settings find no panel and are dropped.
+    CImageOptDlg* panel = m_imagePanel;
+    m_imagePanel = nullptr;
+    if (panel) panel->Close();
 }
 
 wxString CDeviceMainDlg::TileText() const {
@@ -307,8 +330,7 @@ void CDeviceMainDlg::RecalcLayout() {
     in.view = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
     in.fullScreen = m_fullScreenWindow != nullptr;
     in.rfid = m_rfid;
-    // No image panel exists yet: its place stays empty and the page takes the width.
-    in.imagePanelShown = false;
+    in.imagePanelShown = m_imagePanel && m_imagePanelShown;
     in.libraryPresent = false;
     in.hasLibraryView = false;
     in.hasQuickPane = in.hasQuickRight = false;
@@ -322,6 +344,8 @@ void CDeviceMainDlg::RecalcLayout() {
     m_tile->Show(shown.tile);
     m_leftPane->Show(shown.leftPane);
     m_rightPane->Show(shown.rightPane);
+    if (m_imagePanel) m_imagePanel->Show(shown.imagePanel);
+    Place(m_imagePanel, m_layout.imagePanel);
     Place(m_tile, m_layout.tile);
     Place(m_leftPane, m_layout.leftPane);
     Place(m_firstStrip, m_layout.firstStrip);
@@ -366,8 +390,16 @@ void CDeviceMainDlg::RepaintImageView() {}
 int CDeviceMainDlg::ShowImagePanel(bool shown) {
     if (m_rfid || m_imagePanelShown == shown) return 1;
     m_imagePanelShown = shown;
-    // The image panel comes with its own subsystem: nothing to show yet.
-    return 0;
+    if (m_imagePanel) {
+        // Held commands go out once the image page is shown again.
+        if (shown)
+            m_imagePanel->OnPageEnter();
+        else
+            m_imagePanel->OnPageLeave();
+        m_worker.Wake();
+    }
+    RecalcLayout();
+    return 1;
 }
 
 void CDeviceMainDlg::EnablePanes(bool enable, bool) {
@@ -379,6 +411,7 @@ void CDeviceMainDlg::EnablePanes(bool enable, bool) {
 
 bool CDeviceMainDlg::OnPageEnter() {
     if (m_rightPane) m_rightPane->OnPageEnter();
+    if (m_imagePanel && m_imagePanelShown) m_imagePanel->OnPageEnter();
     return true;
 }
 
@@ -656,8 +689,17 @@ void CDeviceMainDlg::RunRequest(DeviceRequest request) {
 
 void CDeviceMainDlg::QueueCommand(const wxString& text) { QueueLiveCommand(text); }
 
+size_t CDeviceMainDlg::LiveCommandsSent() const {
+    return m_liveSent.load() + (m_imagePanel ? m_imagePanel->CommandsSent() : 0);
+}
+
 void CDeviceMainDlg::QueueLiveCommand(const wxString& text) {
     if (m_liveHeld.load() || !m_online) return;
+    if (m_imagePanel) {
+        m_imagePanel->QueueCommand(text);
+        m_worker.Wake();
+        return;
+    }
     {
         std::lock_guard<std::mutex> guard(m_liveLock);
         m_live.push_back(text);
@@ -666,6 +708,10 @@ void CDeviceMainDlg::QueueLiveCommand(const wxString& text) {
 }
 
 bool CDeviceMainDlg::PollImagePanel() {
+    if (CImageOptDlg* panel = m_imagePanel) {
+        panel->PollDevice();
+        return panel->LastStepWorked();
+    }
     wxString text;
     {
         std::lock_guard<std::mutex> guard(m_liveLock);
@@ -716,6 +762,7 @@ bool CDeviceMainDlg::OnPageLeave() {
     m_abort = 1;
     m_liveHeld = true;
     if (m_rightPane) m_rightPane->OnPageLeave();
+    if (m_imagePanel) m_imagePanel->OnPageLeave();
     if (m_cmd->Connection()) m_cmd->Connection()->SetAbort(true);
     m_worker.Stop();
     return true;

@@ -20,6 +20,7 @@
 
 class CCmdNameXmlInfo;
 class CCmdSearchDlg;
+class CImageOptDlg;
 class CDeviceInfo;
 class CPrivateMessageEvent;
 class CSaveCfg;
@@ -120,13 +121,17 @@ public:
     const DeviceMainLayout& LastLayout() const { return m_layout; }
     const DeviceMainSizes& Sizes() const { return m_sizes; }
     // Live commands sent by the worker so far.
-    size_t LiveCommandsSent() const { return m_liveSent.load(); }
+    size_t LiveCommandsSent() const;
+    // The image panel of the settings views (null for RFID readers).
+    CImageOptDlg* ImagePanel() const { return m_imagePanel; }
 
 private:
     struct Session;
     CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> session, int view);
 
     void CreatePanes();
+    void CreateImagePanel();
+    void CloseImagePanel();
     void BuildFirstStrip();
     void BuildSecondStrip();
     void StyleStrip(CSkinButtonsStatic* strip, int left, int middle, int right);
@@ -173,6 +178,7 @@ private:
     CDeviceCfgLeftDlg* m_leftPane = nullptr;
     CDeviceCfgRightDlg* m_rightPane = nullptr;
     CCmdSearchDlg* m_search = nullptr;
+    CImageOptDlg* m_imagePanel = nullptr;
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

@@ -413,6 +413,26 @@ def example_pictures():
         convert(args, "ex/" + name)
 
 
+def result_panel():
+    # Picture buttons of the decode-result panel, 38 x 35: normal (0) and pressed (1).
+    shapes = {
+        "clear": ["-draw", "line 12,10 26,24", "-draw", "line 26,10 12,24"],
+        "copy": ["-fill", "none", "-draw", "rectangle 10,8 22,22", "-draw", "rectangle 15,13 27,27"],
+        "report": ["-fill", "none", "-draw", "rectangle 11,7 27,28", "-draw", "line 14,13 24,13",
+                   "-draw", "line 14,18 24,18", "-draw", "line 14,23 20,23"],
+        "reset": ["-fill", "none", "-draw", "arc 10,8 28,26 40,320", "-draw", "polyline 24,6 27,10 22,12"],
+        "custom": ["-draw", "line 10,11 28,11", "-draw", "line 10,17 28,17", "-draw", "line 10,23 28,23",
+                   "-fill", BLUE, "-draw", "rectangle 13,9 16,13", "-draw", "rectangle 21,15 24,19",
+                   "-draw", "rectangle 15,21 18,25"],
+    }
+    for name, draw in shapes.items():
+        for state, (bg, fg) in enumerate(((FACE, GREY_DARK), (GREY, BLUE))):
+            convert(canvas(38, 35, bg) + ["-stroke", fg, "-strokewidth", "2"] + draw, f"{name}{state}.png")
+    # Corners of the panel, 6 x 6.
+    for i, draw in enumerate(("rectangle 0,0 5,0", "rectangle 0,0 5,0", "rectangle 0,5 5,5", "rectangle 0,5 5,5"), 1):
+        convert(canvas(6, 6, FACE) + ["-fill", GREY, "-draw", draw], f"0{i}.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -429,6 +449,7 @@ def main():
     group_caption()
     led_pictures()
     example_pictures()
+    result_panel()
 
 
 if __name__ == "__main__":

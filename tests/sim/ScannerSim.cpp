@@ -391,7 +391,13 @@ void ScannerSim::StopTcp() {
 void ScannerSim::Record(const std::string& frame) {
     std::lock_guard<std::mutex> lock(lock_);
     frames_.push_back(frame);
+    frameTimes_.push_back(std::chrono::steady_clock::now());
     received_.notify_all();
+}
+
+std::vector<std::chrono::steady_clock::time_point> ScannerSim::ReceivedFrameTimes() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return frameTimes_;
 }
 
 std::vector<std::string> ScannerSim::ReceivedFrames() const {
@@ -416,6 +422,7 @@ bool ScannerSim::WaitForFrames(size_t count, int timeoutMs) const {
 void ScannerSim::ClearReceived() {
     std::lock_guard<std::mutex> lock(lock_);
     frames_.clear();
+    frameTimes_.clear();
 }
 
 void ScannerSim::PushBeforeNextReply(std::string bytes) {

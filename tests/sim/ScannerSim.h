@@ -6,6 +6,7 @@
 // pushes data on request, and can split, delay or drop replies and go away and
 // come back. Every request frame it received is recorded.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -121,6 +122,8 @@ public:
 
     // Request frames received so far (all links), oldest first.
     std::vector<std::string> ReceivedFrames() const;
+    // When each received frame arrived, in the same order.
+    std::vector<std::chrono::steady_clock::time_point> ReceivedFrameTimes() const;
     bool WaitForFrames(size_t count, int timeoutMs) const;
     void ClearReceived();
 
@@ -148,6 +151,7 @@ private:
     mutable std::mutex lock_;
     mutable std::condition_variable received_;
     std::vector<std::string> frames_;
+    std::vector<std::chrono::steady_clock::time_point> frameTimes_;
     std::vector<std::string> logActs_;
     std::string pushBeforeReply_;
     std::vector<std::string> storedPieces_;

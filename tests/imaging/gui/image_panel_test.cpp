@@ -194,7 +194,8 @@ TEST_P(ImagePanel, CommandsQueuedWhileThePageIsHiddenGoOutAfterReentryInOrder) {
     panel_->OnPageEnter();
     ASSERT_TRUE(widgettest::WaitUntil([&] { return Sent("#SCNTMO").size() == 2; }));
     EXPECT_EQ(Sent("#SCNTMO"), (std::vector<std::string>{"#SCNTMO6000;", "#SCNTMO7000;"}));
-    EXPECT_EQ(panel_->CommandsSent(), 2u);
+    // Counted once each reply is in.
+    EXPECT_TRUE(widgettest::WaitUntil([&] { return panel_->CommandsSent() == 2u; }));
     // After Close nothing more is taken.
     StopWorker();
     panel_->Close();

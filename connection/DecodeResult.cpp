@@ -16,24 +16,34 @@ DecodeResult::DecodeResult() {
     for (auto& g : grades29158) g = -1;
     for (auto& g : grades15416) g = -1;
     for (auto& g : grades15415) g = -1;
+    Reset();
 }
 
 void DecodeResult::Reset() {
     dataBytes.clear();
     dataText.clear();
-    dataLength = -1;
+    dataLength = 0;
     symbologyId = -1;
     aiText.clear();
     ppmText.clear();
     timeText.clear();
-    quality = -1;
+    quality = 0;
     firstCode = 1;
     ownerSerial.clear();
     ownerMac.clear();
     ownerIp.clear();
-    groupRole = -1;
-    configLibraryId = -1;
+    groupRole = 1;
+    configLibraryId = 0;
+    // A record reused for a serial result must not show the grades of an earlier
+    // network frame: serial readers write no grade blocks.
     for (auto& g : grades29158) g = -1;
     for (auto& g : grades15416) g = -1;
     for (auto& g : grades15415) g = -1;
+}
+
+wxString DecodeResult::GetText() const {
+    wxString out;
+    out.reserve(dataText.size());
+    for (wchar_t c : dataText) out += c == 0 ? wxUniChar(' ') : wxUniChar(c);
+    return out;
 }

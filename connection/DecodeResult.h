@@ -10,8 +10,11 @@
 
 struct DecodeResult {
     DecodeResult();
-    // Empties texts and arrays for reuse; index fields -1, flags 1.
+    // Empties texts, arrays and grades for reuse: symbology -1, quality, length
+    // and library 0, first-in-frame and group role 1.
     void Reset();
+    // The data text with every 0 shown as a blank.
+    wxString GetText() const;
 
     std::vector<uint8_t> dataBytes;
     std::wstring dataText;
@@ -20,13 +23,13 @@ struct DecodeResult {
     wxString aiText;
     wxString ppmText;
     wxString timeText;
-    int32_t quality = -1;
+    int32_t quality = 0;
     uint8_t firstCode = 1;
     wxString ownerSerial;
     wxString ownerMac;
     wxString ownerIp;
-    int32_t groupRole = -1;
-    int32_t configLibraryId = -1;
+    int32_t groupRole = 1;
+    int32_t configLibraryId = 0;
     int32_t grades29158[14];
     int32_t grades15416[10];
     int32_t grades15415[13];

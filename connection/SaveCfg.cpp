@@ -137,6 +137,7 @@ const ReplyItem* CSaveCfg::SendCommand(const wchar_t* text, const wchar_t* suffi
                                        bool checkAll) {
     if (gotReply) *gotReply = false;
     if (!suffix || !text || !m_connection) return nullptr;
+    std::lock_guard<std::recursive_mutex> exchange(ExchangeLock());
     m_failures.clear();
     std::wstring line;
     if (!JoinCommandLine(text, suffix, line)) return nullptr;
@@ -231,6 +232,7 @@ const ReplyItem* CSaveCfg::SendCommandWithData(const wchar_t* text, const wchar_
                                                PacketList* after, int* count, bool* gotReply, int32_t timeoutMs) {
     if (gotReply) *gotReply = false;
     if (!suffix || !text || !m_connection) return nullptr;
+    std::lock_guard<std::recursive_mutex> exchange(ExchangeLock());
     std::wstring line;
     if (!JoinCommandLine(text, suffix, line)) return nullptr;
     m_sendBuffer.clear();

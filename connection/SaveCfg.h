@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,6 +212,12 @@ public:
 
     // ---------------------------------------------------------------- state
     const std::vector<wxString>& GetFailureList() const { return m_failures; }
+    // The device answered the statistics query "DBGCNT".
+    bool StatisticsSupported() const { return m_statisticsSupport != 0; }
+    // Held for one request and the reading of its reply, so that threads sharing
+    // the object never interleave on the connection or overwrite a reply that is
+    // still being read. Recursive: an exchange may be made of nested calls.
+    std::recursive_mutex& ExchangeLock() { return *m_exchangeLock; }
     CUndoMntCmd& UndoList() { return m_undo; }
     const ValueMap& GetValueMap() const { return m_valueMap; }
     ValueMap& ValuesToApply() { return m_valuesToApply; }
@@ -322,5 +329,6 @@ private:
     CCmdNameXmlInfo m_libraryItem;
     int32_t m_pushedDataMode = 0;
     IConfigurationLibrary* m_library = nullptr;
+    std::unique_ptr<std::recursive_mutex> m_exchangeLock = std::make_unique<std::recursive_mutex>();
     int32_t m_logPortResult = 0;
 };

@@ -2,6 +2,8 @@
 #include "batch/ui/BrisyncDlg.h"
 #include "batch/ui/DeviceLogDlg.h"
 
+#include "imaging/ui/ImageOptDlg.h"
+
 #include "connection/DeviceInfo.h"
 #include "connection/DeviceRecord.h"
 #include "connection/SaveCfg.h"
@@ -182,6 +184,7 @@ CDeviceMainDlg::~CDeviceMainDlg() {
         m_worker.WaitFinished(std::chrono::milliseconds(10));
     }
     m_worker.Join();
+    CloseImagePanel();
     m_cmd->UndoList().SetImagePanel(nullptr);
     // The tag panel lets go of the command object, which goes before the children.
     if (m_tagPanel) m_tagPanel->PanelWindow()->Destroy();
@@ -225,11 +228,31 @@ void CDeviceMainDlg::CreatePanes() {
         m_logPanel->OnInit();
         m_logPanel->Hide();
     }
+    CreateImagePanel();
 }
 
 void CDeviceMainDlg::ShowDeviceLog() {
     // A log panel already shown is left as it is.
     if (m_logPanel && !m_logPanel->IsShown()) m_logPanel->ShowLog();
+}
+
+void CDeviceMainDlg::CreateImagePanel() {
+    if (m_rfid) return;
+    CImageOptDlg::Setup setup;
+    setup.command = m_cmd.get();
+    setup.scanMonitorSupported = m_caps.scanMonitor;
+    setup.output.testTabAvailable = m_caps.readTests;
+    setup.output.qualityInspection = m_caps.incCqp;
+    setup.output.extendedTestLayout = m_caps.serialTest;
+    m_imagePanel = new CImageOptDlg(this, setup);
+    if (!m_imagePanelShown) m_imagePanel->OnPageLeave();
+}
+
+void CDeviceMainDlg::CloseImagePanel() {
+    // Later temporary settings find no panel and are dropped.
+    CImageOptDlg* panel = m_imagePanel;
+    m_imagePanel = nullptr;
+    if (panel) panel->Close();
 }
 
 wxString CDeviceMainDlg::TileText() const {
@@ -348,9 +371,8 @@ void CDeviceMainDlg::RecalcLayout() {
     in.view = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
     in.fullScreen = m_fullScreenWindow != nullptr;
     in.rfid = m_rfid;
-    // Only RFID readers have their panel yet (the tag panel); otherwise the
-    // image panel's place stays empty and the page takes the width.
-    in.imagePanelShown = m_tagPanel != nullptr;
+    // An RFID reader's tag panel takes the image panel's place.
+    in.imagePanelShown = m_tagPanel != nullptr || (m_imagePanel && m_imagePanelShown);
     in.libraryPresent = false;
     in.hasLibraryView = false;
     in.hasQuickPane = in.hasQuickRight = false;
@@ -368,6 +390,8 @@ void CDeviceMainDlg::RecalcLayout() {
         m_tagPanel->PanelWindow()->Show(shown.imagePanel);
         Place(m_tagPanel->PanelWindow(), m_layout.imagePanel);
     }
+    if (m_imagePanel) m_imagePanel->Show(shown.imagePanel);
+    Place(m_imagePanel, m_layout.imagePanel);
     Place(m_tile, m_layout.tile);
     Place(m_leftPane, m_layout.leftPane);
     Place(m_firstStrip, m_layout.firstStrip);
@@ -412,8 +436,16 @@ void CDeviceMainDlg::RepaintImageView() {}
 int CDeviceMainDlg::ShowImagePanel(bool shown) {
     if (m_rfid || m_imagePanelShown == shown) return 1;
     m_imagePanelShown = shown;
-    // The image panel comes with its own subsystem: nothing to show yet.
-    return 0;
+    if (m_imagePanel) {
+        // Held commands go out once the image page is shown again.
+        if (shown)
+            m_imagePanel->OnPageEnter();
+        else
+            m_imagePanel->OnPageLeave();
+        m_worker.Wake();
+    }
+    RecalcLayout();
+    return 1;
 }
 
 void CDeviceMainDlg::EnablePanes(bool enable, bool) {
@@ -425,6 +457,7 @@ void CDeviceMainDlg::EnablePanes(bool enable, bool) {
 
 bool CDeviceMainDlg::OnPageEnter() {
     if (m_rightPane) m_rightPane->OnPageEnter();
+    if (m_imagePanel && m_imagePanelShown) m_imagePanel->OnPageEnter();
     return true;
 }
 
@@ -711,8 +744,17 @@ void CDeviceMainDlg::RunRequest(DeviceRequest request) {
 
 void CDeviceMainDlg::QueueCommand(const wxString& text) { QueueLiveCommand(text); }
 
+size_t CDeviceMainDlg::LiveCommandsSent() const {
+    return m_liveSent.load() + (m_imagePanel ? m_imagePanel->CommandsSent() : 0);
+}
+
 void CDeviceMainDlg::QueueLiveCommand(const wxString& text) {
     if (m_liveHeld.load() || !m_online) return;
+    if (m_imagePanel) {
+        m_imagePanel->QueueCommand(text);
+        m_worker.Wake();
+        return;
+    }
     {
         std::lock_guard<std::mutex> guard(m_liveLock);
         m_live.push_back(text);
@@ -721,6 +763,10 @@ void CDeviceMainDlg::QueueLiveCommand(const wxString& text) {
 }
 
 bool CDeviceMainDlg::PollImagePanel() {
+    if (CImageOptDlg* panel = m_imagePanel) {
+        panel->PollDevice();
+        return panel->LastStepWorked();
+    }
     wxString text;
     {
         std::lock_guard<std::mutex> guard(m_liveLock);
@@ -771,6 +817,7 @@ bool CDeviceMainDlg::OnPageLeave() {
     m_abort = 1;
     m_liveHeld = true;
     if (m_rightPane) m_rightPane->OnPageLeave();
+    if (m_imagePanel) m_imagePanel->OnPageLeave();
     if (m_cmd->Connection()) m_cmd->Connection()->SetAbort(true);
     m_worker.Stop();
     return true;

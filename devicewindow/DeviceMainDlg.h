@@ -21,6 +21,7 @@
 
 class CCmdNameXmlInfo;
 class CCmdSearchDlg;
+class CImageOptDlg;
 class CDeviceInfo;
 class CDeviceLogDlg;
 class CPrivateMessageEvent;
@@ -128,7 +129,9 @@ public:
     const DeviceMainLayout& LastLayout() const { return m_layout; }
     const DeviceMainSizes& Sizes() const { return m_sizes; }
     // Live commands sent by the worker so far.
-    size_t LiveCommandsSent() const { return m_liveSent.load(); }
+    size_t LiveCommandsSent() const;
+    // The image panel of the settings views (null for RFID readers).
+    CImageOptDlg* ImagePanel() const { return m_imagePanel; }
 
 private:
     struct Session;
@@ -136,6 +139,8 @@ private:
 
     void CreatePanes();
     void ShowDeviceLog();
+    void CreateImagePanel();
+    void CloseImagePanel();
     void BuildFirstStrip();
     void BuildSecondStrip();
     void StyleStrip(CSkinButtonsStatic* strip, int left, int middle, int right);
@@ -184,6 +189,7 @@ private:
     CCmdSearchDlg* m_search = nullptr;
     CDeviceLogDlg* m_logPanel = nullptr;
     ITagPanel* m_tagPanel = nullptr;  // a child window, online RFID readers only
+    CImageOptDlg* m_imagePanel = nullptr;
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

@@ -424,12 +424,24 @@ def data_format_pictures():
             ["-stroke", WHITE] + big, "close3.png")
 
 
-def rfid_panel():
-    """The clear button of the RFID tag panel (38 x 36): a bin."""
-    convert(canvas(38, 36) + ["-fill", "none", "-stroke", BLUE, "-strokewidth", "2",
-                              "-draw", "line 11,10 27,10", "-draw", "polyline 16,10 16,7 22,7 22,10",
-                              "-draw", "polyline 13,13 14,28 24,28 25,13",
-                              "-draw", "line 17,16 17,25", "-draw", "line 21,16 21,25"], "clear0.png")
+def result_panel():
+    # Picture buttons of the decode-result panel, 38 x 35: normal (0) and pressed (1).
+    shapes = {
+        "clear": ["-draw", "line 12,10 26,24", "-draw", "line 26,10 12,24"],
+        "copy": ["-fill", "none", "-draw", "rectangle 10,8 22,22", "-draw", "rectangle 15,13 27,27"],
+        "report": ["-fill", "none", "-draw", "rectangle 11,7 27,28", "-draw", "line 14,13 24,13",
+                   "-draw", "line 14,18 24,18", "-draw", "line 14,23 20,23"],
+        "reset": ["-fill", "none", "-draw", "arc 10,8 28,26 40,320", "-draw", "polyline 24,6 27,10 22,12"],
+        "custom": ["-draw", "line 10,11 28,11", "-draw", "line 10,17 28,17", "-draw", "line 10,23 28,23",
+                   "-fill", BLUE, "-draw", "rectangle 13,9 16,13", "-draw", "rectangle 21,15 24,19",
+                   "-draw", "rectangle 15,21 18,25"],
+    }
+    for name, draw in shapes.items():
+        for state, (bg, fg) in enumerate(((FACE, GREY_DARK), (GREY, BLUE))):
+            convert(canvas(38, 35, bg) + ["-stroke", fg, "-strokewidth", "2"] + draw, f"{name}{state}.png")
+    # Corners of the panel, 6 x 6.
+    for i, draw in enumerate(("rectangle 0,0 5,0", "rectangle 0,0 5,0", "rectangle 0,5 5,5", "rectangle 0,5 5,5"), 1):
+        convert(canvas(6, 6, FACE) + ["-fill", GREY, "-draw", draw], f"0{i}.png")
 
 
 def main():
@@ -449,7 +461,7 @@ def main():
     led_pictures()
     example_pictures()
     data_format_pictures()
-    rfid_panel()
+    result_panel()
 
 
 if __name__ == "__main__":

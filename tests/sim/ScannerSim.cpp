@@ -78,16 +78,21 @@ std::string NetFrame(uint8_t kind, uint8_t type, std::string_view payload) {
 
 std::string BarcodeItemText(const SimBarcode& code) {
     std::string text;
+    auto grade = [&](const std::string& key, int value) {
+        for (const auto& out : code.leftOutKeys)
+            if (out == key) return;
+        AppendKey(text, key, std::to_string(value));
+    };
     if (code.grades) {
         static const char* const k29158[] = {"cALL", "cDEC", "cCC", "cCM", "cRM", "cFPD", "cFID",
                                              "cVID", "cAN",  "cGN",  "cUEC", "cPGH", "cPGV", "cMR"};
-        for (int i = 0; i < 14; ++i) AppendKey(text, std::string("BQ29158_") + k29158[i], std::to_string(i));
+        for (int i = 0; i < 14; ++i) grade(std::string("BQ29158_") + k29158[i], i);
         static const char* const k15415[] = {"cALL", "cDEC", "cSC", "cMOD", "cRM", "cFPD", "cFID",
                                              "cVID", "cAN",  "cGN", "cUEC", "cPGH", "cPGV"};
-        for (int i = 0; i < 13; ++i) AppendKey(text, std::string("BQ15415_") + k15415[i], std::to_string(10 + i));
+        for (int i = 0; i < 13; ++i) grade(std::string("BQ15415_") + k15415[i], 10 + i);
         static const char* const k15416[] = {"cALL", "cDEC", "cEDGE", "cSC", "cMINR",
                                              "cMINE", "cMOD", "cQZ",  "cDCE", "cDEF"};
-        for (int i = 0; i < 10; ++i) AppendKey(text, std::string("BQ15416_") + k15416[i], std::to_string(20 + i));
+        for (int i = 0; i < 10; ++i) grade(std::string("BQ15416_") + k15416[i], 20 + i);
     }
     AppendKey(text, "Barcode Symbology ID", std::to_string(code.symbology));
     AppendKey(text, "Barcode PPM", std::to_string(code.ppm));
@@ -386,7 +391,13 @@ void ScannerSim::StopTcp() {
 void ScannerSim::Record(const std::string& frame) {
     std::lock_guard<std::mutex> lock(lock_);
     frames_.push_back(frame);
+    frameTimes_.push_back(std::chrono::steady_clock::now());
     received_.notify_all();
+}
+
+std::vector<std::chrono::steady_clock::time_point> ScannerSim::ReceivedFrameTimes() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return frameTimes_;
 }
 
 std::vector<std::string> ScannerSim::ReceivedFrames() const {
@@ -411,6 +422,7 @@ bool ScannerSim::WaitForFrames(size_t count, int timeoutMs) const {
 void ScannerSim::ClearReceived() {
     std::lock_guard<std::mutex> lock(lock_);
     frames_.clear();
+    frameTimes_.clear();
 }
 
 void ScannerSim::PushBeforeNextReply(std::string bytes) {

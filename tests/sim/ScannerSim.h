@@ -6,6 +6,7 @@
 // pushes data on request, and can split, delay or drop replies and go away and
 // come back. Every request frame it received is recorded.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,7 @@ struct SimBarcode {
     int ai = -1;
     std::string time = "12";
     bool grades = true;     // add the three grade blocks
+    std::vector<std::string> leftOutKeys;  // grade keys left out ("BQ15416_cQZ")
 };
 std::string BarcodeItemText(const SimBarcode& code);
 // Own-results payload: "Total Barcode Length"/"Total Barcode Data" and 0x10 0x21 items.
@@ -131,6 +133,8 @@ public:
 
     // Request frames received so far (all links), oldest first.
     std::vector<std::string> ReceivedFrames() const;
+    // When each received frame arrived, in the same order.
+    std::vector<std::chrono::steady_clock::time_point> ReceivedFrameTimes() const;
     bool WaitForFrames(size_t count, int timeoutMs) const;
     void ClearReceived();
 
@@ -159,6 +163,7 @@ private:
     mutable std::mutex lock_;
     mutable std::condition_variable received_;
     std::vector<std::string> frames_;
+    std::vector<std::chrono::steady_clock::time_point> frameTimes_;
     std::vector<std::string> logActs_;
     std::string pushBeforeReply_;
     std::vector<std::string> storedPieces_;

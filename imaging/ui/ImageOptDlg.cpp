@@ -1,0 +1,350 @@
+#include "imaging/ui/ImageOptDlg.h"
+
+#include "connection/SaveCfg.h"
+#include "imaging/ui/DataParseDlg.h"
+#include "imaging/ui/ImageOutPutDlg.h"
+#include "pages/CmdNameXmlInfo.h"
+#include "pages/PageMntXmlInfo.h"
+#include "platform/Tick.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/LayoutMetrics.h"
+#include "shell/widgets/PrivateMessages.h"
+
+namespace {
+
+// Never 0, which stands for "not yet".
+uint32_t Now() {
+    const uint32_t t = platform::GetTickMs();
+    return t == 0 ? 1 : t;
+}
+
+const wchar_t* const kItemNames[] = {L"CADATP", L"CADABT", L"CADALF", L"CADARG", L"CADDTP", L"CADDBT", L"CADDLF",
+                                     L"CADDRG", L"CADTOP", L"CADBOT", L"CADLEF", L"CADRIG", L"IMGROI", L"SCNMOD",
+                                     L"NGRENA", L"NGRSET", L"FOCAUT", L"TSUENA", L"TSUSET"};
+
+// A whole address: "10.0.0.1" is not the device "10.0.0.12".
+bool SameAddress(const wxString& owner, const wxString& device) {
+    return !owner.empty() && !device.empty() && owner.Strip(wxString::both) == device.Strip(wxString::both);
+}
+
+}  // namespace
+
+CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
+    : CHalvorBasePage(parent, kTemplate), m_setup(setup), m_cmd(setup.command) {
+    SetBackgroundColour(wxColour(217, 217, 217));
+    m_outputHeight = ScaleToScreen(230, g_screenWidth);
+    if (m_cmd && m_cmd->GetPageDescription())
+        for (const wchar_t* name : kItemNames) m_items.emplace_back(name, m_cmd->GetPageDescription()->FindCommand(name));
+    const DeviceRecord* record = m_cmd ? m_cmd->GetDeviceRecord() : nullptr;
+    OutPutSettings output = setup.output;
+    output.connectionType = record ? record->connectionType : -1;
+    if (record && record->connectionType == kConnectionNetwork) {
+        m_deviceAddress = wxString(record->netInfo.ipAddress);
+        output.dataOnlyList = record->netInfo.tranCode == 1;
+    }
+    if (m_cmd) output.statisticsAvailable = m_cmd->StatisticsSupported();
+    // Stand-ins until the image view and the thumbnail strip arrive: the places
+    // they take in the panel.
+    m_view = new wxPanel(this, ID_IMAGE_VIEW);
+    m_view->SetBackgroundColour(wxColour(128, 128, 128));
+    m_strip = new wxPanel(this, ID_THUMB_STRIP);
+    m_strip->SetBackgroundColour(wxColour(236, 236, 236));
+    m_symbologies.Load();
+    RowContext rows;
+    rows.symbologies = &m_symbologies;
+    m_output = new CImageOutPutDlg(this, output, rows, this, [this] { ClearImages(); });
+    if (m_setup.statisticsMode) {
+        m_strip->Hide();
+        m_output->Hide();
+    }
+    Bind(wxEVT_PRIVATE_MESSAGE, &CImageOptDlg::OnPrivateMessage, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        RecalcLayout();
+        e.Skip();
+    });
+}
+
+CImageOptDlg::~CImageOptDlg() { m_closed = 1; }
+
+CCmdNameXmlInfo* CImageOptDlg::SettingItem(const wxString& name) const {
+    for (const auto& [n, item] : m_items)
+        if (n == name) return item;
+    return nullptr;
+}
+
+// ----------------------------------------------------------------------------- queue
+
+void CImageOptDlg::QueueCommand(const wxString& text) {
+    if (m_closed.load()) return;
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_queue.push_back(text);
+}
+
+wxString CImageOptDlg::PopCommand() {
+    if (m_pageLeft.load() || m_closed.load()) return wxString();
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    if (m_queue.empty()) return wxString();
+    wxString text = m_queue.front();
+    m_queue.pop_front();
+    return text;
+}
+
+int CImageOptDlg::QueueCounterReset() {
+    QueueCommand(wxT("DBGCNC"));
+    return 1;
+}
+
+// ----------------------------------------------------------------------------- poll step
+
+int CImageOptDlg::PollDevice() {
+    m_worked = false;
+    if (m_lastRequestTick.load() == 0) m_lastRequestTick = Now();
+    if (!m_aimAsked.load() && m_cmd) {
+        m_aimAsked = 1;
+        std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
+        m_cmd->QueryAmlPosition();
+    }
+    CheckScanMonitor();
+    if (m_deferredCounterRead.load()) ReadStatistics();
+    wxString text = PopCommand();
+    if (!text.empty()) {
+        SendQueuedCommand(text);
+        return 0;
+    }
+    PacketList received;
+    ReadDecodeResults(received);
+    text = PopCommand();
+    if (!text.empty()) SendQueuedCommand(text);
+    return 0;
+}
+
+void CImageOptDlg::SendQueuedCommand(const wxString& text) {
+    if (!m_cmd || text.empty()) return;
+    PacketList before, after;
+    int n = 0;
+    bool got = false;
+    std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
+    const ReplyItem* items =
+        m_cmd->SendCommandWithData(text.wc_str(), L"", &before, &after, &n, &got, 20000);
+    ++m_sent;
+    m_worked = true;
+    if (got && items && n > 0 && text.Contains(wxT("IMGROI")))
+        m_cmd->UpdateImageRoi(wxT("IMGROI"), wxString(items[0].ValueText()), true);
+    ShowDecodeResults(before, false);
+    ShowDecodeResults(after, false);
+}
+
+void CImageOptDlg::SendCommandNow(const wxString& text) {
+    if (!m_cmd || text.empty()) return;
+    int n = 0;
+    bool got = false;
+    std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
+    m_cmd->SendCommand(text.wc_str(), L"", &n, &got, false);
+}
+
+int CImageOptDlg::CheckScanMonitor() {
+    if (!m_scanMonitorOn.load()) return 0;
+    if (!m_scanQuerySupported.load()) return 1;
+    if (!m_cmd || !m_cmd->Connection()) {
+        m_scanQuerySupported = 0;
+        return 1;
+    }
+    const uint32_t now = Now();
+    const uint32_t last = m_lastScanQueryTick.load();
+    if (last == 0) {
+        m_lastScanQueryTick = now;
+        return 0;
+    }
+    if (now - last < kScanMonitorSpacingMs) return 0;
+    m_lastScanQueryTick = now;
+    m_worked = true;
+    std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
+    const int32_t previous = m_cmd->SetReadTimeout(2000);
+    int n = 0;
+    bool got = false;
+    const ReplyItem* items = m_cmd->SendCommand(L"SCNMTG", L"*", &n, &got, true);
+    long state = -1;
+    bool answered = items && n > 0;
+    for (int i = 0; answered && i < n; ++i) {
+        if (!items[i].Acked()) answered = false;
+        if (items[i].Named(L"SCNMTG")) wxString(items[i].ValueText()).ToLong(&state);
+    }
+    if (previous > 0) m_cmd->SetReadTimeout(previous);
+    if (!answered) {
+        m_scanQuerySupported = 0;
+        return 1;
+    }
+    m_scanState = int(state);
+    if (state == 0) PostPrivateMessage(this, WM_SCAN_MONITOR_OFF, 0, 0);
+    return 0;
+}
+
+int CImageOptDlg::ReadDecodeResults(PacketList& list) {
+    if (!m_cmd || !m_cmd->Connection() || m_pageLeft.load()) return 0;
+    m_allResultsOwn = 1;
+    std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
+    CQXDeviceDataStream* link = m_cmd->Connection();
+    if (link->ReadIncoming() <= 0) return 0;
+    m_worked = true;
+    list.clear();
+    int binary = 0;
+    uint8_t kind = 0;
+    uint32_t count = 0;
+    if (link->TakeResultPackets(true, &binary, &kind, &count, &list, false)) ShowDecodeResults(list, true);
+    return 0;
+}
+
+void CImageOptDlg::ShowDecodeResults(const PacketList& list, bool withCounters) {
+    if (!m_output) return;
+    for (const DecodeResult* r : list) {
+        if (!r || !SameAddress(r->ownerIp, m_deviceAddress)) m_allResultsOwn = 0;
+        if (r) m_output->AddDecodeResult(*r);
+    }
+    // The grading panel of the configuration window comes with its own work;
+    // the counters follow every batch of results.
+    if (!m_setup.statisticsMode && withCounters && !list.empty()) ReadStatistics();
+}
+
+bool CImageOptDlg::AnyResultFromThisDevice(const PacketList& list) const {
+    if (m_deviceAddress.empty()) return false;
+    for (const DecodeResult* r : list)
+        if (r && SameAddress(r->ownerIp, m_deviceAddress)) return true;
+    return false;
+}
+
+bool CImageOptDlg::ReadStatistics() {
+    CDataParseDlg* page = m_counterPage.load();
+    if (!m_cmd || !page) return false;
+    const uint32_t now = Now();
+    if (m_counterTickSet.load() && now - m_lastCounterTick.load() < kCounterSpacingMs) {
+        m_deferredCounterRead = 1;
+        return false;
+    }
+    m_deferredCounterRead = 0;
+    m_lastCounterTick = now;
+    m_counterTickSet = 1;
+    PacketList before, after;
+    int n = 0;
+    bool got = false;
+    std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
+    const ReplyItem* items = m_cmd->SendCommandWithData(L"#DBGCNT", L"", &before, &after, &n, &got, 5000);
+    m_worked = true;
+    if (!items || n != 1) return false;
+    ReadCounters counters;
+    if (!ParseReadCounters(wxString(items[0].ValueText()), counters)) return false;
+    page->SetCounts(counters.success, counters.total, counters.timeSum);
+    ShowDecodeResults(before, false);
+    ShowDecodeResults(after, false);
+    return true;
+}
+
+// ----------------------------------------------------------------------------- live image and scan monitor
+
+void CImageOptDlg::StartPreview() {
+    m_previewShown = 1;
+    StartScanMonitor();
+    m_live = 1;
+}
+
+void CImageOptDlg::StopPreview() {
+    m_previewShown = 0;
+    m_live = 0;
+    if (m_setup.scanMonitorSupported && m_scanMonitorOn.load()) {
+        QueueCommand(wxT("SCNMTR0"));
+        m_scanMonitorOn = 0;
+    }
+}
+
+void CImageOptDlg::StartScanMonitor() {
+    if (!m_setup.scanMonitorSupported) return;
+    m_scanMonitorOn = 1;
+    m_lastScanQueryTick = 0;
+    QueueCommand(wxT("SCNMTR1"));
+}
+
+void CImageOptDlg::StopScanMonitor() {
+    if (!m_setup.scanMonitorSupported || !m_scanMonitorOn.load()) return;
+    m_scanMonitorOn = 0;
+    SendCommandNow(wxT("SCNMTR0"));
+}
+
+bool CImageOptDlg::IsTriggerButtonMode() const {
+    const CCmdNameXmlInfo* item = SettingItem(wxT("SCNMOD"));
+    if (!item) return false;
+    for (const wchar_t* mode : {L"0", L"4", L"7", L"12", L"17", L"18", L"19"})
+        if (item->m_currentValue == mode) return true;
+    return false;
+}
+
+void CImageOptDlg::ShowTestResultsPage() {
+    if (m_output) m_output->SwitchView(kViewTests, true);
+}
+
+// ----------------------------------------------------------------------------- messages
+
+void CImageOptDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
+    switch (e.GetMessage()) {
+    case WM_STATISTICS_PAGE:
+        m_counterPage = reinterpret_cast<CDataParseDlg*>(e.GetWParam());
+        break;
+    case WM_RESET_COUNTERS:
+        ResetCounters();
+        break;
+    case WM_SCAN_MONITOR_OFF:
+        StopPreview();
+        break;
+    default:
+        e.Skip();
+        break;
+    }
+}
+
+void CImageOptDlg::ResetCounters() {
+    m_counterTickSet = 0;
+    QueueCounterReset();
+    if (CDataParseDlg* page = m_counterPage.load()) page->SetCounts(0, 0, 0);
+    g_statisticsResetRequest = 1;
+}
+
+void CImageOptDlg::ClearImages() { m_view->Refresh(); }
+
+// ----------------------------------------------------------------------------- pages and layout
+
+bool CImageOptDlg::OnPageLeave() {
+    m_pageLeft = 1;
+    ClearImages();
+    return true;
+}
+
+bool CImageOptDlg::OnPageEnter() {
+    m_pageLeft = 0;
+    return true;
+}
+
+void CImageOptDlg::Close() {
+    m_pageLeft = 1;
+    m_closed = 1;
+    if (m_output) m_output->Destroy();
+    m_output = nullptr;
+    Destroy();
+}
+
+void CImageOptDlg::RecalcLayout() {
+    if (!m_view || !m_output) return;
+    const wxSize c = GetClientSize();
+    if (m_fullScreen || m_setup.statisticsMode) {
+        m_view->SetSize(0, 0, c.x, c.y);
+        return;
+    }
+    const int r = m_outputHeight;
+    m_strip->SetSize(0, 0, 160, std::max(0, c.y - r));
+    m_output->SetSize(0, c.y - r + 16, c.x, std::max(0, r - 16));
+    m_view->SetSize(160, 0, std::max(0, c.x - 160), std::max(0, c.y - r));
+}
+
+void CImageOptDlg::SetFullScreen(bool on) {
+    CHalvorBase::SetFullScreen(on);
+    m_strip->Show(!on);
+    if (m_output) m_output->Show(!on);
+    RecalcLayout();
+}

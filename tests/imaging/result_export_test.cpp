@@ -1,0 +1,84 @@
+// Exports of the decode-result panel's tables: workbooks read back by Python's
+// standard library, text files decoded by iconv from the Chinese code page.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/TestEnvironment.h"
+#include "imaging/ResultExport.h"
+#include "imaging/ResultHistory.h"
+#include "platform/FileUtil.h"
+#include "platform/Process.h"
+
+namespace {
+
+std::string RunTool(const std::string& program, const std::vector<std::string>& args) {
+    const std::string out = testenv::MakeTempDir("export-read") + "/out.txt";
+    platform::SpawnOptions options;
+    options.stdoutPath = out;
+    options.extraEnv = {"PYTHONIOENCODING=utf-8"};
+    EXPECT_EQ(platform::RunProcess(program, args, 120000, options), std::optional<int>(0));
+    std::string text;
+    platform::ReadWholeFile(out, text);
+    return text;
+}
+
+std::vector<wxString> Titles(size_t n) {
+    std::vector<wxString> t;
+    for (size_t i = 0; i < n; ++i) t.push_back(wxString::Format(L"列%zu", i));
+    return t;
+}
+
+}  // namespace
+
+TEST(ResultExport, SixtyThousandTestRowsSpanTwoSheets) {
+    OutPutSettings s;
+    CResultHistory h(s);
+    for (int i = 0; i < 60001; ++i) {
+        TestRow row;
+        row.kept = {wxString::Format(wxT("%d"), i), wxT("OK"), wxT("c"), wxT("t"), wxT("r"), wxT("d"), wxT("A")};
+        h.AddTestRows({row});
+    }
+    ASSERT_EQ(h.TestRowList().size(), 60001u * 7);
+    const ExportTable table = ChooseExportTable(h, kViewTests, {}, Titles(7), {}, wxString());
+    const std::string path = testenv::MakeTempDir("xlsx") + "/tests.XLS";
+    ASSERT_TRUE(ExportTableToFile(wxString::FromUTF8(path), table));
+    const std::string text = RunTool("python3", {testenv::SourceDir() + "/tests/shell/read_xlsx.py", path,
+                                             "barcode!A1", "barcode1!A1", "barcode1!A3", "barcode!A60000"});
+    EXPECT_NE(text.find("sheet barcode 60000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("sheet barcode1 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("cell barcode A1 列0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("cell barcode1 A1 列0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("cell barcode1 A3 60000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("cell barcode A60000 59998\n"), std::string::npos) << text;
+}
+
+TEST(ResultExport, TextFileInTheChineseCodePageWithHiddenColumns) {
+    OutPutSettings s;
+    s.connectionType = 2;
+    CResultHistory h(s);
+    for (int r = 0; r < 3; ++r) {
+        std::vector<wxString> row;
+        for (int c = 0; c < 11; ++c) row.push_back(wxString::Format(L"值%d_%d", r, c));
+        h.AddResultRow(row);
+    }
+    std::vector<uint8_t> shown(11, 1);
+    shown[2] = shown[5] = 0;
+    const ExportTable table = ChooseExportTable(h, kViewResults, Titles(11), {}, shown, wxString());
+    const std::string dir = testenv::MakeTempDir("txt");
+    const std::string path = dir + "/codes.csv";
+    ASSERT_TRUE(ExportTableToFile(wxString::FromUTF8(path), table));
+    const std::string decoded = RunTool("iconv", {"-f", "GBK", "-t", "UTF-8", path});
+    EXPECT_EQ(wxString::FromUTF8(decoded), ExportTableText(table));
+    EXPECT_EQ(decoded.find("值0_2"), std::string::npos);
+    EXPECT_EQ(decoded.find("值1_5"), std::string::npos);
+    EXPECT_NE(decoded.find("值2_10\r\n"), std::string::npos);
+    std::istringstream lines(decoded);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "列0    列1    列3    列4    列6    列7    列8    列9    列10\r");
+
+    // A folder that does not exist: the export says so and leaves nothing behind.
+    EXPECT_FALSE(ExportTableToFile(wxString::FromUTF8(dir + "/missing/codes.txt"), table));
+    EXPECT_FALSE(platform::FileExists(dir + "/missing/codes.txt"));
+}

@@ -1,6 +1,7 @@
 // The read of a device when its configuration window opens, against the scanner
 // simulator over a pseudo-terminal ("serial") and TCP ("tcp").
 #include "pages/devicemain/DeviceReader.h"
+#include "pages/JsFunMnt.h"
 
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
@@ -191,6 +192,7 @@ TEST_P(DeviceRead, FullReadAsksInOrderAndRecordsWhatTheDeviceCan) {
     EXPECT_EQ(caps.selfLearningRange, wxT("1-9"));
     EXPECT_TRUE(caps.progressQuery);
     EXPECT_EQ(caps.scriptFunctions, wxT("f1|f2"));
+    EXPECT_EQ(CJsFunMnt::Instance().GetFunctionList(), (std::vector<std::wstring>{L"f1", L"f2"}));
     EXPECT_TRUE(caps.scanMonitor);
     EXPECT_EQ(caps.libraryText, wxT("lib"));
     EXPECT_TRUE(caps.libraryCurrentSettings);

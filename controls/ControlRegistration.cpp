@@ -1,6 +1,7 @@
 #include "controls/ControlRegistration.h"
 
 #include "controls/AssemblyControl.h"
+#include "controls/CompareXmlControl.h"
 #include "controls/CoordControl.h"
 #include "controls/ChoiceControls.h"
 #include "controls/DateTimeControl.h"
@@ -13,8 +14,10 @@
 #include "controls/IPAddressCtrlV4.h"
 #include "controls/ImageControl.h"
 #include "controls/IVDCodeControl.h"
+#include "controls/JsControl.h"
 #include "controls/LCAControl.h"
 #include "controls/LedControl.h"
+#include "controls/LicenseCodeControl.h"
 #include "controls/RangeControls.h"
 #include "pages/ui/CreateObject.h"
 
@@ -39,5 +42,8 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("HEXEDIT"), CEdidHexControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("EDITTOHEX"), CEditToHexControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("IOCSETCONTROL"), CIOCSETControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("COMPAREXML"), CCompareXmlControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("JS"), CJsControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("LICENSECODE"), CLicenseCodeControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();
 }

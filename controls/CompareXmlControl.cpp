@@ -71,7 +71,7 @@ void CCompareXmlDlg::OpenChosenFile(const wxString& path) {
     // A refused file keeps the comparison there is and says which file it was.
     if (!LoadCompareFile(path, m_values)) {
         ShowMessageBox(wxString::Format(
-            TranslateText(wxT("ID_CMP_FILE_ERROR"), wxString(L"不是可以比较的设置文件: %s")), path));
+            TranslateText(wxT("ID_CMP_FILE_ERROR"), wxString(L"不是可以比较的设置文件, 保留原来的比较: %s")), path));
         return;
     }
     m_path->ChangeValue(path);

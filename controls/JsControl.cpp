@@ -157,9 +157,7 @@ void CJsDlg::ExportFile(const wxString& path) {
 wxString CJsDlg::HelpDocumentPath() {
     const CLanguageXmlInfo* language = CLanguageXmlInfo::Active();
     const bool chinese = !language || language->m_languageCode == wxT("cn");
-    wxFileName doc(g_programDir, chinese ? wxT("js_cn.pdf") : wxT("js_en.pdf"));
-    doc.AppendDir(wxT("doc"));
-    return doc.GetFullPath();
+    return ProgramFolder() + wxT("doc") + wxFILE_SEP_PATH + (chinese ? wxT("js_cn.pdf") : wxT("js_en.pdf"));
 }
 
 void CJsDlg::OnHelp() {

@@ -239,6 +239,9 @@ TEST_F(FileScriptLicenceRows, ScriptEditorChecksCommitsImportsAndExports) {
     });
     dlg->OnHelp();
     EXPECT_EQ(opened, wxString::FromUTF8(testenv::ProgramDir()) + wxT("/doc/js_cn.pdf"));
+    // Both documents are installed beside the program.
+    for (const char* doc : {"/doc/js_cn.pdf", "/doc/js_en.pdf"})
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(testenv::BuildProgramDir() + doc))) << doc;
     ASSERT_EQ(ui_.Messages().size(), 4u);
     EXPECT_EQ(ui_.Messages()[3].text, wxString(L"打开帮助文件失败!"));
     EXPECT_TRUE(pagetest::SaveScreenshot(page, wxT("script_row.png")).IsOk());

@@ -226,6 +226,7 @@ TEST_P(DeviceRead, FewerCapabilitiesAskLessAndAddNoRecords) {
     sim_.Engine().SetCommand(Row("IMGGBD", "8", "", "", sim::SimCommand::ReadOnly));
     sim_.Engine().SetCommand(Row("INTERF", "3", "3", "0-5"));
     sim_.Engine().SetCommand(Row("SCNMOD", "0", "0", "0|1|2"));
+    sim_.Engine().RemoveCommand("SCRDAT");  // no device script
     // Two items where one is asked for record nothing.
     sim_.Engine().SetCommand(Row("ILLTYP", "2", "", "", sim::SimCommand::ReadOnly));
     sim_.SetRawHandler(Replace("@ILLTYP*;", [](const std::string&) {

@@ -14,8 +14,9 @@
 
 #include <wx/ffile.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -116,6 +117,7 @@ void CJsDlg::OnImport() {
 
 void CJsDlg::ImportFile(const wxString& path) {
     m_editor->Clear();
+    wxLogNull quiet;  // a file that cannot be read leaves the editor empty without a word
     wxFFile file(path, wxT("rb"));
     if (!file.IsOpened()) return;
     const wxFileOffset length = file.Length();
@@ -142,6 +144,7 @@ void CJsDlg::ExportFile(const wxString& path) {
                                               wxString(L"脚本中有字符无法保存到文件中，将写为\"?\"。仍要导出吗?")),
                                 MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
+    wxLogNull quiet;  // a failure is reported below, naming the file
     wxFile out;
     const wxString temp = path + wxT(".part");
     bool ok = out.Create(temp, true) && out.Write(bytes.data(), bytes.size()) == bytes.size();

@@ -19,13 +19,14 @@ wxColour FromColorRef(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (
 
 // ---- the list
 
-CCompareList::CCompareList(wxWindow* parent, wxWindowID id)
+CCompareList::CCompareList(wxWindow* parent, wxWindowID id, const wxString& valueCaption)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES) {
     EnableCheckBoxes(true);
     const wxString captions[] = {
         TranslateText(wxT("ID_CMP_ALL"), wxString(L"全部")), TranslateText(wxT("ID_CMP_CMD"), wxString(L"命令")),
-        TranslateText(wxT("ID_CMP_DEFAULT"), wxString(L"默认")), TranslateText(wxT("ID_CMP_CURRENT"), wxString(L"当前"))};
+        valueCaption.empty() ? TranslateText(wxT("ID_CMP_DEFAULT"), wxString(L"默认")) : valueCaption,
+        TranslateText(wxT("ID_CMP_CURRENT"), wxString(L"当前"))};
     const int widths[] = {100, 300, 120, 120};
     for (int i = 0; i < 4; ++i) AppendColumn(captions[i], wxLIST_FORMAT_LEFT, widths[i]);
     m_differ.SetBackgroundColour(FromColorRef(kCompareDifferColour));
@@ -151,17 +152,20 @@ bool CCompareDefaultControl::Create() {
     return true;
 }
 
-void CCompareDefaultControl::Layout(const RowRect& rect) {
-    wxWindow* page = GetPage();
+void LayoutDialogToPageBottom(CControlBase& row, wxWindow* dialog, const RowRect& rect, int indent) {
+    wxWindow* page = row.GetPage();
     if (!page) return;
     RowRect client{0, 0, page->GetClientSize().x, page->GetClientSize().y};
-    RowRect row = GetRowRect();
+    RowRect box = row.GetRowRect();
     if (!rect.IsEmpty()) {
         client.left = rect.left;
         client.right = rect.right;
-        row.left = rect.left;
-        SetRowRect(row);
+        box.left = rect.left;
+        row.SetRowRect(box);
     }
-    PlaceWindow(m_dialog.get(), {row.left, row.top + GetRowPosition(), client.right - client.left,
-                                 client.bottom - client.top - GetRowPosition()});
+    CControlBase::PlaceWindow(dialog, {box.left + indent, box.top + row.GetRowPosition(),
+                                       client.right - client.left - indent,
+                                       client.bottom - client.top - row.GetRowPosition()});
 }
+
+void CCompareDefaultControl::Layout(const RowRect& rect) { LayoutDialogToPageBottom(*this, m_dialog.get(), rect, 0); }

@@ -17,10 +17,11 @@ class CCancelButton;
 class wxCheckBox;
 
 // A virtual report list with a check box in every row; only the two value
-// columns are coloured.
+// columns are coloured. The first value column is captioned `valueCaption`
+// (the default value's caption when empty).
 class CCompareList : public wxListCtrl {
 public:
-    CCompareList(wxWindow* parent, wxWindowID id);
+    CCompareList(wxWindow* parent, wxWindowID id, const wxString& valueCaption = wxString());
     // Replaces the rows; every row ticked when `tickAll`.
     void SetRows(std::vector<CompareRow> rows, bool tickAll);
     void TickAll(bool ticked);
@@ -69,6 +70,10 @@ private:
     CCancelButton* m_clone;
     CCompareList* m_list;
 };
+
+// Places a row's embedded dialog from the row's top (and `indent` pixels in) down
+// to the bottom of the page. A given rectangle sets the row's left and right edges.
+void LayoutDialogToPageBottom(CControlBase& row, wxWindow* dialog, const RowRect& rect, int indent);
 
 class CCompareDefaultControl : public CControlBase {
 public:

@@ -2,6 +2,7 @@
 
 #include "controls/AssemblyControl.h"
 #include "controls/ButtonControls.h"
+#include "controls/CompareXmlControl.h"
 #include "controls/CoordControl.h"
 #include "controls/ChoiceControls.h"
 #include "controls/CodeTableControls.h"
@@ -21,6 +22,10 @@
 #include "controls/OcrControls.h"
 #include "controls/OrderedListControls.h"
 #include "controls/OutputSortControl.h"
+#include "controls/JsControl.h"
+#include "controls/LCAControl.h"
+#include "controls/LedControl.h"
+#include "controls/LicenseCodeControl.h"
 #include "controls/RangeControls.h"
 #include "pages/ui/CreateObject.h"
 
@@ -51,6 +56,9 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("CODEMULTI"), CCodeMultiControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("AREA"), CImgroiControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("BARCODEOUTPUTSORT"), CBarcodeOutputSortControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("COMPAREXML"), CCompareXmlControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("JS"), CJsControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("LICENSECODE"), CLicenseCodeControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();
     InstallComboDeviceTasks();
     RegisterOcrControls();

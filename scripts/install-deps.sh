@@ -14,6 +14,7 @@ packages=(
   libudev-dev
   libcairo2-dev libpango1.0-dev
   libzip-dev
+  duktape-dev
   7zip
   fonts-noto-cjk fonts-dejavu-core
   libfreetype-dev libfontconfig-dev

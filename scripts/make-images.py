@@ -45,6 +45,15 @@ def rounded(w, h, fill, stroke=None, radius=4, name=None, width=1):
     convert(args, name)
 
 
+def help_button():
+    # The script editor's help button: a question mark in a ring, at rest and hovered.
+    for name, colour in (("help1.png", GREY_DARK), ("help.png", BLUE)):
+        convert(canvas(22, 22) + ["-fill", "none", "-stroke", colour, "-strokewidth", "2",
+                                  "-draw", "circle 11,11 11,2", "-stroke", "none", "-fill", colour,
+                                  "-font", FONT, "-pointsize", "13", "-gravity", "center",
+                                  "-annotate", "+0+0", "?"], name)
+
+
 def faces():
     # Picture buttons: corners of 6 x 4 kept, the rest stretched.
     rounded(40, 24, WHITE, "#B4B4B4", 4, "btn_normal.png")
@@ -447,6 +456,7 @@ def result_panel():
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
+    help_button()
     sliders()
     spin()
     tool_strips()

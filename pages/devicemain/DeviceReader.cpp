@@ -2,6 +2,7 @@
 
 #include "connection/DeviceInfo.h"
 #include "pages/DeviceCmdNameMntXmlInfo.h"
+#include "pages/JsFunMnt.h"
 #include "pages/PageMntXmlInfo.h"
 #include "shell/Parse.h"
 
@@ -196,6 +197,7 @@ bool CDeviceReader::ReadDeviceExtras() {
     if (m_caps.scripts) {
         if (m_cmd.QueryValue(wxT("SCRQFN"), wxT("*"), value, &got, wxT("@"), true)) m_caps.scriptFunctions = value;
         if (!got) return Fail(2, wxT("+++++++++ SCRQFN fail  ++++++++"), true);
+        CJsFunMnt::Instance().SetFunctionList(m_caps.scriptFunctions);
     }
     m_caps.scanMonitor = m_cmd.QueryValue(wxT("SCNMTR"), wxT("*"), value, &got, wxT("#"), true);
     if (!got) return Fail(2, wxT("+++++++++ SCNMTR fail  ++++++++"), true);

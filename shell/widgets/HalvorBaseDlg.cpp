@@ -25,6 +25,8 @@ void CHalvorBase::SetDocumentOpener(std::function<bool(const wxString&)> opener)
     DocumentOpener() = std::move(opener);
 }
 
+bool CHalvorBase::OpenDocument(const wxString& path) { return DocumentOpener()(path); }
+
 CHalvorBase::CHalvorBase(wxWindow* self) : m_self(self) {
     // One watch serves every dialog, so one resume raises the flag once.
     static bool started = [] {

@@ -48,6 +48,8 @@ public:
 
     // How documents are opened (tests put their own opener in place).
     static void SetDocumentOpener(std::function<bool(const wxString&)> opener);
+    // Opens a document with the opener; false when it could not be opened.
+    static bool OpenDocument(const wxString& path);
 
 protected:
     // Installs the base's handlers on the window (called by the two bases).

@@ -1,6 +1,7 @@
 // The read of a device when its configuration window opens, against the scanner
 // simulator over a pseudo-terminal ("serial") and TCP ("tcp").
 #include "pages/devicemain/DeviceReader.h"
+#include "pages/JsFunMnt.h"
 
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
@@ -191,6 +192,7 @@ TEST_P(DeviceRead, FullReadAsksInOrderAndRecordsWhatTheDeviceCan) {
     EXPECT_EQ(caps.selfLearningRange, wxT("1-9"));
     EXPECT_TRUE(caps.progressQuery);
     EXPECT_EQ(caps.scriptFunctions, wxT("f1|f2"));
+    EXPECT_EQ(CJsFunMnt::Instance().GetFunctionList(), (std::vector<std::wstring>{L"f1", L"f2"}));
     EXPECT_TRUE(caps.scanMonitor);
     EXPECT_EQ(caps.libraryText, wxT("lib"));
     EXPECT_TRUE(caps.libraryCurrentSettings);
@@ -224,6 +226,7 @@ TEST_P(DeviceRead, FewerCapabilitiesAskLessAndAddNoRecords) {
     sim_.Engine().SetCommand(Row("IMGGBD", "8", "", "", sim::SimCommand::ReadOnly));
     sim_.Engine().SetCommand(Row("INTERF", "3", "3", "0-5"));
     sim_.Engine().SetCommand(Row("SCNMOD", "0", "0", "0|1|2"));
+    sim_.Engine().RemoveCommand("SCRDAT");  // no device script
     // Two items where one is asked for record nothing.
     sim_.Engine().SetCommand(Row("ILLTYP", "2", "", "", sim::SimCommand::ReadOnly));
     sim_.SetRawHandler(Replace("@ILLTYP*;", [](const std::string&) {

@@ -82,7 +82,8 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
                                                     wxT("RADIOGROUP"), wxT("IVDCODE"), wxT("COORD"),
                                                     wxT("LCA"), wxT("IMAGE"), wxT("BUTTON"),
                                                     wxT("BUTTONGETTEXT"), wxT("BUTTONUPDATE"), wxT("DEFCMD"),
-                                                    wxT("COMPAREDEFAULT"), wxT("BUTTONGROUP")};
+                                                    wxT("COMPAREDEFAULT"), wxT("BUTTONGROUP"), wxT("COMPAREXML"),
+                                                    wxT("JS"), wxT("LICENSECODE")};
                 if (std::find(std::begin(kNoLabel), std::end(kNoLabel), item->m_controlType) != std::end(kNoLabel))
                     continue;
                 ASSERT_NE(row->GetLabel(), nullptr);

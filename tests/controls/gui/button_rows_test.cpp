@@ -9,12 +9,9 @@
 #include "controls/CompareDefaultControl.h"
 #include <wx/checkbox.h>
 #include "controls/model/ChoiceRules.h"
-#include "platform/Tick.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/SkinButtons.h"
 
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -54,17 +51,8 @@ protected:
                            "</CommandName><ControlType>COMPAREDEFAULT</ControlType></Command></GroupName></Page>");
         ReadDevice("button_rows.xml");
         page_ = OpenPage(wxT("Buttons"));
-        worker_ = std::thread([this] {
-            while (!stop_.load()) {
-                if (!cfg_->RunPendingWait()) platform::SleepMs(1);
-            }
-        });
+        StartWorker();
         sim_.ClearReceived();
-    }
-    void TearDown() override {
-        stop_ = true;
-        if (worker_.joinable()) worker_.join();
-        pagetest::DevicePages::TearDown();
     }
     bool Sent(const std::string& body) const {
         for (const std::string& b : Bodies())
@@ -74,8 +62,6 @@ protected:
 
     CRecordingUiServices ui_;
     CPageDlg* page_ = nullptr;
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
 };
 
 }  // namespace

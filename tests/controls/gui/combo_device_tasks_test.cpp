@@ -6,14 +6,11 @@
 #include "common/RecordingUiServices.h"
 #include "controls/ComboControls.h"
 #include "controls/model/CadmriMnt.h"
-#include "platform/Tick.h"
 #include "shell/widgets/ComboBoxes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -34,16 +31,8 @@ protected:
         rowpage::WritePage(sim_, "combo_tasks.xml", "Combos", rows);
         ReadDevice("combo_tasks.xml");
         page_ = OpenPage(wxT("Combos"));
-        worker_ = std::thread([this] {
-            while (!stop_.load())
-                if (!cfg_->RunPendingWait()) platform::SleepMs(1);
-        });
+        StartWorker();
         sim_.ClearReceived();
-    }
-    void TearDown() override {
-        stop_ = true;
-        if (worker_.joinable()) worker_.join();
-        pagetest::DevicePages::TearDown();
     }
     // Chooses the entry as the user does: the list's own selection event.
     void Choose(const wxString& command, int index) {
@@ -63,8 +52,6 @@ protected:
 
     CRecordingUiServices ui_;
     CPageDlg* page_ = nullptr;
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
 };
 
 }  // namespace

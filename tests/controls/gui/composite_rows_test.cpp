@@ -10,7 +10,6 @@
 #include "controls/MultipleRegionsDlg.h"
 #include "controls/OrderedListControls.h"
 #include "controls/OutputSortControl.h"
-#include "platform/Tick.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/ComboBoxes.h"
@@ -24,7 +23,6 @@
 #include <wx/textctrl.h>
 
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -61,16 +59,8 @@ protected:
         frame_->Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
             if (e.GetMessage() == kRegionDisplayMessage) frames_.emplace_back(int(e.GetWParam()), int(e.GetLParam()));
         });
-        worker_ = std::thread([this] {
-            while (!stop_.load())
-                if (!cfg_->RunPendingWait()) platform::SleepMs(1);
-        });
+        StartWorker();
         sim_.ClearReceived();
-    }
-    void TearDown() override {
-        stop_ = true;
-        if (worker_.joinable()) worker_.join();
-        pagetest::DevicePages::TearDown();
     }
     size_t UndoCount() { return cfg_->UndoList().GetCount(); }
     template <class Row>
@@ -88,8 +78,6 @@ protected:
     CRecordingUiServices ui_;
     CPageDlg* page_ = nullptr;
     std::vector<std::pair<int, int>> frames_;
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
 };
 
 }  // namespace

@@ -15,10 +15,8 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
-#include <atomic>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace {
 
@@ -57,26 +55,19 @@ protected:
             "<ControlType>LICENSECODE</ControlType></Command><Command><CommandName>DLPUPP</CommandName>"
             "<ControlType>LICENSECODE</ControlType></Command></GroupName></Page>");
         ReadDevice("file_script_rows.xml");
-        worker_ = std::thread([this] {
-            while (!stop_.load()) {
-                if (!cfg_->RunPendingWait()) platform::SleepMs(1);
-            }
-        });
+        StartWorker();
         sim_.ClearReceived();
         temp_ = wxFileName::CreateTempFileName(wxT("vendrix-js"));
         wxRemoveFile(temp_);
     }
     void TearDown() override {
-        stop_ = true;
-        if (worker_.joinable()) worker_.join();
+        StopWorker();
         CHalvorBase::SetDocumentOpener([](const wxString&) { return false; });
         if (!temp_.empty()) wxRemoveFile(temp_);
         pagetest::DevicePages::TearDown();
     }
 
     CRecordingUiServices ui_;
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
     wxString temp_;
 };
 

@@ -9,14 +9,11 @@
 #include "dataformat/DataFormatRuleMntDlg.h"
 #include "dataformat/DataFormatWidgets.h"
 #include "dataformat/DataFormatatterDlg.h"
-#include "platform/Tick.h"
 #include "shell/widgets/KeyBoardCtrls.h"
 #include "shell/widgets/SkinButtons.h"
 
 #include <wx/choice.h>
 
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -54,15 +51,7 @@ protected:
             ASSERT_EQ(cfg_->OpenDevice(&record_, 0), 1);
             cfg_->UndoList().SetImagePanel(&queue_);
         }
-        worker_ = std::thread([this] {
-            while (!stop_.load())
-                if (!cfg_->RunPendingWait()) platform::SleepMs(1);
-        });
-    }
-    void TearDown() override {
-        stop_ = true;
-        if (worker_.joinable()) worker_.join();
-        pagetest::DevicePages::TearDown();
+        StartWorker();
     }
     void OpenRulePage(const std::string& current, bool addMode = false) {
         sim::SetDataFormatMode(sim_.Engine(), addMode);
@@ -94,8 +83,6 @@ protected:
     CRecordingUiServices ui_;
     CPageDlg* page_ = nullptr;
     CCmdNameXmlInfo* item_ = nullptr;
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "pages/TransCmdInfo.h"
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/PageDlg.h"
+#include "platform/Tick.h"
 #include "shell/widgets_gui/WidgetTestSupport.h"
 #include "tests/common/ScreenCapture.h"
 #include "sim/ScannerSim.h"
@@ -25,8 +26,11 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -95,6 +99,7 @@ protected:
         ASSERT_TRUE(widgettest::WaitUntil([&] { return frame_->IsShownOnScreen(); }));
     }
     void TearDown() override {
+        StopWorker();
         if (frame_) frame_->Destroy();
         widgettest::Pump(20);
         cfg_.reset();
@@ -119,6 +124,21 @@ protected:
         page->SetSize(setup.initial);
         widgettest::Pump(30);
         return page;
+    }
+    // A worker that serves the command object's pending wait as the configuration
+    // window's does; `poll` is a further step of each pass (true when it worked).
+    void StartWorker(std::function<bool()> poll = {}) {
+        stop_ = false;
+        worker_ = std::thread([this, poll] {
+            while (!stop_.load()) {
+                const bool worked = cfg_->RunPendingWait() | (poll && poll());
+                if (!worked) platform::SleepMs(1);
+            }
+        });
+    }
+    void StopWorker() {
+        stop_ = true;
+        if (worker_.joinable()) worker_.join();
     }
     CCmdNameXmlInfo* Item(const wxString& name) { return cfg_->GetPageDescription()->FindCommand(name); }
     template <class Row>
@@ -147,6 +167,10 @@ protected:
     std::unique_ptr<CSaveCfg> cfg_;
     CTestCommandQueue queue_;
     wxFrame* frame_ = nullptr;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
 };
 
 }  // namespace pagetest

@@ -6,7 +6,6 @@
 
 #include "common/RecordingUiServices.h"
 #include "rfid/ui/RfidControls.h"
-#include "platform/Tick.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/ComboBoxes.h"
 #include "shell/widgets/HexEdit.h"
@@ -17,9 +16,7 @@
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -74,15 +71,11 @@ protected:
         cfg_->SetTagList(&selected_);
         ASSERT_NO_FATAL_FAILURE(ReadDevice("pageinfo_rfid.xml"));
         page_ = OpenPage(wxT("RFID"));
-        worker_ = std::thread([this] {
-            while (!stop_.load())
-                if (!cfg_->RunPendingWait()) platform::SleepMs(1);
-        });
+        StartWorker();
         sim_.ClearReceived();
     }
     void TearDown() override {
-        stop_ = true;
-        if (worker_.joinable()) worker_.join();
+        StopWorker();
         if (page_) page_->DestroyPage();
         if (cfg_) cfg_->SetTagList(nullptr);
         reader_.reset();
@@ -98,8 +91,6 @@ protected:
     std::unique_ptr<sim::RfidReaderSim> reader_;
     SelectedTag selected_;
     CPageDlg* page_ = nullptr;
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
 };
 
 TEST_F(RfidPage, EditsMarkTheirRowsAndTheSaveWritesWhatTheReaderThenHolds) {

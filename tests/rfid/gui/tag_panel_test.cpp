@@ -4,7 +4,6 @@
 #include "PageWindowTestSupport.h"
 
 #include "common/RecordingUiServices.h"
-#include "platform/Tick.h"
 #include "rfid/ui/TagOutPutDlg.h"
 #include "shell/ToolSettings.h"
 #include "shell/dialogs/WaitDlg.h"
@@ -15,10 +14,8 @@
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
-#include <atomic>
 #include <functional>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -57,18 +54,12 @@ protected:
         panel_ = new CTagOutPutDlg(frame_, cfg_.get(), frame_);
         panel_->SetSize(frame_->GetClientSize());
         panel_->RecalcLayout();
-        worker_ = std::thread([this] {
-            while (!stop_.load()) {
-                const bool worked = cfg_->RunPendingWait() | panel_->PollDevice();
-                if (!worked) platform::SleepMs(1);
-            }
-        });
+        StartWorker([this] { return panel_->PollDevice(); });
         widgettest::Pump(20);
         sim_.ClearReceived();
     }
     void TearDown() override {
-        stop_ = true;
-        if (worker_.joinable()) worker_.join();
+        StopWorker();
         if (panel_) panel_->Destroy();
         CTagOutPutDlg::Settings() = saved_;
         reader_.reset();
@@ -88,8 +79,6 @@ protected:
     std::unique_ptr<sim::RfidReaderSim> reader_;
     ToolSettings saved_;
     CTagOutPutDlg* panel_ = nullptr;
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
 };
 
 TEST_F(TagPanel, SyncRunListsTheReadersTagsWithSummedReadsAndLatestValues) {

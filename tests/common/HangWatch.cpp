@@ -14,7 +14,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <execinfo.h>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/syscall.h>
@@ -64,8 +63,9 @@ void DumpAllThreads() {
 }
 
 // What the listener and the watch thread share. The thread is never joined (it
-// runs until the process ends), so it holds its own reference: the listener goes
-// when the test framework is torn down, the state stays.
+// runs until the process ends) and the listener goes when the test framework is
+// torn down, so the state lives as long as the process: one object reached from
+// a global, never destroyed (a child of a death test exits without the thread).
 struct WatchState {
     std::mutex lock;
     std::string name;
@@ -73,7 +73,9 @@ struct WatchState {
     bool running = false;
 };
 
-void Watch(std::shared_ptr<WatchState> state, std::chrono::seconds bound) {
+WatchState* const g_state = new WatchState;
+
+void Watch(WatchState* state, std::chrono::seconds bound) {
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         std::string name;
@@ -99,22 +101,20 @@ public:
         // backtrace() loads its unwinder on first use, which a signal handler must not do.
         void* warm[4];
         backtrace(warm, 4);
-        std::thread(Watch, m_state, bound).detach();
+        std::thread(Watch, g_state, bound).detach();
     }
 
 private:
     void OnTestStart(const ::testing::TestInfo& info) override {
-        std::lock_guard<std::mutex> guard(m_state->lock);
-        m_state->name = std::string(info.test_suite_name()) + "." + info.name();
-        m_state->started = Clock::now();
-        m_state->running = true;
+        std::lock_guard<std::mutex> guard(g_state->lock);
+        g_state->name = std::string(info.test_suite_name()) + "." + info.name();
+        g_state->started = Clock::now();
+        g_state->running = true;
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        std::lock_guard<std::mutex> guard(m_state->lock);
-        m_state->running = false;
+        std::lock_guard<std::mutex> guard(g_state->lock);
+        g_state->running = false;
     }
-
-    std::shared_ptr<WatchState> m_state = std::make_shared<WatchState>();
 };
 
 }  // namespace

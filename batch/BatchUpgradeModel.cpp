@@ -64,20 +64,18 @@ wxString TrimReplyValue(const wxString& text) {
 
 // ------------------------------------------------------------------ enumeration job
 
+// Both signal while they hold the lock: once Run has seen the stop it returns and
+// the pool deletes the job, so nothing of it may be touched after the unlock.
 void CEnumDeviceJob::Wake(bool rescan) {
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_wake = true;
-        if (rescan) m_rescan = true;
-    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_wake = true;
+    if (rescan) m_rescan = true;
     m_signal.notify_all();
 }
 
 void CEnumDeviceJob::Stop() {
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_stop = true;
-    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_stop = true;
     m_signal.notify_all();
 }
 

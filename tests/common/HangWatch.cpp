@@ -121,6 +121,11 @@ private:
 
 // VENDRIX_TEST_HANG_SECONDS overrides the bound; 0 turns the watch off.
 void InstallHangWatch() {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer lets no child of a process with threads start threads of its
+    // own, and some tests fork children that do: its build runs without the watch.
+    return;
+#endif
     long seconds = 240;  // CTest ends a test at 300 s
     if (const char* text = std::getenv("VENDRIX_TEST_HANG_SECONDS")) seconds = std::strtol(text, nullptr, 10);
     if (seconds <= 0) return;

@@ -6,6 +6,7 @@
 #include "batch/BatchWriteModels.h"
 #include "connection/OutSaveCmdMnt.h"
 #include "connection/QXDataStreamMnt.h"
+#include "bench/BenchFolders.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "sim/ScannerSim.h"
@@ -25,12 +26,7 @@ constexpr int kFirstPort = 40;
 
 struct Devices {
     Devices() {
-        char pattern[] = "/tmp/vendrix-bench-XXXXXX";
-        root = ::mkdtemp(pattern);
-        platform::SetProgramDir(root + "/program");
-        platform::SetSettingsDir(root + "/settings");
-        platform::MakeDirectories(root + "/program/Config");
-        platform::MakeDirectories(root + "/settings");
+        root = benchfolders::PrepareProgramFolders();
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Main</Value>"
                           "<GroupName><Value>G</Value>";
         for (const char* name : {"ILLBRT", "BEPFQ1", "TXA001", "TXB001", "TXC001"})

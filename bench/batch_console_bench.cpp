@@ -9,6 +9,7 @@
 #include "batch/CommandCenter.h"
 #include "batch/DeviceLog.h"
 #include "connection/SaveCfg.h"
+#include "bench/BenchFolders.h"
 #include "platform/Process.h"
 #include "sim/ScannerSim.h"
 
@@ -17,16 +18,10 @@
 
 namespace {
 
-std::string TempDir() {
-    char pattern[] = "/tmp/vendrix-bench-XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    return dir ? dir : "/tmp";
-}
-
 // Bursts of 100 pushed results (about 3 kB) read and logged by the console.
 void BM_ConsoleUnaskedFlood(benchmark::State& state) {
     wxInitializer init;
-    const std::string dir = TempDir();
+    const std::string dir = benchfolders::MakeTemporary();
     const std::string ini = dir + "/QxDataStream.ini";
     ::setenv("QXDS_INI", ini.c_str(), 1);
     sim::ScannerSim sim;
@@ -86,7 +81,7 @@ BENCHMARK(BM_DeviceLog100000Entries)->Unit(benchmark::kMillisecond);
 // Saving 100000 stored lines in the OEM code page.
 void BM_DeviceLogSave100000Lines(benchmark::State& state) {
     wxInitializer init;
-    const std::string path = TempDir() + "/device.log";
+    const std::string path = benchfolders::MakeTemporary() + "/device.log";
     CDeviceLogStore store;
     for (int i = 0; i < 100000; ++i)
         store.Add(wxString::FromUTF8("2026-01-01_00:00:00\t错误\tsensor temperature 41 C, frame 1234567\r\n"));

@@ -7,6 +7,7 @@
 #include "batch/BatchUpgradeModel.h"
 #include "connection/DeviceMnt.h"
 #include "devices/NetUpgradeList.h"
+#include "bench/BenchFolders.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -29,12 +30,7 @@ constexpr int kFirstPort = 60;
 
 struct Devices {
     Devices() {
-        char pattern[] = "/tmp/vendrix-bench-XXXXXX";
-        root = ::mkdtemp(pattern);
-        platform::SetProgramDir(root + "/program");
-        platform::SetSettingsDir(root + "/settings");
-        platform::MakeDirectories(root + "/program/Config");
-        platform::MakeDirectories(root + "/settings");
+        root = benchfolders::PrepareProgramFolders();
         CDeviceMnt::Instance()->Load(wxString::FromUTF8(VENDRIX_SOURCE_DIR "/Config/devicesinfo.xml"), wxT("cn"));
         const std::string generator = VENDRIX_SOURCE_DIR "/tests/devicelink/firmware";
         const std::string code = "import sys; sys.path.insert(0, '" + generator +

@@ -1,0 +1,49 @@
+#pragma once
+// Region, toolbar and label-chooser rules of the image panel without windows: the
+// auto-crop square from the device's answer, the region of interest from the area
+// overlay's edges, the values that dragged rectangles write, the width and place of
+// the floating image toolbar and the check rules of the label-item chooser.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <wx/string.h>
+
+struct RegionRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct AutoCropSquare {
+    bool supported = false;
+    int halfSize = 0, centreX = 0, centreY = 0;
+};
+// From the ACK items (name, value) of "ACDAUT*,RAN*": ACDAUT gives the half size,
+// ACDRAN the centre as "<x>W<y>H"; supported when both counted.
+AutoCropSquare ReadAutoCropAnswer(const std::vector<std::pair<wxString, wxString>>& ackItems);
+// The overlay of the square; false when it is not shown.
+bool AutoCropRect(const AutoCropSquare& square, int imageWidth, int imageHeight, RegionRect& rect);
+
+struct ImageRoiInput {
+    int width = 0, height = 0;        // image size
+    int originX = 0, originY = 0;     // region-of-interest origin
+    int sensorWidth = 0, sensorHeight = 0;
+};
+// "%dX%dY%dW%dH" for the area overlay's edges in percent: the width rounded up to
+// 16, the height to 4, moved back inside the sensor.
+wxString ImageRoiFromArea(int left, int right, int top, int bottom, const ImageRoiInput& in);
+// A rectangle value as the crop items take it: negative numbers become 0.
+wxString RegionValueText(int value);
+
+struct PlayBarState {
+    bool trigger = false, getImage = true, crop = false, autoFocus = false, region = false;
+    bool regionVisible = false, unfolded = true, playStop = true, running = false;
+};
+constexpr int kPlayBarHeight = 56, kPlayButtonSize = 26, kFoldButtonWidth = 16, kPlayBarGap = 6;
+int PlayBarWidth(const PlayBarState& state);
+// Left edge of the bar in a parent `parentWidth` wide.
+int PlayBarLeft(const PlayBarState& state, int parentWidth);
+
+// Label-item chooser: after a check change in the list, at least one item stays
+// checked (the selected one is checked again); the result is the select-all state.
+bool AfterLabelCheckChange(std::vector<uint32_t>& states, int selected);
+bool AllLabelsChecked(const std::vector<uint32_t>& states);

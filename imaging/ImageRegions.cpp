@@ -25,7 +25,7 @@ AutoCropSquare ReadAutoCropAnswer(const std::vector<std::pair<wxString, wxString
     return s;
 }
 
-bool AutoCropRect(const AutoCropSquare& s, int imageWidth, int imageHeight, RegionRect& r) {
+bool AutoCropRect(const AutoCropSquare& s, int imageWidth, int imageHeight, OverlayRect& r) {
     if (!s.supported || imageWidth < 1 || imageHeight < 1) return false;
     r.left = std::max(s.centreX - s.halfSize, 0);
     r.top = std::max(s.centreY - s.halfSize, 0);

@@ -9,7 +9,7 @@
 
 #include <wx/string.h>
 
-struct RegionRect {
+struct OverlayRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
@@ -21,7 +21,7 @@ struct AutoCropSquare {
 // ACDRAN the centre as "<x>W<y>H"; supported when both counted.
 AutoCropSquare ReadAutoCropAnswer(const std::vector<std::pair<wxString, wxString>>& ackItems);
 // The overlay of the square; false when it is not shown.
-bool AutoCropRect(const AutoCropSquare& square, int imageWidth, int imageHeight, RegionRect& rect);
+bool AutoCropRect(const AutoCropSquare& square, int imageWidth, int imageHeight, OverlayRect& rect);
 
 struct ImageRoiInput {
     int width = 0, height = 0;        // image size

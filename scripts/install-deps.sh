@@ -26,7 +26,7 @@ packages=(
   libcpp-httplib-dev
   libxml2-utils
   imagemagick
-  python3 python3-pyftpdlib
+  python3 python3-pyftpdlib python3-pil
   dbus-daemon
   openssl
   clang libclang-rt-14-dev

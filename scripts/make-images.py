@@ -453,6 +453,45 @@ def result_panel():
         convert(canvas(6, 6, FACE) + ["-fill", GREY, "-draw", draw], f"0{i}.png")
 
 
+def image_toolbar():
+    """The floating tool strip over the image view: light glyphs on its dark face,
+    white while the pointer is over a button."""
+    face = "#393A3C"
+    glyphs = {
+        "getimg": ["-fill", "none", "-draw", "rectangle 5,8 21,20", "-draw", "circle 13,14 13,17",
+                   "-draw", "rectangle 9,5 14,8"],
+        "play": ["-draw", "polygon 9,6 20,13 9,20"],
+        "save": ["-fill", "none", "-draw", "rectangle 6,6 20,20", "-draw", "rectangle 9,6 17,11",
+                 "-draw", "rectangle 9,15 17,20"],
+        "imageSettings": ["-fill", "none", "-draw", "circle 13,13 13,17", "-draw", "line 13,5 13,8",
+                          "-draw", "line 13,18 13,21", "-draw", "line 5,13 8,13", "-draw", "line 18,13 21,13"],
+        "zoomin": ["-fill", "none", "-draw", "circle 11,11 11,17", "-draw", "line 16,16 21,21",
+                   "-draw", "line 8,11 14,11", "-draw", "line 11,8 11,14"],
+        "zoomout": ["-fill", "none", "-draw", "circle 11,11 11,17", "-draw", "line 16,16 21,21",
+                    "-draw", "line 8,11 14,11"],
+        "Restore": ["-fill", "none", "-draw", "rectangle 6,6 20,20", "-draw", "line 10,13 16,13"],
+        "stop": ["-draw", "rectangle 8,8 18,18"],
+        "trg": ["-draw", "polygon 14,4 8,14 13,14 11,22 18,11 13,11"],
+        "autosave": ["-fill", "none", "-draw", "rectangle 6,6 20,20", "-draw", "rectangle 9,15 17,20",
+                     "-draw", "arc 8,4 18,12 180,360"],
+        "cut": ["-fill", "none", "-draw", "circle 8,18 8,21", "-draw", "circle 18,18 18,21",
+                "-draw", "line 10,16 18,5", "-draw", "line 16,16 8,5"],
+        "autofocus": ["-fill", "none", "-draw", "polyline 5,10 5,5 10,5", "-draw", "polyline 16,5 21,5 21,10",
+                      "-draw", "polyline 5,16 5,21 10,21", "-draw", "polyline 16,21 21,21 21,16",
+                      "-draw", "circle 13,13 13,15"],
+        "roi": ["-fill", "none", "-draw", "rectangle 6,6 20,20", "-draw", "line 13,9 13,17",
+                "-draw", "line 9,13 17,13"],
+    }
+    for name, draw in glyphs.items():
+        for state, colour in enumerate(("#C8C8C8", WHITE)):
+            convert(canvas(26, 26, face) + ["-stroke", colour, "-fill", colour, "-strokewidth", "2"] + draw,
+                    f"{name}{state}.png")
+    for name, points in (("expand", "11,7 5,13 11,19"), ("retract", "5,7 11,13 5,19")):
+        for suffix, colour in (("", "#C8C8C8"), ("1", WHITE)):
+            convert(canvas(16, 26, face) + ["-stroke", colour, "-fill", "none", "-strokewidth", "2",
+                                            "-draw", f"polyline {points}"], f"{name}{suffix}.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -472,6 +511,7 @@ def main():
     example_pictures()
     data_format_pictures()
     result_panel()
+    image_toolbar()
 
 
 if __name__ == "__main__":

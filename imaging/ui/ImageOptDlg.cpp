@@ -2,12 +2,16 @@
 
 #include "connection/SaveCfg.h"
 #include "imaging/ui/DataParseDlg.h"
+#include "imaging/ui/ImageControlBrightnessDlg.h"
+#include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
+#include "imaging/ui/ImageViewStandIn.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "platform/Tick.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
+#include "shell/ToolSettings.h"
 #include "shell/widgets/PrivateMessages.h"
 
 namespace {
@@ -43,12 +47,19 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
         output.dataOnlyList = record->netInfo.tranCode == 1;
     }
     if (m_cmd) output.statisticsAvailable = m_cmd->StatisticsSupported();
-    // Stand-ins until the image view and the thumbnail strip arrive: the places
-    // they take in the panel.
-    m_view = new wxPanel(this, ID_IMAGE_VIEW);
-    m_view->SetBackgroundColour(wxColour(128, 128, 128));
-    m_strip = new wxPanel(this, ID_THUMB_STRIP);
-    m_strip->SetBackgroundColour(wxColour(236, 236, 236));
+    m_settings.Load(ToolSettingsPath());
+    if (m_cmd) m_bits = int(m_cmd->m_bitsPerPixel);
+    // Stand-ins until the image view and the thumbnail strip arrive.
+    m_view = new CImageViewStandIn(this, ID_IMAGE_VIEW);
+    m_strip = new CThumbStripStandIn(this, ID_THUMB_STRIP, this);
+    if (m_cmd) m_view->SetImageSize(int(m_cmd->m_imageWidth), int(m_cmd->m_imageHeight));
+    m_play = new CImageControlPlayDlg(m_view, this);
+    m_view->SetToolbar(m_play);
+    m_play->SetCropShown(SettingItem(wxT("IMGROI")) != nullptr);
+    m_play->SetTriggerShown(IsTriggerButtonMode());
+    m_play->SetStoppedState();
+    m_brightness = new CImageControlBrightnessDlg(m_view, m_cmd, this);
+    m_brightness->Init();
     m_symbologies.Load();
     RowContext rows;
     rows.symbologies = &m_symbologies;
@@ -58,6 +69,7 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
         m_output->Hide();
     }
     Bind(wxEVT_PRIVATE_MESSAGE, &CImageOptDlg::OnPrivateMessage, this);
+    Bind(wxEVT_IMAGE_READY, &CImageOptDlg::OnImageReadyEvent, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         RecalcLayout();
         e.Skip();
@@ -99,6 +111,8 @@ int CImageOptDlg::QueueCounterReset() {
 int CImageOptDlg::PollDevice() {
     m_worked = false;
     if (m_lastRequestTick.load() == 0) m_lastRequestTick = Now();
+    const uint32_t interval = uint32_t(std::max(Settings().interval, 1));
+    QueryAutoCropOnce();
     if (!m_aimAsked.load() && m_cmd) {
         m_aimAsked = 1;
         std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
@@ -106,6 +120,17 @@ int CImageOptDlg::PollDevice() {
     }
     CheckScanMonitor();
     if (m_deferredCounterRead.load()) ReadStatistics();
+    // The failed-read settings of the statistics window are asked here once they
+    // are built.
+    if (m_singleRequest.load()) {
+        m_view->SetBusy(true);
+        PacketList withImage;
+        CaptureImage(kCaptureNormal, withImage);
+        m_singleRequest = 0;
+        m_view->SetBusy(false);
+        m_view->CallAfter([view = m_view] { view->Refresh(); });
+    }
+    ShowBlankImage();
     wxString text = PopCommand();
     if (!text.empty()) {
         SendQueuedCommand(text);
@@ -114,7 +139,20 @@ int CImageOptDlg::PollDevice() {
     PacketList received;
     ReadDecodeResults(received);
     text = PopCommand();
-    if (!text.empty()) SendQueuedCommand(text);
+    if (!text.empty()) {
+        SendQueuedCommand(text);
+        return 0;
+    }
+    if (m_live.load() && !m_pageLeft.load()) {
+        // Trigger images (a non-zero type) and the failed-read captures join here
+        // with their own work; the live image itself asks at the interval.
+        if (Now() - m_lastRequestTick.load() < interval) return 0;
+        PacketList withImage;
+        CaptureImage(kCaptureNormal, withImage);
+        if (withImage.empty()) platform::SleepMs(1);
+        else ShowDecodeResults(withImage, true);
+        m_lastRequestTick = Now();
+    }
     return 0;
 }
 
@@ -244,15 +282,37 @@ void CImageOptDlg::StartPreview() {
     m_previewShown = 1;
     StartScanMonitor();
     m_live = 1;
+    m_view->ClearCodeOverlays();
+    m_view->ClearPolygonOverlays();
+    m_play->SetRunningState();
+    const CCmdNameXmlInfo* explum = m_brightness->BrightnessItem();
+    const CCmdNameXmlInfo* explen =
+        m_cmd && m_cmd->GetPageDescription() ? m_cmd->GetPageDescription()->FindCommand(wxT("EXPLEN")) : nullptr;
+    if (explum && (!explen || explen->m_currentValue == wxT("1"))) {
+        m_brightness->Show();
+        PlaceBrightnessPanel();
+        m_view->SetBrightnessPanel(m_brightness);
+    } else {
+        m_brightness->Hide();
+        m_view->SetBrightnessPanel(nullptr);
+    }
+}
+
+void CImageOptDlg::EnterLiveFromToolbar() {
+    if (m_setup.statisticsMode) StartScanMonitor();
+    m_live = 1;
 }
 
 void CImageOptDlg::StopPreview() {
     m_previewShown = 0;
     m_live = 0;
+    m_view->SetBrightnessPanel(nullptr);
+    if (m_brightness->IsShown()) m_brightness->Hide();
     if (m_setup.scanMonitorSupported && m_scanMonitorOn.load()) {
         QueueCommand(wxT("SCNMTR0"));
         m_scanMonitorOn = 0;
     }
+    m_play->SetStoppedState();
 }
 
 void CImageOptDlg::StartScanMonitor() {
@@ -293,6 +353,22 @@ void CImageOptDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
     case WM_SCAN_MONITOR_OFF:
         StopPreview();
         break;
+    case WM_THUMB_CLICKED:
+        OnShowStoredImage(int(e.GetLParam()));
+        break;
+    case WM_REGION_ADDED:
+        RefreshRegionOverlays();
+        break;
+    case WM_BRIGHTNESS_ENABLE:
+        if (e.GetLParam()) {
+            if (m_previewShown.load()) {
+                m_brightness->Show();
+                PlaceBrightnessPanel();
+            }
+        } else if (m_brightness->IsShown()) {
+            m_brightness->Hide();
+        }
+        break;
     default:
         e.Skip();
         break;
@@ -312,7 +388,10 @@ void CImageOptDlg::ClearImages() { m_view->Refresh(); }
 
 bool CImageOptDlg::OnPageLeave() {
     m_pageLeft = 1;
-    ClearImages();
+    m_view->ClearCodeOverlays();
+    m_view->ClearPolygonOverlays();
+    m_view->ClearImage();
+    m_strip->ClearThumbnails();
     return true;
 }
 
@@ -324,6 +403,7 @@ bool CImageOptDlg::OnPageEnter() {
 void CImageOptDlg::Close() {
     m_pageLeft = 1;
     m_closed = 1;
+
     if (m_output) m_output->Destroy();
     m_output = nullptr;
     Destroy();
@@ -334,17 +414,36 @@ void CImageOptDlg::RecalcLayout() {
     const wxSize c = GetClientSize();
     if (m_fullScreen || m_setup.statisticsMode) {
         m_view->SetSize(0, 0, c.x, c.y);
+        PlaceBrightnessPanel();
+        if (m_setup.statisticsMode) m_play->PlaceInParent();
         return;
     }
     const int r = m_outputHeight;
     m_strip->SetSize(0, 0, 160, std::max(0, c.y - r));
     m_output->SetSize(0, c.y - r + 16, c.x, std::max(0, r - 16));
     m_view->SetSize(160, 0, std::max(0, c.x - 160), std::max(0, c.y - r));
+    PlaceBrightnessPanel();
+    m_play->PlaceInParent();
+    m_play->RecalcLayout();
+    m_strip->RebuildBuffer();
+}
+
+void CImageOptDlg::PlaceBrightnessPanel() {
+    if (!m_brightness || !m_brightness->IsShown()) return;
+    const wxSize v = m_view->GetClientSize();
+    const int width = m_brightness->GetSize().x;
+    if (v.y < 201) {
+        const int m = ScaleToScreen(8, g_screenWidth);
+        m_brightness->SetSize(v.x - width, m, width, std::max(0, v.y - 2 * m));
+    } else {
+        m_brightness->SetSize(v.x - width, v.y / 6, width, 2 * v.y / 3);
+    }
 }
 
 void CImageOptDlg::SetFullScreen(bool on) {
     CHalvorBase::SetFullScreen(on);
     m_strip->Show(!on);
+    m_play->Show(!on);
     if (m_output) m_output->Show(!on);
     RecalcLayout();
 }

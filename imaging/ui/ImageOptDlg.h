@@ -6,21 +6,43 @@
 // shows its decode results, and keeps the scan monitor and the read counters.
 #include <atomic>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "connection/QXDeviceDataStream.h"
+#include "imaging/CapturedImage.h"
+#include "imaging/ImageCapture.h"
 #include "imaging/ResultHistory.h"
 #include "pages/Symbologies.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 class CCmdNameXmlInfo;
 class CDataParseDlg;
+class CImageControlBrightnessDlg;
+class CImageControlPlayDlg;
 class CImageOutPutDlg;
+class CImageViewStandIn;
 class CPrivateMessageEvent;
 class CSaveCfg;
+class CThumbStripStandIn;
+class wxBitmap;
 
-enum : int { WM_IMAGE_READY = 1403, WM_SCAN_MONITOR_OFF = 1344, WM_SETTING_ITEM_CHANGED = 1977 };
+// Message 1403: an image for the panel. The event owns its record until the
+// handler takes it; a queued event that is never handled frees it.
+class CImageReadyEvent : public wxEvent {
+public:
+    explicit CImageReadyEvent(std::unique_ptr<CapturedImage> image = nullptr);
+    wxEvent* Clone() const override { return new CImageReadyEvent(); }
+    std::unique_ptr<CapturedImage> Take() { return std::move(m_image); }
+
+private:
+    std::unique_ptr<CapturedImage> m_image;
+};
+wxDECLARE_EVENT(wxEVT_IMAGE_READY, CImageReadyEvent);
+
+enum : int { WM_IMAGE_READY = 1403, WM_SCAN_MONITOR_OFF = 1344, WM_SETTING_ITEM_CHANGED = 1977, WM_REGION_ADDED = 1495 };
 
 class CImageOptDlg : public CHalvorBasePage {
 public:
@@ -55,6 +77,55 @@ public:
     bool AnyResultFromThisDevice(const PacketList& list) const;
     bool ReadStatistics();
 
+    // Images (Parts of the worker and of callers that want one image).
+    int CaptureImage(int kind, PacketList& list);
+    int CaptureSingleImage();
+    // Sends the request and checks the reply; the image bytes inside the
+    // connection's receive buffer, or null. Call under the exchange lock.
+    const uint8_t* FetchImageData(int kind, CSaveCfg* command, uint32_t* length, int* width, int* height,
+                                  PacketList* list);
+    void RequestSingleCapture() { m_singleRequest = 1; }
+    void RequestBlankImage() { m_blankRequest = 1; }
+    void ShowBlankImage();
+    int QueryAutoCropOnce();
+    ImageCaptureSettings Settings() const;
+    void SetSettings(const ImageCaptureSettings& s);
+    size_t ImagesShown() const { return m_imagesShown; }
+
+    // User-interface thread.
+    void OnImageReady(std::unique_ptr<CapturedImage> image);
+    void OnShowStoredImage(int sequence);
+    bool ShowPicture(const uint8_t* pixels, size_t length, int width, int height, const wxString& name);
+    void SaveCurrentImage();
+    void OpenImageSettings();
+    void OpenCropDialog();
+    void RunAutoFocus();
+    // The toolbar's play: the live image without the preview flag and brightness panel.
+    void EnterLiveFromToolbar();
+    void RefreshRegionOverlays();
+    bool SetImageRoiFromArea(int left, int right, int top, int bottom);
+    bool SetCropFromRect(int left, int right, int top, int bottom);
+    bool SetDecodeAreaFromRect(int left, int right, int top, int bottom);
+    bool SetAimAreaFromRect(int left, int right, int top, int bottom);
+    bool SetRegionRect(int left, int right, int top, int bottom, void* overlay);
+    const wxBitmap& CurrentImage() const;
+    bool HasRawCopy() const { return m_rawValid; }
+    CImageViewStandIn* View() const { return m_view; }
+    CThumbStripStandIn* Strip() const { return m_strip; }
+    CImageControlPlayDlg* Toolbar() const { return m_play; }
+    CImageControlBrightnessDlg* BrightnessPanel() const { return m_brightness; }
+    bool PreviewShown() const { return m_previewShown.load() != 0; }
+
+    // Where the save asks for a file name (filter, default name; empty = cancel);
+    // tests answer it themselves.
+    static void SetImageSaveChooser(std::function<wxString(wxWindow*, const wxString&, const wxString&)> chooser);
+    // The crop dialog and the self-focus procedure of the settings pages, once
+    // they are there: (panel, setting item, current image or null).
+    static void SetCropDialogRunner(std::function<void(wxWindow*, CCmdNameXmlInfo*, const wxBitmap*)> runner);
+    static void SetSelfFocusRunner(std::function<void(wxWindow*, CCmdNameXmlInfo*)> runner);
+    // How the image-settings dialog runs (tests drive it without a modal loop).
+    static void SetSettingsDialogRunner(std::function<int(wxDialog&)> runner);
+
     // User-interface thread.
     void StartPreview();
     void StopPreview();
@@ -70,8 +141,8 @@ public:
     virtual void Close();
 
     CImageOutPutDlg* ResultPanel() const { return m_output; }
-    wxWindow* ImageView() const { return m_view; }
-    wxWindow* ThumbnailStrip() const { return m_strip; }
+    wxWindow* ImageView() const;
+    wxWindow* ThumbnailStrip() const;
     CDataParseDlg* CounterPage() const { return m_counterPage.load(); }
     bool LiveRunning() const { return m_live.load() != 0; }
     bool PageLeft() const { return m_pageLeft.load() != 0; }
@@ -86,12 +157,18 @@ private:
     int CheckScanMonitor();
     void ResetCounters();
     void ClearImages();
+    void OnImageReadyEvent(CImageReadyEvent& e);
+    void PlaceBrightnessPanel();
+    void ShowBitmap(const wxBitmap& bitmap, const wxString& name);
+    bool SetRectItems(const wchar_t* const names[4], const int values[4]);
 
     Setup m_setup;
     CSaveCfg* m_cmd = nullptr;
     CSymbologies m_symbologies;
-    wxWindow* m_view = nullptr;
-    wxWindow* m_strip = nullptr;
+    CImageViewStandIn* m_view = nullptr;
+    CThumbStripStandIn* m_strip = nullptr;
+    CImageControlPlayDlg* m_play = nullptr;
+    CImageControlBrightnessDlg* m_brightness = nullptr;
     CImageOutPutDlg* m_output = nullptr;
     int m_outputHeight = 230;
     std::atomic<CDataParseDlg*> m_counterPage{nullptr};
@@ -117,4 +194,21 @@ private:
     std::atomic<int> m_aimAsked{0};
     std::atomic<int> m_allResultsOwn{0};
     bool m_worked = false;
+
+    // Images.
+    mutable std::mutex m_settingsLock;
+    ImageCaptureSettings m_settings;
+    std::atomic<int> m_divisor{4};
+    std::atomic<int> m_bits{8};
+    std::atomic<int> m_singleRequest{0};
+    std::atomic<int> m_blankRequest{0};
+    std::atomic<int> m_autoCropAsked{0};
+    std::atomic<int> m_autoCropSupported{0};
+    std::atomic<int> m_autoCropHalf{0}, m_autoCropX{0}, m_autoCropY{0};
+    // Trigger images with decode information come with their own work; until then
+    // the live image asks for plain images only.
+    int m_triggerImageType = 0;
+    std::vector<uint8_t> m_raw;  // the last single raw image (user-interface thread)
+    bool m_rawValid = false;
+    size_t m_imagesShown = 0;
 };

@@ -239,7 +239,7 @@ TEST(RawToGrey8, EightAndTenBitSamplesAndWrongLengths) {
 TEST(Regions, AutoCropSquareAndTheAnswerItCameIn) {
     AutoCropSquare sq = ReadAutoCropAnswer({{wxT("ACDAUT"), wxT("50")}, {wxT("ACDRAN"), wxT("10W10H")}});
     ASSERT_TRUE(sq.supported);
-    RegionRect r;
+    OverlayRect r;
     ASSERT_TRUE(AutoCropRect(sq, 640, 480, r));
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);

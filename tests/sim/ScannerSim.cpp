@@ -484,6 +484,23 @@ void ScannerSim::SetFrameHook(FrameHook* hook) {
     frameHook_ = hook;
 }
 
+void ScannerSim::SetImageResponder(FrameResponder responder) {
+    std::lock_guard<std::mutex> lock(lock_);
+    imageResponder_ = std::move(responder);
+}
+
+bool ScannerSim::AnswerImage(Link& link, const std::string& frame) {
+    FrameResponder responder;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        responder = imageResponder_;
+    }
+    std::string reply;
+    if (!responder || !responder(frame, reply)) return false;
+    if (!reply.empty()) SendReply(link, reply);
+    return true;
+}
+
 bool ScannerSim::AnswerByHook(Link& link, const std::string& frame) {
     FrameHook* hook;
     {
@@ -669,6 +686,7 @@ void ScannerSim::Consume(Link& link, bool logPort) {
             received_.notify_all();
         } else if (logPort) {
             SendLog(link, frame);
+        } else if (AnswerImage(link, frame)) {
         } else if (AnswerStoredData(link, frame)) {
         } else if (AnswerByHook(link, frame)) {
         } else {

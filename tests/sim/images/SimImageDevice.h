@@ -27,6 +27,8 @@ public:
     const std::string& CodeText() const { return codeText_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Side of the square of the barcode-area image.
+    int CodeSize() const { return codeSize_; }
     // The picture's grey pixels (one byte each, top row first) at a divisor.
     std::vector<uint8_t> Pixels(int divisor) const;
     // The raw bytes of the last answered image (what the tool received).

@@ -13,6 +13,7 @@
 #include "shell/LayoutMetrics.h"
 #include "shell/ToolSettings.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/SkinButtons.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
     m_play->SetCropShown(SettingItem(wxT("IMGROI")) != nullptr);
     m_play->SetTriggerShown(IsTriggerButtonMode());
     m_play->SetStoppedState();
+    if (CCmdNameXmlInfo* mode = SettingItem(wxT("SCNMOD"))) mode->m_notifyWindow = this;
     m_brightness = new CImageControlBrightnessDlg(m_view, m_cmd, this);
     m_brightness->Init();
     m_symbologies.Load();
@@ -76,7 +78,21 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
     });
 }
 
-CImageOptDlg::~CImageOptDlg() { m_closed = 1; }
+CImageOptDlg::~CImageOptDlg() {
+    m_closed = 1;
+    // The item outlives the panel: it must not notify it afterwards.
+    if (CCmdNameXmlInfo* mode = SettingItem(wxT("SCNMOD")); mode && mode->m_notifyWindow == this)
+        mode->m_notifyWindow = nullptr;
+}
+
+void CImageOptDlg::OnItemChanged(CCmdNameXmlInfo* item, const wxString*) {
+    if (!item || item != SettingItem(wxT("SCNMOD")) || !m_play) return;
+    const bool shown = IsTriggerButtonMode();
+    m_play->SetTriggerShown(shown);
+    m_play->Button(CImageControlPlayDlg::ID_TRIGGER)->Show(shown);
+    m_play->PlaceInParent();
+    m_play->RecalcLayout();
+}
 
 CCmdNameXmlInfo* CImageOptDlg::SettingItem(const wxString& name) const {
     for (const auto& [n, item] : m_items)

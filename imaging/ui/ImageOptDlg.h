@@ -15,6 +15,7 @@
 #include "imaging/CapturedImage.h"
 #include "imaging/ImageCapture.h"
 #include "imaging/ResultHistory.h"
+#include "pages/ModelInterfaces.h"
 #include "pages/Symbologies.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
@@ -44,7 +45,7 @@ wxDECLARE_EVENT(wxEVT_IMAGE_READY, CImageReadyEvent);
 
 enum : int { WM_IMAGE_READY = 1403, WM_SCAN_MONITOR_OFF = 1344, WM_SETTING_ITEM_CHANGED = 1977, WM_REGION_ADDED = 1495 };
 
-class CImageOptDlg : public CHalvorBasePage {
+class CImageOptDlg : public CHalvorBasePage, public IItemNotifyWindow {
 public:
     enum : int { kTemplate = 161, ID_IMAGE_VIEW = 1173, ID_THUMB_STRIP = 1174 };
     // Counter reads are spaced by this much at least.
@@ -133,6 +134,8 @@ public:
     void StopScanMonitor();
     void ShowTestResultsPage();
     bool IsTriggerButtonMode() const;
+    // Message 1977 of the SCNMOD item: the trigger button follows the scan mode.
+    void OnItemChanged(CCmdNameXmlInfo* item, const wxString* valueText) override;
     bool OnPageLeave() override;
     bool OnPageEnter() override;
     void RecalcLayout() override;

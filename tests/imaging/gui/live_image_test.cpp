@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -101,6 +102,7 @@ struct Rig {
         for (const sim::SimCommand& c :
              {sim::SimCommand{"EXPLUM", "50", "50", "0-100", sim::SimCommand::Ok},
               sim::SimCommand{"EXPLEN", "1", "1", "0-1", sim::SimCommand::Ok},
+              sim::SimCommand{"SCNMOD", "2", "2", "0-19", sim::SimCommand::Ok},
               sim::SimCommand{"IMGROI", "0X0Y640W480H", "0X0Y640W480H", "", sim::SimCommand::Ok}})
             sim.Engine().SetCommand(c);
         if (network) {
@@ -119,7 +121,7 @@ struct Rig {
         std::vector<std::string> page;
         for (const char* name : {"CADENA", "CADLEF", "CADRIG", "CADTOP", "CADBOT", "EXPLUM"})
             page.push_back(Command(name, "RANGEEDIT"));
-        for (const char* name : {"EXPLEN", "IMGROI"}) page.push_back(Command(name, "EDIT"));
+        for (const char* name : {"EXPLEN", "IMGROI", "SCNMOD"}) page.push_back(Command(name, "EDIT"));
         WritePage("live_page.xml", page);
         EXPECT_EQ(cmd->ReadDeviceSettings(), 1);
         EXPECT_TRUE(cmd->GetPageDescription()->Load(wxT("live_page.xml")));
@@ -238,7 +240,10 @@ TEST_P(LiveImage, LiveImageWithToolbarAndBrightnessSlider) {
     ASSERT_TRUE(brightness->IsShown());
     EXPECT_EQ(rig.panel->View()->BrightnessPanel(), brightness);
     ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->ImagesShown() >= 3; }));
-    EXPECT_EQ(rig.Sent("@IMGGET0T1R2F0Q").size(), rig.camera.ImagesServed());
+    // Every live request asks for the JPEG of the settings.
+    const std::vector<std::string> requests = rig.Sent("@IMGGET");
+    EXPECT_GE(requests.size(), 3u);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "@IMGGET0T1R2F0Q;"), std::ptrdiff_t(requests.size()));
     EXPECT_FALSE(rig.panel->HasRawCopy());  // a JPEG leaves none
 
     // The slider writes EXPLUM once per position and is not moved back by it.
@@ -264,19 +269,13 @@ TEST_P(LiveImage, LiveImageWithToolbarAndBrightnessSlider) {
     ASSERT_TRUE(widgettest::WaitUntil([&] { return brightness->IsShown(); }));
 
     // A thumbnail click changes nothing while the live image runs.
-    const wxBitmap before = rig.panel->CurrentImage();
     rig.panel->OnShowStoredImage(rig.panel->Strip()->At(2)->sequence);
+    EXPECT_TRUE(rig.panel->CurrentImage().IsSameAs(rig.panel->Strip()->At(0)->bitmap));
     bar->Press(Play::ID_STOP);
     EXPECT_FALSE(rig.panel->LiveRunning());
     EXPECT_FALSE(brightness->IsShown());
     EXPECT_EQ(bar->GetSize().x, kStoppedWidth);
     EXPECT_TRUE(bar->Button(Play::ID_PLAY)->IsShown());
-    widgettest::Pump(100);  // an image still on its way may land
-    // Stopped: the clicked thumbnail's picture is shown again.
-    const ThumbImage* third = rig.panel->Strip()->At(2);
-    rig.panel->Strip()->ClickThumbnail(2);
-    ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->CurrentImage().IsSameAs(third->bitmap); }));
-    (void)before;
 
     // Folding leaves 27 pixels at the right edge.
     bar->Press(Play::ID_FOLD);
@@ -284,10 +283,26 @@ TEST_P(LiveImage, LiveImageWithToolbarAndBrightnessSlider) {
     EXPECT_EQ(bar->GetPosition().x, rig.panel->View()->GetClientSize().x - 27 - 2);
     bar->Press(Play::ID_UNFOLD);
     EXPECT_EQ(bar->GetSize().x, kStoppedWidth);
+    // A trigger scan mode brings the trigger button, another takes it away.
+    CCmdNameXmlInfo* mode = rig.cmd->GetPageDescription()->FindCommand(wxT("SCNMOD"));
+    EXPECT_FALSE(bar->Button(Play::ID_TRIGGER)->IsShown());
+    mode->SetValue(wxT("0"), wxT("0"));
+    EXPECT_TRUE(bar->Button(Play::ID_TRIGGER)->IsShown());
+    EXPECT_EQ(bar->GetSize().x, kStoppedWidth + 32);
     // The trigger button queues its command even without the live image.
     bar->Press(Play::ID_TRIGGER);
     ASSERT_TRUE(rig.sim.WaitForFrames(1, 30000));
     ASSERT_TRUE(widgettest::WaitUntil([&] { return !rig.Sent("@SCNTRG1").empty(); }));
+    mode->SetValue(wxT("2"), wxT("2"));
+    EXPECT_FALSE(bar->Button(Play::ID_TRIGGER)->IsShown());
+    EXPECT_EQ(bar->GetSize().x, kStoppedWidth);
+
+    // Stopped, with every served image shown: a clicked thumbnail is shown again.
+    rig.StopWorker();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->ImagesShown() == rig.camera.ImagesServed(); }));
+    const ThumbImage* third = rig.panel->Strip()->At(2);
+    rig.panel->Strip()->ClickThumbnail(2);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->CurrentImage().IsSameAs(third->bitmap); }));
 }
 
 TEST_P(LiveImage, SavedFilesOpenAndDecodeAndUnknownTypesFail) {

@@ -7,7 +7,7 @@
 
 // 1 when the screen is narrower than 801 pixels.
 extern int g_smallScreen;
-// 14 on a small screen, else 18 with the preferred face and 16 with "Arial".
+// 14 on a small screen, else 18 with the designed face and 16 with the desktop's.
 extern int g_baseFontHeight;
 extern wxString g_fontFaceName;
 

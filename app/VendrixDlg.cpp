@@ -188,11 +188,11 @@ void CVendrixDlg::CreateFonts() {
     const bool smallScreen = g_screenWidth < 801;
     wxString face;
     int baseHeight;
-    if (wxFontEnumerator::IsValidFacename(wxT("微软雅黑")) || wxFontEnumerator::IsValidFacename(wxT("Microsoft YaHei"))) {
-        face = wxFontEnumerator::IsValidFacename(wxT("微软雅黑")) ? wxT("微软雅黑") : wxT("Microsoft YaHei");
+    face = skin::DesignedFontFace();
+    if (!face.empty()) {
         baseHeight = smallScreen ? 14 : 18;
     } else {
-        face = wxT("Arial");
+        face = skin::InterfaceFontFace();
         baseHeight = smallScreen ? 14 : 16;
     }
     g_baseFontHeight = baseHeight;

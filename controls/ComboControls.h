@@ -14,6 +14,7 @@ class CRangeEdit;
 
 class CComboBoxControl : public CControlBase {
 public:
+    bool DefersWindows() const override { return true; }
     static CControlBase* CreateInstance();
     bool Create() override;
     void Layout(const RowRect& rect) override;

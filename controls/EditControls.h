@@ -7,6 +7,7 @@ class CFocusEditCtrl;
 
 class CEditControl : public CControlBase {
 public:
+    bool DefersWindows() const override { return true; }
     static CControlBase* CreateInstance();
     bool Create() override;
     void Layout(const RowRect& rect) override;
@@ -15,6 +16,7 @@ public:
 
 class CEditReadOnlyControl : public CControlBase {
 public:
+    bool DefersWindows() const override { return true; }
     static CControlBase* CreateInstance();
     bool Create() override;
 };

@@ -89,6 +89,7 @@ bool CEditRangeControl::Show(bool shown) {
 }
 
 bool CEditRangeControl::Enable(bool enabled) {
+    SetEnabledFlag(enabled);
     EnableWindow(ValueWindow(), enabled);
     EnableWindow(m_spin.get(), enabled);
     return true;
@@ -148,6 +149,7 @@ bool CEditSliderRangeControl::Show(bool shown) {
 }
 
 bool CEditSliderRangeControl::Enable(bool enabled) {
+    SetEnabledFlag(enabled);
     EnableWindow(ValueWindow(), enabled);
     EnableWindow(m_slider.get(), enabled);
     return true;

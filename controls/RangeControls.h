@@ -9,6 +9,7 @@ class CSpinStatic;
 
 class CEditRangeControl : public CControlBase {
 public:
+    bool DefersWindows() const override { return true; }
     static CControlBase* CreateInstance();
     ~CEditRangeControl() override;
     bool Create() override;
@@ -24,6 +25,7 @@ private:
 
 class CEditSliderRangeControl : public CControlBase {
 public:
+    bool DefersWindows() const override { return true; }
     static CControlBase* CreateInstance();
     CEditSliderRangeControl();
     ~CEditSliderRangeControl() override;
@@ -45,6 +47,7 @@ private:
 
 class CSliderControl : public CControlBase {
 public:
+    bool DefersWindows() const override { return true; }
     static CControlBase* CreateInstance();
     CSliderControl();
     bool Create() override;

@@ -89,6 +89,7 @@ bool CControlBase::Show(bool shown) {
 }
 
 bool CControlBase::Enable(bool enabled) {
+    m_enabled = enabled;
     if (m_valueWindow) m_valueWindow->Enable(enabled);
     return true;
 }
@@ -98,11 +99,17 @@ bool CControlBase::StopEditor() { return true; }
 bool CControlBase::ReloadOptions() { return true; }
 
 void CControlBase::SetChangedMark(bool changed) {
-    if (!m_label || m_label->HasMarker() == changed) return;
+    if (!m_label) {
+        m_pendingMark = changed;
+        return;
+    }
+    if (m_label->HasMarker() == changed) return;
     m_label->SetMarker(changed);
 }
 
-bool CControlBase::HasChangedMark() const { return m_label && m_label->HasMarker(); }
+bool CControlBase::HasChangedMark() const {
+    return m_label ? m_label->HasMarker() : m_windowsPending && m_pendingMark;
+}
 
 void CControlBase::ShowValue(int kind) {
     if (!m_valueWindow || !m_item) return;
@@ -112,6 +119,7 @@ void CControlBase::ShowValue(int kind) {
 
 void CControlBase::SetLabelText(const wxString& text) {
     if (m_label) m_label->SetLabel(text);
+    else if (m_windowsPending) m_pendingLabel = text;
 }
 
 void CControlBase::ShowCurrentValue() {
@@ -120,9 +128,30 @@ void CControlBase::ShowCurrentValue() {
 
 bool CControlBase::Create() { return true; }
 
+bool CControlBase::MakeWindows() {
+    if (!m_windowsPending) return false;
+    m_windowsPending = false;
+    if (!Create()) return false;
+    AddRowToolTip();
+    if (!m_pendingLabel.empty()) SetLabelText(m_pendingLabel);
+    m_pendingLabel.clear();
+    if (m_pendingMark) SetChangedMark(true);
+    if (!m_shown) {
+        // Show(false) refuses nothing; the flag it sets is the one it had.
+        Show(false);
+    }
+    if (!m_enabled) Enable(false);
+    LayoutAt(RowRect());
+    return true;
+}
+
 int CControlBase::MeasureLabel(const TextMeasurer& measure) {
-    if (!m_label || !measure) return 0;
-    LabelMeasure m = MeasureLabelRule(measure(m_label->GetLabel() + wxT("*")), g_labelColumnWidth, m_rowHeight);
+    if (!measure) return 0;
+    wxString caption;
+    if (m_label) caption = m_label->GetLabel();
+    else if (m_windowsPending && m_item) caption = m_pendingLabel.empty() ? m_item->GetLabelText() : m_pendingLabel;
+    else return 0;
+    LabelMeasure m = MeasureLabelRule(measure(caption + wxT("*")), g_labelColumnWidth, m_rowHeight);
     m_rowHeight = m.rowHeight;
     m_row.bottom = m_row.top + m_rowHeight;
     return m.width;
@@ -156,6 +185,7 @@ bool CControlBase::AddToolTip(wxWindow* window, const wxString& text) {
 wxWindow* CControlBase::GetValueWindow() const { return m_valueWindow.get(); }
 
 void CControlBase::FocusValue() {
+    MakeWindows();
     SetHot();
     wxWindow* w = GetValueWindow();
     if (!w) return;
@@ -167,6 +197,7 @@ void CControlBase::FocusValue() {
 }
 
 void CControlBase::SetHot() {
+    MakeWindows();
     if (g_hotLabel) MarkHot(g_hotLabel.get(), false);
     g_hotLabel = nullptr;
     if (m_label) {

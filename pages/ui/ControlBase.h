@@ -53,6 +53,19 @@ public:
     virtual bool AlwaysTrue() const { return true; }
     virtual void Layout(const RowRect& rect);
 
+    // ---- windows made when needed
+    // A row kind whose height does not depend on its windows, and whose
+    // operations all hold without them, lets a long page make its windows only
+    // when the row comes near the visible part of the page.
+    virtual bool DefersWindows() const { return false; }
+    // The row's windows wait: Create is left for MakeWindows.
+    void DeferWindows() { m_windowsPending = true; }
+    bool WindowsPending() const { return m_windowsPending; }
+    // Makes the waiting windows, gives them what was asked of the row while
+    // they waited (caption, changed mark, shown, enabled) and places them.
+    // Returns false when nothing waited.
+    bool MakeWindows();
+
     // ---- the rest of the setting item's view of the row
     bool IsShown() const override { return m_shown; }
     void SetShownByEvents(bool shown) override { m_mayShow = shown; }
@@ -115,6 +128,8 @@ protected:
     void SetRowHeight(int height) { m_rowHeight = height; }
     void SetValueWidth(int width) { m_valueWidth = width; }
     void SetShownFlag(bool shown) { m_shown = shown; }
+    // Kinds that enable their own windows keep the row's enabled state here.
+    void SetEnabledFlag(bool enabled) { m_enabled = enabled; }
     // Destroys a row window that still exists.
     static void DestroyWindow(wxWindow* window);
 
@@ -136,6 +151,10 @@ private:
     int m_rowWidth = 100;
     bool m_mayShow = true;
     bool m_shown = true;
+    bool m_enabled = true;
+    bool m_windowsPending = false;
+    bool m_pendingMark = false;
+    wxString m_pendingLabel;
     int m_labelWidth = 0;
     std::uint32_t m_labelBackground = 0xF0F0F0;  // RGB(240, 240, 240)
     std::unique_ptr<ISettingLink> m_link;

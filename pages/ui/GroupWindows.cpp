@@ -11,7 +11,8 @@ constexpr int kCaptionGap = 6;
 constexpr int kGroupIndent = 8;
 }  // namespace
 
-bool BindControl(CCmdNameXmlInfo& item, CGroupNameXmlInfo* group, wxWindow* parent, const RowRect& position) {
+bool BindControl(CCmdNameXmlInfo& item, CGroupNameXmlInfo* group, wxWindow* parent, const RowRect& position,
+                 bool deferWindows) {
     if (item.m_control) return true;
     CControlBase* control = CreateControl(item.m_controlType.wc_str());
     if (!control) return false;
@@ -22,8 +23,12 @@ bool BindControl(CCmdNameXmlInfo& item, CGroupNameXmlInfo* group, wxWindow* pare
     control->SetRowPosition(position.top);
     control->SetGeometry(position.top, 0, 0);
     control->SetIndent(item.m_indent);
-    control->Create();
-    control->AddRowToolTip();
+    if (deferWindows && control->DefersWindows()) {
+        control->DeferWindows();
+    } else {
+        control->Create();
+        control->AddRowToolTip();
+    }
     item.AttachControl(control);  // takes the shown-by-events flag, hides a hidden item
     control->SetLabelBackground(item.m_colour);
     return true;
@@ -52,7 +57,8 @@ bool CreateGroupTitle(CGroupNameXmlInfo& group, wxWindow* parent, RowRect& posit
     return true;
 }
 
-bool CreateGroupControls(CGroupNameXmlInfo& group, wxWindow* parent, bool firstGroup, RowRect position) {
+bool CreateGroupControls(CGroupNameXmlInfo& group, wxWindow* parent, bool firstGroup, RowRect position,
+                         bool deferWindows) {
     if (group.m_isTabGroup) return CreateGroupTabPages(group, parent, firstGroup, position);
     if (group.m_isTabGroupEx) return CreateGroupTabPagesEx(group, parent, firstGroup, position);
     if (group.m_items.empty()) return false;
@@ -62,7 +68,7 @@ bool CreateGroupControls(CGroupNameXmlInfo& group, wxWindow* parent, bool firstG
         item->m_colour = group.m_colour;
         item->m_page = group.m_page;
         item->m_indent = group.m_indent;
-        BindControl(*item, &group, parent, position);
+        BindControl(*item, &group, parent, position, deferWindows);
     }
     return true;
 }

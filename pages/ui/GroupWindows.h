@@ -23,10 +23,14 @@ public:
 // position's top as vertical place, indent; then Create and the tooltip; the
 // row may show only while events show the item, its label takes the item's
 // colour, and a hidden item's row starts hidden. True when the item has a row.
-bool BindControl(CCmdNameXmlInfo& item, CGroupNameXmlInfo* group, wxWindow* parent, const RowRect& position);
+// With `deferWindows` a row kind that allows it leaves its windows for later
+// (CControlBase::MakeWindows).
+bool BindControl(CCmdNameXmlInfo& item, CGroupNameXmlInfo* group, wxWindow* parent, const RowRect& position,
+                 bool deferWindows = false);
 
 // The caption and the rows of a group, made once (later calls answer true).
-bool CreateGroupControls(CGroupNameXmlInfo& group, wxWindow* parent, bool firstGroup, RowRect position);
+bool CreateGroupControls(CGroupNameXmlInfo& group, wxWindow* parent, bool firstGroup, RowRect position,
+                         bool deferWindows = false);
 // The caption row; the position's top moves below it.
 bool CreateGroupTitle(CGroupNameXmlInfo& group, wxWindow* parent, RowRect& position, bool firstGroup);
 // Tab groups make their caption and tab container (the on/off panel of a

@@ -125,6 +125,7 @@ CPageDlg::CPageDlg(wxWindow* parent, const Setup& setup)
         if (!m_initialised) return;
         m_bar.page = GetClientSize().y;
         UpdateScrollRange(std::max(m_bar.maximum, 0));
+        MakeWindowsNearView();
     });
     m_wheelFilter = std::make_unique<CPageWheelFilter>(this);
 }
@@ -204,7 +205,7 @@ bool CPageDlg::Initialise() {
             parent->SetSize(0, 0, client.x, 0);
             m_groupPanels[group] = parent;
         }
-        CreateGroupControls(*group, parent, first, clientRect);
+        CreateGroupControls(*group, parent, first, clientRect, parent != this);
         first = false;
         if (group->m_isTabGroup || group->m_isTabGroupEx) continue;
         bool anyShown = false;
@@ -222,7 +223,40 @@ bool CPageDlg::Initialise() {
     UpdateScrollRange(0);
     m_initialised = true;
     RecalcLayout();
+    MakeWindowsNearView();
     return true;
+}
+
+void CPageDlg::MakeWindowsNearView() {
+    if (!m_initialised || !m_pageDescription || m_makingWindows) return;
+    m_makingWindows = true;
+    const int view = std::max(GetClientSize().y, 1);
+    bool frozen = false;
+    for (const auto& [group, panel] : m_groupPanels) {
+        if (!panel->IsShown()) continue;
+        const wxRect at = panel->GetRect();
+        if (at.GetBottom() < -view || at.GetTop() > 2 * view) continue;
+        for (CCmdNameXmlInfo* item : group->m_items) {
+            CControlBase* row = AsRow(item->m_control);
+            if (!row || !row->WindowsPending()) continue;
+            if (!frozen) {
+                Freeze();
+                frozen = true;
+            }
+            row->MakeWindows();
+        }
+    }
+    if (frozen) Thaw();
+    m_makingWindows = false;
+}
+
+int CPageDlg::CountRowsWaitingForWindows() const {
+    int waiting = 0;
+    if (!m_pageDescription) return 0;
+    for (const CGroupNameXmlInfo* group : m_pageDescription->m_groups)
+        for (const CCmdNameXmlInfo* item : group->m_items)
+            if (const CControlBase* row = AsRow(item->m_control); row && row->WindowsPending()) ++waiting;
+    return waiting;
 }
 
 void CPageDlg::ComputeColumns() {
@@ -275,6 +309,7 @@ void CPageDlg::SetScrollPosition(int position) {
     m_bar.position = position;
     ScrollChildren(position - m_vpos);
     m_vpos = position;
+    MakeWindowsNearView();
 }
 
 void CPageDlg::ScrollChildren(int dy) {
@@ -324,6 +359,7 @@ void CPageDlg::RecalcLayout() {
     }
     Thaw();
     m_lastClient = wxRect(client);
+    MakeWindowsNearView();
 }
 
 void CPageDlg::RefreshLayout() {
@@ -342,6 +378,7 @@ void CPageDlg::RefreshLayout() {
     Thaw();
     if (m_pageDescription->m_groups.empty()) UpdateScrollRange(0);
     else if (!extended) UpdateScrollRange(total);
+    MakeWindowsNearView();
     Refresh(true);
 }
 

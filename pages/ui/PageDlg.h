@@ -79,6 +79,8 @@ public:
     bool ShowsGroupCaptions() const { return m_showCaptions; }
     int GetTemplateId() const { return m_templateId; }
     int GetFullLayoutCount() const { return m_fullLayouts; }
+    // Rows whose windows are still to be made (they are far from the view).
+    int CountRowsWaitingForWindows() const;
 
     // Input as the window receives it (the handlers and tests call these).
     void Scroll(ScrollRequest request, int trackPosition = 0);
@@ -98,6 +100,9 @@ private:
     void OnPrivateMessage(CPrivateMessageEvent& e);
     // Lays a group out at y (page coordinates); returns its height.
     int PlaceGroup(CGroupNameXmlInfo* group, int y, int width);
+    // Makes the waiting windows of the rows in groups within a screen of the
+    // visible part: a long page makes only the windows the user can reach soon.
+    void MakeWindowsNearView();
 
     CPageXmlInfo* m_pageDescription;
     wxRect m_lastClient;
@@ -114,6 +119,7 @@ private:
     bool m_barShown = false;
     bool m_notifyParent = false;
     int m_fullLayouts = 0;
+    bool m_makingWindows = false;
     std::unique_ptr<class CPageWheelFilter> m_wheelFilter;
     // The windows of a plain group's rows live in a panel of their own: the
     // toolkit's cost of adding a window grows with its siblings, and a scroll

@@ -8,6 +8,7 @@
 #include "shell/ui/UiGlobals.h"
 
 #include <wx/fontenum.h>
+#include <wx/settings.h>
 
 namespace skin {
 
@@ -28,13 +29,25 @@ wxImage ResourceBitmap(int id) { return Picture(wxString::Format(wxT("bitmap%d.p
 
 int ShowMessage(const wxString& text, long style, wxWindow* /*parent*/) { return ShowMessageBox(text, style); }
 
+wxString DesignedFontFace() {
+    for (const wxChar* f : {wxT("微软雅黑"), wxT("Microsoft YaHei")})
+        if (wxFontEnumerator::IsValidFacename(f)) return wxString(f);
+    return wxString();
+}
+
+wxString InterfaceFontFace() {
+    const wxString designed = DesignedFontFace();
+    if (!designed.empty()) return designed;
+    // Without the designed face, the desktop's own interface face: asking for
+    // a face the machine lacks ("Arial") gets whatever the font configuration
+    // substitutes, and some substitutes' line height overflows the rows.
+    const wxString desktop = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
+    return desktop.empty() ? wxString(wxT("Sans")) : desktop;
+}
+
 wxString FontFace() {
     if (g_defaultFont.IsOk()) return g_defaultFont.GetFaceName();
-    static wxString face = [] {
-        for (const wxChar* f : {wxT("微软雅黑"), wxT("Microsoft YaHei")})
-            if (wxFontEnumerator::IsValidFacename(f)) return wxString(f);
-        return wxString(wxT("Arial"));
-    }();
+    static const wxString face = InterfaceFontFace();
     return face;
 }
 

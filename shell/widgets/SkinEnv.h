@@ -34,6 +34,11 @@ wxFont MenuFont();
 wxFont SkinButtonFont();
 // The face name the shared fonts use.
 wxString FontFace();
+// "微软雅黑" when the machine has it, else empty.
+wxString DesignedFontFace();
+// The face the program's fonts are made in: the designed one, else the
+// desktop's interface face.
+wxString InterfaceFontFace();
 // The shared default font once the main window has created it (else not Ok()).
 wxFont DefaultFontIfCreated();
 // The main window (null before it exists).

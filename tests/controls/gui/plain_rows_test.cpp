@@ -249,3 +249,95 @@ TEST_F(PlainRows, TheFirstRegistrationOfAKeywordStays) {
     EXPECT_FALSE(row->Create());
     EXPECT_EQ(row->GetValueWindow(), nullptr);
 }
+
+namespace {
+
+// A long page: 40 groups of 10 rows, far more than a screen.
+class LongPage : public pagetest::DevicePages {
+protected:
+    void SetUp() override {
+        pagetest::DevicePages::SetUp();
+        if (HasFatalFailure()) return;
+        const char* types[] = {"RANGEEDIT", "EDIT", "SLIDEREDIT", "COMBOBOX", "SLIDER"};
+        std::string page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Long</Value>";
+        for (int i = 0; i < 400; ++i) {
+            const std::string name = wxString::Format(wxT("L%05d"), i).ToStdString();
+            if (i % 10 == 0) page += (i ? "</GroupName>" : "") + std::string("<GroupName><Value>G") + std::to_string(i / 10) + "</Value>";
+            sim_.Engine().SetCommand(Row(name.c_str(), "10", "20", "0-100"));
+            std::string command = Command(name, types[i % 5]);
+            if (i % 5 == 3)  // a list of options for the combo rows
+                command.insert(command.find("</Command>"), "<SettingsList>0:Zero|10:Ten|20:Twenty</SettingsList>");
+            page += command;
+        }
+        page += "</GroupName></Page></Pages>\n";
+        const std::string folder = testenv::ProgramDir() + "/Config";
+        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        wxFile(wxString::FromUTF8(folder + "/long_rows.xml"), wxFile::write).Write(page);
+        ReadDevice("long_rows.xml");
+        page_ = OpenPage(wxT("Long"));
+    }
+    CControlBase* RowAt(int i) { return RowOf<CControlBase>(wxString::Format(wxT("L%05d"), i)); }
+    CPageDlg* page_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LongPage, RowsFarFromTheViewGetTheirWindowsWhenTheyComeNear) {
+    ASSERT_TRUE(page_->IsInitialised());
+    // The first rows are there to be seen; the last ones wait.
+    EXPECT_FALSE(RowAt(0)->WindowsPending());
+    ASSERT_NE(RowAt(0)->GetLabel(), nullptr);
+    EXPECT_TRUE(RowAt(399)->WindowsPending());
+    EXPECT_EQ(RowAt(399)->GetLabel(), nullptr);
+    const int waiting = page_->CountRowsWaitingForWindows();
+    EXPECT_GT(waiting, 300);
+
+    // What happens to waiting rows is kept for their windows.
+    CCmdNameXmlInfo* changed = Item(wxT("L00390"));
+    changed->SetValue(wxT("30"));
+    EXPECT_TRUE(RowAt(390)->HasChangedMark());
+    RowAt(391)->Enable(false);
+    RowAt(392)->SetLabelText(wxT("Renamed"));
+    RowAt(393)->Show(false);
+    page_->RefreshLayout();  // a hidden row gives up its place
+    const int width = page_->GetLabelColumnWidth();
+    EXPECT_GT(width, 0);  // measured without the labels' windows
+
+    page_->Scroll(ScrollRequest::Bottom);
+    widgettest::Pump(20);
+    EXPECT_LT(page_->CountRowsWaitingForWindows(), waiting);
+    for (int i = 385; i < 400; ++i) {
+        SCOPED_TRACE(i);
+        CControlBase* row = RowAt(i);
+        ASSERT_FALSE(row->WindowsPending());
+        ASSERT_NE(row->GetLabel(), nullptr);
+        ASSERT_NE(row->GetValueWindow(), nullptr);
+        EXPECT_EQ(row->GetLabel()->IsShown(), i != 393);
+        EXPECT_EQ(row->GetValueWindow()->IsEnabled(), i != 391);
+        EXPECT_EQ(row->GetLabel()->HasMarker(), i == 390);
+        EXPECT_EQ(row->GetLabel()->GetToolTipText().BeforeFirst(' '), Item(wxString::Format(wxT("L%05d"), i))->m_commandName);
+    }
+    EXPECT_EQ(RowAt(392)->GetLabel()->GetLabel(), wxT("Renamed"));
+    // The rows that came in stand one below the other where the page shows them.
+    int lastBottom = -1000000;
+    for (int i = 394; i < 400; ++i) {
+        const wxRect label = pagetest::PageRect(page_, RowAt(i)->GetLabel());
+        EXPECT_GT(label.y, lastBottom);
+        EXPECT_TRUE(label.Intersects(wxRect(page_->GetClientSize())));
+        lastBottom = label.GetBottom();
+    }
+    // A row's window writes to its item as any other.
+    auto* edit = dynamic_cast<CRangeEdit*>(RowAt(395)->GetValueWindow());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetValue(), wxT("10"));
+
+    // Jumping to a waiting row (the search does) makes its windows at once.
+    page_->Scroll(ScrollRequest::Top);
+    widgettest::Pump(5);
+    CControlBase* middle = RowAt(200);
+    if (middle->WindowsPending()) {
+        middle->FocusValue();
+        EXPECT_FALSE(middle->WindowsPending());
+        EXPECT_NE(middle->GetValueWindow(), nullptr);
+    }
+}

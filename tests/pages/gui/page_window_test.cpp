@@ -67,6 +67,8 @@ TEST_F(DevicePages, EveryPageOpensWithItsRows) {
                 auto* row = dynamic_cast<CControlBase*>(item->m_control);
                 ASSERT_NE(row, nullptr);
                 EXPECT_EQ(row->GetTypeKey(), item->m_controlType);
+                // Rows far below the view make their windows when they come near.
+                row->MakeWindows();
                 if (IsPlainRow(row)) {
                     // A keyword no row registered yet: an empty row without windows.
                     EXPECT_EQ(row->GetLabel(), nullptr);

@@ -1,5 +1,6 @@
 #include "batch/NetLogDownloadModel.h"
 
+#include "batch/BrisyncRules.h"
 #include "connection/SaveCfg.h"
 #include "platform/IniFile.h"
 #include "shell/LanguageXmlInfo.h"
@@ -25,6 +26,13 @@ public:
 constexpr size_t kMaxPathChars = 260;
 constexpr uint32_t kAnnouncedOverhead = 8;  // the announced length counts the log plus 8
 
+wxString FileNamePart(const wxString& deviceText) {
+    wxString part = SafeFileNamePart(deviceText);
+    while (part.Replace(wxT(".."), wxT("_."))) {
+    }
+    return part;
+}
+
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -48,20 +56,9 @@ uint64_t LogFileBytes(const wxString& base) {
 const uint8_t CNetLogDownloadModel::kLogRequest[15] = {0x7E, 0x01, '0', '0', '0', '0', '@', 'L',
                                                        'O',  'G',  'Q', 'R', 'Y', ';', 0x03};
 
-wxString SafeFileNamePart(const wxString& text) {
-    wxString out;
-    for (wxUniChar c : text) {
-        const unsigned v = static_cast<unsigned>(c.GetValue());
-        out << ((v < 0x20 || v == 0x7F || c == '/' || c == '\\') ? wxUniChar('_') : c);
-    }
-    while (out.Replace(wxT(".."), wxT("_."))) {
-    }
-    return out;
-}
-
 wxString LogBaseName(const wxString& folder, const wxString& product, const wxString& serial, const std::tm& when) {
-    return wxString::Format(wxT("%s/%s_%s_%04d-%02d-%02d_%02d-%02d-%02d"), folder, SafeFileNamePart(product),
-                            SafeFileNamePart(serial), when.tm_year + 1900, when.tm_mon + 1, when.tm_mday,
+    return wxString::Format(wxT("%s/%s_%s_%04d-%02d-%02d_%02d-%02d-%02d"), folder, FileNamePart(product),
+                            FileNamePart(serial), when.tm_year + 1900, when.tm_mon + 1, when.tm_mday,
                             when.tm_hour, when.tm_min, when.tm_sec);
 }
 

@@ -10,10 +10,9 @@
 
 #include <ctime>
 
-// A product name or serial number as part of a file name: '/', '\' and control
-// characters become '_', and no ".." is left, so the name stays in its folder.
-wxString SafeFileNamePart(const wxString& text);
-// "<folder>/<product>_<serial>_YYYY-MM-DD_hh-mm-ss" from the local time `when`.
+// "<folder>/<product>_<serial>_YYYY-MM-DD_hh-mm-ss" from the local time `when`;
+// the device's texts lose separators, control characters and "..", so the
+// files stay in the folder.
 wxString LogBaseName(const wxString& folder, const wxString& product, const wxString& serial, const std::tm& when);
 
 class CNetLogDownloadModel : public CNetBatchModel {

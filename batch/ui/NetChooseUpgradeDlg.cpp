@@ -54,9 +54,11 @@ void CNetChooseUpgradeDlg::FillTree() {
     m_tree->Expand(m_root);
 }
 
-void CNetChooseUpgradeDlg::OnItemChecked(wxTreeListEvent& e) {
+void CNetChooseUpgradeDlg::OnItemChecked(wxTreeListEvent& e) { OnItemToggled(e.GetItem()); }
+
+void CNetChooseUpgradeDlg::OnItemToggled(const wxTreeListItem& item) {
     // The readers follow the root; a reader ticked alone leaves the root as it is.
-    if (e.GetItem() == m_root) m_tree->CheckItemRecursively(m_root, m_tree->GetCheckedState(m_root));
+    if (item == m_root) m_tree->CheckItemRecursively(m_root, m_tree->GetCheckedState(m_root));
 }
 
 bool CNetChooseUpgradeDlg::Confirm() {

@@ -20,6 +20,9 @@ public:
     // else the request to choose one is shown and the dialog stays.
     bool Confirm();
 
+    // A click on an item's box: the root's new state goes to every reader.
+    void OnItemToggled(const wxTreeListItem& item);
+
     bool LogPortMode() const { return m_logPortMode; }
     const DeviceRecordList& Chosen() const { return m_chosen; }
     wxTreeListCtrl* Tree() const { return m_tree; }

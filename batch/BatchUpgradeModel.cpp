@@ -32,12 +32,6 @@ wxString PicturePath(const DeviceRecord& record) {
     return record.catalogueModel ? record.catalogueModel->m_picturePath : wxString();
 }
 
-// Closes the command object whichever way an upgrade is left.
-struct CloseOnExit {
-    CSaveCfg& command;
-    ~CloseOnExit() { command.CloseDevice(0); }
-};
-
 class CDeviceUpgradeJob final : public CJob {
 public:
     explicit CDeviceUpgradeJob(CBatchUpgradeModel* page) : m_page(page) {}

@@ -2,6 +2,7 @@
 
 #include "connection/DeviceInfo.h"
 #include "connection/DeviceMnt.h"
+#include "connection/SaveCfg.h"
 #include "connection/UpgradeTexts.h"
 #include "shell/LanguageXmlInfo.h"
 
@@ -43,6 +44,14 @@ bool DeviceNameMatches(const DeviceRecord& device, const wxString& reducedExpect
     return CDeviceMnt::Instance()->GetCompareKey(device.productName, key) && !key.empty() &&
            ReduceModelName(key) == reducedExpected;
 }
+
+bool PassesNameCheck(BatchDeviceItem& item, const wxString& reducedExpected) {
+    if (DeviceNameMatches(*item.Device(), reducedExpected)) return true;
+    item.resultCode.store(kBatchNameMismatch);
+    return false;
+}
+
+CloseOnExit::~CloseOnExit() { command.CloseDevice(0); }
 
 // ------------------------------------------------------------------ jobs
 

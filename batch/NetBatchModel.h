@@ -40,6 +40,16 @@ wxString NetDeviceRowTitle(const DeviceRecord& record);
 // catalogue's compare key for it (when it has one), each reduced, must equal
 // `reducedExpected`.
 bool DeviceNameMatches(const DeviceRecord& device, const wxString& reducedExpected);
+// The name check as a job's first step: false, with the item's result "name
+// mismatch", when the item's device does not match.
+bool PassesNameCheck(BatchDeviceItem& item, const wxString& reducedExpected);
+
+class CSaveCfg;
+// Closes a command object's connection whichever way a job leaves.
+struct CloseOnExit {
+    CSaveCfg& command;
+    ~CloseOnExit();
+};
 
 class CNetBatchModel {
 public:

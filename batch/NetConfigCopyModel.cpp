@@ -44,16 +44,10 @@ std::unique_ptr<CJob> CNetConfigCopyModel::MakeManagerJob() { return std::make_u
 std::unique_ptr<CJob> CNetConfigCopyModel::MakeDeviceJob() { return std::make_unique<CNetDeviceConfigJob>(this); }
 
 bool CNetConfigCopyModel::WorkOnDevice(BatchDeviceItem& item) {
+    if (matchName && !PassesNameCheck(item, m_fileDeviceType)) return false;
     DeviceRecord& device = *item.Device();
-    if (matchName && !DeviceNameMatches(device, m_fileDeviceType)) {
-        item.resultCode.store(kBatchNameMismatch);
-        return false;
-    }
     CSaveCfg command;
-    struct Close {
-        CSaveCfg& command;
-        ~Close() { command.CloseDevice(0); }
-    } close{command};
+    CloseOnExit closer{command};
     if (!command.OpenDevice(&device, 1)) {
         item.resultCode.store(kBatchConnectFailed);
         return false;

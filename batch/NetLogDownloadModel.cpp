@@ -101,10 +101,7 @@ std::unique_ptr<CJob> CNetLogDownloadModel::MakeDeviceJob() { return std::make_u
 bool CNetLogDownloadModel::WorkOnDevice(BatchDeviceItem& item) {
     DeviceRecord& device = *item.Device();
     CSaveCfg command;
-    struct Close {
-        CSaveCfg& command;
-        ~Close() { command.CloseDevice(0); }
-    } close{command};
+    CloseOnExit closer{command};
     if (!command.OpenLogPort(&device) || !command.Connection()) {
         item.resultCode.store(kBatchConnectFailed);
         return false;

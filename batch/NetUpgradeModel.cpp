@@ -54,16 +54,11 @@ std::unique_ptr<CJob> CNetUpgradeModel::MakeManagerJob() { return std::make_uniq
 std::unique_ptr<CJob> CNetUpgradeModel::MakeDeviceJob() { return std::make_unique<CNetDeviceUpgradeJob>(this); }
 
 bool CNetUpgradeModel::WorkOnDevice(BatchDeviceItem& item) {
-    DeviceRecord& device = *item.Device();
-    if (matchName && m_kernelInfo.package_kind != QXDS_PACKAGE_ZFP && !DeviceNameMatches(device, m_expectedName)) {
-        item.resultCode.store(kBatchNameMismatch);
+    if (matchName && m_kernelInfo.package_kind != QXDS_PACKAGE_ZFP && !PassesNameCheck(item, m_expectedName))
         return false;
-    }
+    DeviceRecord& device = *item.Device();
     CSaveCfg command;
-    struct Close {
-        CSaveCfg& command;
-        ~Close() { command.CloseDevice(0); }
-    } close{command};
+    CloseOnExit closer{command};
     if (!command.OpenDevice(&device, 1)) {
         item.resultCode.store(kBatchUpgradeFailed);
         return false;

@@ -1,5 +1,6 @@
 #include "batch/ui/NetBatchPages.h"
 
+#include "batch/ui/DeviceBatchPages.h"
 #include "batch/ui/FileImportDlg.h"
 #include "batch/ui/NetChooseUpgradeDlg.h"
 #include "devices/NetUpgradeStatic.h"
@@ -15,10 +16,10 @@
 namespace {
 
 constexpr int kRepaintTimerId = 1002;
-constexpr int kIdMatch = 1162;
-constexpr int kIdStartButton = 1321;
-constexpr int kIdPath = 1097;
-constexpr int kIdChoose = 1095;
+constexpr int kIdMatch = kIdMatchName;
+constexpr int kIdStartButton = kIdStart;
+constexpr int kIdPath = kIdFilePath;
+constexpr int kIdChoose = kIdChooseFile;
 
 wxString Text(const wchar_t* key, const wchar_t* defaultText) { return TranslateText(key, wxString(defaultText)); }
 

@@ -64,6 +64,11 @@ void CBatchJobQueue::WaitIdle(const std::function<void()>& pump) {
     }
 }
 
+void CBatchJobQueue::WaitOutstandingAtMost(size_t count) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_changed.wait(lock, [&] { return m_outstanding <= count; });
+}
+
 void CBatchJobQueue::Dispatch() {
     for (;;) {
         std::pair<CJob*, void*> next;

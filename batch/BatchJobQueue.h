@@ -27,6 +27,9 @@ public:
     // Waits until no job is waiting or running. `pump` (may be empty) runs every
     // 50 ms meanwhile: the user-interface thread dispatches its events there.
     void WaitIdle(const std::function<void()>& pump);
+    // Waits until at most `count` jobs are waiting or running (a job that hands
+    // out others waits here for room, counting itself).
+    void WaitOutstandingAtMost(size_t count);
     int Workers() const { return m_manage.Workers(); }
     CThreadManage& Manage() { return m_manage; }
 

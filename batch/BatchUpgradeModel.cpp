@@ -2,6 +2,7 @@
 
 #include "batch/DeviceUpgradeModel.h"
 #include "batch/KernelInfoText.h"
+#include "batch/NetBatchModel.h"
 #include "connection/DeviceInfo.h"
 #include "connection/DeviceMnt.h"
 #include "connection/SaveCfg.h"
@@ -31,12 +32,6 @@ wxString PicturePath(const DeviceRecord& record) {
     return record.catalogueModel ? record.catalogueModel->m_picturePath : wxString();
 }
 
-// Closes the command object whichever way an upgrade is left.
-struct CloseOnExit {
-    CSaveCfg& command;
-    ~CloseOnExit() { command.CloseDevice(0); }
-};
-
 class CDeviceUpgradeJob final : public CJob {
 public:
     explicit CDeviceUpgradeJob(CBatchUpgradeModel* page) : m_page(page) {}
@@ -50,6 +45,22 @@ private:
 };
 
 }  // namespace
+
+bool ReadRunPackageInfo(const wxString& path, const FirmwareUpgradeEngine::TaskRunner& unpack,
+                        qxds_kernel_info* info) {
+    bool read = false;
+    if (IsIfpPackagePath(path)) {
+        auto& engine = FirmwareUpgradeEngine::Instance();
+        if (engine.UnpackPackage(path, unpack)) {
+            std::memset(info, 0, sizeof *info);
+            read = engine.GetFirmwareKernelInfo(path, info) == 1;
+        }
+    } else {
+        read = ReadKernelInfo(path, info);
+    }
+    if (!read) ShowMessageBox(TranslateText(wxT("ID_DEVICE_UPGRADE_ERROR_INVALID"), wxT("不含 Kernel 文件!")));
+    return read;
+}
 
 wxString TrimReplyValue(const wxString& text) {
     wxString value = text;
@@ -167,20 +178,7 @@ CBatchUpgradeModel::StartResult CBatchUpgradeModel::OnStart(const FirmwareUpgrad
         ShowMessageBox(TranslateText(wxT("ID_DEVICE_UPGRADE_ERROR"), wxT("文件不能为空?")));
         return StartResult::Refused;
     }
-    bool read = false;
-    if (IsIfpPackagePath(path)) {
-        auto& engine = FirmwareUpgradeEngine::Instance();
-        if (engine.UnpackPackage(path, unpack)) {
-            std::memset(&m_kernelInfo, 0, sizeof m_kernelInfo);
-            read = engine.GetFirmwareKernelInfo(path, &m_kernelInfo) == 1;
-        }
-    } else {
-        read = ReadKernelInfo(path, &m_kernelInfo);
-    }
-    if (!read) {
-        ShowMessageBox(TranslateText(wxT("ID_DEVICE_UPGRADE_ERROR_INVALID"), wxT("不含 Kernel 文件!")));
-        return StartResult::Refused;
-    }
+    if (!ReadRunPackageInfo(path, unpack, &m_kernelInfo)) return StartResult::Refused;
     m_abort.store(0);
     if (!m_removalPromptShown) {
         m_removalPromptShown = true;
@@ -330,15 +328,9 @@ bool CBatchUpgradeModel::UpgradeDevice(BatchDeviceItem& item) {
     wxString product, version;
     GetPackageProductAndVersion(product, version);
     const wxString packageProduct = ReduceModelName(product);
-    if (matchName && m_kernelInfo.package_kind != QXDS_PACKAGE_ZFP) {
-        const wxString deviceProduct = ReduceModelName(device.productName);
-        wxString key;
-        const wxString compare =
-            CDeviceMnt::Instance()->GetCompareKey(device.productName, key) ? ReduceModelName(key) : wxString();
-        if (deviceProduct != packageProduct && compare != packageProduct) {
-            item.resultCode.store(kBatchNameMismatch);
-            return false;
-        }
+    if (matchName && m_kernelInfo.package_kind != QXDS_PACKAGE_ZFP && !DeviceNameMatches(device, packageProduct)) {
+        item.resultCode.store(kBatchNameMismatch);
+        return false;
     }
 
     CSaveCfg command;

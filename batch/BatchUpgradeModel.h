@@ -57,6 +57,12 @@ private:
     bool m_rescan = false;
 };
 
+// The package information of the file a run starts with: an .ifp package is
+// unpacked (through `unpack`) and its firmware read, any other file read as it
+// is. False, after telling the user, when neither gives the information.
+bool ReadRunPackageInfo(const wxString& path, const FirmwareUpgradeEngine::TaskRunner& unpack,
+                        qxds_kernel_info* info);
+
 // Drops what comes before the first ':' (and one space after it) and every "\r\n".
 wxString TrimReplyValue(const wxString& text);
 

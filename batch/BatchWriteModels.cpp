@@ -258,7 +258,7 @@ BatchWritePlan CDeviceBatchCopyModel::TargetPlan(int timeoutMs) const {
 
 // ---------------------------------------------------------------- settings file
 
-bool CDeviceBatchFileCopyModel::LoadSettingsFile(const wxString& path) {
+bool ReadBatchSettingsFile(const wxString& path, wxString& deviceType, CSaveCfg::ValueMap& settings) {
     std::string content;
     if (!platform::ReadWholeFile(path.utf8_string(), content)) return false;
     wxMemoryInputStream in(content.data(), content.size());
@@ -269,18 +269,22 @@ bool CDeviceBatchFileCopyModel::LoadSettingsFile(const wxString& path) {
     }
     const wxXmlNode* root = doc.GetRoot();
     if (!root || (root->GetName() != wxT("Tambel") && root->GetName() != wxT("Tamble"))) return false;
-    m_deviceType = root->GetAttribute(wxT("DeviceType"), wxEmptyString);
+    deviceType = root->GetAttribute(wxT("DeviceType"), wxEmptyString);
     if (!root->GetChildren()) return false;
 
     // The command object's own reading of a settings file, for a device of the
     // file's type: it refuses values that would break or add to a request frame.
     CDeviceInfo fileModel;
-    fileModel.m_key = fileModel.m_name = fileModel.m_typeName = m_deviceType;
+    fileModel.m_key = fileModel.m_name = fileModel.m_typeName = deviceType;
     CSaveCfg reader(nullptr);
     reader.SetOfflineModel(&fileModel);
     if (!reader.ReadSettingsDocument(doc)) return false;
-    m_settings = reader.GetValueMap();
+    settings = reader.GetValueMap();
     return true;
+}
+
+bool CDeviceBatchFileCopyModel::LoadSettingsFile(const wxString& path) {
+    return ReadBatchSettingsFile(path, m_deviceType, m_settings);
 }
 
 void CDeviceBatchFileCopyModel::Start(bool connectedMode) {

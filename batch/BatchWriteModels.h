@@ -23,6 +23,12 @@ void RunBatchWrite(CBatchPageModel& page, int row, std::unique_ptr<DeviceRecord>
 bool BatchWriteSucceeded(bool written, const std::vector<wxString>& failures);
 wxString BatchWriteFailureText(const std::vector<wxString>& failures);
 
+// Reads a saved settings file (root "Tambel" or "Tamble", "Command" elements):
+// the device type is taken even when the rest fails; a root without children is
+// invalid and leaves `settings` as it was; the first of two commands of one name
+// counts; values that would break or add to a request frame make it invalid.
+bool ReadBatchSettingsFile(const wxString& path, wxString& deviceType, CSaveCfg::ValueMap& settings);
+
 class CDeviceBatchCopyModel : public CBatchPageModel {
 public:
     static constexpr int kSourceWaitMs = 90000;

@@ -3,6 +3,7 @@
 #include "batch/ui/BatchUpgradeDlg.h"
 #include "batch/ui/CompareOnLineDeviceDlg.h"
 #include "batch/ui/DeviceBatchPages.h"
+#include "batch/ui/NetBatchPages.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/ToolSettings.h"
@@ -25,13 +26,16 @@ CDeviceBatDlg::CDeviceBatDlg(wxWindow* parent)
     m_pageCommand = kCmdBatchFactory;
     m_title = new wxStaticText(this, kIdBatchTitle, wxString());
     m_title->SetForegroundColour(wxColour(255, 0, 0));
-    // The pages in the host's order; the network pages live elsewhere.
+    // The pages in the host's order.
     m_pages = {
         {kCmdBatchCopy, new CDeviceBatchCopyDlg(this, m_queue.get())},
         {kCmdBatchFileCopy, new CDeviceBatchFileCopyDlg(this, m_queue.get())},
         {kCmdBatchFactory, new CDeviceBatchFactoryDlg(this, m_queue.get())},
         {kCmdBatchCompare, new CCompareOnLineDeviceDlg(this, m_queue.get())},
         {kCmdBatchUpgrade, new CBatchUpgradeDlg(this, m_queue.get())},
+        {kCmdNetUpgrade, new CNetUpgradeDlg(this, m_queue.get())},
+        {kCmdNetConfigCopy, new CNetConfigCopyDlg(this, m_queue.get())},
+        {kCmdNetLogDownload, new CNetLogDownloadDlg(this, m_queue.get())},
     };
     for (auto& [command, page] : m_pages) page->Hide();
     m_current = GetPageForCommand(m_pageCommand);

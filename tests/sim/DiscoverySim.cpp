@@ -101,7 +101,7 @@ std::string JsonPayload(const std::vector<std::pair<std::string, std::string>>& 
 }
 
 SimNetDevice MakeTextDevice(const std::string& product, const std::string& serial, const std::string& mac,
-                            const std::string& address, int controlPort) {
+                            const std::string& address, int controlPort, int logPort) {
     SimNetDevice d;
     d.kind = AnnounceKind::Text;
     d.address = address;
@@ -109,7 +109,7 @@ SimNetDevice MakeTextDevice(const std::string& product, const std::string& seria
     d.serial = serial;
     d.fields = {{"Product Name", product},     {"Firmware Version", "V1.2.0"}, {"Hardware Version", "H2"},
                 {"Serial Number", serial},     {"MAC Address", mac},           {"Ip Address", address},
-                {"Tcp Port Number", std::to_string(controlPort)},              {"Log Port", "36521"},
+                {"Tcp Port Number", std::to_string(controlPort)},              {"Log Port", std::to_string(logPort)},
                 {"DLL", "4"},                  {"Is Connected To Configtool", "0"},
                 {"SubNetmask", "255.0.0.0"},   {"Gateway Address", "127.0.0.1"}, {"Use DHCP", "0"},
                 {"Supp Gr", "1"}};

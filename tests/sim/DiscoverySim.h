@@ -41,7 +41,7 @@ struct SimNetDevice {
 // A text device with the usual announcement fields. An alias command ("P Alias",
 // kind 0x10 type 0x60) that it accepts (result 1) becomes its announced alias.
 SimNetDevice MakeTextDevice(const std::string& product, const std::string& serial, const std::string& mac,
-                            const std::string& address, int controlPort = 36520);
+                            const std::string& address, int controlPort = 36520, int logPort = 36521);
 SimNetDevice MakeJsonDevice(const std::string& product, const std::string& serial, const std::string& mac,
                             const std::string& address, int controlPort = 36520);
 SimNetDevice MakeCordlessDevice(const std::string& gunProduct, const std::string& gunSerial,

@@ -551,11 +551,17 @@ void ScannerSim::SendLog(Link& link, const std::string& frame) {
     head += hex;
     std::lock_guard<std::mutex> w(link.writeLock);
     if (!WriteAll(link.fd, head.data(), head.size())) return;
+    const uint64_t missing = std::min<uint64_t>(logShortBy_, size);
+    const uint64_t sent = size - missing;
     std::string block(1 << 16, '\0');
-    for (uint64_t at = 0; at < size && !link.closed && !tcpStop_; at += block.size()) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(block.size(), size - at));
+    for (uint64_t at = 0; at < sent && !link.closed && !tcpStop_; at += block.size()) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(block.size(), sent - at));
         for (size_t i = 0; i < n; ++i) block[i] = static_cast<char>(LogByte(at + i));
         if (!WriteAll(link.fd, block.data(), n)) return;
+    }
+    if (missing > 0) {
+        ::shutdown(link.fd, SHUT_RDWR);
+        return;
     }
     const char tail[] = {kACK, ';', kETX};
     WriteAll(link.fd, tail, sizeof tail);

@@ -17,9 +17,10 @@ public:
     TcpBridge(const TcpBridge&) = delete;
     TcpBridge& operator=(const TcpBridge&) = delete;
 
-    // Listens on 127.0.0.1:port for one connection to the terminal; true once
-    // the port listens (at most 5 s).
-    bool Start(uint16_t port, const std::string& terminal, std::string* error = nullptr);
+    // Listens on address:port (a loopback address) for one connection to the
+    // terminal; true once the port listens (at most 5 s).
+    bool Start(uint16_t port, const std::string& terminal, std::string* error = nullptr,
+               const std::string& address = "127.0.0.1");
     void Stop();
     uint16_t Port() const { return port_; }
 
@@ -27,6 +28,7 @@ private:
     bool WaitUntilListening() const;
     pid_t pid_ = 0;
     uint16_t port_ = 0;
+    std::string address_ = "127.0.0.1";
 };
 
 }  // namespace sim

@@ -85,12 +85,11 @@ TEST_F(BatchPagesTest, HostSwitchesPagesInTableOrderWithTheirTitles) {
         EXPECT_EQ(host_->Title()->GetLabel(), wxString::FromUTF8(c.title));
         Shot(c.picture);
     }
-    EXPECT_NE(host_->GetPageForCommand(kCmdBatchUpgrade), nullptr);
+    for (int command : {kCmdBatchUpgrade, kCmdNetUpgrade, kCmdNetConfigCopy, kCmdNetLogDownload})
+        EXPECT_NE(host_->GetPageForCommand(command), nullptr) << command;
     // A command without a page here changes nothing.
-    for (int command : {int(kCmdNetUpgrade), 12345}) {
-        host_->SetPageCommand(command);
-        EXPECT_EQ(host_->GetPageCommand(), kCmdBatchCompare);
-    }
+    host_->SetPageCommand(12345);
+    EXPECT_EQ(host_->GetPageCommand(), kCmdBatchCompare);
     EXPECT_EQ(CDeviceBatDlg::GetPageTitle(kCmdNetLogDownload), wxString());
 }
 

@@ -26,8 +26,8 @@ packages=(
   libcpp-httplib-dev
   libxml2-utils
   imagemagick
-  python3 python3-pyftpdlib
-  dbus-daemon
+  python3 python3-pyftpdlib python3-pil
+  dbus-daemon gnome-keyring libsecret-1-dev
   openssl
   clang libclang-rt-14-dev
 )

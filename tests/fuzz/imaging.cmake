@@ -1,0 +1,4 @@
+# Fuzz target of the calibrated image reader (the block inside an 8-bit BMP).
+vendrix_fuzz_target(fuzz_calibrated_image
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/imaging/fuzz_calibrated_image.cpp
+  LIBS imaging)

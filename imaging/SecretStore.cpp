@@ -8,10 +8,13 @@
 namespace {
 
 const SecretSchema* Schema() {
-    static const SecretSchema schema = {"org.vendrix.ToolSecret",
-                                        SECRET_SCHEMA_NONE,
-                                        {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = [] {
+        SecretSchema s{};
+        s.name = "org.vendrix.ToolSecret";
+        s.flags = SECRET_SCHEMA_NONE;
+        s.attributes[0] = {"key", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return s;
+    }();
     return &schema;
 }
 

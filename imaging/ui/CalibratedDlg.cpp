@@ -1,8 +1,11 @@
 #include "imaging/ui/CalibratedDlg.h"
 
+#include <algorithm>
+
 #include <wx/dcmemory.h>
 #include <wx/dirdlg.h>
 #include <wx/imaglist.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/stattext.h>
 

@@ -29,28 +29,30 @@ std::string ReadJobWithPython(const wxString& hex) {
 TEST(AlgorithmJob, ReaderDecodesExactlyWhatWasTyped) {
     struct Case {
         const char* name;
-        AlgorithmJob job;
+        int mode, thread;
+        const char *share, *user, *password, *configuration;
+        std::vector<const char*> folders;
         const char* expected;
     } cases[] = {
-        {"empty configuration",
-         {0, 2, "//server/share", "user", "pw", "", {"/samples/set1"}},
+        {"empty configuration", 0, 2, "//server/share", "user", "pw", "", {"/samples/set1"},
          "keys mode,thread,share_path,username,password,barcode_config,dir_list\nmode 0\nthread 2\n"
          "share_path //server/share\nusername user\npassword pw\nbarcode_config {}\ndir /samples/set1\n"},
-        {"quotes, backslashes and Chinese",
-         {2, 8, "\\\\srv\\图库 \"a\"", "DOMAIN\\张三", "p\"w\\d\",\"mode\":9", "{\"roi\": [1, 2], \"名\": \"值\\\\\"}",
-          {"\\样本\\一", "/b\"c"}},
+        {"quotes, backslashes and Chinese", 2, 8, "\\\\srv\\图库 \"a\"", "DOMAIN\\张三", "p\"w\\d\",\"mode\":9",
+         "{\"roi\": [1, 2], \"名\": \"值\\\\\"}", {"\\样本\\一", "/b\"c"},
          "keys mode,thread,share_path,username,password,barcode_config,dir_list\nmode 2\nthread 8\n"
          "share_path //srv/图库 \"a\"\nusername DOMAIN/张三\npassword p\"w\\d\",\"mode\":9\n"
          "barcode_config {\"roi\":[1,2],\"名\":\"值\\\\\"}\ndir /样本/一\ndir /b\"c\n"},
-        {"no folders",
-         {1, 1, "", "", "", "{}", {}},
+        {"no folders", 1, 1, "", "", "", "{}", {},
          "keys mode,thread,share_path,username,password,barcode_config,dir_list\nmode 1\nthread 1\n"
          "share_path \nusername \npassword \nbarcode_config {}\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        AlgorithmJob job{c.mode, c.thread, wxString::FromUTF8(c.share), wxString::FromUTF8(c.user),
+                         wxString::FromUTF8(c.password), wxString::FromUTF8(c.configuration), {}};
+        for (const char* f : c.folders) job.folders.push_back(wxString::FromUTF8(f));
         wxString json;
-        ASSERT_TRUE(BuildAlgorithmJob(c.job, json));
+        ASSERT_TRUE(BuildAlgorithmJob(job, json));
         EXPECT_EQ(ReadJobWithPython(AlgorithmJobHex(json)), c.expected);
     }
 }
@@ -143,8 +145,12 @@ TEST(AlgorithmResultTable, TheListNeverHoldsMoreThan10001Rows) {
     for (int i = 1; i <= 10003; ++i) {
         if (t.Add(Result("OK", i, 20000, 0), nullptr).clearListFirst) ++cleared;
         maxRows = std::max(maxRows, t.RowCount());
-        if (i == 10001) EXPECT_EQ(cleared, 0);
-        if (i == 10002) EXPECT_EQ(cleared, 1);
+        if (i == 10001) {
+            EXPECT_EQ(cleared, 0);
+        }
+        if (i == 10002) {
+            EXPECT_EQ(cleared, 1);
+        }
     }
     EXPECT_EQ(maxRows, 10001);
     EXPECT_EQ(t.RowCount(), 2);

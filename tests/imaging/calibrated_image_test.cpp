@@ -131,7 +131,8 @@ TEST(CalibratedFile, WrittenAreasReadBackEqualAndTheImageStaysReadable) {
     platform::SpawnOptions quiet;
     quiet.quiet = true;
     EXPECT_EQ(platform::RunProcess("identify", {path}, 60000, quiet), std::optional<int>(0));
-    EXPECT_EQ(platform::RunProcess("python3",
+    // Debian's own Python, where python3-pil installs the imaging library.
+    EXPECT_EQ(platform::RunProcess("/usr/bin/python3",
                                    {"-c",
                                     "import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
                                     "sys.exit(0 if im.size == (64, 48) and im.mode in ('L', 'P') else 1)",

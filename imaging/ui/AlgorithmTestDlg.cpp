@@ -235,12 +235,14 @@ int CAlgorithmTestDlg::PollDevice() {
             const wxString command = "INCAAS" + m_jobHex;
             std::lock_guard<std::recursive_mutex> exchange(m_command->ExchangeLock());
             m_command->SendCommand(command.wc_str(), L"", &n, &got, false);
+            ++m_commandsSent;
         }
         if (m_stopPending.load()) {
             started = false;
             m_stopPending = 0;
             std::lock_guard<std::recursive_mutex> exchange(m_command->ExchangeLock());
             m_command->SendCommand(L"INCAAE0", L"", &n, &got, false);
+            ++m_commandsSent;
         }
         std::shared_ptr<AlgorithmTestResult> result;
         {

@@ -65,6 +65,8 @@ public:
 
     // For tests and the owner.
     bool IsRunning() const { return m_running.load() != 0; }
+    // Commands the worker has sent and had answered (or given up on) so far.
+    int CommandsSent() const { return m_commandsSent.load(); }
     wxString StatusText() const;
     CListCtrlEx* ResultList() const { return m_results; }
     CListCtrlEx* FolderList() const { return m_folders; }
@@ -110,6 +112,7 @@ private:
     // Written by one thread, read by the other.
     std::atomic<int> m_closing{0}, m_running{0}, m_startPending{0}, m_stopPending{0}, m_pollFinished{0};
     std::atomic<int> m_pollEntered{0};
+    std::atomic<int> m_commandsSent{0};
     std::atomic<bool> m_attached{false};
 
     wxString m_jobHex;  // written on the UI thread before the start flag is raised

@@ -66,7 +66,6 @@ bool EvaluationSim::Answer(const std::string& frame, std::string& reply) {
             ++stops_;
         } else {
             jobs_.push_back(command.substr(6));
-            pending_ = true;
         }
     }
     changed_.notify_all();
@@ -74,17 +73,17 @@ bool EvaluationSim::Answer(const std::string& frame, std::string& reply) {
     return true;
 }
 
-void EvaluationSim::Answered(const std::string&) {
+void EvaluationSim::Answered(const std::string&) {}
+
+bool EvaluationSim::PushResults() {
     std::vector<std::string> results;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        if (!pending_) return;
-        pending_ = false;
         results = results_;
     }
     std::string bytes;
     for (const std::string& body : results) bytes += NetFrame(0x10, 0x41, body);
-    if (!bytes.empty()) sim_.Push(bytes);
+    return sim_.Push(bytes);
 }
 
 }  // namespace sim

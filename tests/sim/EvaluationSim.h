@@ -1,7 +1,9 @@
 #pragma once
 // The decoder evaluation side of a networked reader: "INCAAS<hex job>" starts a
-// run and is answered, then the reader's per-image results follow as JSON frames
-// (kind 0x10, type 0x41); "INCAAE0" ends a run. Every job and stop is recorded.
+// run and is answered; the reader's per-image results follow as JSON frames (kind
+// 0x10, type 0x41) when the test lets the reader report (a real reader first walks
+// its folders, so results never ride on the reply). "INCAAE0" ends a run. Every
+// job and stop is recorded.
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -17,8 +19,10 @@ public:
     explicit EvaluationSim(ScannerSim& sim);
     ~EvaluationSim() override;
 
-    // The JSON bodies sent after the next INCAAS, in order.
+    // The JSON bodies the reader reports, in order.
     void SetResults(std::vector<std::string> results);
+    // Writes the result frames now (false without an open link).
+    bool PushResults();
     // One result body: "pic_id"/"pic_total", "result", a path and `codes` codes.
     static std::string ResultJson(int id, int total, const std::string& result, int codes);
 
@@ -37,7 +41,6 @@ private:
     std::vector<std::string> results_;
     std::vector<std::string> jobs_;
     int stops_ = 0;
-    bool pending_ = false;
 };
 
 }  // namespace sim

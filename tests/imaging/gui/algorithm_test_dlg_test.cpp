@@ -76,9 +76,21 @@ protected:
         dlg_ = new CAlgorithmTestDlg(nullptr, &cmd_, &store_);
         dlg_->Show();
     }
+    // Starts a run and lets the reader report once the worker is back from the start command.
+    void StartAndReport() {
+        const int sent = dlg_->CommandsSent();
+        dlg_->StartOrStop();
+        ASSERT_TRUE(widgettest::WaitUntil([&] { return dlg_->CommandsSent() > sent; }));
+        ASSERT_TRUE(eval_.PushResults());
+    }
     // Waits until the reader has had its stop and the status shows the last result.
     bool WaitForEnd(int stops) {
-        return widgettest::WaitUntil([&] { return eval_.Stops() >= stops && !dlg_->IsRunning(); });
+        const bool ended = widgettest::WaitUntil([&] { return eval_.Stops() >= stops && !dlg_->IsRunning(); });
+        if (!ended)
+            ADD_FAILURE() << "stops " << eval_.Stops() << " running " << dlg_->IsRunning() << " rows "
+                          << dlg_->ResultList()->GetItemCount() << " status " << dlg_->StatusText() << " frames "
+                          << sim_.ReceivedFrames().size();
+        return ended;
     }
 
     sim::ScannerSim sim_{simlink::BasicTable()};
@@ -106,10 +118,10 @@ TEST_F(AlgorithmTool, TheReaderGetsExactlyTheTypedJobAndResultsEndTheRunWithOneS
     dlg_->AddFolder("Z:\\samples\\set1");
     dlg_->AddFolder(wxString::FromUTF8("Z:\\样本\\二"));
     EXPECT_EQ(dlg_->FolderList()->GetItemText(0, 1), "/samples/set1");
-    dlg_->StartOrStop();
-    EXPECT_TRUE(dlg_->IsRunning());
+    StartAndReport();
+    ASSERT_EQ(eval_.Jobs().size(), 1u);
+    EXPECT_TRUE(dlg_->IsRunning()) << "results are shown by the event loop";
     EXPECT_FALSE(dlg_->ShareEdit()->IsEnabled());
-    ASSERT_TRUE(eval_.WaitForJobs(1, 30000));
     ASSERT_TRUE(WaitForEnd(1));
     EXPECT_EQ(dlg_->StatusText(), wxString::FromUTF8("4/4  解码成功数:3 读到数量:5 解码成功率:60.00%"));
     EXPECT_EQ(dlg_->ResultList()->GetItemCount(), 5);
@@ -134,7 +146,7 @@ TEST_F(AlgorithmTool, TotalZeroKeepsTheTraversalStatusAndABrokenConfigurationRef
     ASSERT_FALSE(ui_.Messages().empty());
     EXPECT_EQ(ui_.Messages().back().text, wxString::FromUTF8("算法配置格式错误!"));
     dlg_->ConfigEdit()->ChangeValue("{\"a\": 1}");
-    dlg_->StartOrStop();
+    StartAndReport();
     ASSERT_TRUE(widgettest::WaitUntil([&] { return dlg_->ResultList()->GetItemCount() == 1; }));
     EXPECT_EQ(dlg_->StatusText(), wxString::FromUTF8("正在遍历网络目录..."));
     EXPECT_TRUE(dlg_->IsRunning());
@@ -151,7 +163,7 @@ TEST_F(AlgorithmTool, TenThousandAndOneRowsThenASecondRunClearsTheListAndExports
     eval_.SetResults(results);
     Open();
     dlg_->AddFolder("/lib");
-    dlg_->StartOrStop();
+    StartAndReport();
     ASSERT_TRUE(WaitForEnd(1));
     EXPECT_EQ(dlg_->ResultList()->GetItemCount(), kRows);
     const std::string first = testenv::MakeTempDir("alg-export") + "/first.xls";
@@ -161,7 +173,7 @@ TEST_F(AlgorithmTool, TenThousandAndOneRowsThenASecondRunClearsTheListAndExports
     EXPECT_NE(text.find("/samples/10001.bmp"), std::string::npos) << text;
 
     eval_.SetResults({sim::EvaluationSim::ResultJson(1, 1, "OK", 2)});
-    dlg_->StartOrStop();
+    StartAndReport();
     ASSERT_TRUE(WaitForEnd(2));
     EXPECT_EQ(dlg_->ResultList()->GetItemCount(), 1) << "a list above 10000 rows is emptied first";
     EXPECT_EQ(dlg_->Table().ExportCells().size(), 10u);

@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
+#include "shell/Utilities.h"
 
 namespace {
 
@@ -73,14 +74,7 @@ bool BuildAlgorithmJob(const AlgorithmJob& job, wxString& json) {
 
 wxString AlgorithmJobHex(const wxString& json) {
     const std::string bytes = platform::WideToCodePage(json.ToStdWstring(), platform::OemCodePage());
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return wxString::FromAscii(hex.c_str());
+    return BytesToHexText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false);
 }
 
 wxString ShareFolderText(const wxString& path) {
@@ -89,16 +83,9 @@ wxString ShareFolderText(const wxString& path) {
 }
 
 wxString DecodeHexCodeText(const wxString& hex) {
-    auto digit = [](wxUniChar c) -> int {
-        const auto v = c.GetValue();
-        if (v >= '0' && v <= '9') return static_cast<int>(v - '0');
-        if (v >= 'a' && v <= 'z') return static_cast<int>(v - 'a') + 10;
-        if (v >= 'A' && v <= 'Z') return static_cast<int>(v - 'A') + 10;
-        return 0;
-    };
     wxString text;
     for (size_t i = 0; i + 1 < hex.length(); i += 2) {
-        const int value = (digit(hex[i]) * 16 + digit(hex[i + 1])) % 256;
+        const uint8_t value = HexPairToByte(static_cast<wchar_t>(hex[i].GetValue()), static_cast<wchar_t>(hex[i + 1].GetValue()));
         text += value == 0 ? wxUniChar(' ') : wxUniChar(static_cast<unsigned>(value));
     }
     return text;

@@ -120,6 +120,25 @@ bool CCalibrationViewModel::LeftDown(int x, int y) {
     return true;
 }
 
+namespace {
+
+// Moves the chosen edges of one axis by d. An edge that passes the opposite one is
+// set the minimum size away from it; no edge leaves lo..hi.
+void MoveEdges(int32_t& low, int32_t& high, int d, bool moveLow, bool moveHigh, int lo, int hi, int minSize) {
+    if (moveLow) {
+        low += d;
+        if (low > high) low = high - minSize;
+        low = std::max(low, lo);
+    }
+    if (moveHigh) {
+        high += d;
+        if (high < low) high = low + minSize;
+        high = std::min(high, hi);
+    }
+}
+
+}  // namespace
+
 void CCalibrationViewModel::DragStep(int index, int code, int dx, int dy) {
     if (index < 0 || index >= static_cast<int>(m_first.size())) return;
     CalibrationMark& m = m_first[index];
@@ -135,26 +154,8 @@ void CCalibrationViewModel::DragStep(int index, int code, int dx, int dy) {
         const bool right = code == 7 || code == 8 || code == 9;
         const bool top = code == 2 || code == 5 || code == 7;
         const bool bottom = code == 4 || code == 6 || code == 9;
-        if (left) {
-            m.minX += dx;
-            if (m.minX > m.maxX) m.minX = m.maxX - kMinWidth;
-            m.minX = std::max(m.minX, img.left);
-        }
-        if (right) {
-            m.maxX += dx;
-            if (m.maxX < m.minX) m.maxX = m.minX + kMinWidth;
-            m.maxX = std::min(m.maxX, img.right);
-        }
-        if (top) {
-            m.minY += dy;
-            if (m.minY > m.maxY) m.minY = m.maxY - kMinHeight;
-            m.minY = std::max(m.minY, img.top);
-        }
-        if (bottom) {
-            m.maxY += dy;
-            if (m.maxY < m.minY) m.maxY = m.minY + kMinHeight;
-            m.maxY = std::min(m.maxY, img.bottom);
-        }
+        MoveEdges(m.minX, m.maxX, dx, left, right, img.left, img.right, kMinWidth);
+        MoveEdges(m.minY, m.maxY, dy, top, bottom, img.top, img.bottom, kMinHeight);
     }
     CornersFromBounds(m);
 }

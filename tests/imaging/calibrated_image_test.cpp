@@ -7,32 +7,9 @@
 #include "imaging/CalibratedImage.h"
 #include "platform/FileUtil.h"
 #include "platform/Process.h"
+#include "tests/imaging/ToolTestSupport.h"
 
 namespace {
-
-// An 8-bit grey BMP: headers and a 256-entry palette, then width x height pixels
-// (rows padded to four bytes) whose value is (x + y) mod 256.
-std::string MakeBmp8(int width, int height, uint16_t bits = 8) {
-    const int stride = (width + 3) / 4 * 4;
-    const uint32_t size = 1078 + stride * height;
-    std::string b(size, '\0');
-    auto put16 = [&](size_t at, uint32_t v) { b[at] = char(v & 0xFF), b[at + 1] = char((v >> 8) & 0xFF); };
-    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF), put16(at + 2, v >> 16); };
-    b[0] = 'B', b[1] = 'M';
-    put32(2, size);
-    put32(10, 1078);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    put16(26, 1);
-    put16(28, bits);
-    put32(34, stride * height);
-    put32(46, 256);
-    for (int i = 0; i < 256; ++i) b[54 + i * 4] = b[55 + i * 4] = b[56 + i * 4] = char(i);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) b[1078 + y * stride + x] = char((x + y) & 0xFF);
-    return b;
-}
 
 CalibrationMark Rect(int l, int t, int r, int b, bool custom) {
     CalibrationMark m;
@@ -88,7 +65,7 @@ TEST(CalibrationMarkText, EightNumbersOrRefused) {
 }
 
 TEST(CalibratedFile, WrittenAreasReadBackEqualAndTheImageStaysReadable) {
-    const std::string plain = MakeBmp8(64, 48);
+    const std::string plain = tooltest::MakeBmp(64, 48);
     const auto before = calibrated::ReadCalibratedImage(plain);
     ASSERT_EQ(before.status, calibrated::ReadStatus::Ok);
     EXPECT_FALSE(before.hasBlock);
@@ -142,7 +119,7 @@ TEST(CalibratedFile, WrittenAreasReadBackEqualAndTheImageStaysReadable) {
 }
 
 TEST(CalibratedFile, HeadersAndBlocksThatAreRefused) {
-    const std::string plain = MakeBmp8(40, 30);
+    const std::string plain = tooltest::MakeBmp(40, 30);
     auto withBlock = [&](const std::string& magic, int n, const std::string& text) {
         std::string b = plain;
         b.replace(1078, 6, magic);
@@ -159,7 +136,7 @@ TEST(CalibratedFile, HeadersAndBlocksThatAreRefused) {
         size_t firstAreas;
     } cases[] = {
         {"shorter than the palette", plain.substr(0, 1077), calibrated::ReadStatus::TooShort, 0},
-        {"24-bit image", MakeBmp8(40, 30, 24), calibrated::ReadStatus::NotEightBit, 0},
+        {"24-bit image", tooltest::MakeBmp(40, 30, 24), calibrated::ReadStatus::NotEightBit, 0},
         {"plain 8-bit image", plain, calibrated::ReadStatus::Ok, 0},
         {"lower-case magic", withBlock("korvex", int(goodZ.size()), goodZ), calibrated::ReadStatus::Ok, 1},
         {"magic at the very end", plain.substr(0, 1084).replace(1078, 6, "KORVEX"), calibrated::ReadStatus::BadBlock, 0},

@@ -18,6 +18,7 @@
 #include "platform/IniFile.h"
 #include "platform/Process.h"
 #include "platform/Tick.h"
+#include "tests/imaging/ToolTestSupport.h"
 
 namespace {
 
@@ -89,22 +90,6 @@ private:
     std::vector<pid_t> pids_;
 };
 
-// A store that keeps secrets in a map and can play a missing Secret Service.
-struct MapStore : ISecretStore {
-    std::map<wxString, wxString> kept;
-    bool available = true;
-    bool Store(const wxString& key, const wxString& secret) override {
-        if (!available) return false;
-        kept[key] = secret;
-        return true;
-    }
-    std::optional<wxString> Lookup(const wxString& key) override {
-        auto it = kept.find(key);
-        if (it == kept.end()) return std::nullopt;
-        return it->second;
-    }
-};
-
 wxString Folder(const char* tag) { return wxString::FromUTF8(testenv::MakeTempDir(tag) + "/"); }
 
 TEST(AlgorithmSettingsFile, RoundTripWithoutThePasswordInTheIni) {
@@ -117,7 +102,7 @@ TEST(AlgorithmSettingsFile, RoundTripWithoutThePasswordInTheIni) {
     s.password = wxString::FromUTF8("p\"a\\ss 密码");
     s.folders = {"/samples/set1", wxString::FromUTF8("/样本/二")};
     s.configuration = wxString::FromUTF8("{\"a\":\u00A01,\"名\":2}");
-    MapStore store;
+    tooltest::MapSecretStore store;
     const AlgorithmSettingsSaved saved = SaveAlgorithmSettings(folder, s, store);
     EXPECT_TRUE(saved.written);
     EXPECT_TRUE(saved.passwordProtected);
@@ -149,7 +134,7 @@ TEST(AlgorithmSettingsFile, PlainPasswordOfAnOlderSaveIsReadThenRemoved) {
     const std::string ini(std::string((folder + "zeph.ini").utf8_str()));
     ASSERT_TRUE(platform::WriteProfileString(ini, "ALG", "password", "old-plain"));
     ASSERT_TRUE(platform::WriteProfileString(ini, "ALG", "thread", "3"));
-    MapStore store;
+    tooltest::MapSecretStore store;
     AlgorithmSettings s = LoadAlgorithmSettings(folder, store);
     EXPECT_EQ(s.password, "old-plain");
     EXPECT_EQ(s.thread, 3);

@@ -22,21 +22,9 @@
 #include "platform/Process.h"
 #include "shell/widgets/ListCtrlEx.h"
 #include "sim/EvaluationSim.h"
+#include "tests/imaging/ToolTestSupport.h"
 
 namespace {
-
-struct MemoryStore : ISecretStore {
-    std::map<wxString, wxString> kept;
-    bool Store(const wxString& key, const wxString& secret) override {
-        kept[key] = secret;
-        return true;
-    }
-    std::optional<wxString> Lookup(const wxString& key) override {
-        auto it = kept.find(key);
-        if (it == kept.end()) return std::nullopt;
-        return it->second;
-    }
-};
 
 std::string RunPython(const std::vector<std::string>& args) {
     const std::string out = testenv::MakeTempDir("alg-python") + "/out.txt";
@@ -97,7 +85,7 @@ protected:
     sim::EvaluationSim eval_{sim_};
     DeviceRecord record_;
     CSaveCfg cmd_;
-    MemoryStore store_;
+    tooltest::MapSecretStore store_;
     CRecordingUiServices ui_;
     CAlgorithmTestDlg* dlg_ = nullptr;
     std::thread worker_;

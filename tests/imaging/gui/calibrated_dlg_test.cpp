@@ -17,36 +17,11 @@
 #include "imaging/ui/ImageCalibratedStatic.h"
 #include "platform/FileUtil.h"
 #include "platform/Process.h"
+#include "tests/imaging/ToolTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string MakeBmp(int width, int height, uint16_t bits = 8) {
-    const int bytesPerPixel = bits / 8;
-    const int stride = (width * bytesPerPixel + 3) / 4 * 4;
-    const uint32_t offset = bits == 8 ? 1078 : 54;
-    const uint32_t size = offset + stride * height;
-    std::string b(size, '\0');
-    auto put16 = [&](size_t at, uint32_t v) { b[at] = char(v & 0xFF), b[at + 1] = char((v >> 8) & 0xFF); };
-    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF), put16(at + 2, v >> 16); };
-    b[0] = 'B', b[1] = 'M';
-    put32(2, size);
-    put32(10, offset);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    put16(26, 1);
-    put16(28, bits);
-    put32(34, stride * height);
-    if (bits == 8) {
-        put32(46, 256);
-        for (int i = 0; i < 256; ++i) b[54 + i * 4] = b[55 + i * 4] = b[56 + i * 4] = char(i);
-    }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < stride; ++x) b[offset + y * stride + x] = char(((x / 8 + y / 8) % 2) ? 200 : 40);
-    return b;
-}
 
 std::string Python(const std::string& code, const std::string& arg) {
     const std::string out = testenv::MakeTempDir("calib-python") + "/out.txt";
@@ -77,7 +52,7 @@ protected:
         fs::create_directories(root_ + "/.hidden");
         fs::create_directories(root_ + "/ro");
         for (const char* name : {"/a.bmp", "/b.BMP", "/sub/c.bmp", "/.hidden/d.bmp", "/ro/e.bmp"})
-            ASSERT_TRUE(platform::WriteFileAtomically(root_ + name, MakeBmp(320, 240)));
+            ASSERT_TRUE(platform::WriteFileAtomically(root_ + name, tooltest::MakeBmp(320, 240)));
         ASSERT_TRUE(platform::WriteFileAtomically(root_ + "/notes.txt", "x"));
         fs::create_directory_symlink(root_ + "/sub", root_ + "/zlink");
         fs::permissions(root_ + "/ro", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -157,7 +132,7 @@ TEST_F(CalibrationTool, DrawnAreasAreSavedIntoTheFileAndReadBackByOutsideReaders
     EXPECT_EQ(ui_.messages.back().text, wxString::FromUTF8("保存成功."));
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(root_ + "/a.bmp", bytes));
-    EXPECT_EQ(bytes.size(), MakeBmp(320, 240).size());
+    EXPECT_EQ(bytes.size(), tooltest::MakeBmp(320, 240).size());
     const auto read = calibrated::ReadCalibratedImage(bytes);
     ASSERT_EQ(read.status, calibrated::ReadStatus::Ok);
     ASSERT_EQ(read.marks.first.size(), 2u);
@@ -212,8 +187,8 @@ TEST_F(CalibrationTool, NextPreviousAndDoubleClickAskBeforeLosingEdits) {
 }
 
 TEST_F(CalibrationTool, RefusedFilesLeaveTheShownImage) {
-    ASSERT_TRUE(platform::WriteFileAtomically(root_ + "/a.bmp", MakeBmp(64, 48, 24)));
-    std::string lying = MakeBmp(64, 48);
+    ASSERT_TRUE(platform::WriteFileAtomically(root_ + "/a.bmp", tooltest::MakeBmp(64, 48, 24)));
+    std::string lying = tooltest::MakeBmp(64, 48);
     lying.replace(1078, 6, "KORVEX");
     lying[1084] = '\xFF', lying[1085] = '\x7F';
     ASSERT_TRUE(platform::WriteFileAtomically(root_ + "/b.BMP", lying));

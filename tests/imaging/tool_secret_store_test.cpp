@@ -29,6 +29,13 @@ const char kBusConfig[] =
     "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
     "<allow own=\"*\"/></policy></busconfig>\n";
 
+bool Installed(const char* program) {
+    gchar* path = g_find_program_in_path(program);
+    const bool found = path != nullptr;
+    g_free(path);
+    return found;
+}
+
 bool WaitFor(const std::function<bool()>& ready, uint32_t timeoutMs) {
     const uint64_t end = platform::GetTickMs64() + timeoutMs;
     while (!ready()) {
@@ -145,7 +152,7 @@ TEST(AlgorithmSettingsFile, PlainPasswordOfAnOlderSaveIsReadThenRemoved) {
 }
 
 TEST(DesktopSecretStore, KeepsThePasswordInGnomeKeyring) {
-    if (!g_find_program_in_path("dbus-daemon") || !g_find_program_in_path("gnome-keyring-daemon"))
+    if (!Installed("dbus-daemon") || !Installed("gnome-keyring-daemon"))
         GTEST_SKIP() << "dbus-daemon or gnome-keyring is not installed";
     PrivateBus bus;
     std::string error;
@@ -176,7 +183,7 @@ TEST(DesktopSecretStore, KeepsThePasswordInGnomeKeyring) {
 }
 
 TEST(DesktopSecretStore, WithoutASecretServiceThePasswordLivesOnlyForThisRun) {
-    if (!g_find_program_in_path("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
+    if (!Installed("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A fresh process, so that its session bus is the empty one.
     EXPECT_EXIT(

@@ -2,6 +2,8 @@
 
 #include "app/MainIds.h"
 #include "app/VendrixDlg.h"
+#include "imaging/ui/AlgorithmTestDlg.h"
+#include "imaging/ui/CalibratedDlg.h"
 #include "server/OnlineDevicesMntDlg.h"
 #include "settingcodes/gui/BarcodeToolDlgs.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
@@ -53,6 +55,18 @@ void RegisterProgramTools(CVendrixDlg& dlg) {
         if (!command) return IDCANCEL;
         CBarCodeDlg codes(&dlg, command);
         return codes.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
+    });
+    // The decoder evaluation works through the open configuration window's device.
+    dlg.RegisterTool(ID_CMD_ALGORITHM_TEST, [&dlg] {
+        IMainPage* window = dlg.DeviceWindow();
+        CSaveCfg* command = window ? window->CommandObject() : nullptr;
+        if (!command) return IDCANCEL;
+        CAlgorithmTestDlg evaluation(&dlg, command);
+        return evaluation.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
+    });
+    dlg.RegisterTool(ID_CMD_IMAGE_CALIBRATION, [&dlg] {
+        CCalibratedDlg calibration(&dlg);
+        return calibration.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
     });
     // The quick selection's code density button opens the code density tool alone.
     CBarcodeToolQuickSelectionDlg::SetMilToolOpener([](wxWindow* parent) { RunMilTool(parent); });

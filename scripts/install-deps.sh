@@ -27,7 +27,7 @@ packages=(
   libxml2-utils
   imagemagick
   python3 python3-pyftpdlib python3-pil
-  dbus-daemon
+  dbus-daemon gnome-keyring libsecret-1-dev
   openssl
   clang libclang-rt-14-dev
 )

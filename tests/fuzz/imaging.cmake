@@ -2,3 +2,7 @@
 vendrix_fuzz_target(fuzz_image_reply
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/imaging/fuzz_image_reply.cpp
   LIBS imaging)
+# Fuzz target of the calibrated image reader (the block inside an 8-bit BMP).
+vendrix_fuzz_target(fuzz_calibrated_image
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/imaging/fuzz_calibrated_image.cpp
+  LIBS imaging)

@@ -8,6 +8,7 @@
 #include "app/MainIds.h"
 #include "app/ProgramTools.h"
 #include "app/VendrixDlg.h"
+#include "imaging/ui/CalibratedDlg.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
 #include "shell/widgets_gui/WidgetTestSupport.h"
 #include "shell/ui/UiGlobals.h"
@@ -24,6 +25,9 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -45,11 +49,12 @@ int Selected(CSkinButtonsStatic* strip) {
 
 class MainWindow : public ::testing::Test {
 protected:
-    void Open(const char* lang) {
+    void Open(const char* lang, bool testFeatures = false) {
         testenv::InstallProgramFiles(true);
         g_programDir.clear();
         g_settingsDir.clear();
         platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "lang", lang);
+        if (testFeatures) platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "test", "1");
         dlg = new CVendrixDlg();
         dlg->OnInitDialog();
         dlg->Show();
@@ -263,6 +268,39 @@ TEST_F(MainWindow, QuickSelectionOpensFromTheToolsMenu) {
     MenuExPopupClick(dlg->LastPopup(), MenuExPopupItemRect(dlg->LastPopup(), index).GetPosition() + wxPoint(5, 5));
     Pump();
     EXPECT_EQ(opened, wxT("快速选型"));
+}
+
+TEST_F(MainWindow, ToolsMenuOffersTheEvaluationAndCalibrationToolsWithTestFeatures) {
+    Open("cn", true);
+    RegisterProgramTools(*dlg);
+    Click(dlg->PageStrip(), IDB_TOOLS_MENU);
+    Pump();
+    ASSERT_NE(dlg->LastMenu(), nullptr);
+    std::map<int, wxString> texts;
+    for (const CMenuEx::Item& item : dlg->LastMenu()->Items()) texts[item.id + kMenuItemIdBase] = item.text;
+    // On the home page only the calibration tool: the evaluation needs an open device.
+    EXPECT_EQ(texts.count(ID_CMD_ALGORITHM_TEST), 0u);
+    ASSERT_EQ(texts.count(ID_CMD_IMAGE_CALIBRATION), 1u);
+    EXPECT_EQ(texts[ID_CMD_IMAGE_CALIBRATION], wxString::FromUTF8("图像标定"));
+    EXPECT_TRUE(dlg->IsToolAvailable(ID_CMD_ALGORITHM_TEST));
+
+    size_t position = 0;
+    for (size_t i = 0; i < dlg->LastMenu()->Items().size(); ++i)
+        if (dlg->LastMenu()->Items()[i].id + kMenuItemIdBase == ID_CMD_IMAGE_CALIBRATION) position = i;
+    wxString opened;
+    std::function<void(int)> lookForIt = [&](int turnsLeft) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* tool = dynamic_cast<CCalibratedDlg*>(w); tool && tool->IsModal()) {
+                opened = tool->GetTitle();
+                tool->EndModal(wxID_CANCEL);
+                return;
+            }
+        if (turnsLeft > 0) wxTheApp->CallAfter([&, turnsLeft] { lookForIt(turnsLeft - 1); });
+    };
+    wxTheApp->CallAfter([&] { lookForIt(1000); });
+    MenuExPopupClick(dlg->LastPopup(), MenuExPopupItemRect(dlg->LastPopup(), position).GetPosition() + wxPoint(5, 5));
+    Pump();
+    EXPECT_EQ(opened, wxString::FromUTF8("图像标定"));
 }
 
 TEST_F(MainWindow, CloseButtonEndsTheWindow) {

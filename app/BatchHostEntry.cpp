@@ -27,7 +27,8 @@ CBatchHostEntry::~CBatchHostEntry() = default;
 void CBatchHostEntry::RegisterCommands(CVendrixDlg& dlg) {
     // These commands open a page, not a modal tool: their entry only marks them offered.
     for (int id : {int(ID_CMD_BATCH_RESTORE_FACTORY), int(ID_CMD_BATCH_UPDATE_XML), int(ID_CMD_BATCH_COPY_DEVICE),
-                   int(ID_CMD_BATCH_COMPARE)})
+                   int(ID_CMD_BATCH_COMPARE), int(ID_CMD_BATCH_UPDATE), int(ID_CMD_BATCH_UPDATE_NET),
+                   int(ID_CMD_BATCH_UPDATE_XML_NET), int(ID_CMD_DEVICE_LOG_UPLOAD)})
         dlg.RegisterTool(id, [] { return IDCANCEL; });
 }
 

@@ -1,5 +1,8 @@
 #include "rfid/ui/RfidControls.h"
 
+#include "rfid/ui/RfidActionControls.h"
+#include "rfid/ui/RfidUiHelpers.h"
+
 #include "connection/SaveCfg.h"
 #include "controls/ButtonTasks.h"
 #include "controls/RowOperations.h"
@@ -25,7 +28,7 @@
 #include <algorithm>
 #include <new>
 
-namespace {
+namespace rfidui {
 
 CSaveCfg* OnlineCommandObjectOf(const CCmdNameXmlInfo* item) {
     if (!item || !item->m_cmdObject || !item->m_cmdObject->IsOnline()) return nullptr;
@@ -95,7 +98,9 @@ void SetupHexEdit(CHexEdit* edit, wxTextCtrl* view, int maxBytes) {
     view->Disable();
 }
 
-}  // namespace
+}  // namespace rfidui
+
+using namespace rfidui;
 
 // ============================================================================ editors
 
@@ -506,7 +511,7 @@ CRfidEditorPanel* CURFIRPControl::MakePanel(CCmdNameXmlInfo* item) {
 
 // ============================================================================ query buttons
 
-namespace {
+namespace rfidui {
 
 SettingQuery QuerySetting(wxWindow* parent, CSaveCfg* cfg, const wxString& command) {
     SettingQuery query;
@@ -526,7 +531,7 @@ void LayoutValueButton(CControlBase& row, wxWindow* button, const RowRect& rect)
     CControlBase::PlaceWindow(button, {f.valueX, f.top, row.GetValueWidth(), g_controlHeight});
 }
 
-}  // namespace
+}  // namespace rfidui
 
 wxString ConnectedAntennasMessage(const SettingQuery& query) {
     if (!query.answered) return QueryFailedText();
@@ -850,4 +855,5 @@ void RegisterRfidControls() {
     RegisterControlType(wxT("URFTLK"), CURFTLKControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("URFTRD"), CURFTRDControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("URFTWR"), CURFTWRControl::CreateInstance, DestroyControlObject);
+    RegisterRfidActionControls();
 }

@@ -29,7 +29,7 @@ class ComboBoxUnSupportedWheel;
 class wxStaticText;
 class wxTextCtrl;
 
-// Registers every RFID row with the control registry.
+// Registers every RFID row with the control registry (RfidActionControls.h too).
 void RegisterRfidControls();
 
 // ---------------------------------------------------------------- embedded editors
@@ -361,16 +361,25 @@ class CURFTLKControl : public CRfidTagOperationRow {
 public:
     CURFTLKControl();
     static CControlBase* CreateInstance();
+
+protected:
+    bool RunDialog(CSaveCfg& cfg) override;
 };
 
 class CURFTRDControl : public CRfidTagOperationRow {
 public:
     CURFTRDControl();
     static CControlBase* CreateInstance();
+
+protected:
+    bool RunDialog(CSaveCfg& cfg) override;
 };
 
 class CURFTWRControl : public CRfidTagOperationRow {
 public:
     CURFTWRControl();
     static CControlBase* CreateInstance();
+
+protected:
+    bool RunDialog(CSaveCfg& cfg) override;
 };

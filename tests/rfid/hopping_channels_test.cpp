@@ -53,7 +53,7 @@ TEST(ChannelTable, FileContents) {
 }
 
 TEST(ChannelTable, TheShippedTableAndAMissingFile) {
-    const auto shipped = LoadChannelTable(wxT(VENDRIX_SOURCE_DIR "/Config/urfhp.xml"), wxT("URFHP"));
+    const auto shipped = LoadChannelTable(wxT(VENDRIX_SOURCE_DIR "/Config/urfhp.xml"), wxT("URFFHP"));
     ASSERT_GE(shipped.size(), 10u);
     for (size_t i = 1; i < shipped.size(); ++i) {
         EXPECT_EQ(shipped[i].length(), shipped[0].length());

@@ -33,7 +33,7 @@ RfidReaderSim::RfidReaderSim(ScannerSim& sim) : sim_(sim) {
     actionReplies_["URFAEQ"] = {"1AA0AB1AC9AD"};
     actionReplies_["URFAUP"] = {""};
     actionReplies_["URFQAP"] = {"1A", "0A27B"};
-    actionReplies_["URFQPR"] = {"2003080250612028122"};
+    actionReplies_["URFQPR"] = {"200308025061202812099"};
     actionReplies_["URFTRD"] = {"0RE2003412"};
     sim_.SetFrameHook(this);
 }

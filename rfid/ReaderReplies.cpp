@@ -39,6 +39,17 @@ wxString WithoutLeadingZeros(const wxString& text) {
 
 AccessFields ParseAccessParams(const wxString& params, AccessKind kind, int antennaCount) {
     AccessFields f;
+    if (kind == AccessKind::Kill) {
+        const KillFields k = ParseKillParams(params, antennaCount);
+        f.password = k.password;
+        f.matchBank = k.bank;
+        f.start = k.start;
+        f.length = k.length;
+        f.data = k.data;
+        f.timeout = k.timeout;
+        f.antenna = k.antenna;
+        return f;
+    }
     const CParse parse(params, 1);
     f.password = Value(parse, wxT("W"));
     f.matchBank = ListValue(Value(parse, wxT("M")), 1, 3, 1);
@@ -58,6 +69,8 @@ AccessFields ParseAccessParams(const wxString& params, AccessKind kind, int ante
 }
 
 wxString BuildAccessParams(const AccessFields& f, AccessKind kind) {
+    if (kind == AccessKind::Kill)
+        return BuildKillParams({f.password, f.matchBank, f.start, f.length, f.data, f.timeout, f.antenna});
     const wxString match = wxString::Format(wxT("%sW%dM%sP%sL%sV%dX"), f.password, f.matchBank, f.start, f.length,
                                             PadMatchData(f.data, f.length), f.x);
     const wxString middle = kind == AccessKind::Lock ? wxString::Format(wxT("%dY"), f.lockAction)

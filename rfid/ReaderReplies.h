@@ -11,8 +11,8 @@
 
 namespace rfidcodec {
 
-// ---- lock, read and write: W M P L V X Y [Z] T N
-enum class AccessKind { Lock, Read, Write };
+// ---- lock, read and write: W M P L V X Y [Z] T N; kill: K M P L V T N
+enum class AccessKind { Lock, Read, Write, Kill };
 
 struct AccessFields {
     wxString password;

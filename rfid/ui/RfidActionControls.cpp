@@ -69,12 +69,25 @@ rfidcodec::NumberRange RangeOf(const wxString& rangeText, const wxChar* tag) {
     return rfidcodec::ParseMinMax(CParse(rangeText, 1).GetString(value, tag));
 }
 
-const wchar_t* KeyPrefix(AccessKind kind) {
-    return kind == AccessKind::Lock ? L"ID_LOCK_TAG" : kind == AccessKind::Read ? L"ID_READ_TAG" : L"ID_WRITE_TAG";
-}
+// What differs between the tag operations' dialogs.
+struct AccessLook {
+    int templateId;
+    wxSize units;  // dialog units
+    const wchar_t* keyPrefix;
+    const wchar_t* title;
+    const wchar_t* password;
+    const wchar_t* done;
+    const wchar_t* failed;
+};
 
-wxSize DialogUnits(AccessKind kind) {
-    return kind == AccessKind::Lock ? wxSize(295, 227) : kind == AccessKind::Read ? wxSize(475, 253) : wxSize(297, 246);
+const AccessLook& LookOf(AccessKind kind) {
+    static const AccessLook looks[] = {
+        {495, {295, 227}, L"ID_LOCK_TAG", L"锁标签", L"访问密码", L"锁标签成功.", L"锁标签失败!"},
+        {494, {475, 253}, L"ID_READ_TAG", L"读标签", L"访问密码", L"读标签成功.", L"读标签失败!"},
+        {489, {297, 246}, L"ID_WRITE_TAG", L"写标签", L"访问密码", L"写标签成功.", L"写标签失败!"},
+        {496, {287, 183}, L"ID_KILL_TAG", L"杀标签", L"灭活密码", L"杀标签成功.", L"杀标签失败!"},
+    };
+    return looks[static_cast<int>(kind)];
 }
 
 }  // namespace
@@ -83,11 +96,10 @@ wxSize DialogUnits(AccessKind kind) {
 
 CRfidAccessDlg::CRfidAccessDlg(wxWindow* parent, AccessKind kind, const wxString& params, const wxString& rangeText,
                                int writeLimit)
-    : CHalvorBaseDlg(parent, kind == AccessKind::Lock ? 495 : kind == AccessKind::Read ? 494 : 489, wxString(),
-                     wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
-      m_kind(kind), m_keyPrefix(KeyPrefix(kind)), m_params(params), m_writeLimit(writeLimit) {
-    static const wchar_t* const titles[] = {L"锁标签", L"读标签", L"写标签"};
-    const wchar_t* title = titles[static_cast<int>(kind)];
+    : CHalvorBaseDlg(parent, LookOf(kind).templateId, wxString(), wxDefaultPosition, wxDefaultSize,
+                     wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+      m_kind(kind), m_keyPrefix(LookOf(kind).keyPrefix), m_params(params), m_writeLimit(writeLimit) {
+    const wchar_t* title = LookOf(kind).title;
     SetTitle(Text(L"", title));
     auto caption = [this](int id, const wchar_t* suffix, const wchar_t* text) {
         return new CLabel(this, id, Text(suffix, text));
@@ -101,14 +113,18 @@ CRfidAccessDlg::CRfidAccessDlg(wxWindow* parent, AccessKind kind, const wxString
     m_data = new CHexEdit(this, kDataId);
     m_dataButton = new CCancelButton(this, kDataButtonId, wxT("..."));
     m_dataView = new wxTextCtrl(this, kDataViewId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    m_x = new ComboBoxUnSupportedWheel(this, kXId);
-    m_rows = {{caption(kPasswordCaptionId, L"_W", L"访问密码"), m_password},
+    m_rows = {{caption(kPasswordCaptionId, L"_W", LookOf(kind).password), m_password},
               {caption(kBankCaptionId, L"_M", L"匹配的存储区"), m_bank},
               {caption(kStartCaptionId, L"_P", L"匹配的起始地址(位)"), m_start},
               {caption(kLengthCaptionId, L"_L", L"匹配的数据长度(位)"), m_length},
-              {caption(kDataCaptionId, L"_V", L"匹配的数据内容(字节)"), m_data},
-              {caption(kXCaptionId, L"_X", L"存储区"), m_x}};
-    if (kind == AccessKind::Lock) {
+              {caption(kDataCaptionId, L"_V", L"匹配的数据内容(字节)"), m_data}};
+    if (kind != AccessKind::Kill) {
+        m_x = new ComboBoxUnSupportedWheel(this, kXId);
+        m_rows.push_back({caption(kXCaptionId, L"_X", L"存储区"), m_x});
+    }
+    if (kind == AccessKind::Kill) {
+        // The kill password and the match only.
+    } else if (kind == AccessKind::Lock) {
         m_action = new ComboBoxUnSupportedWheel(this, kActionId);
         m_rows.push_back({caption(kActionCaptionId, L"_Y", L"锁的操作"), m_action});
     } else {
@@ -155,10 +171,10 @@ CRfidAccessDlg::CRfidAccessDlg(wxWindow* parent, AccessKind kind, const wxString
                        {L"ID_UNLOCK_FOREVER", L"永久解锁"}};
         for (const auto& a : actions) m_action->Append(TranslateText(a.key, a.text));
         m_action->SetSelection(0);
-    } else {
+    } else if (m_x) {
         for (int bank : kReadBanks) m_x->Append(BankText(bank));
     }
-    m_x->SetSelection(0);
+    if (m_x) m_x->SetSelection(0);
     ShowParams(m_params);
     m_passwordButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPasswordInput(); });
     m_dataButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMatchDataInput(); });
@@ -176,7 +192,7 @@ wxString CRfidAccessDlg::Text(const wchar_t* suffix, const wchar_t* fallback) co
 
 void CRfidAccessDlg::Place() {
     auto du = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
-    const wxSize units = DialogUnits(m_kind);
+    const wxSize units = LookOf(m_kind).units;
     const wxPoint whole = du(units.x, units.y);
     SetClientSize(wxSize(whole.x, whole.y));
     const wxPoint caption = du(11, 0), field = du(102, 0), step = du(0, 21), rowSize = du(84, 14);
@@ -224,7 +240,7 @@ void CRfidAccessDlg::ShowParams(const wxString& params) {
     ShowEditText(m_start, f.start);
     ShowEditText(m_length, f.length);
     m_data->SetHexText(f.data);
-    m_x->SetSelection(f.x);
+    if (m_x) m_x->SetSelection(f.x);
     if (m_action) m_action->SetSelection(f.lockAction);
     if (m_y) ShowEditText(m_y, f.y);
     if (m_z) ShowEditText(m_z, f.z);
@@ -240,7 +256,7 @@ wxString CRfidAccessDlg::BuildParams() {
     f.start = m_start->GetValue();
     f.length = m_length->GetValue();
     f.data = m_data->GetValue();
-    f.x = std::max(0, m_x->GetSelection());
+    if (m_x) f.x = std::max(0, m_x->GetSelection());
     if (m_action) f.lockAction = std::max(0, m_action->GetSelection());
     if (m_y) f.y = m_y->GetValue();
     if (m_z) f.z = m_z->GetValue();
@@ -270,12 +286,11 @@ void CRfidAccessDlg::OnRun() {
     m_reply.clear();
     const bool ran = RunInWaitDialog(GetParent() ? GetParent() : this, cfg, [this] { return RunTagOperation(); });
     const bool ok = ran && Succeeded(m_reply);
-    static const wchar_t* const done[] = {L"锁标签成功.", L"读标签成功.", L"写标签成功."};
-    static const wchar_t* const failed[] = {L"锁标签失败!", L"读标签失败!", L"写标签失败!"};
-    const int k = static_cast<int>(m_kind);
-    ShowMessageBox(ok ? Text(L"_OK", done[k]) : Text(L"_ERROR", failed[k]));
+    ShowMessageBox(ok ? Text(L"_OK", LookOf(m_kind).done) : Text(L"_ERROR", LookOf(m_kind).failed));
     SetFocus();
-    if (m_kind == AccessKind::Lock && IsModal()) EndModal(wxID_OK);
+    // Lock and kill close after every run; read and write stay for the next one.
+    const bool closes = m_kind == AccessKind::Lock || m_kind == AccessKind::Kill;
+    if (closes && IsModal()) EndModal(wxID_OK);
 }
 
 void CRfidAccessDlg::OnPasswordKillFocus() {
@@ -293,6 +308,9 @@ void CRfidAccessDlg::OnMatchDataInput() {
     wxString result;
     if (AskHex(this, m_rows[4].first->GetLabel(), m_data, 32, &result)) m_data->SetHexText(result);
 }
+
+CURFTKLControlDlg::CURFTKLControlDlg(wxWindow* parent, const wxString& params, const wxString& rangeText)
+    : CRfidAccessDlg(parent, AccessKind::Kill, params, rangeText, 1) {}
 
 CURFTLKControlDlg::CURFTLKControlDlg(wxWindow* parent, const wxString& params, const wxString& rangeText)
     : CRfidAccessDlg(parent, AccessKind::Lock, params, rangeText, 1) {}
@@ -565,16 +583,7 @@ void CURFAEDControlDlg::OnStart() {
     SetFocus();
 }
 
-CURFAEDControl::CURFAEDControl() {
-    SetRowHeight(g_rowHeight);
-    SetValueWidth(ScaleToScreen(100));
-}
 CControlBase* CURFAEDControl::CreateInstance() { return new (std::nothrow) CURFAEDControl; }
-bool CURFAEDControl::Create() {
-    if (!GetItem() || !GetPage()) return false;
-    return CreateButton(GetItem()->GetCaption(), false);
-}
-void CURFAEDControl::Layout(const RowRect& rect) { LayoutValueButton(*this, m_button.get(), rect); }
 
 void CURFAEDControl::OnClick() {
     if (!OnlineCommandObject()) return;
@@ -646,16 +655,7 @@ void CURFAEQControlDlg::Render(wxDC& dc, const wxSize& size) {
     (void)size;
 }
 
-CURFAEQControl::CURFAEQControl() {
-    SetRowHeight(g_rowHeight);
-    SetValueWidth(ScaleToScreen(100));
-}
 CControlBase* CURFAEQControl::CreateInstance() { return new (std::nothrow) CURFAEQControl; }
-bool CURFAEQControl::Create() {
-    if (!GetItem() || !GetPage()) return false;
-    return CreateButton(GetItem()->GetCaption(), false);
-}
-void CURFAEQControl::Layout(const RowRect& rect) { LayoutValueButton(*this, m_button.get(), rect); }
 
 void CURFAEQControl::OnClick() {
     CSaveCfg* cfg = OnlineCommandObject();
@@ -732,16 +732,7 @@ void CURFAESControlDlg::OnOK() {
     }
 }
 
-CURFAESControl::CURFAESControl() {
-    SetRowHeight(g_rowHeight);
-    SetValueWidth(ScaleToScreen(100));
-}
 CControlBase* CURFAESControl::CreateInstance() { return new (std::nothrow) CURFAESControl; }
-bool CURFAESControl::Create() {
-    if (!GetItem() || !GetPage()) return false;
-    return CreateButton(GetItem()->GetCaption(), false);
-}
-void CURFAESControl::Layout(const RowRect& rect) { LayoutValueButton(*this, m_button.get(), rect); }
 
 void CURFAESControl::OnClick() {
     if (!OnlineCommandObject()) return;

@@ -26,7 +26,10 @@ class wxButton;
 // Registers the rows of this header with the control registry.
 void RegisterRfidActionControls();
 
-// ---------------------------------------------------------------- lock, read, write
+// ---------------------------------------------------------------- kill, lock, read, write
+
+// A tag operation's dialog: the match of the tag, what the operation adds, the
+// time-out and the antenna, and the button that runs it.
 
 class CRfidAccessDlg : public CHalvorBaseDlg {
 public:
@@ -62,6 +65,7 @@ public:
     CRangeEdit* YEdit() const { return m_y; }
     CRangeEdit* ZEdit() const { return m_z; }
     CRangeEdit* LengthEdit() const { return m_length; }
+    CHexEdit* DataEdit() const { return m_data; }
     ComboBoxUnSupportedWheel* AntennaCombo() const { return m_antenna; }
 
 protected:
@@ -71,7 +75,7 @@ protected:
     void Place();
 
     rfidcodec::AccessKind m_kind;
-    wxString m_keyPrefix;  // ID_LOCK_TAG, ID_READ_TAG, ID_WRITE_TAG
+    wxString m_keyPrefix;  // ID_KILL_TAG, ID_LOCK_TAG, ID_READ_TAG, ID_WRITE_TAG
     CCmdNameXmlInfo* m_item = nullptr;
     wxString m_params;
     wxString m_reply;
@@ -87,7 +91,7 @@ protected:
     CHexEdit* m_data = nullptr;
     CCancelButton* m_dataButton = nullptr;
     wxTextCtrl* m_dataView = nullptr;
-    ComboBoxUnSupportedWheel* m_x = nullptr;
+    ComboBoxUnSupportedWheel* m_x = nullptr;       // all but kill
     ComboBoxUnSupportedWheel* m_action = nullptr;  // lock
     CRangeEdit* m_y = nullptr;                     // read and write
     CRangeEdit* m_z = nullptr;                     // read
@@ -98,6 +102,11 @@ protected:
     ComboBoxUnSupportedWheel* m_antenna = nullptr;
     COKButton* m_run = nullptr;
     wxTextCtrl* m_result = nullptr;  // read
+};
+
+class CURFTKLControlDlg : public CRfidAccessDlg {
+public:
+    CURFTKLControlDlg(wxWindow* parent, const wxString& params, const wxString& rangeText);
 };
 
 class CURFTLKControlDlg : public CRfidAccessDlg {
@@ -199,12 +208,9 @@ private:
     wxListCtrl* m_list = nullptr;
 };
 
-class CURFAEDControl : public CActionButtonRow {
+class CURFAEDControl : public CRfidButtonRow {
 public:
-    CURFAEDControl();
     static CControlBase* CreateInstance();
-    bool Create() override;
-    void Layout(const RowRect& rect) override;
     void OnClick() override;
 };
 
@@ -226,12 +232,9 @@ private:
     int m_cellWidth = 0, m_rowHeight = 0, m_prefixWidth = 0;
 };
 
-class CURFAEQControl : public CActionButtonRow {
+class CURFAEQControl : public CRfidButtonRow {
 public:
-    CURFAEQControl();
     static CControlBase* CreateInstance();
-    bool Create() override;
-    void Layout(const RowRect& rect) override;
     void OnClick() override;
     const wxString& LastReply() const { return m_reply; }
 
@@ -254,12 +257,9 @@ private:
     std::array<wxCheckBox*, rfidcodec::kExtendedAntennas> m_boxes{};
 };
 
-class CURFAESControl : public CActionButtonRow {
+class CURFAESControl : public CRfidButtonRow {
 public:
-    CURFAESControl();
     static CControlBase* CreateInstance();
-    bool Create() override;
-    void Layout(const RowRect& rect) override;
     void OnClick() override;
 };
 

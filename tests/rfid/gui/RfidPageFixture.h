@@ -4,7 +4,7 @@
 #include "PageWindowTestSupport.h"
 
 #include "common/RecordingUiServices.h"
-#include "rfid/ui/RfidControls.h"
+#include "rfid/ui/RfidActionControls.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/ComboBoxes.h"
 #include "shell/widgets/HexEdit.h"

@@ -1,5 +1,8 @@
 #include "rfid/ui/RfidControls.h"
 
+#include "rfid/ui/RfidActionControls.h"
+#include "rfid/ui/RfidUiHelpers.h"
+
 #include "connection/SaveCfg.h"
 #include "controls/ButtonTasks.h"
 #include "controls/RowOperations.h"
@@ -25,7 +28,7 @@
 #include <algorithm>
 #include <new>
 
-namespace {
+namespace rfidui {
 
 CSaveCfg* OnlineCommandObjectOf(const CCmdNameXmlInfo* item) {
     if (!item || !item->m_cmdObject || !item->m_cmdObject->IsOnline()) return nullptr;
@@ -95,7 +98,9 @@ void SetupHexEdit(CHexEdit* edit, wxTextCtrl* view, int maxBytes) {
     view->Disable();
 }
 
-}  // namespace
+}  // namespace rfidui
+
+using namespace rfidui;
 
 // ============================================================================ editors
 
@@ -506,7 +511,7 @@ CRfidEditorPanel* CURFIRPControl::MakePanel(CCmdNameXmlInfo* item) {
 
 // ============================================================================ query buttons
 
-namespace {
+namespace rfidui {
 
 SettingQuery QuerySetting(wxWindow* parent, CSaveCfg* cfg, const wxString& command) {
     SettingQuery query;
@@ -526,7 +531,7 @@ void LayoutValueButton(CControlBase& row, wxWindow* button, const RowRect& rect)
     CControlBase::PlaceWindow(button, {f.valueX, f.top, row.GetValueWidth(), g_controlHeight});
 }
 
-}  // namespace
+}  // namespace rfidui
 
 wxString ConnectedAntennasMessage(const SettingQuery& query) {
     if (!query.answered) return QueryFailedText();
@@ -643,167 +648,22 @@ void CURFISTTextControl::OnClick() {
 
 // ============================================================================ tag operations
 
-CURFTKLControlDlg::CURFTKLControlDlg(wxWindow* parent, const wxString& params, const wxString& rangeText)
-    : CHalvorBaseDlg(parent, kTemplate, TranslateText(wxT("ID_KILL_TAG"), L"杀标签"), wxDefaultPosition,
-                     wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
-      m_params(params) {
-    const struct {
-        int id;
-        const wchar_t* key;
-        const wchar_t* text;
-    } captions[] = {{kPasswordCaptionId, L"ID_KILL_TAG_W", L"灭活密码"},
-                    {kBankCaptionId, L"ID_KILL_TAG_M", L"匹配的存储区"},
-                    {kStartCaptionId, L"ID_KILL_TAG_P", L"匹配的起始地址(位)"},
-                    {kLengthCaptionId, L"ID_KILL_TAG_L", L"匹配的数据长度(位)"},
-                    {kDataCaptionId, L"ID_KILL_TAG_V", L"匹配的数据内容(字节)"},
-                    {kTimeoutCaptionId, L"ID_KILL_TAG_T", L"超时时间(毫秒)"},
-                    {kAntennaCaptionId, L"ID_KILL_TAG_N", L"天线号"}};
-    for (size_t i = 0; i < m_captions.size(); ++i)
-        m_captions[i] = new CLabel(this, captions[i].id, TranslateText(captions[i].key, captions[i].text));
-    m_password = new CHexEdit(this, kPasswordId);
-    m_passwordButton = new CCancelButton(this, kPasswordButtonId, wxT("..."));
-    m_passwordView = new wxTextCtrl(this, kPasswordViewId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    m_bank = new ComboBoxUnSupportedWheel(this, kBankId);
-    m_start = new CRangeEdit(this, kStartId);
-    m_length = new CRangeEdit(this, kLengthId);
-    m_data = new CHexEdit(this, kDataId);
-    m_dataButton = new CCancelButton(this, kDataButtonId, wxT("..."));
-    m_dataView = new wxTextCtrl(this, kDataViewId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    m_timeout = new CRangeEdit(this, kTimeoutId);
-    m_antenna = new ComboBoxUnSupportedWheel(this, kAntennaId);
-    m_run = new COKButton(this, kRunId, TranslateText(wxT("ID_KILL_TAG"), L"杀标签"));
-    ApplyDefaultFont();
-    ApplyRanges(rangeText);
-    SetupHexEdit(m_password, m_passwordView, 4);
-    SetupHexEdit(m_data, m_dataView, 32);
-    for (int n = 1; n <= m_antennaCount; ++n) m_antenna->Append(wxString::Format(wxT("%d"), n));
-    m_antenna->SetSelection(0);
-    for (int bank : kMatchBanks) m_bank->Append(BankText(bank));
-    m_bank->SetSelection(0);
-    ShowParams(m_params);
-    m_passwordButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPasswordInput(); });
-    m_dataButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMatchDataInput(); });
-    m_run->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRun(); });
-    m_password->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        e.Skip();
-        CallAfter([this] { OnPasswordKillFocus(); });
-    });
-    Place();
-}
-
-void CURFTKLControlDlg::Place() {
-    auto du = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
-    const wxPoint whole = du(287, 183);
-    SetClientSize(wxSize(whole.x, whole.y));
-    const wxPoint caption = du(11, 0), field = du(102, 0), step = du(0, 21), rowSize = du(84, 14);
-    const int fieldWidth = du(170, 0).x, button = du(20, 0).x;
-    wxWindow* fields[] = {m_password, m_bank, m_start, m_length, m_data, m_timeout, m_antenna};
-    for (size_t i = 0; i < m_captions.size(); ++i) {
-        const int y = du(0, 13).y + static_cast<int>(i) * step.y;
-        m_captions[i]->SetSize(caption.x, y, rowSize.x, rowSize.y);
-        const bool withHex = fields[i] == m_password || fields[i] == m_data;
-        const int width = withHex ? fieldWidth / 2 : fieldWidth;
-        fields[i]->SetSize(field.x, y, width, rowSize.y);
-        if (withHex) {
-            wxWindow* b = fields[i] == m_password ? static_cast<wxWindow*>(m_passwordButton) : m_dataButton;
-            wxWindow* v = fields[i] == m_password ? m_passwordView : m_dataView;
-            b->SetSize(field.x + width + 4, y, button, rowSize.y);
-            v->SetSize(field.x + width + button + 8, y, fieldWidth - width - button - 8, rowSize.y);
-        }
-    }
-    const wxPoint run = du(287 - 11 - 60, 183 - 7 - 16), runSize = du(60, 16);
-    m_run->SetSize(run.x, run.y, runSize.x, runSize.y);
-}
-
-void CURFTKLControlDlg::ApplyRanges(const wxString& rangeText) {
-    const rfidcodec::TagOperationRanges ranges = rfidcodec::ParseTagOperationRanges(rangeText);
-    ApplyRange(m_start, ranges.start);
-    ApplyRange(m_length, ranges.length);
-    ApplyRange(m_timeout, ranges.timeout);
-    m_antennaCount = ranges.antennaCount;
-}
-
-void CURFTKLControlDlg::ShowParams(const wxString& params) {
-    const rfidcodec::KillFields f = rfidcodec::ParseKillParams(params, m_antennaCount);
-    m_password->SetHexText(f.password);
-    m_bank->SetSelection(IndexOfValue(kMatchBanks, f.bank));
-    ShowEditText(m_start, f.start);
-    ShowEditText(m_length, f.length);
-    m_data->SetHexText(f.data);
-    ShowEditText(m_timeout, f.timeout);
-    m_antenna->SetSelection(f.antenna - 1);
-}
-
-wxString CURFTKLControlDlg::BuildParams() {
-    rfidcodec::KillFields f;
-    f.password = m_password->GetValue();
-    f.bank = SelectedValue(m_bank, kMatchBanks);
-    f.start = m_start->GetValue();
-    f.length = m_length->GetValue();
-    f.data = m_data->GetValue();
-    f.timeout = m_timeout->GetValue();
-    f.antenna = std::max(0, m_antenna->GetSelection()) + 1;
-    // The padded match data is what is sent: the edit shows it too.
-    const wxString padded = rfidcodec::PadMatchData(f.data, f.length);
-    if (padded != f.data) m_data->SetHexText(padded);
-    return rfidcodec::BuildKillParams(f);
-}
-
-bool CURFTKLControlDlg::RunTagOperation() {
-    CSaveCfg* cfg = m_item ? dynamic_cast<CSaveCfg*>(m_item->m_cmdObject) : nullptr;
-    if (!cfg) return false;
-    wxString value;
-    bool got = false;
-    if (!cfg->QueryValue(m_item->m_commandName, m_params, value, &got, wxT("@"), true)) return false;
-    m_reply = value;
-    return true;
-}
-
-void CURFTKLControlDlg::OnRun() {
-    m_params = BuildParams();
-    CSaveCfg* cfg = OnlineCommandObjectOf(m_item);
-    if (!cfg) return;
-    m_reply.clear();
-    const bool ran = RunInWaitDialog(GetParent() ? GetParent() : this, cfg, [this] { return RunTagOperation(); });
-    const bool ok = ran && rfidcodec::IsTagResultOk(m_reply);
-    ShowMessageBox(ok ? TranslateText(wxT("ID_KILL_TAG_OK"), L"杀标签成功.")
-                      : TranslateText(wxT("ID_KILL_TAG_ERROR"), L"杀标签失败!"));
-    SetFocus();
-    if (IsModal()) EndModal(wxID_OK);
-}
-
-void CURFTKLControlDlg::OnPasswordKillFocus() {
-    const wxString text = m_password->GetValue();
-    if (text.length() != 8) m_password->SetHexText(rfidcodec::NormalisePassword(text));
-}
-
-void CURFTKLControlDlg::OnPasswordInput() {
-    wxString result;
-    if (AskHex(this, m_captions[0]->GetLabel(), m_password, 4, &result))
-        m_password->SetHexText(rfidcodec::NormalisePassword(result));
-}
-
-void CURFTKLControlDlg::OnMatchDataInput() {
-    wxString result;
-    if (AskHex(this, m_captions[4]->GetLabel(), m_data, 32, &result)) m_data->SetHexText(result);
-}
-
 // ---- the operation rows
 
-CRfidTagOperationRow::CRfidTagOperationRow(const wxChar* initialParams, wxChar passwordLetter)
-    : m_params(initialParams), m_passwordLetter(passwordLetter) {
+CRfidButtonRow::CRfidButtonRow() {
     SetRowHeight(g_rowHeight);
     SetValueWidth(ScaleToScreen(100));
 }
 
-bool CRfidTagOperationRow::Create() {
+bool CRfidButtonRow::Create() {
     if (!GetItem() || !GetPage()) return false;
     return CreateButton(GetItem()->GetCaption(), false);
 }
 
-void CRfidTagOperationRow::Layout(const RowRect& rect) {
-    LayoutValueButton(*this, m_button.get(), rect);
-}
+void CRfidButtonRow::Layout(const RowRect& rect) { LayoutValueButton(*this, m_button.get(), rect); }
+
+CRfidTagOperationRow::CRfidTagOperationRow(const wxChar* initialParams, wxChar passwordLetter)
+    : m_params(initialParams), m_passwordLetter(passwordLetter) {}
 
 void CRfidTagOperationRow::TakeSelectedTag(CSaveCfg& cfg) {
     m_params = rfidcodec::SubstituteSelectedEpc(m_params, m_passwordLetter, cfg.GetSelectedTag());
@@ -850,4 +710,5 @@ void RegisterRfidControls() {
     RegisterControlType(wxT("URFTLK"), CURFTLKControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("URFTRD"), CURFTRDControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("URFTWR"), CURFTWRControl::CreateInstance, DestroyControlObject);
+    RegisterRfidActionControls();
 }

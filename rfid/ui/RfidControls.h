@@ -5,9 +5,9 @@
 // every edit hands the whole value to the setting item, saving is the page's
 // business. Button rows talk to the reader in a wait dialog on the worker that
 // serves the command object: the antenna and input queries ("URFAQY", "URFGI"),
-// an inventory from the page ("URFIST") and the tag operations ("URFTKL" with
-// its kill dialog; "URFTLK", "URFTRD", "URFTWR" keep their parameter strings).
-// The texts and values themselves are rfid/RfidCodecs.h.
+// an inventory from the page ("URFIST") and the tag operations' rows (kill
+// "URFTKL", lock "URFTLK", read "URFTRD", write "URFTWR"), whose dialogs are in
+// RfidActionControls.h. The texts and values themselves are rfid/RfidCodecs.h.
 #include "controls/ButtonControls.h"
 #include "pages/ui/ControlBase.h"
 #include "rfid/RfidCodecs.h"
@@ -29,7 +29,7 @@ class ComboBoxUnSupportedWheel;
 class wxStaticText;
 class wxTextCtrl;
 
-// Registers every RFID row with the control registry.
+// Registers every RFID row with the control registry (RfidActionControls.h too).
 void RegisterRfidControls();
 
 // ---------------------------------------------------------------- embedded editors
@@ -272,70 +272,20 @@ wxString InputLevelMessage(const SettingQuery& query);
 
 // ---------------------------------------------------------------- tag operations
 
-class CURFTKLControlDlg : public CHalvorBaseDlg {
+// A row that is one button in the value column, opening a dialog or acting.
+class CRfidButtonRow : public CActionButtonRow {
 public:
-    enum : int {
-        kTemplate = 496, kPasswordCaptionId = 1789, kPasswordId = 1790, kPasswordButtonId = 1791,
-        kPasswordViewId = 1792, kBankCaptionId = 1797, kBankId = 1798, kStartCaptionId = 1799, kStartId = 1801,
-        kLengthCaptionId = 1802, kLengthId = 1804, kDataCaptionId = 1805, kDataId = 1806, kDataButtonId = 1807,
-        kDataViewId = 1808, kTimeoutCaptionId = 1820, kTimeoutId = 1822, kAntennaCaptionId = 1823,
-        kAntennaId = 1824, kRunId = 1324,
-    };
-    CURFTKLControlDlg(wxWindow* parent, const wxString& params, const wxString& rangeText);
-    void SetItem(CCmdNameXmlInfo* item) { m_item = item; }
-
-    void ApplyRanges(const wxString& rangeText);
-    void ShowParams(const wxString& params);
-    wxString BuildParams();
-    // The action button: builds and keeps the parameter string, runs the kill
-    // through the wait dialog, shows how it went and ends the dialog.
-    void OnRun();
-    void OnPasswordKillFocus();
-    void OnPasswordInput();
-    void OnMatchDataInput();
-    // The wait dialog's task (the worker's side).
-    bool RunTagOperation();
-
-    const wxString& GetParams() const { return m_params; }
-    const wxString& GetReply() const { return m_reply; }
-    int AntennaCount() const { return m_antennaCount; }
-    CHexEdit* PasswordEdit() const { return m_password; }
-    ComboBoxUnSupportedWheel* BankCombo() const { return m_bank; }
-    CRangeEdit* StartEdit() const { return m_start; }
-    CRangeEdit* LengthEdit() const { return m_length; }
-    CHexEdit* DataEdit() const { return m_data; }
-    CRangeEdit* TimeoutEdit() const { return m_timeout; }
-    ComboBoxUnSupportedWheel* AntennaCombo() const { return m_antenna; }
-
-private:
-    void Place();
-    CCmdNameXmlInfo* m_item = nullptr;
-    wxString m_params;
-    wxString m_reply;
-    int m_antennaCount = 4;
-    std::array<CLabel*, 7> m_captions{};
-    CHexEdit* m_password = nullptr;
-    CCancelButton* m_passwordButton = nullptr;
-    wxTextCtrl* m_passwordView = nullptr;
-    ComboBoxUnSupportedWheel* m_bank = nullptr;
-    CRangeEdit* m_start = nullptr;
-    CRangeEdit* m_length = nullptr;
-    CHexEdit* m_data = nullptr;
-    CCancelButton* m_dataButton = nullptr;
-    wxTextCtrl* m_dataView = nullptr;
-    CRangeEdit* m_timeout = nullptr;
-    ComboBoxUnSupportedWheel* m_antenna = nullptr;
-    COKButton* m_run = nullptr;
+    CRfidButtonRow();
+    bool Create() override;
+    void Layout(const RowRect& rect) override;
 };
 
 // A tag operation's row: its button keeps the operation's parameter string, fills
 // the match with the EPC of the tag selected in the tag panel and opens the
 // operation's dialog.
-class CRfidTagOperationRow : public CActionButtonRow {
+class CRfidTagOperationRow : public CRfidButtonRow {
 public:
     CRfidTagOperationRow(const wxChar* initialParams, wxChar passwordLetter);
-    bool Create() override;
-    void Layout(const RowRect& rect) override;
     void OnClick() override;
     // Steps before the dialog: the selected tag's EPC put into the match.
     void TakeSelectedTag(CSaveCfg& cfg);
@@ -361,16 +311,25 @@ class CURFTLKControl : public CRfidTagOperationRow {
 public:
     CURFTLKControl();
     static CControlBase* CreateInstance();
+
+protected:
+    bool RunDialog(CSaveCfg& cfg) override;
 };
 
 class CURFTRDControl : public CRfidTagOperationRow {
 public:
     CURFTRDControl();
     static CControlBase* CreateInstance();
+
+protected:
+    bool RunDialog(CSaveCfg& cfg) override;
 };
 
 class CURFTWRControl : public CRfidTagOperationRow {
 public:
     CURFTWRControl();
     static CControlBase* CreateInstance();
+
+protected:
+    bool RunDialog(CSaveCfg& cfg) override;
 };

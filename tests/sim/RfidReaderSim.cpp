@@ -29,6 +29,12 @@ RfidReaderSim::RfidReaderSim(ScannerSim& sim) : sim_(sim) {
     tags_ = {{std::string("\xE2\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09", 12), "", -52, 1, 915250, 2},
              {std::string("\xE2\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08\x0A", 12), "", -61, 2, 920750, 1},
              {std::string("\x30\x00\xAB\xCD", 4), std::string("\xE2\x80\x11\x05", 4), -45, 1, 902750, 0}};
+    actionReplies_["URFAED"] = {"0R902750150915250120927250000D"};
+    actionReplies_["URFAEQ"] = {"1AA0AB1AC9AD"};
+    actionReplies_["URFAUP"] = {""};
+    actionReplies_["URFQAP"] = {"1A", "0A27B"};
+    actionReplies_["URFQPR"] = {"200308025061202812099"};
+    actionReplies_["URFTRD"] = {"0RE2003412"};
     sim_.SetFrameHook(this);
 }
 
@@ -63,7 +69,18 @@ void RfidReaderSim::SetKnobs(const Knobs& knobs) {
 
 void RfidReaderSim::SetActionReply(const std::string& command, const std::string& value) {
     std::lock_guard<std::mutex> lock(lock_);
-    actionReplies_[command] = value;
+    actionReplies_[command] = {value};
+}
+
+void RfidReaderSim::SetActionReplies(const std::string& command, std::vector<std::string> values) {
+    std::lock_guard<std::mutex> lock(lock_);
+    actionReplies_[command] = std::move(values);
+}
+
+int RfidReaderSim::ActionRequests(const std::string& command) const {
+    std::lock_guard<std::mutex> lock(lock_);
+    auto it = actionRequests_.find(command);
+    return it == actionRequests_.end() ? 0 : it->second;
 }
 
 std::string RfidReaderSim::TagPacket(const SimTag& tag) {
@@ -109,8 +126,12 @@ bool RfidReaderSim::Answer(const std::string& frame, std::string& reply) {
         return true;
     }
     auto scripted = actionReplies_.find(name);
-    if (scripted == actionReplies_.end()) return false;
-    reply = Reply(name + scripted->second, kACK);
+    if (scripted == actionReplies_.end() || scripted->second.empty()) return false;
+    if (parameter == "^" || parameter == "*" || parameter == "&") return false;
+    std::vector<std::string>& values = scripted->second;
+    reply = Reply(name + values.front(), kACK);
+    if (values.size() > 1) values.erase(values.begin());
+    ++actionRequests_[name];
     return true;
 }
 

@@ -8,8 +8,12 @@
 // - "@URFIST1;" (the raw start frame is the same request): acknowledged, then the
 //   population over and over until "@URFIST0;", which is acknowledged and
 //   followed by the stop packet.
-// - Action commands given a scripted reply value ("URFTKL" -> "0R") answer with
-//   it, acknowledged; everything else is answered from the table.
+// - Action commands given scripted reply values ("URFTKL" -> "0R") answer with
+//   them in turn, acknowledged, the last one for as long as it is asked; their
+//   query forms ("^", "*", "&") and everything else are answered from the table.
+//   The reader comes with replies for antenna detection ("URFAED"), the extended
+//   antenna query ("URFAEQ"), the adaptive power procedure ("URFAUP" start,
+//   "URFQAP" status, "URFQPR" samples) and reading a tag ("URFTRD").
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -60,6 +64,10 @@ public:
     void SetStartDelayMs(int ms);
     void SetKnobs(const Knobs& knobs);
     void SetActionReply(const std::string& command, const std::string& value);
+    // Replies given one per request; the last one stays.
+    void SetActionReplies(const std::string& command, std::vector<std::string> values);
+    // How many requests a scripted command has had (query forms not counted).
+    int ActionRequests(const std::string& command) const;
 
     // One tag's status packet and a stop packet.
     static std::string TagPacket(const SimTag& tag);
@@ -88,7 +96,8 @@ private:
     int paceMs_ = 5;
     int startDelayMs_ = 100;
     Knobs knobs_;
-    std::map<std::string, std::string> actionReplies_;
+    std::map<std::string, std::vector<std::string>> actionReplies_;
+    std::map<std::string, int> actionRequests_;
     Pending pending_ = Pending::None;
     bool streaming_ = false;
     bool stopRequested_ = false;

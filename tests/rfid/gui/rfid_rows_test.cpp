@@ -2,96 +2,11 @@
 // the save writes what the reader then holds; the query buttons, the inventory
 // started from the page and the kill dialog talk to the reader through a wait
 // dialog on a worker that serves the command object.
-#include "PageWindowTestSupport.h"
-
-#include "common/RecordingUiServices.h"
-#include "rfid/ui/RfidControls.h"
-#include "shell/dialogs/WaitDlg.h"
-#include "shell/widgets/ComboBoxes.h"
-#include "shell/widgets/HexEdit.h"
-#include "shell/widgets/Label.h"
-#include "shell/widgets/RangeEdit.h"
-#include "sim/RfidReaderSim.h"
-
-#include <wx/app.h>
-#include <wx/toplevel.h>
-
-#include <functional>
+#include "RfidPageFixture.h"
 
 namespace {
 
-const wxString kEpc = wxT("E20000010203040506070809");
-
-class SelectedTag : public ITagList {
-public:
-    wxString GetSelectedEpc() const override { return epc; }
-    wxString epc;
-};
-
-// Once a top-level window of type W is open (a modal dialog waits in its own
-// loop), `act` runs on it from that loop.
-template <class W>
-void WhenOpen(std::function<void(W*)> act) {
-    wxTheApp->CallAfter([act] {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* found = dynamic_cast<W*>(w); found && found->IsShown()) {
-                act(found);
-                return;
-            }
-        WhenOpen<W>(act);
-    });
-}
-
-void Choose(ComboBoxUnSupportedWheel* combo, int index) {
-    combo->SetSelection(index);
-    wxCommandEvent e(wxEVT_COMBOBOX, combo->GetId());
-    e.SetEventObject(combo);
-    e.SetInt(index);
-    combo->ProcessWindowEvent(e);
-}
-
-void Type(CRangeEdit* edit, const wxString& text) {
-    edit->SelectAll();
-    for (wxChar c : text) edit->TypeChar(c);
-    edit->CommitNow();
-}
-
-class RfidPage : public pagetest::DevicePages {
-protected:
-    void SetUp() override {
-        sim::CommandTable table;
-        std::string error;
-        ASSERT_TRUE(sim::RfidReaderSim::LoadTable(table, &error)) << error;
-        sim_.Engine().ReplaceTable(std::move(table));
-        reader_ = std::make_unique<sim::RfidReaderSim>(sim_);
-        RegisterRfidControls();
-        pagetest::DevicePages::SetUp();
-        if (HasFatalFailure()) return;
-        frame_->SetSize(wxSize(760, 980));
-        cfg_->SetTagList(&selected_);
-        ASSERT_NO_FATAL_FAILURE(ReadDevice("pageinfo_rfid.xml"));
-        page_ = OpenPage(wxT("RFID"));
-        StartWorker();
-        sim_.ClearReceived();
-    }
-    void TearDown() override {
-        StopWorker();
-        if (page_) page_->DestroyPage();
-        if (cfg_) cfg_->SetTagList(nullptr);
-        reader_.reset();
-        pagetest::DevicePages::TearDown();
-    }
-    std::vector<wxString> Messages() const {
-        std::vector<wxString> texts;
-        for (const auto& m : ui_.messages) texts.push_back(m.text);
-        return texts;
-    }
-
-    CRecordingUiServices ui_;
-    std::unique_ptr<sim::RfidReaderSim> reader_;
-    SelectedTag selected_;
-    CPageDlg* page_ = nullptr;
-};
+using namespace rfidtest;
 
 TEST_F(RfidPage, EditsMarkTheirRowsAndTheSaveWritesWhatTheReaderThenHolds) {
     auto* antennas = RowOf<CURFANUControl>(wxT("URFANU"));

@@ -25,6 +25,7 @@ packages=(
   iproute2
   libcpp-httplib-dev
   libxml2-utils
+  poppler-utils qpdf python3-docx
   imagemagick
   python3 python3-pyftpdlib
   dbus-daemon

@@ -65,20 +65,7 @@ bool CPdfKit::Created() const { return m->cr && cairo_status(m->cr) == CAIRO_STA
 
 void CPdfKit::AddImageFromMemory(const SheetPicture& picture) {
     if (m->image) cairo_surface_destroy(m->image);
-    m->image = nullptr;
-    if (!picture.IsOk()) return;
-    m->image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
-    cairo_surface_flush(m->image);
-    unsigned char* data = cairo_image_surface_get_data(m->image);
-    const int stride = cairo_image_surface_get_stride(m->image);
-    for (int y = 0; y < picture.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < picture.width; ++x) {
-            const uint8_t* p = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
-            row[x] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-        }
-    }
-    cairo_surface_mark_dirty(m->image);
+    m->image = CreatePictureSurface(picture);
 }
 
 void CPdfKit::DrawImage(double left, double top, double width, double height) {

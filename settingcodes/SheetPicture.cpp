@@ -33,13 +33,12 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const SheetPicture& picture) {
-    std::vector<uint8_t> png;
-    if (!picture.IsOk()) return png;
+cairo_surface_t* CreatePictureSurface(const SheetPicture& picture) {
+    if (!picture.IsOk()) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
-        return png;
+        return nullptr;
     }
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
@@ -52,6 +51,13 @@ std::vector<uint8_t> EncodePng(const SheetPicture& picture) {
         }
     }
     cairo_surface_mark_dirty(s);
+    return s;
+}
+
+std::vector<uint8_t> EncodePng(const SheetPicture& picture) {
+    std::vector<uint8_t> png;
+    cairo_surface_t* s = CreatePictureSurface(picture);
+    if (!s) return png;
     if (cairo_surface_write_to_png_stream(s, AppendBytes, &png) != CAIRO_STATUS_SUCCESS) png.clear();
     cairo_surface_destroy(s);
     return png;

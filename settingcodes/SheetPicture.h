@@ -11,6 +11,11 @@ struct SheetPicture {
     bool IsOk() const { return width > 0 && height > 0 && rgb.size() == static_cast<size_t>(width) * height * 3; }
 };
 
+// The picture as a new image surface of the drawing library (null when it cannot
+// be made); the caller destroys it.
+typedef struct _cairo_surface cairo_surface_t;
+cairo_surface_t* CreatePictureSurface(const SheetPicture& picture);
+
 // Nearest-neighbour stretch, so that the modules of a code stay sharp.
 SheetPicture StretchPicture(const SheetPicture& picture, int width, int height);
 // The picture as a PNG file image; empty on failure.

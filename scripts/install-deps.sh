@@ -25,7 +25,7 @@ packages=(
   iproute2
   libcpp-httplib-dev
   libxml2-utils
-  poppler-utils qpdf python3-docx
+  poppler-utils qpdf python3-docx ghostscript
   imagemagick
   python3 python3-pyftpdlib
   dbus-daemon

@@ -544,8 +544,10 @@ void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
     case ID_BATCH_DATA:
         if (m_online) RunBrisyncDlg(this, m_cmd.get(), [this](const wxString& text) { QueueLiveCommand(text); });
         break;
+    case ID_PRINT_CODES:
+        PrintSettingCodeSheet();
+        break;
     default:
-        // Printing comes with its own dialog.
         break;
     }
 }
@@ -564,6 +566,12 @@ void CDeviceMainDlg::OnCommandId(int id) {
         break;
     case ID_EXPORT_SETTINGS:
         SaveSettingsFile();
+        break;
+    case ID_EXPORT_CODES:
+        SaveSettingCodeSheet();
+        break;
+    case ID_PRINT_CODES:
+        PrintSettingCodeSheet();
         break;
     default:
         break;

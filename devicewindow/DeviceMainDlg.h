@@ -13,6 +13,8 @@
 #include "pages/devicemain/DeviceWorker.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
+#include <wx/bitmap.h>
+
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -103,6 +105,14 @@ public:
     void ShowCommandSearch();
     void PlaceNearCursor(wxWindow* dialog);
     void OnShowSetting(const wxString& pageName, CCmdNameXmlInfo* item);
+    // The setting-code sheet of the current settings: its texts (false when the
+    // page has no items), the sheet picture (not Ok when there is none; `failure`
+    // names the texts that could not be coded), saved (after the save dialog when
+    // `path` is empty) or shown in the print preview.
+    bool BuildSettingCodeTexts(std::vector<wxString>& texts);
+    wxBitmap RenderSettingCodeSheet(wxString* failure = nullptr);
+    bool SaveSettingCodeSheet(const wxString& path = wxString());
+    void PrintSettingCodeSheet();
     void OnSaveDone();
 
     // Who enables the main window's top-bar buttons (the program installs it).

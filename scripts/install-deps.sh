@@ -25,6 +25,7 @@ packages=(
   iproute2
   libcpp-httplib-dev
   libxml2-utils
+  poppler-utils qpdf python3-docx ghostscript
   imagemagick
   python3 python3-pyftpdlib python3-pil
   dbus-daemon gnome-keyring libsecret-1-dev

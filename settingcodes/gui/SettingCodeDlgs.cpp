@@ -1,11 +1,14 @@
 #include "settingcodes/gui/SettingCodeDlgs.h"
 
+#include "connection/DeviceInfo.h"
 #include "connection/SaveCfg.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "platform/CodePage.h"
 #include "settingcodes/CodeImages.h"
 #include "settingcodes/SettingCodeText.h"
+#include "settingcodes/WordWriter.h"
+#include "settingcodes/gui/PreviewPrintDlg.h"
 #include "shell/Globals.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Utilities.h"
@@ -18,6 +21,7 @@
 #include <wx/combobox.h>
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
@@ -335,8 +339,119 @@ wxSizer* CSettingCodePage::CommandRow(int createId, const wxString& createText) 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(m_codeBox, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     row->Add(new wxButton(this, createId, createText), 0, wxRIGHT, 6);
-    row->Add(new wxButton(this, kSelectCommandsId, TranslateText(wxT("ID_TEXT_BARCODE_CMD_SELECT"), wxT("选择指令"))));
+    row->Add(new wxButton(this, kSelectCommandsId, TranslateText(wxT("ID_TEXT_BARCODE_CMD_SELECT"), wxT("选择指令"))),
+             0, wxRIGHT, 6);
+    const std::pair<int, wxString> outputs[] = {
+        {kPrintId, TranslateText(wxT("ID_UNDODLG_PRINT"), wxT("打印"))},
+        {kWordId, TranslateText(wxT("ID_BARCODE1D_DLG_SAVEWORD"), wxT("保存成word"))},
+        {kPdfId, TranslateText(wxT("ID_BARCODE1D_DLG_SAVEPDF"), wxT("保存成PDF"))},
+    };
+    for (const auto& [id, text] : outputs) {
+        auto* button = new wxButton(this, id, text);
+        row->Add(button, 0, wxRIGHT, 6);
+        m_outputButtons.push_back(button);
+    }
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); }, kPrintId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveWord(); }, kWordId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SavePdf(); }, kPdfId);
+    EnableOutput(false);
     return row;
+}
+
+void CSettingCodePage::EnableOutput(bool on) {
+    for (wxWindow* button : m_outputButtons) button->Enable(on);
+}
+
+wxString CSettingCodePage::ModelName() const {
+    const DeviceRecord* record = m_command ? m_command->GetDeviceRecord() : nullptr;
+    if (!record) return wxString();
+    return record->catalogueModel ? record->catalogueModel->m_name : record->productName;
+}
+
+namespace {
+
+SheetPicture PictureOf(const wxBitmap& bitmap) {
+    SheetPicture picture;
+    if (!bitmap.IsOk()) return picture;
+    const wxImage image = bitmap.ConvertToImage();
+    picture.width = image.GetWidth();
+    picture.height = image.GetHeight();
+    picture.rgb.assign(image.GetData(), image.GetData() + static_cast<size_t>(picture.width) * picture.height * 3);
+    return picture;
+}
+
+}  // namespace
+
+CodeSheetExport CSettingCodePage::ExportedSheet() const {
+    CodeSheetExport e;
+    e.title = m_titleEdit ? m_titleEdit->GetValue() : wxString();
+    e.comments = m_commentsEdit ? m_commentsEdit->GetValue() : wxString();
+    e.product = ModelName();
+    for (const wxBitmap& b : m_sheet->CodeBitmaps()) e.pictures.push_back(PictureOf(b));
+    e.captions = m_sheet->Captions();
+    e.showCaptions = m_sheet->m_showCaptions;
+    e.captionsAbove = m_sheet->m_captionsAbove;
+    e.frameCodes = !OneDimensional() && m_sheet->m_frameCodes && m_sheet->HasFramePictures();
+    if (e.frameCodes) {
+        e.enter = PictureOf(m_sheet->FramePictureEnter());
+        e.batch = PictureOf(m_sheet->FramePictureBatch());
+        e.exit = PictureOf(m_sheet->FramePictureExit());
+    }
+    e.itemWidth = m_sheet->m_itemWidth;
+    e.itemHeight = m_sheet->m_itemHeight;
+    e.hScale = m_sheet->m_hScale;
+    e.vScale = m_sheet->m_vScale;
+    e.gap = OneDimensional() ? m_sheet->m_gap : 16;
+    e.clientWidth = GetClientSize().x;
+    wxClientDC dc(const_cast<CSettingCodePage*>(this));
+    e.dpiX = dc.GetPPI().x;
+    e.dpiY = dc.GetPPI().y;
+    return e;
+}
+
+void CSettingCodePage::OnPrint() {
+    CPreviewPrintDlg preview(this);
+    preview.m_title = m_titleEdit ? m_titleEdit->GetValue() : wxString();
+    preview.m_comments = m_commentsEdit ? m_commentsEdit->GetValue() : wxString();
+    preview.m_product = ModelName();
+    preview.m_contentWidth = m_sheet->m_itemWidth * m_sheet->m_hScale;
+    preview.m_contentHeight = m_sheet->GetContentHeight();
+    preview.m_codeSheet = m_sheet;
+    preview.ShowModal();
+}
+
+namespace {
+
+wxString AskSavePath(wxWindow* parent, const wxString& filter) {
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxString(), wxString(), filter,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+void ShowSaveFailure(const wxString& path, const wxString& reason) {
+    ShowMessageBox(TranslateText(wxT("ID_ERROR_SAVE_FILE"), wxT("保存文件失败:")) + wxT("\n") + path + wxT("\n") + reason);
+}
+
+}  // namespace
+
+bool CSettingCodePage::SavePdf(const wxString& chosen) {
+    if (m_sheet->CodeBitmaps().empty()) return false;
+    const wxString path = chosen.empty() ? AskSavePath(this, wxT("pdf (*.pdf)|*.pdf")) : chosen;
+    if (path.empty()) return false;
+    wxString error;
+    if (ExportSheetPdf(ExportedSheet(), OneDimensional(), path, &error)) return true;
+    ShowSaveFailure(path, error);
+    return false;
+}
+
+bool CSettingCodePage::SaveWord(const wxString& chosen) {
+    if (m_sheet->CodeBitmaps().empty()) return false;
+    const wxString path = chosen.empty() ? AskSavePath(this, wxT("Word (*.docx)|*.docx")) : chosen;
+    if (path.empty()) return false;
+    wxString error;
+    if (ExportSheetWord(ExportedSheet(), OneDimensional(), path, &error)) return true;
+    ShowSaveFailure(path, error);
+    return false;
 }
 
 wxSizer* CSettingCodePage::InfoRow(const wxString& info, wxCheckBox* showText) {
@@ -354,10 +469,12 @@ void CSettingCodePage::AddLabelled(wxSizer* row, const wxString& label, wxWindow
 void CSettingCodePage::AddTitleAndComments(wxSizer* row) {
     row->Add(new wxStaticText(this, wxID_ANY, TranslateLabel(wxT("ID_BARCODE1D_DLG_TITLE"), wxT("标题"))), 0,
              wxALIGN_CENTER_VERTICAL);
-    row->Add(new wxTextCtrl(this, kTitleId), 1, wxRIGHT, 12);
+    m_titleEdit = new wxTextCtrl(this, kTitleId);
+    row->Add(m_titleEdit, 1, wxRIGHT, 12);
     row->Add(new wxStaticText(this, wxID_ANY, TranslateLabel(wxT("ID_BARCODE1D_DLG_COMMENTS"), wxT("注释"))), 0,
              wxALIGN_CENTER_VERTICAL);
-    row->Add(new wxTextCtrl(this, kCommentsId), 1);
+    m_commentsEdit = new wxTextCtrl(this, kCommentsId);
+    row->Add(m_commentsEdit, 1);
 }
 
 void CSettingCodePage::StackRows(wxSizer* first, wxSizer* second, wxSizer* third) {
@@ -453,6 +570,7 @@ bool CBarCode1DDlg::RenderTyped() {
         return false;
     }
     if (!mode.empty()) RenderCode(wxT("@") + mode + wxT("0"));
+    EnableOutput(true);
     m_sheet->UpdateScrollRange();
     return true;
 }
@@ -475,6 +593,7 @@ void CBarCode1DDlg::BuildFromChanges() {
     m_sheet->m_captionsAbove = m_captionsAbove->GetValue();
     m_sheet->ClearCodes();
     RenderCodes(ChangedItems());
+    EnableOutput(true);
     m_sheet->UpdateScrollRange();
     ShowMissing();
 }
@@ -542,6 +661,7 @@ CBarCode2DDlg::CBarCode2DDlg(wxWindow* parent, CSaveCfg* commandObject)
     auto* row3 = new wxBoxSizer(wxHORIZONTAL);
     AddTitleAndComments(row3);
     StackRows(commandRow, row2, row3);
+    EnableOutput(true);
 
     // Created in frame mode so that the frame pictures are loaded; the square
     // Data Matrix entry selected at start shows none.

@@ -5,6 +5,7 @@
 // SettingCodeText.h; the pictures from CodeImages.h.
 #include "settingcodes/BarCodeSettingsXmlInfo.h"
 #include "settingcodes/CodeSheetLayout.h"
+#include "settingcodes/PdfKit.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 #include <wx/bitmap.h>
@@ -45,6 +46,9 @@ public:
 
     const std::vector<wxBitmap>& CodeBitmaps() const { return m_codeBitmaps; }
     const std::vector<wxString>& Captions() const { return m_captions; }
+    const wxBitmap& FramePictureEnter() const { return m_enter; }
+    const wxBitmap& FramePictureBatch() const { return m_batch; }
+    const wxBitmap& FramePictureExit() const { return m_exit; }
     bool HasFramePictures() const { return m_enter.IsOk() && m_batch.IsOk() && m_exit.IsOk(); }
 
     int m_gap = 16;
@@ -96,11 +100,20 @@ void SetCommandChooserRunner(CommandChooserRunner runner);
 // interface font's face for code texts, and the failure messages.
 class CSettingCodePage : public CHalvorBasePage {
 public:
-    enum : int { kCodeBoxId = 1554, kSelectCommandsId = 1675, kTitleId = 1563, kCommentsId = 1562 };
+    enum : int { kCodeBoxId = 1554, kSelectCommandsId = 1675, kTitleId = 1563, kCommentsId = 1562, kPrintId = 1564,
+                 kWordId = 1571, kPdfId = 1572 };
     CSettingCodePage(wxWindow* parent, wxWindowID id, CSaveCfg* commandObject);
     CImageBarCodeDlg* Sheet() const { return m_sheet; }
     bool FromChanges() const { return m_fromChanges; }
     wxComboBox* CodeBox() const { return m_codeBox; }
+    // The print preview with the sheet; the PDF and Word exports of the sheet to
+    // `path` (after the save dialog when empty). False when nothing was written.
+    void OnPrint();
+    bool SavePdf(const wxString& path = wxString());
+    bool SaveWord(const wxString& path = wxString());
+    // The sheet as the exports take it.
+    CodeSheetExport ExportedSheet() const;
+    wxString ModelName() const;
 
 protected:
     std::vector<const CCmdNameXmlInfo*> ChangedItems() const;
@@ -119,6 +132,8 @@ protected:
     void AddTitleAndComments(wxSizer* row);
     void StackRows(wxSizer* first, wxSizer* second, wxSizer* third);
     void RecalcLayout() override;
+    void EnableOutput(bool on);
+    virtual bool OneDimensional() const = 0;
 
     CSaveCfg* m_command;
     CImageBarCodeDlg* m_sheet = nullptr;
@@ -129,6 +144,9 @@ protected:
     bool m_unencodable = false;
     std::vector<wxString> m_missing;  // codes of the last build that could not be made
     wxString m_codeText;
+    wxTextCtrl* m_titleEdit = nullptr;
+    wxTextCtrl* m_commentsEdit = nullptr;
+    std::vector<wxWindow*> m_outputButtons;  // Print, Word, PDF
 };
 
 class CBarCode1DDlg : public CSettingCodePage {
@@ -151,6 +169,7 @@ private:
     // The mode codes around the typed command; false (after the message) when the command has no code.
     bool RenderTyped();
     int Spacing();
+    bool OneDimensional() const override { return true; }
 
     CBarCodeSettingsXmlInfo m_settings;
     wxCheckBox* m_showText = nullptr;
@@ -178,6 +197,7 @@ public:
     wxChoice* Symbologies() const { return m_symbology; }
 
 private:
+    bool OneDimensional() const override { return false; }
     void Rerender();
     wxCheckBox* m_showText = nullptr;
     wxSlider* m_scale = nullptr;

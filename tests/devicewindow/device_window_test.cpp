@@ -36,6 +36,10 @@
 #include "sim/RfidReaderSim.h"
 #include "sim/ScannerSim.h"
 
+#include "platform/FileUtil.h"
+#include "platform/Process.h"
+
+#include <ReadBarcode.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -232,6 +236,53 @@ protected:
 };
 
 std::string LinkName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
+
+TEST_P(DeviceWindow, CurrentSettingsSheetCarriesTheSettingTextsInDataMatrixCodes) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    std::vector<wxString> texts;
+    ASSERT_TRUE(w->BuildSettingCodeTexts(texts));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().Find(wxT("INTERF")), wxNOT_FOUND);
+    const std::string dir = testenv::MakeTempDir("sheet");
+    const std::string path = dir + "/sheet.bmp";
+    ASSERT_TRUE(w->SaveSettingCodeSheet(wxString::FromUTF8(path.c_str())));
+    EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8((path + ".part").c_str())));
+    wxImage sheet;
+    ASSERT_TRUE(sheet.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_BMP));
+    // Every code where the sheet's layout puts it, read by ZXing; all of them by dmtxread.
+    const int rows = static_cast<int>((texts.size() + 1) / 2);
+    const int codeWidth = (sheet.GetWidth() - 300) / 2;
+    const int header = sheet.GetHeight() - 100 - (codeWidth + 100) * rows;
+    std::vector<std::string> read;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int x = (codeWidth + 50) * static_cast<int>(i % 2) + 100;
+        const int y = (codeWidth / 2 + 100) * static_cast<int>(i / 2) + header + 100;
+        // One pixel a module on the sheet: enlarged as a printer and a reader's optics would.
+        wxImage code = sheet.GetSubImage(wxRect(x - 20, y - 20, codeWidth / 2 + 40, codeWidth / 2 + 40));
+        code.Rescale(code.GetWidth() * 3, code.GetHeight() * 3, wxIMAGE_QUALITY_NEAREST);
+        std::vector<uint8_t> lum;
+        for (int py = 0; py < code.GetHeight(); ++py)
+            for (int px = 0; px < code.GetWidth(); ++px) lum.push_back(code.GetGreen(px, py));
+        ZXing::ImageView view(lum.data(), code.GetWidth(), code.GetHeight(), ZXing::ImageFormat::Lum);
+        const ZXing::Result r =
+            ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::DataMatrix));
+        read.emplace_back(r.bytes().begin(), r.bytes().end());
+    }
+    std::vector<std::string> expected;
+    for (const wxString& t : texts) expected.push_back(t.utf8_string());
+    EXPECT_EQ(read, expected);
+    const std::string large = dir + "/sheet3.bmp";
+    ASSERT_TRUE(sheet.Scale(sheet.GetWidth() * 3, sheet.GetHeight() * 3, wxIMAGE_QUALITY_NEAREST)
+                    .SaveFile(wxString::FromUTF8(large.c_str()), wxBITMAP_TYPE_BMP));
+    platform::SpawnOptions options;
+    options.stdoutPath = dir + "/dmtx.txt";
+    ASSERT_EQ(platform::RunProcess("dmtxread", {"-N", std::to_string(texts.size()), "-n", large}, 120000, options), 0);
+    std::string dmtx;
+    platform::ReadWholeFile(dir + "/dmtx.txt", dmtx);
+    for (const std::string& t : expected) EXPECT_NE(dmtx.find(t), std::string::npos) << t;
+    EXPECT_TRUE(ui_.messages.empty());
+}
 
 TEST_P(DeviceWindow, OpensReadInTheWaitDialogWithNavigationPageAndStrips) {
     CDeviceMainDlg* w = OpenWindow(record_);

@@ -13,10 +13,12 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/slider.h>
 
+#include <algorithm>
 #include <memory>
 
 using widgettest::Pump;
@@ -330,4 +332,44 @@ TEST_F(SettingCodeWindow, DeviceWithItsOwnModeCommand) {
     EXPECT_EQ(ReadSheet(one->Sheet(), ZXing::BarcodeFormat::Code128),
               (std::vector<std::string>{"@SETUPN1", "@QRYPDN", "@SETUPN0"}));
     EXPECT_TRUE(m_ui.messages.empty());
+}
+
+TEST_F(SettingCodeWindow, PagesSaveTheirSheetAsPdfAndWord) {
+    CBarCodeDlg* dlg = Open();
+    const std::string dir = testenv::MakeTempDir("pagesave");
+    // The two-dimensional page's one code, then the one-dimensional page's four.
+    struct Case {
+        CSettingCodePage* page;
+        size_t pictures;
+    } cases[] = {{dlg->Page2D(), 1}, {nullptr, 4}};
+    for (Case& c : cases) {
+        if (!c.page) {
+            Click(dlg, CBarCodeDlg::kTab1DId);
+            c.page = dlg->Page1D();
+        }
+        SCOPED_TRACE(c.pictures);
+        for (int id : {CSettingCodePage::kPrintId, CSettingCodePage::kWordId, CSettingCodePage::kPdfId})
+            EXPECT_TRUE(c.page->FindWindow(id)->IsEnabled());
+        const std::string pdf = dir + "/sheet" + std::to_string(c.pictures) + ".pdf";
+        const std::string docx = dir + "/sheet" + std::to_string(c.pictures) + ".docx";
+        ASSERT_TRUE(c.page->SavePdf(wxString::FromUTF8(pdf.c_str())));
+        ASSERT_TRUE(c.page->SaveWord(wxString::FromUTF8(docx.c_str())));
+        platform::SpawnOptions quiet;
+        quiet.quiet = true;
+        EXPECT_EQ(platform::RunProcess("qpdf", {"--check", pdf}, 60000, quiet), 0);
+        EXPECT_EQ(platform::RunProcess("unzip", {"-t", docx}, 60000, quiet), 0);
+        platform::SpawnOptions list;
+        list.stdoutPath = dir + "/list.txt";
+        ASSERT_EQ(platform::RunProcess("pdfimages", {"-list", pdf}, 60000, list), 0);
+        std::string text;
+        platform::ReadWholeFile(dir + "/list.txt", text);
+        EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) - 2, c.pictures) << text;
+    }
+    EXPECT_TRUE(m_ui.messages.empty());
+    // A folder that does not exist: a message naming the file, nothing written.
+    const std::string bad = dir + "/missing/sheet.pdf";
+    EXPECT_FALSE(dlg->Page1D()->SavePdf(wxString::FromUTF8(bad.c_str())));
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_NE(m_ui.messages[0].text.Find(wxT("sheet.pdf")), wxNOT_FOUND);
+    EXPECT_FALSE(wxFileName::DirExists(wxString::FromUTF8((dir + "/missing").c_str())));
 }

@@ -262,13 +262,9 @@ void CMultipleConfiguration::CopyFromPageItems() {
 // ---------------------------------------------------------------------------
 // The library
 
-CMultipleConfigurationMnt::~CMultipleConfigurationMnt() {
-    // Page items must not keep pointers into the sets.
-    if (m_cmd) {
-        for (const wxString& name : m_pageNames)
-            if (CCmdNameXmlInfo* page = FindPageItem(name)) page->BindLibraryEntry(nullptr);
-    }
-}
+// The owner shows no set (ShowConfiguration(-1)) before the library goes, while
+// the page items still exist; the command object may be gone by now.
+CMultipleConfigurationMnt::~CMultipleConfigurationMnt() = default;
 
 void CMultipleConfigurationMnt::NotifyView() const {
     if (m_viewNotifier) m_viewNotifier();
@@ -406,6 +402,13 @@ wxString CMultipleConfigurationMnt::EncodeCurrent(int index) const {
 wxString CMultipleConfigurationMnt::EncodeOriginal(int index) const {
     const CMultipleConfiguration* config = GetConfiguration(index);
     return config ? config->Encode(false) : wxString();
+}
+
+wxString CMultipleConfigurationMnt::EncodeFailure(int index, bool useCurrent) const {
+    const CMultipleConfiguration* config = GetConfiguration(index);
+    wxString error;
+    if (!config || !config->Encode(useCurrent, &error).empty()) return {};
+    return config->FindItem(error) ? error : wxString(kCommand);
 }
 
 wxString CMultipleConfigurationMnt::EncodeAll() const {

@@ -145,6 +145,7 @@ public:
     bool IsChanged(int index) const override;
     wxString EncodeCurrent(int index) const override;
     wxString EncodeOriginal(int index) const override;
+    wxString EncodeFailure(int index, bool useCurrent) const override;
     wxString EncodeAll() const override;
     bool ParseLibraryReply(const wxString& text) override;
     void CommitValues(int index) override;

@@ -143,6 +143,19 @@ TEST_P(LibraryDevice, SettingsFileKeepsTheLibrary) {
     EXPECT_EQ(library_.GetConfiguration(1)->FindItem(wxT("FOCPOS"))->m_deviceValue, wxT("1"));
 }
 
+TEST_P(LibraryDevice, SaveRefusesASetItCannotEncode) {
+    ReadWithLibrary();
+    library_.SetItemValue(1, wxT("BEPVOL"), wxT("1;SYSRBT1"));
+    library_.SendIfChanged(1);
+    EXPECT_TRUE(queue_.texts.empty()) << "no empty or broken preview";
+    const size_t before = sim_.ReceivedFrames().size();
+    EXPECT_FALSE(cfg_->WriteSettingsToDevice(true, false, true));
+    EXPECT_NE(FailureText().find("BEPVOL"), std::string::npos) << FailureText();
+    const std::vector<std::string> bodies = Sent();
+    for (size_t i = before; i < bodies.size(); ++i) EXPECT_EQ(bodies[i].find("MPCADD"), std::string::npos) << bodies[i];
+    EXPECT_EQ(sim::LibraryRecords(sim_.Engine()).size(), 3u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LibraryDevice, ::testing::Values("serial", "tcp"), LinkName);
 
 }  // namespace

@@ -1,8 +1,11 @@
+#include "pages/library/LibraryViewModel.h"
 #include "pages/library/MultipleConfiguration.h"
 
 #include "../PagesTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -278,6 +281,124 @@ TEST_F(LibraryFixture, ValuesFromOutsideAndFromTheDevice) {
     EXPECT_EQ(Set(1).m_name.m_deviceValue, wxT("Q"));
     EXPECT_EQ(Set(1).FindItem(wxT("EXPFET"))->m_deviceValue, wxT("5"));
     EXPECT_FALSE(Set(0).QueryFromDevice());
+}
+
+TEST_F(LibraryFixture, GridRowsFollowTheFirstSet) {
+    using libraryview::CellKind;
+    struct Case {
+        const char* what;
+        std::vector<SetSpec> sets;
+        std::vector<wxString> captions;
+        std::vector<CellKind> kinds;
+    } cases[] = {
+        {"three sets without image groups",
+         {{wxT("A")}, {wxT("B")}, {wxT("C")}},
+         {wxString(L"名称"), wxString(L"使能"), wxString(L"识读1D条码"), wxString(L"识读2D条码"), wxString(L"多组重试次数"),
+          wxT(""), wxT("")},
+         {CellKind::Name, CellKind::Toggle, CellKind::Page, CellKind::Page, CellKind::Numeric, CellKind::Toggle,
+          CellKind::Numeric}},
+        {"two sets in image groups",
+         {{wxT("A"), 1, 1}, {wxT("B"), 2, 1}},
+         {wxString(L"名称"), wxString(L"使能"), wxString(L"识读1D条码"), wxString(L"识读2D条码"), wxString(L"多组重试次数"),
+          wxString(L"图像分组号"), wxString(L"图像任务组号"), wxT(""), wxT("")},
+         {CellKind::Name, CellKind::Toggle, CellKind::Page, CellKind::Page, CellKind::Numeric, CellKind::Combo,
+          CellKind::Combo, CellKind::Toggle, CellKind::Numeric}},
+    };
+    for (const Case& c : cases) {
+        object.description = std::make_unique<CPageMntXmlInfo>(&object);
+        object.records.Clear();
+        Load(Library(c.sets));
+        const auto rows = libraryview::BuildRows(lib);
+        ASSERT_EQ(rows.size(), c.captions.size()) << c.what;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (!c.captions[r].empty()) {
+                EXPECT_EQ(rows[r].caption, c.captions[r]) << c.what << " row " << r;
+            }
+            EXPECT_EQ(libraryview::KindOf(rows[r], 0), c.kinds[r]) << c.what << " row " << r;
+            EXPECT_EQ(rows[r].items.size(), c.sets.size());
+        }
+        // The settings rows: EXPFGN (a RADIO) and EXPFET, in record order, per set.
+        const auto& exposure = rows[rows.size() - 1];
+        EXPECT_EQ(exposure.items[1]->m_configIndex, 1);
+        EXPECT_EQ(libraryview::CellText(lib, exposure.items[1]), wxT("20"));
+        EXPECT_EQ(libraryview::CellText(lib, rows[2].items[0]), wxT("Code 128"));
+        EXPECT_EQ(libraryview::CellText(lib, rows[1].items[0]), wxString(L"启用"));
+    }
+    EXPECT_FALSE(libraryview::EditsInPlace(CellKind::Toggle));
+    EXPECT_TRUE(libraryview::EditsInPlace(CellKind::Numeric));
+    EXPECT_EQ(libraryview::KindForType(wxT("SLIDEREDIT")), CellKind::Numeric);
+    EXPECT_EQ(libraryview::KindForType(wxT("HEXEDIT")), CellKind::Plain);
+}
+
+TEST_F(LibraryFixture, CopyBar) {
+    Load(Library({{wxT("A")}, {wxT("B")}, {wxT("C"), 0, 0, {{wxT("EXPFGN"), wxT("0")}, {wxT("EXPFET"), wxT("70")},
+                                                           {wxT("COD128"), wxT("0")}, {wxT("QRCENA"), wxT("1")}}}}));
+    libraryview::CLibraryViewModel view(&lib);
+    int refreshed = 0;
+    view.refresh = [&] { ++refreshed; };
+    auto data = [](const std::vector<libraryview::CopyEntry>& entries) {
+        std::vector<int> out;
+        for (const auto& e : entries) out.push_back(e.data);
+        return out;
+    };
+    EXPECT_EQ(data(view.SourceEntries()), (std::vector<int>{-1, 0, 1, 2}));
+    EXPECT_EQ(data(view.TargetEntries(-1)), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(data(view.TargetEntries(1)), (std::vector<int>{-1, 0, 2}));
+    lib.SetCurrentSettingsFlag(false);
+    EXPECT_EQ(data(view.SourceEntries()), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(data(view.TargetEntries(1)), (std::vector<int>{0, 2}));
+    lib.SetCurrentSettingsFlag(true);
+
+    struct Case {
+        const char* what;
+        int source, target;
+        size_t sends;
+        int refreshes;
+    } cases[] = {
+        {"onto itself", 1, 1, 0, 0},
+        {"set to set", 2, 0, 1, 1},
+        {"set to the current settings", 2, -1, 0, 0},
+        {"current settings to a set", -1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        device.texts.clear();
+        refreshed = 0;
+        view.Copy(c.source, c.target);
+        const size_t records = std::count_if(device.texts.begin(), device.texts.end(),
+                                             [](const wxString& t) { return t.StartsWith(wxT("#MPCADD")); });
+        EXPECT_EQ(records, c.sends) << c.what;
+        EXPECT_EQ(refreshed, c.refreshes) << c.what;
+    }
+    EXPECT_EQ(Set(0).FindItem(wxT("EXPFET"))->m_currentValue, wxT("70"));
+    EXPECT_EQ(Page(wxT("EXPFET")).m_currentValue, wxT("70")) << "a pending change of the current settings";
+    EXPECT_EQ(Set(1).FindItem(wxT("EXPFET"))->m_currentValue, wxT("70")) << "from the pages";
+
+    view.Close();
+    EXPECT_FALSE(lib.AnyChanged());
+}
+
+TEST_F(LibraryFixture, ImageGroupChangeTakesThePartnersImaging) {
+    Load(Library({{wxT("A"), 1, 1}, {wxT("B"), 2, 1, {{wxT("EXPFGN"), wxT("0")}, {wxT("EXPFET"), wxT("99")},
+                                                      {wxT("COD128"), wxT("0")}, {wxT("QRCENA"), wxT("1")}}}}));
+    libraryview::CLibraryViewModel view(&lib);
+    Set(1).m_retry.SetValue(wxT("9"));
+    Set(0).m_imageGroup.SetValue(wxT("2"));
+    view.ImageGroupChanged(1);
+    EXPECT_EQ(Set(0).FindItem(wxT("EXPFET"))->m_currentValue, wxT("99"));
+    EXPECT_EQ(Set(0).m_retry.m_currentValue, wxT("9"));
+    EXPECT_EQ(Set(0).FindItem(wxT("COD128"))->m_currentValue, wxT("1")) << "not an imaging setting";
+    EXPECT_EQ(Set(0).m_imageTask.m_range, wxT("1|2"));
+    ASSERT_EQ(device.texts.size(), 1u);
+    EXPECT_EQ(SentValue(device.texts[0], wxT("EXPFET")), wxT("99"));
+
+    // A cell's change: shared within the group, sent for its own set.
+    device.texts.clear();
+    CCmdNameXmlInfo* exposure = Set(0).FindItem(wxT("EXPFET"));
+    exposure->SetValue(wxT("33"));
+    view.ItemChanged(1, exposure);
+    EXPECT_EQ(Set(1).FindItem(wxT("EXPFET"))->m_currentValue, wxT("33"));
+    ASSERT_EQ(device.texts.size(), 1u) << "the partner goes with its next send or the save";
+    EXPECT_EQ(SentValue(device.texts[0], wxT("EXPFET")), wxT("33"));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "pages/library/LibraryViewModel.h"
 
+#include "pages/SettingsList.h"
 #include "shell/LanguageXmlInfo.h"
+#include "shell/Parse.h"
+
+#include <algorithm>
 
 namespace libraryview {
 
@@ -82,6 +86,51 @@ wxString CellText(CMultipleConfigurationMnt& library, CCmdNameXmlInfo* item) {
     if (item->m_controlType == wxT("PAGE2D")) return config ? config->GetEnabled2DText() : wxString();
     if (item->m_controlType == wxT("LED")) return item->m_currentValue;
     return item->GetValueText(item->m_currentValue);
+}
+
+std::vector<ComboEntry> ComboEntries(const CCmdNameXmlInfo& item, int* selected) {
+    if (selected) *selected = -1;
+    SettingsItemList list;
+    ParseSettingsItems(item.m_settingsList, list, false);
+    wxArrayString allowed, unsupported;
+    SplitBarList(item.m_range, allowed);
+    SplitBarList(item.m_unsupportedList, unsupported);
+    const long current = LeadingDecimal(item.m_currentValue);
+    std::vector<ComboEntry> entries;
+    for (const SettingsListItem* entry : list) {
+        const bool isUnsupported = unsupported.Index(entry->value) != wxNOT_FOUND;
+        const bool listed = isUnsupported ? entry->number == current : allowed.Index(entry->value) != wxNOT_FOUND;
+        if (!listed) continue;
+        if (selected && entry->number == current && *selected < 0) *selected = int(entries.size());
+        entries.push_back({entry->display, entry->number});
+    }
+    ClearSettingsItems(list);
+    return entries;
+}
+
+ToggleStates ToggleStatesOf(const CCmdNameXmlInfo& item) {
+    ToggleStates states;
+    SettingsItemList list;
+    ParseSettingsItems(item.m_settingsList, list, false);
+    if (list.size() == 2) {
+        states.offText = list[0]->display;
+        states.offNumber = list[0]->number;
+        states.onText = list[1]->display;
+        states.onNumber = list[1]->number;
+        if (states.offNumber < item.m_minimum || states.offNumber > item.m_maximum) states.offNumber = item.m_minimum;
+        if (states.onNumber < item.m_minimum || states.onNumber > item.m_maximum) states.onNumber = item.m_maximum;
+    }
+    ClearSettingsItems(list);
+    states.on = LeadingDecimal(item.m_currentValue) != states.offNumber;
+    return states;
+}
+
+void FlipToggle(CCmdNameXmlInfo& item) {
+    const ToggleStates states = ToggleStatesOf(item);
+    const bool on = !states.on;
+    const wxString text = on ? states.onText : states.offText;
+    item.SetValue(wxString::Format(wxT("%ld"), on ? states.onNumber : states.offNumber), &text);
+    CMultipleConfigurationMnt::RefreshLibraryButton();
 }
 
 std::vector<CopyEntry> CLibraryViewModel::SourceEntries() const {

@@ -43,6 +43,25 @@ CellKind KindOf(const GridRow& row, size_t set);
 // The text of a cell.
 wxString CellText(CMultipleConfigurationMnt& library, CCmdNameXmlInfo* item);
 
+// The entries a drop-down cell lists for its item: every entry whose value is in
+// the item's range list, and an unsupported entry only when it is the current
+// value. `selected` gets the position of the current value (-1 when none).
+struct ComboEntry {
+    wxString text;
+    long number;
+};
+std::vector<ComboEntry> ComboEntries(const CCmdNameXmlInfo& item, int* selected);
+
+// The two states of an on/off cell from its item's two-entry list.
+struct ToggleStates {
+    wxString offText = wxT("Off"), onText = wxT("On");
+    long offNumber = 0, onNumber = 1;
+    bool on = false;
+};
+ToggleStates ToggleStatesOf(const CCmdNameXmlInfo& item);
+// Flips the cell's item to the other state (value and its text).
+void FlipToggle(CCmdNameXmlInfo& item);
+
 // Copy bar entries: text and item data (-1 the device's current settings).
 struct CopyEntry {
     wxString text;

@@ -401,4 +401,45 @@ TEST_F(LibraryFixture, ImageGroupChangeTakesThePartnersImaging) {
     EXPECT_EQ(SentValue(device.texts[0], wxT("EXPFET")), wxT("33"));
 }
 
+TEST(LibraryCells, ComboAndToggleEntries) {
+    CCmdNameXmlInfo combo;
+    combo.m_isCopy = true;
+    combo.m_settingsList = wxT("1:1|2:2|3:3");
+    combo.m_range = wxT("1|2");
+    combo.m_unsupportedList = wxT("3");
+    struct Case {
+        const char* current;
+        std::vector<long> numbers;
+        int selected;
+    } cases[] = {{"3", {1, 2, 3}, 2}, {"2", {1, 2}, 1}, {"7", {1, 2}, -1}};
+    for (const Case& c : cases) {
+        combo.m_currentValue = c.current;
+        int selected = -2;
+        std::vector<long> numbers;
+        for (const auto& e : libraryview::ComboEntries(combo, &selected)) numbers.push_back(e.number);
+        EXPECT_EQ(numbers, c.numbers) << c.current;
+        EXPECT_EQ(selected, c.selected) << c.current;
+    }
+
+    CMultipleConfiguration set(nullptr, 0);
+    set.m_enable.m_currentValue = wxT("0");
+    auto states = libraryview::ToggleStatesOf(set.m_enable);
+    EXPECT_FALSE(states.on);
+    EXPECT_EQ(states.onText, wxString(L"启用"));
+    libraryview::FlipToggle(set.m_enable);
+    EXPECT_EQ(set.m_enable.m_currentValue, wxT("1"));
+    EXPECT_EQ(set.m_enable.m_displayText, wxString(L"启用"));
+    // Numbers outside the item's range fall back to its bounds.
+    CCmdNameXmlInfo odd;
+    odd.m_isCopy = true;
+    odd.m_settingsList = wxT("5:Off|9:On");
+    odd.m_minimum = 0;
+    odd.m_maximum = 1;
+    odd.m_currentValue = wxT("1");
+    states = libraryview::ToggleStatesOf(odd);
+    EXPECT_EQ(states.offNumber, 0);
+    EXPECT_EQ(states.onNumber, 1);
+    EXPECT_TRUE(states.on);
+}
+
 }  // namespace

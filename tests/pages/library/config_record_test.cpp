@@ -1,6 +1,7 @@
 #include "pages/library/ConfigRecord.h"
 
 #include "platform/CodePage.h"
+#include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,7 @@ std::string Header(const std::string& front, const std::string& rest) {
     return bytes + rest;
 }
 
-std::string RunStructReader(const wxString& record) {
-    const std::string command = std::string("python3 ") + RECORD_STRUCT_SCRIPT + " " + record.ToStdString();
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 512> buffer{};
-    while (pipe && fgets(buffer.data(), int(buffer.size()), pipe.get())) out += buffer.data();
-    return out;
-}
+std::string RunStructReader(const wxString& record) { return RecordFieldsByPython(record.ToStdString()); }
 
 TEST(ConfigRecord, GoldenRecordMatchesTheDeviceLayout) {
     const wxString record = configrecord::Encode(GoldenSet());

@@ -1,7 +1,8 @@
 #include "pages/library/LibraryViewModel.h"
 #include "pages/library/MultipleConfiguration.h"
 
-#include "../PagesTestSupport.h"
+#define LIBRARY_TEST_SUPPORT_COMMAND_OBJECT
+#include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 namespace {
 
 using configrecord::RecordValues;
-
-// A command object whose page items reach the library as the device's does.
-class CLibraryObject : public CTestCommandObject {
-public:
-    bool IsLibraryManaged(const wxString& name) override { return library.IsLibraryManaged(name); }
-    void ApplyLibraryChange(CCmdNameXmlInfo& item) override { library.ApplyLibraryChange(item); }
-    CMultipleConfigurationMnt library;
-};
 
 struct SetSpec {
     const wxChar* name;

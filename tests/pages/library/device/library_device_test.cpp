@@ -6,6 +6,7 @@
 
 #include "save_cfg_fixture.h"
 #include "sim/CommandEngine.h"
+#include "../LibraryTestSupport.h"
 
 #include <wx/filename.h>
 
@@ -41,15 +42,6 @@ std::string Record(int number, const wchar_t* name, int group, const char* focus
     v.task = 1;
     v.commands = {{wxT("FOCPOS"), focus}, {wxT("BEPVOL"), volume}};
     return configrecord::Encode(v).ToStdString();
-}
-
-std::string StructFields(const std::string& record) {
-    const std::string command = std::string("python3 ") + RECORD_STRUCT_SCRIPT + " " + record;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 512> buffer{};
-    while (pipe && fgets(buffer.data(), int(buffer.size()), pipe.get())) out += buffer.data();
-    return out;
 }
 
 class LibraryDevice : public SimulatedDevice {
@@ -107,7 +99,7 @@ TEST_P(LibraryDevice, SetsAreReadEditedPreviewedAndSaved) {
     const std::vector<std::string> stored = sim::LibraryRecords(sim_.Engine());
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(wxString(stored[2]), queue_.texts[0].Mid(7));
-    const std::string fields = StructFields(stored[2]);
+    const std::string fields = RecordFieldsByPython(stored[2]);
     EXPECT_NE(fields.find("name=Desk"), std::string::npos) << fields;
     EXPECT_NE(fields.find("text=FOCPOS0;BEPVOL0;"), std::string::npos) << fields;
     EXPECT_EQ(cfg_->UndoList().GetCount(), 0u) << "the device's own settings did not change";

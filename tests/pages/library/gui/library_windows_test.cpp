@@ -3,7 +3,9 @@
 #include "pages/libraryui/LibraryDialogs.h"
 #include "pages/libraryui/MultipleConfigurationViewDlg.h"
 
-#include "PagesTestSupport.h"
+#define LIBRARY_TEST_SUPPORT_COMMAND_OBJECT
+#define LIBRARY_TEST_SUPPORT_GRID
+#include "library/LibraryTestSupport.h"
 #include "common/RecordingUiServices.h"
 #include "shell/widgets/CnLimitEditName.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -21,13 +23,6 @@
 namespace {
 
 using configrecord::RecordValues;
-
-class CLibraryObject : public CTestCommandObject {
-public:
-    bool IsLibraryManaged(const wxString& name) override { return library.IsLibraryManaged(name); }
-    void ApplyLibraryChange(CCmdNameXmlInfo& item) override { library.ApplyLibraryChange(item); }
-    CMultipleConfigurationMnt library;
-};
 
 wxString Record(int number, const wchar_t* name, int group) {
     RecordValues v;
@@ -223,19 +218,9 @@ TEST_F(LibraryWindows, GridShowsTheSetsAndSendsEveryEdit) {
     EXPECT_EQ(SentNames(), std::vector<wxString>{wxT("Desk")});
 
     // The retry cell's editor caps at 255 and refuses letters.
-    grid->SetGridCursor(4, 2);
-    grid->EnableCellEditControl();
-    ASSERT_TRUE(grid->IsCellEditControlEnabled());
-    wxGridCellEditor* editor = grid->GetCellEditor(4, 2);  // a reference of our own
-    auto* edit = dynamic_cast<CRangeEdit*>(editor->GetControl());
-    editor->DecRef();
-    ASSERT_NE(edit, nullptr);
-    edit->ChangeValue(wxString());
-    edit->Model().text.clear();
-    for (wxChar c : wxString(wxT("9a99"))) edit->TypeChar(c);
-    EXPECT_EQ(edit->GetValue(), wxT("255"));
-    grid->SaveEditControlValue();
-    grid->DisableCellEditControl();
+    wxString shown;
+    ASSERT_TRUE(TypeIntoNumberCell(grid, 4, 2, wxT("9a99"), &shown));
+    EXPECT_EQ(shown, wxT("255"));
     Drain();
     EXPECT_EQ(lib.GetConfiguration(1)->m_retry.m_currentValue, wxT("255"));
     ASSERT_EQ(SentNames().size(), 2u);

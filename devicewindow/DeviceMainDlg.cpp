@@ -272,11 +272,12 @@ void CDeviceMainDlg::CreateLibraryPanes() {
 void CDeviceMainDlg::DestroyLibraryPanes() {
     // The pages show the device's own values again before the sets go.
     if (m_library) m_library->ShowConfiguration(-1);
-    for (wxWindow** window : {reinterpret_cast<wxWindow**>(&m_libraryView), reinterpret_cast<wxWindow**>(&m_libraryEnable),
-                              reinterpret_cast<wxWindow**>(&m_libraryStrip)}) {
-        if (*window) (*window)->Destroy();
-        *window = nullptr;
-    }
+    if (m_libraryView) m_libraryView->Destroy();
+    if (m_libraryEnable) m_libraryEnable->Destroy();
+    if (m_libraryStrip) m_libraryStrip->Destroy();
+    m_libraryView = nullptr;
+    m_libraryEnable = nullptr;
+    m_libraryStrip = nullptr;
     if (m_cmd) m_cmd->SetConfigurationLibrary(nullptr);
 }
 

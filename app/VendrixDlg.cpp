@@ -6,6 +6,8 @@
 
 #include "connection/DeviceMnt.h"
 #include "connection/NetDiscovery.h"
+#include "connection/SaveCfg.h"
+#include "pages/library/MultipleConfiguration.h"
 #include "shell/Globals.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/UiServices.h"
@@ -115,6 +117,8 @@ CVendrixDlg::CVendrixDlg()
     : CHalvorBaseDlg(nullptr, 102, wxT("Vendrix-Halvor"), wxDefaultPosition, wxDefaultSize,
                      wxBORDER_NONE | wxMINIMIZE_BOX) {
     g_mainWindow = this;
+    // The configuration library's changes of an enable flag relabel the library button.
+    CMultipleConfigurationMnt::SetLibraryButtonRefresher([this] { RefreshConfigLibraryButton(); });
     const wxImage logo = skin::ResourceBitmap(4137);
     if (logo.IsOk()) m_titleStripHeight = logo.GetHeight();
     SetMinSize(wxSize(kResizeMinWidth, kResizeMinHeight));
@@ -133,6 +137,7 @@ CVendrixDlg::~CVendrixDlg() {
     OnDestroy();
     if (CLanguageXmlInfo::Active() == &m_language) CLanguageXmlInfo::SetActive(nullptr);
     if (g_mainWindow == this) g_mainWindow = nullptr;
+    CMultipleConfigurationMnt::SetLibraryButtonRefresher(nullptr);
 }
 
 bool CVendrixDlg::OnInitDialog() {
@@ -503,7 +508,13 @@ void CVendrixDlg::RunAbout() {
 }
 
 void CVendrixDlg::RefreshConfigLibraryButton() {
-    // The configuration library belongs to the device window, which does not exist yet.
+    IMainPage* device = DeviceWindow();
+    CSaveCfg* command = device ? device->CommandObject() : nullptr;
+    const auto* library = command ? dynamic_cast<const CMultipleConfigurationMnt*>(command->GetConfigurationLibrary()) : nullptr;
+    if (!library || !m_pageStrip) return;
+    const wxString text = library->AnyEnabled() ? TranslateText(wxT("ID_CFG_MUL_ENABLE"), wxString(L"配置库(启用)"))
+                                                : TranslateText(wxT("ID_CFG_MUL_DISENABLE"), wxString(L"配置库(禁用)"));
+    m_pageStrip->SetButtonText(IDB_DEVICE_LIBRARY, text);
 }
 
 void CVendrixDlg::OnPrivateMessage(CPrivateMessageEvent& e) {

@@ -16,6 +16,9 @@ public:
     // The encoded record of one configuration from its current or device values.
     virtual wxString EncodeCurrent(int index) const = 0;
     virtual wxString EncodeOriginal(int index) const = 0;
+    // When a configuration cannot be encoded: the command whose value cannot be
+    // written, or "MPCADD" when the reason is elsewhere (its name).
+    virtual wxString EncodeFailure(int /*index*/, bool /*useCurrent*/) const { return wxT("MPCADD"); }
     // Every configuration encoded with current values, joined with "|".
     virtual wxString EncodeAll() const = 0;
     virtual bool ParseLibraryReply(const wxString& text) = 0;

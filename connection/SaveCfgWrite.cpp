@@ -158,8 +158,13 @@ bool CSaveCfg::BuildWriteList(int valueKind, std::vector<wxString>& writeList,
     if (m_library) {
         for (int i = 0; i < m_library->GetCount(); ++i) {
             if (!m_library->IsChanged(i)) continue;
-            writeList.push_back(wxT("MPCADD") + (valueKind == 1 ? m_library->EncodeCurrent(i)
-                                                                : m_library->EncodeOriginal(i)));
+            const wxString record = valueKind == 1 ? m_library->EncodeCurrent(i) : m_library->EncodeOriginal(i);
+            // An empty record would empty the set on the device: refuse it instead.
+            if (record.empty()) {
+                m_refused.push_back(SeparatorMessage(m_library->EncodeFailure(i, valueKind == 1), false));
+                continue;
+            }
+            writeList.push_back(wxT("MPCADD") + record);
             widen(writeList.back());
         }
     }

@@ -8,11 +8,15 @@
 #include "connection/DeviceRecord.h"
 #include "connection/SaveCfg.h"
 #include "devicewindow/DeviceWindowPrompts.h"
+#include "pages/1D2DCmdMnt.h"
 #include "pages/CfgTitlePanelMntInfo.h"
 #include "pages/DeviceCmdNameMntXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "pages/devicemain/DeviceMainRules.h"
 #include "pages/devicemain/LeaveTasks.h"
+#include "pages/library/MultipleConfiguration.h"
+#include "pages/libraryui/LibraryDialogs.h"
+#include "pages/libraryui/MultipleConfigurationViewDlg.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
 #include "pages/ui/CmdSearchDlg.h"
 #include "pages/ui/ControlBase.h"
@@ -65,6 +69,7 @@ struct CDeviceMainDlg::Session {
     DeviceRecord* record = nullptr;
     CDeviceInfo* model = nullptr;
     DeviceReadCapabilities caps;
+    std::unique_ptr<CMultipleConfigurationMnt> library;
     bool online = false;
     bool rfid = false;
 };
@@ -99,6 +104,12 @@ CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, DeviceRecord* record, boo
     session->online = online;
     session->cmd = std::make_unique<CSaveCfg>(online ? record : nullptr);
     CSaveCfg& cmd = *session->cmd;
+    // The library and the command object know each other from the start: page
+    // items ask the library whether it keeps their command while the pages load.
+    session->library = std::make_unique<CMultipleConfigurationMnt>();
+    CMultipleConfigurationMnt* library = session->library.get();
+    library->SetCommandObject(&cmd, &cmd.UndoList());
+    cmd.SetConfigurationLibrary(library);
     if (online) {
         if (!record) {
             g_lastReadError = 2;
@@ -114,10 +125,16 @@ CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, DeviceRecord* record, boo
         g_reconnectFlag = 0;
         g_lastReadError = 0;
         CDeviceReader reader(cmd, record->connectionType == kConnectionNetwork ? session->logCmd.get() : nullptr);
+        // Runs on the wait dialog's thread, before any window shows the library.
+        reader.SetLibraryLoader([library](const DeviceReadCapabilities& caps) {
+            library->LoadConfigurations(caps.libraryText);
+            if (caps.libraryFlagAnswered) library->SetCurrentSettingsFlag(caps.libraryCurrentSettings);
+        });
         CWaitDlg wait(parent);
         wait.SetTask(session->rfid ? &ReadRfidTask : &ReadTask, reinterpret_cast<intptr_t>(&reader));
         if (wait.ShowModal() != kWaitResultOk) {
             if (readFailure) *readFailure = g_lastReadError.load();
+            cmd.SetConfigurationLibrary(nullptr);
             return nullptr;
         }
         session->caps = reader.Capabilities();
@@ -146,7 +163,10 @@ CDeviceMainDlg::CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> sessio
     SetBackgroundColor(0xD9D9D9);
     m_pageCommand = view;
     m_sizes = ComputeDeviceMainSizes(g_screenWidth, g_controlHeight, m_rfid);
+    m_library = std::move(session->library);
     Bind(wxEVT_PRIVATE_MESSAGE, &CDeviceMainDlg::OnPrivateMessage, this);
+    // The library strip's Enable button.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowLibraryEnable(); }, ID_LIBRARY_ENABLE);
     m_cmd->UndoList().SetImagePanel(this);
     CreatePanes();
     // The page items' messages (the URFDCH switch) reach this window as its own.
@@ -185,6 +205,7 @@ CDeviceMainDlg::~CDeviceMainDlg() {
     }
     m_worker.Join();
     CloseImagePanel();
+    DestroyLibraryPanes();
     m_cmd->UndoList().SetImagePanel(nullptr);
     // The tag panel lets go of the command object, which goes before the children.
     if (m_tagPanel) m_tagPanel->PanelWindow()->Destroy();
@@ -197,6 +218,7 @@ CDeviceMainDlg::~CDeviceMainDlg() {
     m_leftPane = nullptr;
     m_logCmd.reset();
     m_cmd.reset();
+    m_library.reset();
     // The controls of the next window are numbered from the start again.
     g_controlWindowIds.clear();
     CCadmriMnt::DeleteInstance();
@@ -228,7 +250,45 @@ void CDeviceMainDlg::CreatePanes() {
         m_logPanel->OnInit();
         m_logPanel->Hide();
     }
+    CreateLibraryPanes();
     CreateImagePanel();
+}
+
+void CDeviceMainDlg::CreateLibraryPanes() {
+    if (!m_library || m_rfid) return;
+    C1D2DCmdMnt enableLists;
+    enableLists.Load(m_cmd.get());
+    std::vector<wxString> names1D, names2D;
+    for (const CCmdNameXmlInfo* item : enableLists.m_1DList) names1D.push_back(item->m_commandName);
+    for (const CCmdNameXmlInfo* item : enableLists.m_2DList) names2D.push_back(item->m_commandName);
+    m_library->LoadSymbologyNames(names1D, names2D);
+    if (m_library->Count() == 0) return;
+    m_libraryView = new CMultipleConfigurationViewDlg(this, m_library.get());
+    m_libraryStrip = new CLibSelectDlg(this, m_library.get());
+    CMultipleConfigurationMnt::RefreshLibraryButton();
+    if (!m_library->CurrentSettingsFlag()) m_library->ShowConfiguration(g_currentConfigIndex);
+}
+
+void CDeviceMainDlg::DestroyLibraryPanes() {
+    // The pages show the device's own values again before the sets go.
+    if (m_library) m_library->ShowConfiguration(-1);
+    if (m_libraryView) m_libraryView->Destroy();
+    if (m_libraryEnable) m_libraryEnable->Destroy();
+    if (m_libraryStrip) m_libraryStrip->Destroy();
+    m_libraryView = nullptr;
+    m_libraryEnable = nullptr;
+    m_libraryStrip = nullptr;
+    if (m_cmd) m_cmd->SetConfigurationLibrary(nullptr);
+}
+
+void CDeviceMainDlg::ShowLibraryEnable() {
+    AssertUiThread();
+    if (!m_library || m_library->Count() == 0) return;
+    // Made again each time, so that it shows the sets' names and states as they are.
+    if (m_libraryEnable) m_libraryEnable->Destroy();
+    m_libraryEnable = new CLibEnableDlg(this, m_library.get());
+    PlaceNearCursor(m_libraryEnable);
+    m_libraryEnable->Show();
 }
 
 void CDeviceMainDlg::ShowDeviceLog() {
@@ -369,12 +429,13 @@ void CDeviceMainDlg::RecalcLayout() {
     // The quick view and the library view arrive with their panes; until then
     // both show the settings.
     in.view = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
+    if (m_view == kViewLibrary && m_libraryView) in.view = kViewLibrary;
     in.fullScreen = m_fullScreenWindow != nullptr;
     in.rfid = m_rfid;
     // An RFID reader's tag panel takes the image panel's place.
     in.imagePanelShown = m_tagPanel != nullptr || (m_imagePanel && m_imagePanelShown);
-    in.libraryPresent = false;
-    in.hasLibraryView = false;
+    in.libraryPresent = m_libraryStrip != nullptr;
+    in.hasLibraryView = m_libraryView != nullptr;
     in.hasQuickPane = in.hasQuickRight = false;
     in.quickRightHasContent = false;
     in.leftWidth = m_leftPane->TitlePanel()->GetPreferredWidth();
@@ -392,6 +453,14 @@ void CDeviceMainDlg::RecalcLayout() {
     }
     if (m_imagePanel) m_imagePanel->Show(shown.imagePanel);
     Place(m_imagePanel, m_layout.imagePanel);
+    if (m_libraryStrip) {
+        m_libraryStrip->Show(shown.libraryStrip);
+        Place(m_libraryStrip, m_layout.libraryStrip);
+    }
+    if (m_libraryView) {
+        m_libraryView->Show(shown.libraryView);
+        Place(m_libraryView, m_layout.libraryView);
+    }
     Place(m_tile, m_layout.tile);
     Place(m_leftPane, m_layout.leftPane);
     Place(m_firstStrip, m_layout.firstStrip);
@@ -482,12 +551,23 @@ void CDeviceMainDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
         OnShowSetting(e.GetWParam() ? *reinterpret_cast<const wxString*>(e.GetWParam()) : wxString(),
                       reinterpret_cast<CCmdNameXmlInfo*>(e.GetLParam()));
         break;
+    case WM_LIBRARY_SHOW_SET:
+        // The pages show the chosen set, or the device's current settings.
+        if (m_library) m_library->ShowConfiguration(e.GetLParam() == kCurrentSettingsIndex ? -1 : int(e.GetLParam()));
+        break;
     case WM_LIBRARY_VIEW_CHANGED:
+        if (m_libraryView) m_libraryView->FillSourceList();
+        break;
     case WM_LIBRARY_SELECT_CHANGED:
+        if (m_libraryStrip) m_libraryStrip->Fill();
+        break;
+    case WM_LIBRARY_REFRESH:
+        if (m_libraryView) m_libraryView->RefreshCells();
+        break;
     case WM_REGION_MODE_CHANGED:
     case WM_IMAGE_ROI_CHANGED:
     case WM_REGION_DISPLAY:
-        // Their panes (library view and strip, image panel) do not exist in this
+        // Their panes (the image panel's region windows) do not exist in this
         // window yet: nothing to refresh.
         break;
     default:
@@ -572,6 +652,9 @@ void CDeviceMainDlg::OnCommandId(int id) {
         break;
     case ID_PRINT_CODES:
         PrintSettingCodeSheet();
+        break;
+    case ID_LIBRARY_ENABLE:
+        ShowLibraryEnable();
         break;
     default:
         break;
@@ -676,6 +759,8 @@ void CDeviceMainDlg::SaveToDevice() {
 void CDeviceMainDlg::OnSaveDone() {
     AssertUiThread();
     m_cmd->ApplyValueMapToItems(false, nullptr);
+    if (m_libraryStrip) m_libraryStrip->Fill();
+    if (m_library && g_currentConfigIndex != kCurrentSettingsIndex) m_library->ShowConfiguration(g_currentConfigIndex);
     ShowMessage(TranslateText(wxT("ID_SAVE_OK"), wxString(L"保存成功!")));
 }
 
@@ -795,9 +880,13 @@ bool CDeviceMainDlg::QueryLeave(int) {
     AssertUiThread();
     if (!m_online) return true;
     const auto& changed = m_cmd->UndoList().GetItems();
-    if (changed.empty()) return true;
+    // Changed library sets are listed as one entry with the whole library.
+    const wxString libraryText = m_library && m_library->AnyChanged() ? m_library->EncodeAll() : wxString();
+    if (changed.empty() && libraryText.empty()) return true;
     std::vector<UndoSaveRow> rows;
     for (CCmdNameXmlInfo* item : changed) rows.push_back({item->GetCaption(), item->GetValueText(item->m_currentValue)});
+    if (!libraryText.empty())
+        rows.push_back({TranslateText(wxT("ID_TEXT_SETTINGS_MUL_CFG"), wxString(L"多组配置")), libraryText});
     const int answer = DeviceWindowPrompts().AskToKeepChanges(this, rows);
     if (answer != CUndoSaveInfoDlg::kResultYes && answer != CUndoSaveInfoDlg::kResultNo) return false;
     m_abort = 1;

@@ -23,6 +23,10 @@
 
 class CCmdNameXmlInfo;
 class CCmdSearchDlg;
+class CLibEnableDlg;
+class CLibSelectDlg;
+class CMultipleConfigurationMnt;
+class CMultipleConfigurationViewDlg;
 class CImageOptDlg;
 class CDeviceInfo;
 class CDeviceLogDlg;
@@ -142,12 +146,20 @@ public:
     size_t LiveCommandsSent() const;
     // The image panel of the settings views (null for RFID readers).
     CImageOptDlg* ImagePanel() const { return m_imagePanel; }
+    // The device's configuration library and its windows (null without sets).
+    CMultipleConfigurationMnt* Library() const { return m_library.get(); }
+    CLibSelectDlg* LibraryStrip() const { return m_libraryStrip; }
+    CMultipleConfigurationViewDlg* LibraryView() const { return m_libraryView; }
+    CLibEnableDlg* LibraryEnableDialog() const { return m_libraryEnable; }
+    void ShowLibraryEnable();
 
 private:
     struct Session;
     CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> session, int view);
 
     void CreatePanes();
+    void CreateLibraryPanes();
+    void DestroyLibraryPanes();
     void ShowDeviceLog();
     void CreateImagePanel();
     void CloseImagePanel();
@@ -200,6 +212,10 @@ private:
     CDeviceLogDlg* m_logPanel = nullptr;
     ITagPanel* m_tagPanel = nullptr;  // a child window, online RFID readers only
     CImageOptDlg* m_imagePanel = nullptr;
+    std::unique_ptr<CMultipleConfigurationMnt> m_library;
+    CLibSelectDlg* m_libraryStrip = nullptr;
+    CMultipleConfigurationViewDlg* m_libraryView = nullptr;
+    CLibEnableDlg* m_libraryEnable = nullptr;
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

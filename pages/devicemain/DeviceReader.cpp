@@ -207,6 +207,8 @@ bool CDeviceReader::ReadDeviceExtras() {
         if (!QuerySingle(L"MPCQL0", L"*", wxT("MPCQL0"), found, value))
             return Fail(2, wxT("+++++++++ MPCQL0 fail  ++++++++"), true);
         if (found) m_caps.libraryCurrentSettings = LeadingDecimal(value) != 0;
+        m_caps.libraryFlagAnswered = found;
+        if (m_loadLibrary) m_loadLibrary(m_caps);
     }
     if (!QuerySingle(L"TESLIB", L"*", wxT("TESLIB"), found, value))
         return Fail(2, wxT("+++++++++ TESLIB fail  ++++++++"), true);

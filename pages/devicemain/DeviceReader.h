@@ -39,6 +39,7 @@ struct DeviceReadCapabilities {
     bool imageRoi = false;          // IMGROI
     wxString libraryText;           // MPCADD
     bool libraryCurrentSettings = false;  // MPCQL0 not 0
+    bool libraryFlagAnswered = false;     // the device acknowledged MPCQL0
     bool incCqp = false, incOcr = false;
     bool storedBarcodes = false;    // WLSBAT: the stored-barcode button
     bool progressQuery = false;     // ATLQPR answered
@@ -73,6 +74,11 @@ public:
     using MultiRegionLoader = std::function<void(const DeviceReadCapabilities&)>;
     void SetMultiRegionLoader(MultiRegionLoader loader) { m_loadMultiRegion = std::move(loader); }
 
+    // The configuration library lives above this library: the window gives it
+    // the library text and the MPCQL0 answer once the read has them.
+    using LibraryLoader = std::function<void(const DeviceReadCapabilities&)>;
+    void SetLibraryLoader(LibraryLoader loader) { m_loadLibrary = std::move(loader); }
+
     // The record names an RFID reader (network: its announced flag).
     static bool IsRfidRecord(const DeviceRecord& record);
 
@@ -93,4 +99,5 @@ private:
     CSaveCfg* m_log;
     DeviceReadCapabilities m_caps;
     MultiRegionLoader m_loadMultiRegion;
+    LibraryLoader m_loadLibrary;
 };

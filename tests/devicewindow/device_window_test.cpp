@@ -28,6 +28,12 @@
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
 #include "pages/ui/PageDlg.h"
+#include "pages/library/MultipleConfiguration.h"
+#include "pages/libraryui/LibraryDialogs.h"
+#include "pages/libraryui/MultipleConfigurationViewDlg.h"
+#include "sim/CommandEngine.h"
+#define LIBRARY_TEST_SUPPORT_GRID
+#include "pages/library/LibraryTestSupport.h"
 #include "rfid/ui/TagOutPutDlg.h"
 #include "shell/Globals.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -43,6 +49,8 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/choice.h>
+#include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 
@@ -740,6 +748,67 @@ TEST_P(DeviceWindow, RfidReaderShowsTheTagPanelWhichTheWorkerPolls) {
     w->Command().NotifyOwner(kMsgRfidSwitch, 0, 1);
     widgettest::Pump(10);
     EXPECT_TRUE(panel->IsEnabled());
+}
+
+// Three library sets of the simulator in the grid; the retry count edited in the
+// grid, previewed as the set's temporary record, saved, and offered when leaving.
+TEST_P(DeviceWindow, LibrarySetsAreShownEditedSavedAndOfferedWhenLeaving) {
+    std::vector<std::string> records;
+    for (int k = 0; k < 3; ++k) {
+        configrecord::RecordValues v;
+        v.number = k;
+        v.name = wxString::Format(wxT("Set%d"), k);
+        v.enabled = k == 0;
+        v.retry = 3;
+        v.commands = {{wxT("FOCPOS"), wxT("1")}, {wxT("BEPVOL"), wxString::Format(wxT("%d"), k % 3)}};
+        records.push_back(configrecord::Encode(v).ToStdString());
+    }
+    sim::SetLibrary(sim_.Engine(), records);
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->Library(), nullptr);
+    ASSERT_EQ(w->Library()->Count(), 3);
+    ASSERT_NE(w->LibraryView(), nullptr);
+    ASSERT_NE(w->LibraryStrip(), nullptr);
+    EXPECT_EQ(w->LibraryStrip()->List()->GetCount(), 4u);
+    wxGrid* grid = w->LibraryView()->Grid();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(grid->GetCellValue(0, k + 1), wxString::Format(wxT("Set%d"), k));
+
+    // The library view (3023) takes the page area.
+    w->SetPageCommand(3023);
+    widgettest::Pump(10);
+    EXPECT_TRUE(w->LibraryView()->IsShown());
+
+    // The retry count of the second set, typed in its cell.
+    ASSERT_TRUE(TypeIntoNumberCell(grid, 4, 2, wxT("7")));
+    ASSERT_TRUE(widgettest::WaitUntil([&] {
+        const auto stored = sim::LibraryRecords(sim_.Engine());
+        return stored.size() == 3 && stored[1] != records[1];
+    }));
+    const std::string preview = sim::LibraryRecords(sim_.Engine())[1];
+    configrecord::RecordValues decoded;
+    ASSERT_TRUE(configrecord::Decode(wxString(preview), decoded));
+    EXPECT_EQ(decoded.retry, 7);
+    EXPECT_EQ(decoded.name, wxT("Set1"));
+    bool previewed = false;
+    for (const std::string& b : Sent()) previewed = previewed || b.find("#MPCADD" + preview) == 0;
+    EXPECT_TRUE(previewed);
+
+    // Leaving asks about the changed library as one entry.
+    prompts_.leaveAnswer = CUndoSaveInfoDlg::kResultCancel;
+    EXPECT_FALSE(w->QueryLeave(0));
+    ASSERT_FALSE(prompts_.leaveRows.empty());
+    ASSERT_FALSE(prompts_.leaveRows.back().empty());
+    EXPECT_EQ(prompts_.leaveRows.back().back().caption, wxString(L"多组配置"));
+
+    // The save writes the changed set permanently.
+    w->SaveToDevice();
+    ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!")));
+    std::string written;
+    for (const std::string& b : Written()) written += b;
+    EXPECT_NE(written.find("MPCADD" + preview), std::string::npos);
+    EXPECT_EQ(written.find("MPCADD" + records[0]), std::string::npos);
+    EXPECT_FALSE(w->Library()->AnyChanged());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceWindow, ::testing::Values("serial", "tcp"), LinkName);

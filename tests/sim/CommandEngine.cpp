@@ -64,7 +64,72 @@ std::string RuleValue(const std::vector<std::string>& blocks) {
     return value;
 }
 
+std::string JoinRecords(const std::vector<std::string>& records) {
+    std::string text;
+    for (size_t i = 0; i < records.size(); ++i) text += (i ? "|" : "") + records[i];
+    return text;
+}
+
+std::vector<std::string> SplitRecords(std::string_view text) {
+    std::vector<std::string> records;
+    for (std::string_view piece : Split(text, '|'))
+        if (piece.size() > 25) records.emplace_back(piece);
+    return records;
+}
+
+// The set number in a record's first two bytes (little-endian); -1 when unreadable.
+int RecordNumber(std::string_view record) {
+    if (record.size() < 4) return -1;
+    char* end = nullptr;
+    const std::string low(record.substr(0, 2)), high(record.substr(2, 2));
+    const long a = std::strtol(low.c_str(), &end, 16);
+    if (*end) return -1;
+    const long b = std::strtol(high.c_str(), &end, 16);
+    if (*end) return -1;
+    return int(a + 256 * b);
+}
+
 }  // namespace
+
+void SetLibrary(CommandEngine& engine, const std::vector<std::string>& records, bool currentSettings) {
+    engine.SetCommand({"MPCADD", JoinRecords(records), JoinRecords(records), "", SimCommand::Ok});
+    engine.SetCommand({"MPCQL0", currentSettings ? "1" : "0", "", "", SimCommand::ReadOnly});
+}
+
+std::vector<std::string> LibraryRecords(CommandEngine& engine) { return SplitRecords(engine.Current("MPCADD")); }
+
+bool CommandEngine::AnswerLibrary(std::string_view name, std::string_view rest, std::string* reply) {
+    SimCommand* library = table_.Find("MPCADD");
+    if (!library || (rest.size() == 1 && IsQueryChar(rest[0]))) return false;
+    if (name == "MPCQRY") {
+        // "MPCQRYnn": the reply item carries the record after the name.
+        const std::vector<std::string> records = SplitRecords(library->current);
+        long number = -1;
+        if (rest.size() == 2 && ParseLong(std::string(rest), &number) && number >= 0 && size_t(number) < records.size())
+            *reply = "MPCQRY" + records[size_t(number)] + kACK;
+        else
+            *reply = std::string(name) + std::string(rest) + kNAK;
+        return true;
+    }
+    if (name != "MPCADD" || rest.empty()) return false;
+    std::vector<std::string> records = SplitRecords(library->current);
+    if (rest.find('|') != std::string_view::npos) {
+        records = SplitRecords(rest);
+    } else {
+        const int number = RecordNumber(rest);
+        if (rest.size() <= 25 || number < 0 || size_t(number) > records.size()) {
+            *reply = std::string(name) + std::string(rest) + kNAK;
+            return true;
+        }
+        if (size_t(number) == records.size())
+            records.emplace_back(rest);
+        else
+            records[size_t(number)] = std::string(rest);
+    }
+    library->current = JoinRecords(records);
+    *reply = std::string(name) + std::string(rest) + kACK;
+    return true;
+}
 
 void SetDataFormatMode(CommandEngine& engine, bool addMode) {
     engine.SetCommand({"DFMSET", "1", "1", "", addMode ? SimCommand::Nak : SimCommand::Ok});
@@ -136,6 +201,8 @@ void CommandEngine::SilenceAfterWrite(std::string written, std::string silent, i
 
 std::string CommandEngine::AnswerItem(std::string_view name, std::string_view rest, int& delayMs) {
     std::string reply(name);
+    std::string libraryReply;
+    if (AnswerLibrary(name, rest, &libraryReply)) return libraryReply;
     SimCommand* c = table_.Find(name);
     if (!c || c->mode == SimCommand::Enq) return reply.append(rest) + kENQ;
     if (rest != "*" && rest != "&" && rest != "^") delayMs = std::max(delayMs, c->delayMs);

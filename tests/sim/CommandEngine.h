@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/CommandTable.h"
 
@@ -32,6 +33,11 @@ public:
 private:
     std::string AnswerItem(std::string_view name, std::string_view rest, int& delayMs);
     std::string AnswerAll(char query, std::string_view groupPrefix);
+    // The configuration library: MPCADD holds the records joined by "|"; a value
+    // with "|" replaces the library, a single record replaces the set of its
+    // number (or adds the next one); "MPCQRYnn" answers set nn. False for
+    // anything else.
+    bool AnswerLibrary(std::string_view name, std::string_view rest, std::string* reply);
     // DFMCAL and the rule commands keep DFMQCU as the device's rules; false
     // for anything else.
     bool AnswerDataFormat(std::string_view name, std::string_view rest, std::string* reply);
@@ -46,6 +52,12 @@ private:
 // The two kinds of rule command: DFMSET (acknowledges "DFMSET*", every rule in
 // format 0) or DFMADD (refuses "DFMSET*", rules carry their format).
 void SetDataFormatMode(CommandEngine& engine, bool addMode);
+
+// A device with a configuration library of these records (hex text); MPCQL0
+// answers 1 when the device's current settings are offered beside the sets.
+void SetLibrary(CommandEngine& engine, const std::vector<std::string>& records, bool currentSettings = true);
+// The records of the simulator's library.
+std::vector<std::string> LibraryRecords(CommandEngine& engine);
 
 // STX SOH "0000" mode, body, ETX.
 std::string ReplyFrame(char mode, std::string_view body);

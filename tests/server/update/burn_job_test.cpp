@@ -107,7 +107,7 @@ TEST_F(BurnJobTest, FirmwareThenConfigurationThenNothing) {
 
     host.ClearTexts();
     Arrive(4);
-    EXPECT_EQ(host.State(4), wxString(L"设备已经操作过."));
+    EXPECT_EQ(host.State(4), TranslateText(wxT("IDD_DLG_BAT_DEVICE_EXIST"), wxString(L"设备已经操作过.")));
     EXPECT_EQ(Calls("addHardwareLog") + Calls("addConfigLog"), 2u);
     EXPECT_EQ(Gets("fw.bin"), 1u);
 }
@@ -237,13 +237,15 @@ TEST_F(BurnJobTest, FailedOrUnsafeConfigurationRecordsNothing) {
     struct Case {
         const char* what;
         std::string xml;
+        bool deviceRefuses;  // the device answers SCNTMO settings with NAK
         const wchar_t* state;
     } cases[] = {
-        {"device refuses a value", SettingsXml("Tambel", "<Command CommandName=\"SCNMOD\" Value=\"7\"/>"),
+        {"device refuses a value", SettingsXml("Tambel", "<Command CommandName=\"SCNTMO\" Value=\"1234\"/>"), true,
          L"更新失败."},
         {"value would add a command",
-         SettingsXml("Tambel", "<Command CommandName=\"SCNTMO\" Value=\"10;FACDEF\"/>"), L"获取设备信息失败!"},
-        {"no values", SettingsXml("Tambel", "<Other/>"), L"获取设备信息失败!"},
+         SettingsXml("Tambel", "<Command CommandName=\"SCNTMO\" Value=\"10;FACDEF\"/>"), false,
+         L"获取设备信息失败!"},
+        {"no values", SettingsXml("Tambel", "<Other/>"), false, L"获取设备信息失败!"},
     };
     updatetest::OneModelProject p(u"ABC-100", u"", 5);
     host.model.SetProject(&p.project);
@@ -253,6 +255,8 @@ TEST_F(BurnJobTest, FailedOrUnsafeConfigurationRecordsNothing) {
         SCOPED_TRACE(c.what);
         CRemoteDeviceInfoMnt::Instance()->Clear();
         ServeFile("cfg.xml", c.xml);
+        device.sim.Engine()->SetCommand({"SCNTMO", "5000", "5000", "0-60000",
+                                         c.deviceRefuses ? sim::SimCommand::ReadOnly : sim::SimCommand::Ok});
         mnt->SetMark(wxT("SN42"), 1);  // the firmware is done
         host.ClearTexts();
         Arrive();

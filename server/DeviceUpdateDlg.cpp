@@ -2,6 +2,7 @@
 
 #include "server/update/RemoteDeviceInfoMnt.h"
 #include "shell/LanguageXmlInfo.h"
+#include "shell/UiServices.h"
 #include "shell/Utilities.h"
 #include "shell/widgets/ListCtrlEx.h"
 #include "shell/widgets/SkinButtons.h"
@@ -10,6 +11,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 

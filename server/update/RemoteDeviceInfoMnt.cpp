@@ -103,16 +103,6 @@ void CRemoteDeviceInfo::SetLocations(const wxString& configuration, const wxStri
     m_firmwareLocation = firmware;
 }
 
-bool CRemoteDeviceInfo::IsDone(Kind kind) const {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return kind == kFirmware ? m_firmwareDone : m_configurationDone;
-}
-
-bool CRemoteDeviceInfo::IsBusy(Kind kind) const {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return kind == kFirmware ? m_firmwareBusy : m_configurationBusy;
-}
-
 wxString CRemoteDeviceInfo::FirmwareLocation() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_firmwareLocation;
@@ -149,16 +139,15 @@ void CRemoteDeviceInfoMnt::DeleteInstance() {
 
 CRemoteDeviceInfoMnt::~CRemoteDeviceInfoMnt() { Clear(); }
 
-CRemoteDeviceInfo* CRemoteDeviceInfoMnt::Entry(const wxString& projectNo, const wxString& model, bool create) {
+CRemoteDeviceInfo* CRemoteDeviceInfoMnt::Entry(const wxString& projectNo, const wxString& model) {
     std::lock_guard<std::mutex> lock(m_fileLock);
-    auto& slot = m_files[{projectNo, model}];
-    if (!slot && create) slot = std::make_unique<CRemoteDeviceInfo>();
-    if (!slot) m_files.erase({projectNo, model});
-    return slot ? slot.get() : nullptr;
+    auto it = m_files.find({projectNo, model});
+    if (it != m_files.end()) return it->second.get();
+    return m_files.emplace(std::make_pair(projectNo, model), std::make_unique<CRemoteDeviceInfo>()).first->second.get();
 }
 
 bool CRemoteDeviceInfoMnt::Fetch(const wxString& projectNo, const wxString& model, int kind) {
-    CRemoteDeviceInfo* info = Entry(projectNo, model, true);
+    CRemoteDeviceInfo* info = Entry(projectNo, model);
     const auto which = kind == CRemoteDeviceInfo::kConfiguration ? CRemoteDeviceInfo::kConfiguration
                                                                  : CRemoteDeviceInfo::kFirmware;
     if (!info->WaitWhileBusy(which, m_stop)) return false;

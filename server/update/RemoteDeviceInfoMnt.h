@@ -48,8 +48,6 @@ public:
     void SetLocations(const wxString& configuration, const wxString& firmware);
 
     // Copies of the state, taken under the lock.
-    bool IsDone(Kind kind) const;
-    bool IsBusy(Kind kind) const;
     wxString FirmwareLocation() const;
     wxString ConfigurationLocation() const;
     // The package stays owned here until the object is destroyed.
@@ -113,7 +111,8 @@ public:
     bool Stopped() const { return m_stop.load() != 0; }
 
 private:
-    CRemoteDeviceInfo* Entry(const wxString& projectNo, const wxString& model, bool create);
+    // The table's entry for the pair, made when missing.
+    CRemoteDeviceInfo* Entry(const wxString& projectNo, const wxString& model);
 
     std::atomic<int32_t> m_stop{0};
     std::mutex m_fileLock;

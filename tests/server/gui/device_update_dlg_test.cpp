@@ -30,7 +30,9 @@ protected:
         ServeFile("cfg.xml", updatetest::SettingsXml("Tambel", "<Command CommandName=\"SCNTMO\" Value=\"1234\"/>"));
         ServeLocations("cfg.xml", "fw.bin");
         std::string error;
-        ASSERT_TRUE(device.StartSerial(updatetest::ScannerAnswers("ABC-100", "SN42"), &error)) << error;
+        sim::LoaderSimOptions options = updatetest::ScannerAnswers("ABC-100", "SN42");
+        options.startStatus = '4';  // a fast erase, which the test can hold
+        ASSERT_TRUE(device.StartSerial(std::move(options), &error)) << error;
     }
     void TearDown() override {
         device.Stop();
@@ -59,7 +61,7 @@ TEST_F(DeviceUpdateDialog, FirmwareThenConfigurationThenNothing) {
     CListCtrlEx* list = dlg.List();
     auto state = [&] { return list->GetItemText(0, 1); };
 
-    dlgtest::RunModal(dlg, [&] {
+    auto script = [&] {
         dlgtest::Press(&dlg, CDeviceUpdateDlg::ID_START);
         EXPECT_TRUE(dlg.IsRunning());
         ASSERT_EQ(ui.Messages().size(), 1u);
@@ -88,6 +90,10 @@ TEST_F(DeviceUpdateDialog, FirmwareThenConfigurationThenNothing) {
         Arrive();
         const wxString done = TranslateText(wxT("IDD_DLG_BAT_DEVICE_EXIST"), wxString(L"设备已经操作过."));
         ASSERT_TRUE(dlgtest::WaitUntil([&] { return state() == done; }));
+    };
+    dlgtest::RunModal(dlg, [&] {
+        script();
+        device.sim.SetEraseHeld(false);
         dlg.Close();
     });
     EXPECT_FALSE(dlg.IsRunning());

@@ -5,6 +5,8 @@
 #include "common/TestEnvironment.h"
 #include "platform/FileUtil.h"
 
+#include <wx/base64.h>
+
 #include <string>
 
 namespace updatetest {
@@ -22,9 +24,8 @@ protected:
 
     // /files/<name> answers these bytes; `extra` adds members to the reply.
     void ServeFile(const std::string& name, const std::string& bytes, const std::string& extra = "") {
-        const std::string path = Folder() + "/" + name;
-        platform::WriteFileAtomically(path, bytes);
-        server.Behave("/files/" + name, "{\"file\":\"" + path + "\"" + extra + "}");
+        const wxString encoded = wxBase64Encode(bytes.data(), bytes.size());
+        server.Behave("/files/" + name, "{\"base64\":\"" + encoded.utf8_string() + "\"" + extra + "}");
     }
 
     // How many GETs of /files/<name> the server saw.

@@ -7,6 +7,7 @@
 #include "platform/HidDevice.h"
 #include "platform/Paths.h"
 #include "platform/PortTable.h"
+#include "server/update/DeviceArrivalHook.h"
 #include "shell/UiServices.h"
 
 #include <cstdlib>
@@ -20,6 +21,15 @@ std::string LinkSettingsPath() {
 }
 
 }  // namespace
+
+bool HandToDeviceArrivalHook(bool arrival, const std::string& devnode) {
+    if (!HasDeviceArrivalHook()) return false;
+    DeviceNotice notice;
+    if (arrival && !devnode.empty() &&
+        MakeDeviceNotice(devnode, platform::PortTable(LinkSettingsPath()), platform::ListHidraw(), notice))
+        CallDeviceArrivalHook(notice);
+    return true;
+}
 
 CBatchHostEntry::CBatchHostEntry() = default;
 CBatchHostEntry::~CBatchHostEntry() = default;

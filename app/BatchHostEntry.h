@@ -5,6 +5,10 @@
 #include <string>
 
 class CDeviceBatDlg;
+
+// While a window has set the device arrival hook, arrivals go to it and removals
+// are dropped; true when the change was taken so.
+bool HandToDeviceArrivalHook(bool arrival, const std::string& devnode);
 class CVendrixDlg;
 class CWindowPage;
 class IMainPage;

@@ -393,6 +393,9 @@ void CVendrixDlg::OnMainPlacement(intptr_t wParam) {
 
 void CVendrixDlg::OnDeviceChange(DeviceChange change, const std::string& devnode) {
     // The batch page and the batch update dialog take device changes first once they exist.
+    if ((change == DeviceChange::Arrival || change == DeviceChange::RemoveComplete) &&
+        HandToDeviceArrivalHook(change == DeviceChange::Arrival, devnode))
+        return;
     if (change == DeviceChange::Arrival || change == DeviceChange::RemoveComplete) m_devicePending = true;
     m_batch.OnDeviceChange(change == DeviceChange::Arrival, devnode);
     if (m_devicePending) {

@@ -141,6 +141,9 @@ public:
     bool LoadFromFile(const wxString& path);
     bool BuildSettingsDocument(wxXmlDocument& doc);
     bool ReadSettingsDocument(const wxXmlDocument& doc);
+    // The checks every value of a settings file passes before it may be sent: no
+    // character that breaks the request frame, no separator that adds commands.
+    static bool AcceptsFileValue(const wxString& name, const wxString& value);
 
     // ---------------------------------------------------------------- information and images
     int QueryDeviceInfo(DeviceRecord* record);

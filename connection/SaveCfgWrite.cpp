@@ -56,6 +56,10 @@ bool CSaveCfg::AddsCommands(const wxString& name, const wxString& value) {
     return separates(value);
 }
 
+bool CSaveCfg::AcceptsFileValue(const wxString& name, const wxString& value) {
+    return !BreaksFrame(name) && !BreaksFrame(value) && !AddsCommands(name, value);
+}
+
 wxString CSaveCfg::SeparatorMessage(const wxString& name, bool fromFile) {
     wxString shown = name;
     for (wxString::iterator it = shown.begin(); it != shown.end(); ++it)

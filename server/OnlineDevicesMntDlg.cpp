@@ -4,6 +4,7 @@
 #include "server/MainDlg.h"
 #include "server/ServerText.h"
 #include "server/UserLoginDlg.h"
+#include "server/update/RemoteDeviceInfoMnt.h"
 #include "shell/LanguageXmlInfo.h"
 
 #include <wx/display.h>
@@ -26,6 +27,7 @@ COnlineDevicesMntDlg::~COnlineDevicesMntDlg() {
     delete m_loginPage;
     m_loginPage = nullptr;
     CDeviceTypeMnt::DeleteInstance();
+    CRemoteDeviceInfoMnt::DeleteInstance();
 }
 
 void COnlineDevicesMntDlg::OnLoginDone() {

@@ -1,6 +1,7 @@
 #include "server/ProjectsInfoDlg.h"
 
 #include "server/DeviceTypeMnt.h"
+#include "server/DeviceUpdateDlg.h"
 #include "server/ProjectAddDlg.h"
 #include "server/ServerPageRules.h"
 #include "server/ServerText.h"
@@ -61,6 +62,7 @@ CProjectsInfoPage::CProjectsInfoPage(wxWindow* parent, int dialogId) : CHalvorBa
         case ID_SEARCH: OnSearch(); break;
         case ID_NEXT: OnNextPage(); break;
         case ID_PREVIOUS: OnPreviousPage(); break;
+        case ID_UPDATE: OnDeviceUpdate(); break;
         default: e.Skip();
         }
     });
@@ -139,9 +141,7 @@ void CProjectsInfoPage::OnPreviousPage() {
 }
 
 CAgentsProjectsInfoDlg::CAgentsProjectsInfoDlg(wxWindow* parent) : CProjectsInfoPage(parent, IDD) {
-    // The device update comes with its own dialog; until then it is not offered.
     m_buttons->Add(AddButton(ID_UPDATE, wxT("设备更新"), wxDefaultPosition), 0, wxALL, 5);
-    FindWindow(ID_UPDATE)->Hide();
 }
 
 CSalesManProjectsInfoDlg::CSalesManProjectsInfoDlg(wxWindow* parent) : CProjectsInfoPage(parent, IDD) {
@@ -149,8 +149,6 @@ CSalesManProjectsInfoDlg::CSalesManProjectsInfoDlg(wxWindow* parent) : CProjects
                             std::pair{int(ID_MODIFY), wxT("修改")}}) {
         m_buttons->Add(AddButton(id, text, wxDefaultPosition), 0, wxALL, 5);
     }
-    // The device update comes with its own dialog; until then it is not offered.
-    FindWindow(ID_UPDATE)->Hide();
     m_buttons->Add(AddButton(ID_DELETE, wxT("删除"), wxDefaultPosition), 0, wxALL, 5);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNewProject(); }, ID_NEW);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnModify(); }, ID_MODIFY);
@@ -179,6 +177,17 @@ ProjectInfo* CSalesManProjectsInfoDlg::SelectedEditableProject(long& row) {
     }
     ProjectInfo* project = m_rowRecords[size_t(row)];
     return serverpages::ProjectEditable(project->status) ? project : nullptr;
+}
+
+void CProjectsInfoPage::OnDeviceUpdate() {
+    const long row = m_list->GetFirstSelected();
+    if (row < 0 || size_t(row) >= m_rowRecords.size()) {
+        ShowMessageBox(TranslateText(wxT("ID_TEXT_DEVICE_UPDATE_ERROR1"), wxT("请选中要更新设备的项目!")));
+        return;
+    }
+    CDeviceUpdateDlg dlg(this);
+    dlg.SetProject(m_rowRecords[size_t(row)]);
+    dlg.ShowModal();
 }
 
 void CSalesManProjectsInfoDlg::OnModify() {

@@ -26,6 +26,8 @@ public:
     void OnSearch();
     void OnNextPage();
     void OnPreviousPage();
+    // The batch device update for the chosen project.
+    void OnDeviceUpdate();
 
     int CurrentPage() const { return m_page; }
     int PageCount() const { return m_pageCount; }

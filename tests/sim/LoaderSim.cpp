@@ -249,7 +249,13 @@ bool LoaderSim::Consume() {
 }
 
 void LoaderSim::HandleQuery(const std::string& request) {
-    if (inLoader_ || request.size() < 15) return;
+    if (inLoader_ || request.size() < 9) return;
+    if (request.size() < 15) {
+        // Short requests ("@*", "@&", "@^") only the command table answers.
+        Note(request.substr(7, request.size() - 9));
+        if (engine_) Reply(engine_->Answer(request));
+        return;
+    }
     const std::string command = request.substr(7, request.size() - 9);
     Note(command);
     const auto it = options_.queries.find(command);

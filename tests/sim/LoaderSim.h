@@ -94,6 +94,9 @@ public:
     // When each '?' came (GetTickMs64), in order.
     std::vector<uint64_t> ProbeTicks() const;
     bool InLoader() const { return inLoader_.load(); }
+    // The running firmware's command table (null without `commands`): what the
+    // device holds after settings were written to it.
+    CommandEngine* Engine() { return engine_.get(); }
     // While held, a fast erase goes on sending its '.' signals past `eraseDots`:
     // a download then stays in its erase step until the hold is released.
     void SetEraseHeld(bool held) { eraseHeld_ = held; }

@@ -18,6 +18,9 @@ Control (paths under /__sim/, never recorded):
          text        body text (UTF-8)
          pattern     body of N bytes, byte i being i % 251
          file        body: the bytes of this file (read when the request comes)
+         base64      body: these bytes, base64-encoded
+         slow_ms     send status and headers, then the body this many
+                     milliseconds later (a slow download that still ends)
          length      Content-Length to announce ("auto": the body's length,
                      null: no Content-Length header)
          stall       true: read the request, then answer nothing
@@ -269,6 +272,8 @@ class Handler(BaseHTTPRequestHandler):
         elif "file" in reply:
             with open(reply["file"], "rb") as f:
                 body = f.read()
+        elif "base64" in reply:
+            body = base64.b64decode(reply["base64"])
         else:
             body = b""
         length = reply.get("length", "auto")
@@ -283,6 +288,21 @@ class Handler(BaseHTTPRequestHandler):
             except (BrokenPipeError, ConnectionResetError):
                 pass
             state.stop.wait(120)
+            self.close_connection = True
+            return
+        if reply.get("slow_ms"):
+            self.send_response_only(status)
+            self.send_header("Connection", "close")
+            if length is not None:
+                self.send_header("Content-Length", str(len(body) if length == "auto" else length))
+            self.end_headers()
+            self.wfile.flush()
+            state.stop.wait(reply["slow_ms"] / 1000.0)
+            try:
+                self.wfile.write(body)
+                self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError):
+                pass
             self.close_connection = True
             return
         try:

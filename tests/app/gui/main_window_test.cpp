@@ -20,6 +20,8 @@
 #include "common/TestEnvironment.h"
 
 #include "platform/IniFile.h"
+#include "server/update/DeviceArrivalHook.h"
+#include "sim/ScannerSim.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -154,6 +156,31 @@ TEST_F(MainWindow, DeviceChangesRefreshTheVisibleHomePage) {
     dlg->OnDeviceChange(DeviceChange::RemoveComplete);
     Pump();
     EXPECT_EQ(home->m_refreshRequests, before + 2);
+}
+
+TEST_F(MainWindow, ArrivalsGoToTheArrivalHookWhileItIsSet) {
+    Open("cn");
+    const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
+    ::setenv("QXDS_INI", ini.c_str(), 1);
+    sim::ScannerSim device;
+    ASSERT_TRUE(device.StartSerial(13, ini));
+    std::vector<DeviceNotice> handed;
+    SetDeviceArrivalHook([&](const DeviceNotice& notice) { handed.push_back(notice); });
+    CHomePagePlaceholder* home = dlg->HomePlaceholder();
+    const int before = home->m_refreshRequests;
+    dlg->OnDeviceChange(DeviceChange::Arrival, device.SerialPath());
+    dlg->OnDeviceChange(DeviceChange::RemoveComplete, device.SerialPath());
+    Pump();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].deviceType, int(kNoticePort));
+    EXPECT_EQ(handed[0].name, wxT("COM13"));
+    EXPECT_EQ(home->m_refreshRequests, before);  // the main window left both alone
+
+    SetDeviceArrivalHook({});
+    dlg->OnDeviceChange(DeviceChange::Arrival, device.SerialPath());
+    Pump();
+    EXPECT_EQ(handed.size(), 1u);
+    EXPECT_EQ(home->m_refreshRequests, before + 1);
 }
 
 TEST_F(MainWindow, HelpMenuOffersHelpAndAbout) {

@@ -13,7 +13,7 @@ int32_t Round(double x) {
     return static_cast<int32_t>(r);
 }
 
-double QuickHalfAngleTangent(double degrees) { return std::tan(degrees * kPi * 0.5 / 180.0); }
+double HalfAngleTangent(double degrees) { return std::tan(degrees * kPi * 0.5 / 180.0); }
 
 }  // namespace quick
 

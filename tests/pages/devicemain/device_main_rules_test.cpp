@@ -29,7 +29,9 @@ TEST(DeviceMainRules, SaveAsksTheQuestionOfTheFirstChangeThatRestartsTheDevice) 
         EXPECT_EQ(p.Asks(), !wxString(c.key).empty());
         EXPECT_EQ(p.interfaceChanged, c.interfaceChanged);
         EXPECT_EQ(p.returnHome, c.returnHome);
-        if (p.Asks()) EXPECT_FALSE(p.text.empty());
+        if (p.Asks()) {
+            EXPECT_FALSE(p.text.empty());
+        }
     }
 }
 

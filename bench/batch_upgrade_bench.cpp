@@ -53,7 +53,7 @@ struct UpgradeDevices {
             sims.push_back(std::move(s));
         }
     }
-    ~Devices() {
+    ~UpgradeDevices() {
         for (auto& s : sims) s->Stop();
         CDeviceMnt::Instance()->Clear();
         std::error_code ignored;

@@ -114,12 +114,12 @@ TEST(NetCfgRules, DeviceMessagesByteForByte) {
     } cases[] = {
         {BuildNetCfgMessage(wxT("SN123"), device, {false, wxT("192.168.1.20"), wxT("255.255.0.0"), wxT("192.168.1.254")},
                             36511),
-         "Serial Number=SN123;MAC Address=02:00:00:00:0A:01;NetDevice Use DHCP=0;NetDevice IP Address=192.168.1.20;"
-         "Device SubNetmask=255.255.0.0;NetDevice Gateway Address=192.168.1.254;Answer Port=36511;"},
+         "Serial Number=SN123;MAC Address=02:00:00:00:0A:01;Device Use DHCP=0;Device IP Address=192.168.1.20;"
+         "Device SubNetmask=255.255.0.0;Device Gateway Address=192.168.1.254;Answer Port=36511;"},
         {BuildNetCfgMessage(wxT("SN123"), device, {true, wxT("192.168.1.10"), wxT("255.255.255.0"), wxT("192.168.1.1")},
                             36513),
-         "Serial Number=SN123;MAC Address=02:00:00:00:0A:01;NetDevice Use DHCP=1;NetDevice IP Address=192.168.1.10;"
-         "Device SubNetmask=255.255.255.0;NetDevice Gateway Address=192.168.1.1;Answer Port=36513;"},
+         "Serial Number=SN123;MAC Address=02:00:00:00:0A:01;Device Use DHCP=1;Device IP Address=192.168.1.10;"
+         "Device SubNetmask=255.255.255.0;Device Gateway Address=192.168.1.1;Answer Port=36513;"},
         {BuildAliasMessage({wxT("old"), wxT("SN9"), true, wxT("02:00:00:00:0A:09"), 0}, wxT("Line 3"), 36511),
          "Serial Number=SN9;MAC Address=02:00:00:00:0A:09;P Alias=Line 3;Answer Port=36511;"},
         {BuildAliasMessage({wxT("old"), wxT("SN9"), true, wxT("02:00:00:00:0A:09"), 0}, wxString(), 36511),

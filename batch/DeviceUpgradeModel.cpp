@@ -31,9 +31,9 @@ wxString InvalidFileText() { return TranslateText(wxT("ID_DEVICE_UPGRADE_ERROR_I
 wxString NoKernelText() { return TranslateText(wxT("ID_DEVICE_UPGRADE_ERROR_INVALID"), wxT("不含 Kernel 文件!")); }
 
 // Closes the command object whichever way the download step is left.
-struct CloseOnExit {
+struct CloseDeviceOnExit {
     CSaveCfg& command;
-    ~CloseOnExit() { command.CloseDevice(0); }
+    ~CloseDeviceOnExit() { command.CloseDevice(0); }
 };
 
 }  // namespace
@@ -150,7 +150,7 @@ void CDeviceUpgradeModel::UpgradeThread() {
 bool CDeviceUpgradeModel::UpgradeDevice() {
     if (!m_record) return false;
     CSaveCfg command;
-    CloseOnExit closer{command};
+    CloseDeviceOnExit closer{command};
     if (!command.OpenDevice(m_record, 1)) return false;
     m_deviceOpened.store(1);
 

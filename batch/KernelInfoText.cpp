@@ -14,7 +14,7 @@ std::string Field(const char (&text)[N]) {
     return std::string(text, strnlen(text, N));
 }
 
-wxString FromAnsi(const std::string& bytes) {
+wxString KernelFromAnsi(const std::string& bytes) {
     return wxString(platform::CodePageToWide(bytes, platform::AnsiCodePage()));
 }
 
@@ -61,7 +61,7 @@ wxString PackageDeviceName(const qxds_kernel_info& info) {
     std::string name;
     if (info.package_kind == QXDS_PACKAGE_BIN) name = KernelProductText(info);
     else if (info.package_kind == QXDS_PACKAGE_ZFP) name = KernelHardwareText(info);
-    wxString wide = FromAnsi(name);
+    wxString wide = KernelFromAnsi(name);
     return wide.length() <= kMaxDeviceNameChars ? wide : wxString();
 }
 
@@ -97,7 +97,7 @@ wxString ShowKernelInfo(const wxString& file, int kind) {
                       KernelProductText(info).c_str(), KernelDateText(info).c_str(),
                       KernelSpecialText(info).c_str());
     }
-    return FromAnsi(buffer);
+    return KernelFromAnsi(buffer);
 }
 
 wxString FirmwareFileFilter() {

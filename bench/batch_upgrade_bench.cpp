@@ -26,10 +26,10 @@
 namespace {
 
 constexpr int kDevices = 8;
-constexpr int kFirstPort = 60;
+constexpr int kUpgradeFirstPort = 60;
 
-struct Devices {
-    Devices() {
+struct UpgradeDevices {
+    UpgradeDevices() {
         root = benchfolders::PrepareProgramFolders();
         CDeviceMnt::Instance()->Load(wxString::FromUTF8(VENDRIX_SOURCE_DIR "/Config/devicesinfo.xml"), wxT("cn"));
         const std::string generator = VENDRIX_SOURCE_DIR "/tests/devicelink/firmware";
@@ -49,11 +49,11 @@ struct Devices {
             o.commands.push_back({"QRYPSN", serial, "", "", sim::SimCommand::ReadOnly});
             auto s = std::make_unique<sim::LoaderSim>();
             std::string error;
-            if (!s->Start(kFirstPort + i, ini, std::move(o), &error)) failure = error;
+            if (!s->Start(kUpgradeFirstPort + i, ini, std::move(o), &error)) failure = error;
             sims.push_back(std::move(s));
         }
     }
-    ~Devices() {
+    ~UpgradeDevices() {
         for (auto& s : sims) s->Stop();
         CDeviceMnt::Instance()->Clear();
         std::error_code ignored;
@@ -65,7 +65,7 @@ struct Devices {
 
 // `pages` pages share the devices between them, each page its own gate.
 void UpgradeEight(benchmark::State& state, int pages) {
-    Devices devices;
+    UpgradeDevices devices;
     if (!devices.failure.empty()) {
         state.SkipWithError(devices.failure.c_str());
         return;
@@ -83,7 +83,7 @@ void UpgradeEight(benchmark::State& state, int pages) {
                 for (int i = p; i < kDevices; i += pages) {
                     auto record = std::make_shared<DeviceRecord>();
                     record->connectionType = kConnectionSerial;
-                    record->serialSettings.port = static_cast<uint16_t>(kFirstPort + i);
+                    record->serialSettings.port = static_cast<uint16_t>(kUpgradeFirstPort + i);
                     record->serialSettings.baud = 115200;
                     record->serialSettings.byte_size = 8;
                     out.push_back(record);

@@ -27,10 +27,12 @@ function(vendrix_test_program folder)
   add_executable(${name} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE vendrix_testmain_gui ${T_LIBS})
+    target_precompile_headers(${name} REUSE_FROM vendrix_testpch_gui)
     # CTest's discovery runs the tests through the target's emulator.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/common/own_display.sh)
   else()
     target_link_libraries(${name} PRIVATE vendrix_testmain ${T_LIBS})
+    target_precompile_headers(${name} REUSE_FROM vendrix_testpch)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
   # Function names in the stacks of a hang report.

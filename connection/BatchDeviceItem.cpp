@@ -1,18 +1,5 @@
 #include "connection/BatchDeviceItem.h"
-
-namespace {
-
-template <typename T>
-T LoadField(const T& field) {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_acquire);
-}
-
-template <typename T>
-void StoreField(T& field, T value) {
-    std::atomic_ref<T>(field).store(value, std::memory_order_release);
-}
-
-}  // namespace
+#include "connection/AtomicField.h"
 
 void ResetUpdateStatus(qxds_update_status& status) {
     StoreField(status.progress.prepare_percent, 0u);

@@ -1,4 +1,5 @@
 #include "FirmwareDownloader.h"
+#include "connection/AtomicField.h"
 
 #include "connection/RpcBaseSocket.h"
 #include "devicelink/firmware/LoaderFrames.h"
@@ -14,17 +15,6 @@ constexpr uint32_t kSmallFileLimit = 0xA00000;  // up to 10 MiB: 512-byte frames
 constexpr uint32_t kMinFileSize = 400;
 constexpr char kFailedReply = '1';
 constexpr uint32_t kMiB = 1024 * 1024;
-
-// The status record is read by the caller's progress display while the download
-// writes it: every field goes with one atomic store.
-template <typename T>
-void StoreField(T& field, T value) {
-    std::atomic_ref<T>(field).store(value, std::memory_order_release);
-}
-template <typename T>
-T LoadField(T& field) {
-    return std::atomic_ref<T>(field).load(std::memory_order_acquire);
-}
 
 }  // namespace
 

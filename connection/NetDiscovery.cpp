@@ -1,4 +1,5 @@
 #include "connection/NetDiscovery.h"
+#include "connection/TraceMasks.h"
 
 #include "connection/NetFrame.h"
 #include "platform/CodePage.h"
@@ -30,7 +31,6 @@ std::atomic<uint8_t> g_discoveryRefreshNow{0};
 
 namespace {
 
-constexpr const wxChar* kTrace = wxT("discovery");
 constexpr size_t kMaxMessageBytes = 1024;
 constexpr size_t kMaxDatagram = 2048;
 constexpr int kPortSteps = 29;  // +2 ... +58 after the first port
@@ -281,7 +281,7 @@ void CDiscovery::Rebuild(std::vector<BroadcastSocket>& sockets) {
 void CDiscovery::SendOnAll(std::vector<BroadcastSocket>& sockets, const std::string& frame) {
     for (BroadcastSocket& s : sockets) {
         if (s.fd < 0) {
-            wxLogTrace(kTrace, wxT("++++++++++++ sock <= 0+++++++"));
+            wxLogTrace(kDiscoveryTrace, wxT("++++++++++++ sock <= 0+++++++"));
             continue;
         }
         sendto(s.fd, frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&s.destination),
@@ -349,7 +349,7 @@ void CDiscovery::Receiver(std::promise<void> bound) {
     }
     bound.set_value();
     if (!ok) {
-        wxLogTrace(kTrace, wxT("++++++++++++ bind <= 0++++++ error %ld ++++++"), static_cast<long>(errno));
+        wxLogTrace(kDiscoveryTrace, wxT("++++++++++++ bind <= 0++++++ error %ld ++++++"), static_cast<long>(errno));
         if (fd >= 0) close(fd);
         return;
     }

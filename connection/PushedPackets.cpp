@@ -1,6 +1,7 @@
 // The pushed-data side of a device connection: packets, result payloads, RFID
 // status packets and log downloads.
 #include <algorithm>
+#include "connection/TraceMasks.h"
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,6 @@
 #include "platform/Tick.h"
 
 namespace {
-constexpr const wxChar* kTrace = wxT("connection");
 uint32_t BigEndian16(const uint8_t* b) { return (uint32_t{b[0]} << 8) | b[1]; }
 bool Elapsed(uint32_t start, int64_t ms) { return static_cast<int64_t>(platform::GetTickMs() - start) > ms; }
 }  // namespace
@@ -54,7 +54,7 @@ void CQXDeviceDataStream::HandlePushedData(const uint8_t* bytes, uint32_t length
     if (!bytes || length == 0) return;
     if (mode == kPushedDrop) return;
     if (mode == kPushedToReadTest) {
-        if (!AppendTestData(bytes, length)) wxLogTrace(kTrace, wxT("+++++++++++++++ ERROR DLG = NULL +++++++++++++++"));
+        if (!AppendTestData(bytes, length)) wxLogTrace(kConnectionTrace, wxT("+++++++++++++++ ERROR DLG = NULL +++++++++++++++"));
         return;
     }
     if (!keepPackets) RecycleAllPackets();

@@ -1,4 +1,5 @@
 #include "connection/QXDeviceDataStream.h"
+#include "connection/TraceMasks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr const wxChar* kTrace = wxT("connection");
 const uint8_t kHeader[6] = {0x02, 0x01, '0', '0', '0', '0'};
 
 int FindEndMark(const uint8_t* bytes, uint32_t count, uint32_t from) {
@@ -36,7 +36,7 @@ int FindHeader(const uint8_t* bytes, uint32_t count, uint32_t from = 0) {
     return -1;
 }
 
-bool Elapsed(uint32_t start, int64_t ms) { return static_cast<int64_t>(platform::GetTickMs() - start) > ms; }
+bool StreamElapsed(uint32_t start, int64_t ms) { return static_cast<int64_t>(platform::GetTickMs() - start) > ms; }
 
 }  // namespace
 
@@ -100,16 +100,16 @@ int CQXDeviceDataStream::OpenLogPort(DeviceRecord* record) {
 
 int CQXDeviceDataStream::ReOpen() {
     if (!m_transport) {
-        wxLogTrace(kTrace, wxT("+++++++++++++++++++++++ ReOpen error1"));
+        wxLogTrace(kConnectionTrace, wxT("+++++++++++++++++++++++ ReOpen error1"));
         return 0;
     }
     m_transport->Close();
     if (!m_transport->Open()) {
-        wxLogTrace(kTrace, wxT("+++++++++++++++++++++++ ReOpen error2"));
+        wxLogTrace(kConnectionTrace, wxT("+++++++++++++++++++++++ ReOpen error2"));
         m_transport->Close();
         return 0;
     }
-    wxLogTrace(kTrace, wxT("+++++++++++++++++++++++ ReOpen ok"));
+    wxLogTrace(kConnectionTrace, wxT("+++++++++++++++++++++++ ReOpen ok"));
     if (m_transport->IsOpen()) m_transport->Clean(0);
     return 1;
 }
@@ -316,8 +316,8 @@ int CQXDeviceDataStream::ReadReply(int32_t timeoutMs, PacketList* packets, bool 
             }
         }
         if (timeoutMs != 0) {
-            if (Elapsed(start, timeoutMs)) break;
-        } else if (m_received == 0 && Elapsed(passStart, 15000)) {
+            if (StreamElapsed(start, timeoutMs)) break;
+        } else if (m_received == 0 && StreamElapsed(passStart, 15000)) {
             break;
         } else {
             start = platform::GetTickMs();
@@ -338,7 +338,7 @@ int CQXDeviceDataStream::ReadReplyLimited(uint32_t count) {
     if (!TransportOpen() || count == 0) return 0;
     m_reading = 1;
     const uint32_t start = platform::GetTickMs();
-    while (m_received < count && !Elapsed(start, 2000)) {
+    while (m_received < count && !StreamElapsed(start, 2000)) {
         if (!EnsureRoom(count)) break;
         const uint32_t wait = static_cast<uint32_t>(std::min<int32_t>(m_readTimeout, 2000));
         const uint32_t n = m_transport->ReadUntil(m_buffer.data() + m_received, count, wait, kNextTimeoutDefault,
@@ -361,7 +361,7 @@ int CQXDeviceDataStream::ReadCount(uint32_t count, int32_t timeoutMs, const std:
     if (!TransportOpen() || count == 0) return 0;
     m_reading = 1;
     const uint32_t start = platform::GetTickMs();
-    while (m_received < count && (!continueFlag || *continueFlag) && !Elapsed(start, timeoutMs)) {
+    while (m_received < count && (!continueFlag || *continueFlag) && !StreamElapsed(start, timeoutMs)) {
         if (m_buffer.size() - m_received < count && !GrowTo(uint64_t{m_buffer.size()} * 2 + uint64_t{count} * 2)) break;
         const uint32_t n = m_transport->Read(m_buffer.data() + m_received, count - m_received, 60);
         if (m_abort) {
@@ -407,7 +407,7 @@ uint32_t CQXDeviceDataStream::ReadSome(uint32_t position, uint32_t maximum, uint
             m_transport->ReadUntil(m_buffer.data() + position, maximum, 1000, kNextTimeoutDefault, kReplyEndMark, 2);
         if (n > 0) return n;
         if (!m_transport->IsAlive() || m_abort) return 0;
-        if (Elapsed(start, timeoutMs)) return 0;
+        if (StreamElapsed(start, timeoutMs)) return 0;
         if (!m_transport->PollingMode()) platform::SleepMs(1);
     }
 }
@@ -536,7 +536,7 @@ int CQXDeviceDataStream::ReadImageReply(int imageType, bool firstOption, bool se
             if (image && total == 0 && IsReplyComplete(true)) break;
             ++empty;
             if (empty >= (m_received == 0 ? 2 : 5)) break;
-            if (m_received == 0 && Elapsed(passStart, 5000)) break;
+            if (m_received == 0 && StreamElapsed(passStart, 5000)) break;
             platform::SleepMs(1);
             continue;
         }
@@ -545,7 +545,7 @@ int CQXDeviceDataStream::ReadImageReply(int imageType, bool firstOption, bool se
         if (!headerAtFront) {
             const int header = FindReplyHeaderStrict();
             if (header < 0) {
-                if (Elapsed(start, 60000)) break;
+                if (StreamElapsed(start, 60000)) break;
             } else {
                 if (header > 0) {
                     if (static_cast<uint32_t>(header) < kInitialReceive) {

@@ -1,4 +1,5 @@
 #include "connection/RpcSocket.h"
+#include "connection/TraceMasks.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr const wxChar* kTrace = wxT("connection");
 constexpr size_t kReceiveStep = 16384;
 constexpr size_t kInitialReceive = 0x100000;
 
@@ -140,7 +140,7 @@ void CRpcSocket::Close() {
     if (m_thread.joinable()) m_thread.join();
     if (m_socket >= 0) {
         CloseSocket();
-        wxLogTrace(kTrace, wxT("++++++++++++++++++++++++++++CRpcSocket::Close()"));
+        wxLogTrace(kConnectionTrace, wxT("++++++++++++++++++++++++++++CRpcSocket::Close()"));
     }
     m_alive = 0;
     if (m_record) m_record->linkHandle = 0;
@@ -238,7 +238,7 @@ void CRpcSocket::ReceiveLoop() {
 void CRpcSocket::Reconnect() {
     m_alive = 0;
     CloseSocket();
-    wxLogTrace(kTrace, wxT("++++++++++++++++++++io err reconnect Close ++++++++++++"));
+    wxLogTrace(kConnectionTrace, wxT("++++++++++++++++++++io err reconnect Close ++++++++++++"));
     const int fd = ConnectSocket(m_portInUse, 10);
     Clean(0);
     if (fd >= 0) {
@@ -249,9 +249,9 @@ void CRpcSocket::Reconnect() {
         m_connectTime = platform::GetTickMs();
         m_alive = 1;
         ++m_reconnects;
-        wxLogTrace(kTrace, wxT("++++++++++++++++++++ reconnect ok ++++++++++++"));
+        wxLogTrace(kConnectionTrace, wxT("++++++++++++++++++++ reconnect ok ++++++++++++"));
     } else {
-        wxLogTrace(kTrace, wxT("++++++++++++++++++++reconnect error ++++++++++++"));
+        wxLogTrace(kConnectionTrace, wxT("++++++++++++++++++++reconnect error ++++++++++++"));
     }
 }
 
@@ -291,7 +291,7 @@ uint32_t CRpcSocket::ReadUntil(uint8_t* buffer, uint32_t size, uint32_t firstTim
     for (;;) {
         if (!IsAlive() || platform::GetTickMs() - start >= firstTimeoutMs) break;
         if (got >= size) {
-            wxLogTrace(kTrace, wxT("++++++++++++ break "));
+            wxLogTrace(kConnectionTrace, wxT("++++++++++++ break "));
             break;
         }
         const uint32_t n = TakeReceived(buffer + got, size - got);
@@ -300,7 +300,7 @@ uint32_t CRpcSocket::ReadUntil(uint8_t* buffer, uint32_t size, uint32_t firstTim
             // ends this one as soon as nothing follows.
             if (got > 0 && pattern && got < patternLength &&
                 std::memcmp(buffer, pattern + patternLength - got, got) == 0) {
-                wxLogTrace(kTrace, wxT("++++++++++++ pos < patlen memcmp %u"), got);
+                wxLogTrace(kConnectionTrace, wxT("++++++++++++ pos < patlen memcmp %u"), got);
                 break;
             }
             if (!m_pollingMode) platform::SleepMs(1);
@@ -309,7 +309,7 @@ uint32_t CRpcSocket::ReadUntil(uint8_t* buffer, uint32_t size, uint32_t firstTim
             got += n;
             if (pattern && patternLength > 0 && got >= patternLength) {
                 if (std::memcmp(buffer + got - patternLength, pattern, patternLength) == 0) {
-                    wxLogTrace(kTrace, wxT("++++++++++++ memcmp %u"), got);
+                    wxLogTrace(kConnectionTrace, wxT("++++++++++++ memcmp %u"), got);
                     break;
                 }
                 const uint32_t from = before >= patternLength ? before - patternLength : 0;
@@ -319,7 +319,7 @@ uint32_t CRpcSocket::ReadUntil(uint8_t* buffer, uint32_t size, uint32_t firstTim
                     if (!next) break;
                     i = static_cast<uint32_t>(static_cast<const uint8_t*>(next) - buffer);
                     if (std::memcmp(buffer + i, pattern, patternLength) == 0) {
-                        wxLogTrace(kTrace, wxT("++++++++++++ memcmp 3b 03 index %u"), i);
+                        wxLogTrace(kConnectionTrace, wxT("++++++++++++ memcmp 3b 03 index %u"), i);
                         found = true;
                         break;
                     }
@@ -329,7 +329,7 @@ uint32_t CRpcSocket::ReadUntil(uint8_t* buffer, uint32_t size, uint32_t firstTim
         }
         if (m_stop) break;
     }
-    if (got > 0) wxLogTrace(kTrace, wxT("++++++++++++ end sock read %u  ++++++++++++++++++"), got);
+    if (got > 0) wxLogTrace(kConnectionTrace, wxT("++++++++++++ end sock read %u  ++++++++++++++++++"), got);
     return got;
 }
 

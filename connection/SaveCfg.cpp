@@ -1,6 +1,7 @@
 // Construction, the connection, sending and the description files of the
 // command object.
 #include "connection/SaveCfg.h"
+#include "connection/TraceMasks.h"
 
 #include "connection/DeviceInfo.h"
 #include "pages/DeviceCmdNameMntXmlInfo.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr const wxChar* kTrace = wxT("savecfg");
 // The pause before a request, so that a device that has just answered is ready.
 constexpr uint32_t kRequestPauseMs = 25;
 
@@ -62,7 +62,7 @@ int CSaveCfg::OpenDevice(DeviceRecord* record, int pollingMode) {
     if (!m_record) m_record = record;
     CRpcBaseSocket* transport = m_connection->Transport();
     if (transport && transport->IsOpen()) {
-        wxLogTrace(kTrace, wxT("IsOpen true"));
+        wxLogTrace(kSaveCfgTrace, wxT("IsOpen true"));
         return 1;
     }
     return m_connection->Open(record, pollingMode);

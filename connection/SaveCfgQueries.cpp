@@ -2,6 +2,7 @@
 // information, the geometry of its images, the crop and aiming areas and the
 // region of interest.
 #include "connection/SaveCfg.h"
+#include "connection/TraceMasks.h"
 
 #include "connection/SystemInfoText.h"
 #include "controls/model/RoiValue.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr const wxChar* kTrace = wxT("savecfg");
 constexpr int32_t kInfoTimeoutMs = 5500;
 constexpr int32_t kCpdTimeoutMs = 5000;
 constexpr int32_t kUpgradeTimeoutMs = 5000;
@@ -44,7 +44,7 @@ const ReplyItem* SendImageQuery(CSaveCfg& cfg, const wchar_t* command, const wxC
     CScopedReadTimeout timeout(cfg, kImageTimeoutMs);
     bool got = false;
     const ReplyItem* items = cfg.SendCommand(command, L"", count, &got, false);
-    if (items && *count == 0) wxLogTrace(kTrace, missingLine);
+    if (items && *count == 0) wxLogTrace(kSaveCfgTrace, missingLine);
     return items;
 }
 
@@ -244,7 +244,7 @@ int CSaveCfg::QueryImageFormat() {
     }
     const ReplyItem* items = SendCommand(L"IMGBGT^", L"", &n, &got, false);
     if (!items) return 0;
-    if (n == 0) wxLogTrace(kTrace, wxT("Get IMGBGT error"));
+    if (n == 0) wxLogTrace(kSaveCfgTrace, wxT("Get IMGBGT error"));
     for (int i = 0; i < n; ++i) {
         if (items[i].Named(L"IMGBGT") && items[i].Acked()) {
             m_backgroundImageSupport = 1;
@@ -253,7 +253,7 @@ int CSaveCfg::QueryImageFormat() {
     }
     items = SendCommand(L"IMGGBD", L"", &n, &got, false);
     if (!items) return 0;
-    if (n == 0) wxLogTrace(kTrace, wxT("Get IMGGBD error"));
+    if (n == 0) wxLogTrace(kSaveCfgTrace, wxT("Get IMGGBD error"));
     for (int i = 0; i < n; ++i) {
         if (!items[i].Named(L"IMGGBD")) continue;
         if (!items[i].Acked()) return 0;

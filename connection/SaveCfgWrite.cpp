@@ -1,6 +1,7 @@
 // Writing changed settings back to the device in batches that respect its
 // buffer, with the commands that change the device's link handled apart.
 #include "connection/SaveCfg.h"
+#include "connection/TraceMasks.h"
 
 #include "pages/GroupNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr const wxChar* kTrace = wxT("savecfg");
 constexpr uint32_t kBatchPauseMs = 20;
 // Data-format pieces up to this length hold no rule ("Data Format n:" alone).
 constexpr size_t kEmptyRuleLength = 25;
@@ -269,7 +269,7 @@ bool CSaveCfg::SendChangedSettings(bool currentValues) {
     BuildWriteList(currentValues ? 1 : 0, writeList, temporary, written, width, keyboard);
     bool ok = true;
     if (writeList.empty())
-        wxLogTrace(kTrace, wxT("nosave"));
+        wxLogTrace(kSaveCfgTrace, wxT("nosave"));
     else
         ok = SendBatches(writeList, width, true, false);
     if (!m_refused.empty()) {
@@ -318,7 +318,7 @@ bool CSaveCfg::WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stop
     };
 
     if (writeList.empty() && temporary.empty()) {
-        wxLogTrace(kTrace, wxT("nosave"));
+        wxLogTrace(kSaveCfgTrace, wxT("nosave"));
         return finish(true);
     }
     for (CCmdNameXmlInfo* item : temporary) {

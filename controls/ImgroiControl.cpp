@@ -26,7 +26,7 @@ enum { kXId = 1416, kXLabelId = 1417, kYId = 1420, kYLabelId = 1422, kWidthId = 
 
 constexpr int kInterfaceWaitMs = 10000;
 
-CSaveCfg* CommandObjectOf(const CCmdNameXmlInfo* item) {
+CSaveCfg* RoiCommandObjectOf(const CCmdNameXmlInfo* item) {
     return item ? dynamic_cast<CSaveCfg*>(item->m_cmdObject) : nullptr;
 }
 
@@ -133,7 +133,7 @@ void CImgroiDlg::OnFieldLeft() {
 }
 
 bool CImgroiDlg::RunWrite() {
-    CSaveCfg* cfg = CommandObjectOf(m_item);
+    CSaveCfg* cfg = RoiCommandObjectOf(m_item);
     if (!cfg) return false;
     const wxString command = m_item->m_commandName, value = m_item->m_currentValue;
     const RoiWaitClock clock = m_clock;

@@ -33,10 +33,10 @@ WindowBox CentredValueBox(const CControlBase::RowFrame& f, int x, int width) {
     return {x, f.top + (f.height - g_controlHeight) / 2, width, g_controlHeight};
 }
 
-void ShowWindow(wxWindow* window, bool shown) {
+void ShowRangeWindow(wxWindow* window, bool shown) {
     if (window) window->Show(shown);
 }
-void EnableWindow(wxWindow* window, bool enabled) {
+void EnableRangeWindow(wxWindow* window, bool enabled) {
     if (window) window->Enable(enabled);
 }
 
@@ -82,16 +82,16 @@ bool CEditRangeControl::Create() {
 bool CEditRangeControl::Show(bool shown) {
     if (shown && !MayShow()) return true;
     SetShownFlag(shown);
-    ShowWindow(GetLabel(), shown);
-    ShowWindow(ValueWindow(), shown);
-    ShowWindow(m_spin.get(), shown);
+    ShowRangeWindow(GetLabel(), shown);
+    ShowRangeWindow(ValueWindow(), shown);
+    ShowRangeWindow(m_spin.get(), shown);
     return true;
 }
 
 bool CEditRangeControl::Enable(bool enabled) {
     SetEnabledFlag(enabled);
-    EnableWindow(ValueWindow(), enabled);
-    EnableWindow(m_spin.get(), enabled);
+    EnableRangeWindow(ValueWindow(), enabled);
+    EnableRangeWindow(m_spin.get(), enabled);
     return true;
 }
 
@@ -142,16 +142,16 @@ bool CEditSliderRangeControl::Create() {
 bool CEditSliderRangeControl::Show(bool shown) {
     if (shown && !MayShow()) return true;
     SetShownFlag(shown);
-    ShowWindow(GetLabel(), shown);
-    ShowWindow(ValueWindow(), shown);
-    ShowWindow(m_slider.get(), shown);
+    ShowRangeWindow(GetLabel(), shown);
+    ShowRangeWindow(ValueWindow(), shown);
+    ShowRangeWindow(m_slider.get(), shown);
     return true;
 }
 
 bool CEditSliderRangeControl::Enable(bool enabled) {
     SetEnabledFlag(enabled);
-    EnableWindow(ValueWindow(), enabled);
-    EnableWindow(m_slider.get(), enabled);
+    EnableRangeWindow(ValueWindow(), enabled);
+    EnableRangeWindow(m_slider.get(), enabled);
     return true;
 }
 

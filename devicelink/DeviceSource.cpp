@@ -105,15 +105,15 @@ public:
 };
 
 SystemSource g_system;
-std::atomic<IDeviceSource*> g_source{nullptr};
+std::atomic<IDeviceSource*> g_deviceSource{nullptr};
 
 }  // namespace
 
 IDeviceSource& DeviceSource() {
-    IDeviceSource* s = g_source.load();
+    IDeviceSource* s = g_deviceSource.load();
     return s ? *s : g_system;
 }
 
-void SetDeviceSource(IDeviceSource* source) { g_source.store(source); }
+void SetDeviceSource(IDeviceSource* source) { g_deviceSource.store(source); }
 
 }  // namespace devicelink

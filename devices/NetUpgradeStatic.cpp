@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr uint32_t kBackground = 0xE5E5E5;
+constexpr uint32_t kUpgradeBackground = 0xE5E5E5;
 constexpr uint32_t kLine = 0xAAAAAA;
 constexpr uint32_t kSelected = 0xC0C0C0;
 constexpr int kRowHeight = 60;
 constexpr int kThumbSlices = 20;
 
-wxSize PictureSize(const wxChar* name) {
+wxSize UpgradePictureSize(const wxChar* name) {
     const wxImage* p = ProgramPicture(name);
     return p ? wxSize(p->GetWidth(), p->GetHeight()) : wxSize(0, 0);
 }
@@ -79,11 +79,11 @@ void CNetUpgradeStatic::LeftDown(const wxPoint& point) {
 
 void CNetUpgradeStatic::Render(wxDC& dc, const wxSize& size) {
     const wxRect view(0, 0, size.GetWidth(), size.GetHeight());
-    dc.SetBrush(wxBrush(FromColorRef(kBackground)));
+    dc.SetBrush(wxBrush(FromColorRef(kUpgradeBackground)));
     dc.SetPen(wxPen(FromColorRef(kLine)));
     dc.DrawRectangle(view);
     const UpgradeListLayout& layout =
-        m_list.Layout(view, PictureSize(wxT("PanelUp.png")), PictureSize(wxT("PanelDown.png")));
+        m_list.Layout(view, UpgradePictureSize(wxT("PanelUp.png")), UpgradePictureSize(wxT("PanelDown.png")));
     const int rowHeight = m_list.RowHeight();
     const int bottom = view.GetBottom() + 1;
     dc.SetPen(wxPen(FromColorRef(kLine)));
@@ -118,7 +118,7 @@ void CNetUpgradeStatic::DrawRow(wxDC& dc, CNetUpgradeInfo& row, bool selected, i
     rect.Deflate(1);
     row.lastDrawn = rect;
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(FromColorRef(selected ? kSelected : kBackground)));
+    dc.SetBrush(wxBrush(FromColorRef(selected ? kSelected : kUpgradeBackground)));
     dc.DrawRectangle(rect);
     dc.SetTextForeground(selected ? *wxWHITE : *wxBLACK);
 

@@ -16,7 +16,7 @@
 #include <wx/menu.h>
 
 namespace {
-constexpr uint32_t kBackground = 0xF0F0F0, kEvenFill = 0xF0F0F0, kOddFill = 0xF0F0F0, kGrid = 0xAAAAAA;
+constexpr uint32_t kInfoBackground = 0xF0F0F0, kEvenFill = 0xF0F0F0, kOddFill = 0xF0F0F0, kGrid = 0xAAAAAA;
 constexpr uint32_t kCaptionColor = 0;
 
 // Text drawn in a box, vertically centred with the line height, cut with an ellipsis.
@@ -117,7 +117,7 @@ void COnLineDeviceInfoStatic::OnPaint(wxPaintEvent&) {
 }
 
 void COnLineDeviceInfoStatic::Render(wxDC& dc, const wxSize& size) {
-    dc.SetBackground(wxBrush(FromColorRef(kBackground)));
+    dc.SetBackground(wxBrush(FromColorRef(kInfoBackground)));
     dc.Clear();
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     wxRect inner(0, 2, size.x, size.y - 4);

@@ -24,7 +24,7 @@ std::function<int(wxDialog&)>& DialogRunner() {
     return runner;
 }
 
-wxString Tr(const serverpages::KeyText& text) {
+wxString TrAdd(const serverpages::KeyText& text) {
     return text.key ? TranslateText(wxString::FromUTF8(text.key), wxString::FromUTF8(text.text)) : wxString::FromUTF8(text.text);
 }
 
@@ -228,7 +228,7 @@ void CProjectAddDlg::OnSubmit() {
     const AgentsInfo* agent = SelectedAgent();
     serverpages::KeyText check = serverpages::ProjectFormCheck(form.name, agent != nullptr, m_rows.size());
     if (check.key) {
-        ShowMessageBox(Tr(check));
+        ShowMessageBox(TrAdd(check));
         return;
     }
     form.agentNo = FieldText(agent->agent_no);
@@ -244,7 +244,7 @@ void CProjectAddDlg::OnSubmit() {
     wait.SetTask(&CProjectAddDlg::SubmitTask, reinterpret_cast<intptr_t>(this));
     wait.ShowModal();
     if (m_taskResult != 1) {
-        ShowMessageBox(Tr(m_error));
+        ShowMessageBox(TrAdd(m_error));
         return;
     }
     if (IsModal()) EndModal(wxID_OK);

@@ -24,7 +24,7 @@ int32_t LoadTask(intptr_t, WaitCancelFlag*, WaitProgress*) {
     return CDeviceTypeMnt::Instance().LoadServerDataTask();
 }
 
-wxString Tr(const char* key, const char* text) {
+wxString TrInfo(const char* key, const char* text) {
     return key ? TranslateText(wxString::FromUTF8(key), wxString::FromUTF8(text)) : wxString::FromUTF8(text);
 }
 
@@ -96,7 +96,7 @@ void CProjectsInfoPage::WriteRow(long row, const ProjectInfo& project) {
     for (int32_t i = 0; project.des && i < project.des_len && project.des[i]; ++i) des += project.des[i];
     m_list->SetItemText(row, 2, WxText(des));
     serverpages::KeyText audit = serverpages::AuditText(project.status);
-    m_list->SetItemText(row, 3, Tr(audit.key, audit.text));
+    m_list->SetItemText(row, 3, TrInfo(audit.key, audit.text));
     m_list->SetItemText(row, 4, WxText(FieldText(project.time)));
 }
 

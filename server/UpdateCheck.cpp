@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 10;
-constexpr long kRequestTimeoutSeconds = 30;
+constexpr long kUpdateConnectTimeoutSeconds = 10;
+constexpr long kUpdateRequestTimeoutSeconds = 30;
 
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str().data()); }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+size_t AppendUpdateBody(char* data, size_t size, size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
 }
@@ -42,9 +42,9 @@ bool Get(const std::string& address, std::string& body, const std::atomic<bool>*
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, kRequestTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kUpdateConnectTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, kUpdateRequestTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendUpdateBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, StopRequested);

@@ -47,7 +47,7 @@ bool AxisCount(int32_t required, int32_t field, int32_t overlap, int64_t& count)
     return true;
 }
 
-wxString Trimmed(const wxString& text) {
+wxString TrimmedText(const wxString& text) {
     wxString t = text;
     t.Trim(true).Trim(false);
     return t;
@@ -56,7 +56,7 @@ wxString Trimmed(const wxString& text) {
 }  // namespace
 
 bool ParseIntegerInput(const wxString& text, int32_t& value) {
-    const std::string s(Trimmed(text).utf8_str());
+    const std::string s(TrimmedText(text).utf8_str());
     if (s.empty()) return false;
     size_t start = (s[0] == '+') ? 1 : 0;
     if (start == 1 && (s.size() < 2 || s[1] == '-')) return false;
@@ -68,7 +68,7 @@ bool ParseIntegerInput(const wxString& text, int32_t& value) {
 }
 
 bool ParseDecimalInput(const wxString& text, double& value) {
-    const std::string s(Trimmed(text).utf8_str());
+    const std::string s(TrimmedText(text).utf8_str());
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     size_t digits = 0;

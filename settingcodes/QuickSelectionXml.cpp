@@ -22,22 +22,22 @@ int32_t IntAttribute(const wxXmlNode* node, const wxString& name, int32_t absent
     return node->GetAttribute(name, &text) ? LeadingInt32(text) : absent;
 }
 
-double DoubleAttribute(const wxXmlNode* node, const wxString& name) {
+double QuickDoubleAttribute(const wxXmlNode* node, const wxString& name) {
     wxString text;
     return node->GetAttribute(name, &text) ? LeadingDouble(text) : 0.0;
 }
 
-bool IsElement(const wxXmlNode* node, const wxChar* name) {
+bool IsQuickElement(const wxXmlNode* node, const wxChar* name) {
     return node->GetType() == wxXML_ELEMENT_NODE && node->GetName() == name;
 }
 
 void ReadAngleTable(const wxXmlNode* table, std::vector<AngleRange>& out) {
     for (const wxXmlNode* n = table->GetChildren(); n; n = n->GetNext()) {
-        if (!IsElement(n, wxT("distance"))) continue;
+        if (!IsQuickElement(n, wxT("distance"))) continue;
         AngleRange r;
         r.min = IntAttribute(n, wxT("min"), 0);
         r.max = IntAttribute(n, wxT("max"), 0);
-        r.angle = DoubleAttribute(n, wxT("angle"));
+        r.angle = QuickDoubleAttribute(n, wxT("angle"));
         out.push_back(r);
     }
 }
@@ -46,10 +46,10 @@ std::unique_ptr<QuickDeviceInfo> ReadDevice(const wxXmlNode* node) {
     auto d = std::make_unique<QuickDeviceInfo>();
     d->width = IntAttribute(node, wxT("width"), 1280);
     d->height = IntAttribute(node, wxT("height"), 960);
-    d->focus = DoubleAttribute(node, wxT("focus"));
-    d->aperture = DoubleAttribute(node, wxT("aperture"));
-    d->distance = DoubleAttribute(node, wxT("distance"));
-    d->angeldistance = DoubleAttribute(node, wxT("angeldistance"));
+    d->focus = QuickDoubleAttribute(node, wxT("focus"));
+    d->aperture = QuickDoubleAttribute(node, wxT("aperture"));
+    d->distance = QuickDoubleAttribute(node, wxT("distance"));
+    d->angeldistance = QuickDoubleAttribute(node, wxT("angeldistance"));
     d->LiquidLens = node->GetAttribute(wxT("LiquidLens")) == wxT("1");
     d->min = IntAttribute(node, wxT("min"), 0);
     d->max = IntAttribute(node, wxT("max"), 0);
@@ -57,22 +57,22 @@ std::unique_ptr<QuickDeviceInfo> ReadDevice(const wxXmlNode* node) {
     d->name = node->GetAttribute(wxT("name"));
     d->image = node->GetAttribute(wxT("image"));
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
-        if (IsElement(child, wxT("barcode"))) {
+        if (IsQuickElement(child, wxT("barcode"))) {
             for (const wxXmlNode* n = child->GetChildren(); n; n = n->GetNext()) {
-                if (!IsElement(n, wxT("node"))) continue;
+                if (!IsQuickElement(n, wxT("node"))) continue;
                 QuickBarcodeFactor f;
                 f.type = n->GetAttribute(wxT("type"));
-                f.value = DoubleAttribute(n, wxT("value"));
-                f.coefficient = DoubleAttribute(n, wxT("coefficient"));
+                f.value = QuickDoubleAttribute(n, wxT("value"));
+                f.coefficient = QuickDoubleAttribute(n, wxT("coefficient"));
                 d->barcodeFactors.push_back(f);
             }
-        } else if (IsElement(child, wxT("angleH"))) {
+        } else if (IsQuickElement(child, wxT("angleH"))) {
             ReadAngleTable(child, d->angleH);
-        } else if (IsElement(child, wxT("angleV"))) {
+        } else if (IsQuickElement(child, wxT("angleV"))) {
             ReadAngleTable(child, d->angleV);
-        } else if (IsElement(child, wxT("angleViewH"))) {
+        } else if (IsQuickElement(child, wxT("angleViewH"))) {
             ReadAngleTable(child, d->angleViewH);
-        } else if (IsElement(child, wxT("angleViewV"))) {
+        } else if (IsQuickElement(child, wxT("angleViewV"))) {
             ReadAngleTable(child, d->angleViewV);
         }
     }
@@ -166,11 +166,11 @@ bool CQuickSelectionXml::Load() {
     const wxXmlNode* root = doc.GetRoot();
     if (!root || root->GetName() != wxT("tool") || !root->GetChildren()) return false;
     for (const wxXmlNode* node = root->GetChildren(); node; node = node->GetNext()) {
-        if (IsElement(node, wxT("device"))) {
+        if (IsQuickElement(node, wxT("device"))) {
             m_devices.push_back(ReadDevice(node));
-        } else if (IsElement(node, wxT("barcodetype"))) {
+        } else if (IsQuickElement(node, wxT("barcodetype"))) {
             for (const wxXmlNode* n = node->GetChildren(); n; n = n->GetNext()) {
-                if (!IsElement(n, wxT("node"))) continue;
+                if (!IsQuickElement(n, wxT("node"))) continue;
                 auto t = std::make_unique<QuickBarcodeType>();
                 t->type = n->GetAttribute(wxT("type"));
                 t->name = n->GetAttribute(wxT("name"));

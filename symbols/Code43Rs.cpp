@@ -22,25 +22,25 @@ const char* const BCCode43Rs::kPatterns[43] = {
 
 namespace {
 
-constexpr int kPrime = 43;
+constexpr int kPrime43 = 43;
 
 // Logarithms and powers of the primitive element 3 in GF(43).
-struct Field {
-    int exp[2 * kPrime];
-    int log[kPrime];
-    Field() {
+struct Gf43 {
+    int exp[2 * kPrime43];
+    int log[kPrime43];
+    Gf43() {
         int x = 1;
-        for (int i = 0; i < 2 * kPrime; ++i) {
+        for (int i = 0; i < 2 * kPrime43; ++i) {
             exp[i] = x;
-            if (i < kPrime - 1) log[x] = i;
-            x = x * 3 % kPrime;
+            if (i < kPrime43 - 1) log[x] = i;
+            x = x * 3 % kPrime43;
         }
         log[0] = 0;
     }
     int Mul(int a, int b) const { return a == 0 || b == 0 ? 0 : exp[log[a] + log[b]]; }
 };
 
-int Value(char c) {
+int Code43Value(char c) {
     const char* p = std::strchr(BCCode43Rs::kAlphabet, c);
     return c != 0 && p ? static_cast<int>(p - BCCode43Rs::kAlphabet) : 0;
 }
@@ -49,21 +49,21 @@ int Value(char c) {
 
 std::string BCCode43Rs::Prepare(const uint8_t* data, int length) {
     std::string text(1, '0');
-    for (int i = 0; i < length; ++i) text.push_back(kAlphabet[Value(static_cast<char>(data[i]))]);
+    for (int i = 0; i < length; ++i) text.push_back(kAlphabet[Code43Value(static_cast<char>(data[i]))]);
     while (text.size() % 3 != 0) text.push_back('0');
     int check = 0;
-    for (size_t i = 1; i < text.size(); ++i) check += i % 2 == 1 ? Value(text[i]) * static_cast<int>(i) : Value(text[i]);
-    text[0] = kAlphabet[check % kPrime];
+    for (size_t i = 1; i < text.size(); ++i) check += i % 2 == 1 ? Code43Value(text[i]) * static_cast<int>(i) : Code43Value(text[i]);
+    text[0] = kAlphabet[check % kPrime43];
 
     // The two check values are the remainder of c(x) x^2 divided by the
     // generator (x - 3)(x - 9) = x^2 + 31 x + 27 over GF(43), negated, so that
     // the whole symbol's polynomial is 0 at 3 and at 9.
-    static const Field field;
+    static const Gf43 field;
     const int g1 = 31, g0 = 27;
     int r1 = 0, r0 = 0;
     for (char c : text) {
-        const int feedback = (Value(c) + kPrime - r1) % kPrime;
-        r1 = (r0 + field.Mul(feedback, g1)) % kPrime;
+        const int feedback = (Code43Value(c) + kPrime43 - r1) % kPrime43;
+        r1 = (r0 + field.Mul(feedback, g1)) % kPrime43;
         r0 = field.Mul(feedback, g0);
     }
     text.push_back(kAlphabet[r1]);
@@ -92,7 +92,7 @@ int BCCode43Rs::Make(void* block) {
     }
     m_row.Space(static_cast<int>(10 * n));
     for (char c : drawn) {
-        m_row.Elements(kPatterns[Value(c)], static_cast<int>(n), static_cast<int>(w));
+        m_row.Elements(kPatterns[Code43Value(c)], static_cast<int>(n), static_cast<int>(w));
         m_row.Space(static_cast<int>(2 * n));
     }
     BCBitmapWriter writer;

@@ -18,10 +18,10 @@ constexpr int kEdifactUnlatch = 31;
 // The longest text each ECC 000-140 level takes before ECC 200 is used instead.
 constexpr int kEcc000Limits[5] = {511, 457, 402, 300, 144};
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsDmDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsUpper(int c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(int c) { return c >= 'a' && c <= 'z'; }
-bool IsX12(int c) { return c == 13 || c == '*' || c == '>' || c == ' ' || IsDigit(c) || IsUpper(c); }
+bool IsX12(int c) { return c == 13 || c == '*' || c == '>' || c == ' ' || IsDmDigit(c) || IsUpper(c); }
 
 float Min4(float a, float b, float c, float d) {
     float ab = a < b ? a : b, cd = c < d ? c : d;
@@ -234,7 +234,7 @@ int BCDataMatrix::LookAhead(int start, int current) {
     }
     for (int i = start; i < m_length; ++i) {
         int c = m_text[i];
-        if (IsDigit(c)) {
+        if (IsDmDigit(c)) {
             Add(ascii, 0.5f);
             Add(c40, 0.667f);
             Add(text, 0.667f);
@@ -313,7 +313,7 @@ int BCDataMatrix::LookAhead(int start, int current) {
 }
 
 int BCDataMatrix::EncodeDigitPairs(int p) {
-    while (p + 1 < m_length && IsDigit(m_text[p]) && IsDigit(m_text[p + 1])) {
+    while (p + 1 < m_length && IsDmDigit(m_text[p]) && IsDmDigit(m_text[p + 1])) {
         if (!Put(130 + 10 * (m_text[p] - '0') + (m_text[p + 1] - '0'))) return -2;
         p += 2;
     }
@@ -360,11 +360,11 @@ int BCDataMatrix::EncodeC40Text(int start, int end, bool textMode) {
             upperShiftQueued = true;
             c -= 128;
         }
-        bool single = c == ' ' || IsDigit(c) || (textMode ? IsLower(c) : IsUpper(c));
+        bool single = c == ' ' || IsDmDigit(c) || (textMode ? IsLower(c) : IsUpper(c));
         if (single) {
             if (last && count == 0 && !upperShiftQueued) break;
             if (last && count == 3 && upperShiftQueued) break;
-            int value = c == ' ' ? 3 : IsDigit(c) ? c - 44 : textMode ? c - 83 : c - 51;
+            int value = c == ' ' ? 3 : IsDmDigit(c) ? c - 44 : textMode ? c - 83 : c - 51;
             pending[count++] = value;
         } else {
             if (last && count == 2) {
@@ -434,7 +434,7 @@ int BCDataMatrix::EncodeX12(int start, int end) {
             count = 0;
             break;
         }
-        pending[count++] = c == 13 ? 0 : c == '*' ? 1 : c == '>' ? 2 : c == ' ' ? 3 : IsDigit(c) ? c - 44 : c - 51;
+        pending[count++] = c == 13 ? 0 : c == '*' ? 1 : c == '>' ? 2 : c == ' ' ? 3 : IsDmDigit(c) ? c - 44 : c - 51;
         if (count == 3) {
             int v = 1600 * pending[0] + 40 * pending[1] + pending[2] + 1;
             if (!Put(v / 256) || !Put(v % 256)) return -2;

@@ -16,7 +16,7 @@ const char* const kSets[3][10] = {
     {"0100111", "0110011", "0011011", "0100001", "0011101", "0111001", "0000101", "0010001", "0001001", "0010111"},
     {"1110010", "1100110", "1101100", "1000010", "1011100", "1001110", "1010000", "1000100", "1001000", "1110100"},
 };
-enum Set { A = 0, B = 1, C = 2 };
+enum EanSet { kSetA = 0, kSetB = 1, kSetC = 2 };
 
 // Number sets of the six left-half digits by the leading digit of EAN-13.
 const char* const kEan13Parity[10] = {"AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB",
@@ -70,7 +70,7 @@ const MemberInfo& Info(Member m) {
 }
 
 char Digit(uint8_t c) { return c >= '0' && c <= '9' ? static_cast<char>(c) : '0'; }
-int Value(char c) { return c - '0'; }
+int DigitOf(char c) { return c - '0'; }
 
 // `count` characters of `text` from `first`, right-aligned in `positions` with '0' before them.
 std::string RightAligned(const uint8_t* text, int first, int count, int positions) {
@@ -82,14 +82,14 @@ std::string RightAligned(const uint8_t* text, int first, int count, int position
 
 char CheckDigit(const std::string& data) {
     int sum = 0, weight = 3;
-    for (auto it = data.rbegin(); it != data.rend(); ++it, weight = 4 - weight) sum += weight * Value(*it);
+    for (auto it = data.rbegin(); it != data.rend(); ++it, weight = 4 - weight) sum += weight * DigitOf(*it);
     return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
 // The check digit of the UPC-A number that six UPC-E digits (number system 0) expand to.
 char UpcECheckDigit(const std::string& six) {
     int x[7];
-    for (int i = 0; i < 6; ++i) x[i + 1] = Value(six[static_cast<size_t>(i)]);
+    for (int i = 0; i < 6; ++i) x[i + 1] = DigitOf(six[static_cast<size_t>(i)]);
     int sum;
     if (x[6] <= 2) sum = 3 * (x[2] + x[3] + x[5]) + x[1] + x[4] + x[6];
     else if (x[6] == 3) sum = 3 * (x[2] + x[5]) + x[1] + x[3] + x[4];
@@ -230,7 +230,7 @@ int BCRetailSymbol::Encode(float m, bool measured) {
     const int p = m_moduleWidth;
     Runs runs;
     auto digit = [&](int set, char c) {
-        const int d = Value(c);
+        const int d = DigitOf(c);
         if (!measured) {
             runs.Modules(kSets[set][d], p);
             return;
@@ -254,34 +254,34 @@ int BCRetailSymbol::Encode(float m, bool measured) {
     const std::string& t = m_digits;
     switch (m_member) {
         case Member::Ean13: {
-            const char* parity = kEan13Parity[Value(t[0])];
-            for (int i = 1; i <= 6; ++i) digit(parity[i - 1] == 'A' ? A : B, t[static_cast<size_t>(i)]);
+            const char* parity = kEan13Parity[DigitOf(t[0])];
+            for (int i = 1; i <= 6; ++i) digit(parity[i - 1] == 'A' ? kSetA : kSetB, t[static_cast<size_t>(i)]);
             mark(1, runs.X() + p);
             runs.Modules("01010", p);
-            for (int i = 7; i <= 12; ++i) digit(C, t[static_cast<size_t>(i)]);
+            for (int i = 7; i <= 12; ++i) digit(kSetC, t[static_cast<size_t>(i)]);
             break;
         }
         case Member::Ean8:
-            for (int i = 0; i < 4; ++i) digit(A, t[static_cast<size_t>(i)]);
+            for (int i = 0; i < 4; ++i) digit(kSetA, t[static_cast<size_t>(i)]);
             mark(1, runs.X() + p);
             runs.Modules("01010", p);
-            for (int i = 4; i < 8; ++i) digit(C, t[static_cast<size_t>(i)]);
+            for (int i = 4; i < 8; ++i) digit(kSetC, t[static_cast<size_t>(i)]);
             break;
         case Member::UpcA:
             for (int i = 0; i < 6; ++i) {
                 if (i == 1) mark(1, runs.X());
-                digit(A, t[static_cast<size_t>(i)]);
+                digit(kSetA, t[static_cast<size_t>(i)]);
             }
             mark(2, runs.X());
             runs.Modules("01010", p);
             for (int i = 6; i < 12; ++i) {
                 if (i == 11) mark(3, runs.X());
-                digit(C, t[static_cast<size_t>(i)]);
+                digit(kSetC, t[static_cast<size_t>(i)]);
             }
             break;
         case Member::UpcE: {
-            const char* parity = kUpcEParity[Value(t[7])];
-            for (int i = 1; i <= 6; ++i) digit(parity[i - 1] == 'A' ? A : B, t[static_cast<size_t>(i)]);
+            const char* parity = kUpcEParity[DigitOf(t[7])];
+            for (int i = 1; i <= 6; ++i) digit(parity[i - 1] == 'A' ? kSetA : kSetB, t[static_cast<size_t>(i)]);
             mark(1, runs.X() + p);
             runs.Modules("010101", p);
             break;
@@ -302,17 +302,17 @@ void BCRetailSymbol::EncodeAddOn() {
     const int p = m_moduleWidth;
     const char* parity;
     if (a == 2) {
-        parity = kAddOn2Parity[(10 * Value(m_addOn[0]) + Value(m_addOn[1])) % 4];
+        parity = kAddOn2Parity[(10 * DigitOf(m_addOn[0]) + DigitOf(m_addOn[1])) % 4];
     } else {
         int odd = 0, even = 0;
-        for (int i = 0; i < 5; ++i) (i % 2 == 0 ? odd : even) += Value(m_addOn[static_cast<size_t>(i)]);
+        for (int i = 0; i < 5; ++i) (i % 2 == 0 ? odd : even) += DigitOf(m_addOn[static_cast<size_t>(i)]);
         parity = kAddOn5Parity[(3 * odd + 9 * even) % 10];
     }
     Runs runs;
     runs.Modules("1011", p);
     for (int i = 0; i < a; ++i) {
         if (i > 0) runs.Modules("01", p);
-        runs.Modules(kSets[parity[i] == 'A' ? A : B][Value(m_addOn[static_cast<size_t>(i)])], p);
+        runs.Modules(kSets[parity[i] == 'A' ? kSetA : kSetB][DigitOf(m_addOn[static_cast<size_t>(i)])], p);
     }
     runs.Add(5 * p, false);
     m_addOnRow.Reset(runs.X());

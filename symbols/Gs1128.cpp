@@ -10,17 +10,17 @@
 namespace {
 
 enum : int {
-    kShift = 98,
-    kCodeC = 99,
-    kCodeB = 100,
-    kCodeA = 101,
-    kFnc1 = 102,
-    kStartA = 103,
-    kStartB = 104,
-    kStartC = 105,
-    kStop = 106,
+    kGsShift = 98,
+    kGsCodeC = 99,
+    kGsCodeB = 100,
+    kGsCodeA = 101,
+    kGsFnc1 = 102,
+    kGsStartA = 103,
+    kGsStartB = 104,
+    kGsStartC = 105,
+    kGsStop = 106,
 };
-enum Set { Auto = 0, A = 1, B = 2, C = 3 };
+enum Gs1Set { kGsAuto = 0, kGsA = 1, kGsB = 2, kGsC = 3 };
 
 bool InA(uint8_t c) { return c <= 95; }
 bool InB(uint8_t c) { return c >= 32 && c <= 127; }
@@ -28,7 +28,7 @@ bool NeedsA(uint8_t c) { return c < 32; }
 bool NeedsB(uint8_t c) { return c >= 96 && c <= 127; }
 int ValueA(uint8_t c) { return c < 32 ? c + 64 : c - 32; }
 int ValueB(uint8_t c) { return c - 32; }
-bool IsDigit(uint8_t c) { return DigitValue(c) >= 0; }
+bool IsGs1Digit(uint8_t c) { return DigitValue(c) >= 0; }
 
 class Chooser {
 public:
@@ -36,44 +36,44 @@ public:
 
     void Run() {
         int set;
-        if (m_n >= 2 && IsDigit(m_d[0]) && IsDigit(m_d[1])) set = C;
-        else set = NeedsA(m_d[0]) ? A : B;
-        m_v.push_back(set == C ? kStartC : set == A ? kStartA : kStartB);
-        m_v.push_back(kFnc1);
-        int from = Auto;  // the set that set C was entered from; Auto at the start
+        if (m_n >= 2 && IsGs1Digit(m_d[0]) && IsGs1Digit(m_d[1])) set = kGsC;
+        else set = NeedsA(m_d[0]) ? kGsA : kGsB;
+        m_v.push_back(set == kGsC ? kGsStartC : set == kGsA ? kGsStartA : kGsStartB);
+        m_v.push_back(kGsFnc1);
+        int from = kGsAuto;  // the set that set C was entered from; Auto at the start
         while (m_p < m_n) {
-            if (set == C) {
+            if (set == kGsC) {
                 size_t run = 0;
-                while (m_p + run < m_n && IsDigit(m_d[m_p + run])) ++run;
+                while (m_p + run < m_n && IsGs1Digit(m_d[m_p + run])) ++run;
                 if (run % 2 == 1) {
-                    if (from == Auto) {
+                    if (from == kGsAuto) {
                         --run;  // the last digit is left for the next set
                     } else {
                         // The odd digit goes in the set just left, ahead of CODE C.
-                        m_v.back() = from == A ? ValueA(m_d[m_p]) : ValueB(m_d[m_p]);
-                        m_v.push_back(kCodeC);
+                        m_v.back() = from == kGsA ? ValueA(m_d[m_p]) : ValueB(m_d[m_p]);
+                        m_v.push_back(kGsCodeC);
                         ++m_p;
                         --run;
                     }
                 }
                 for (; run >= 2; run -= 2, m_p += 2) m_v.push_back(10 * (m_d[m_p] - '0') + (m_d[m_p + 1] - '0'));
                 if (m_p >= m_n) break;
-                set = NeedsA(m_d[m_p]) ? A : B;
-                m_v.push_back(set == A ? kCodeA : kCodeB);
+                set = NeedsA(m_d[m_p]) ? kGsA : kGsB;
+                m_v.push_back(set == kGsA ? kGsCodeA : kGsCodeB);
             } else {
-                const bool inA = set == A;
+                const bool inA = set == kGsA;
                 while (m_p < m_n && (inA ? InA(m_d[m_p]) : InB(m_d[m_p])) && !FourDigits(m_p))
                     m_v.push_back(inA ? ValueA(m_d[m_p]) : ValueB(m_d[m_p])), ++m_p;
                 if (m_p >= m_n) break;
                 if (FourDigits(m_p)) {
-                    m_v.push_back(kCodeC);
+                    m_v.push_back(kGsCodeC);
                     from = set;
-                    set = C;
+                    set = kGsC;
                 } else if (inA ? TwoNeed(m_p, NeedsB) : TwoNeed(m_p, NeedsA)) {
-                    m_v.push_back(inA ? kCodeB : kCodeA);
-                    set = inA ? B : A;
+                    m_v.push_back(inA ? kGsCodeB : kGsCodeA);
+                    set = inA ? kGsB : kGsA;
                 } else {
-                    m_v.push_back(kShift);
+                    m_v.push_back(kGsShift);
                     m_v.push_back(inA ? ValueB(m_d[m_p]) : ValueA(m_d[m_p]));
                     ++m_p;
                 }
@@ -83,7 +83,7 @@ public:
 
 private:
     bool FourDigits(size_t i) const {
-        return i + 3 < m_n && IsDigit(m_d[i]) && IsDigit(m_d[i + 1]) && IsDigit(m_d[i + 2]) && IsDigit(m_d[i + 3]);
+        return i + 3 < m_n && IsGs1Digit(m_d[i]) && IsGs1Digit(m_d[i + 1]) && IsGs1Digit(m_d[i + 2]) && IsGs1Digit(m_d[i + 3]);
     }
     bool TwoNeed(size_t i, bool (*need)(uint8_t)) const {
         return i < m_n && need(m_d[i]) && (i + 1 >= m_n || need(m_d[i + 1]));
@@ -100,34 +100,34 @@ private:
 void BCGs1128::Clean(std::vector<uint8_t>& data, int codeSet) {
     for (auto& c : data)
         if (c > 127) c = '0';
-    if (codeSet == Auto) return;
+    if (codeSet == kGsAuto) return;
     std::vector<uint8_t> kept;
     kept.reserve(data.size() + 1);
     for (uint8_t c : data)
-        if (codeSet == A ? InA(c) : codeSet == B ? InB(c) : IsDigit(c)) kept.push_back(c);
-    if (codeSet == C && kept.size() % 2 == 1) kept.insert(kept.begin(), '0');
-    if (kept.empty()) kept.assign(codeSet == C ? 2 : 1, '0');
+        if (codeSet == kGsA ? InA(c) : codeSet == kGsB ? InB(c) : IsGs1Digit(c)) kept.push_back(c);
+    if (codeSet == kGsC && kept.size() % 2 == 1) kept.insert(kept.begin(), '0');
+    if (kept.empty()) kept.assign(codeSet == kGsC ? 2 : 1, '0');
     data.swap(kept);
 }
 
 std::vector<int> BCGs1128::Values(const std::vector<uint8_t>& d, int codeSet) {
     std::vector<int> v;
     v.reserve(2 * d.size() + 5);
-    if (codeSet == Auto) {
+    if (codeSet == kGsAuto) {
         Chooser(d, v).Run();
     } else {
-        v.push_back(codeSet == A ? kStartA : codeSet == B ? kStartB : kStartC);
-        v.push_back(kFnc1);
-        if (codeSet == C) {
+        v.push_back(codeSet == kGsA ? kGsStartA : codeSet == kGsB ? kGsStartB : kGsStartC);
+        v.push_back(kGsFnc1);
+        if (codeSet == kGsC) {
             for (size_t i = 0; i + 1 < d.size(); i += 2) v.push_back(10 * (d[i] - '0') + (d[i + 1] - '0'));
         } else {
-            for (uint8_t c : d) v.push_back(codeSet == A ? ValueA(c) : ValueB(c));
+            for (uint8_t c : d) v.push_back(codeSet == kGsA ? ValueA(c) : ValueB(c));
         }
     }
     long sum = v[0];
     for (size_t k = 1; k < v.size(); ++k) sum += static_cast<long>(k) * v[k];
     v.push_back(static_cast<int>(sum % 103));
-    v.push_back(kStop);
+    v.push_back(kGsStop);
     return v;
 }
 

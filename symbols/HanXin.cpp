@@ -25,7 +25,7 @@ int Text2Value(uint8_t c) {
     return -1;
 }
 
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsHxDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool InRange(uint8_t c, int low, int high) { return c >= low && c <= high; }
 
 // The blocks of version 74, level 4 whose data codewords equal its capacity.
@@ -180,13 +180,13 @@ int BCHanXin::SplitSegments() {
         return i + 1 < length && InRange(d[i], 0x81, 0xFE) && (InRange(d[i + 1], 0x40, 0x7E) || InRange(d[i + 1], 0x80, 0xFE));
     };
     auto fourByte = [&](int i) {
-        return i + 3 < length && InRange(d[i], 0x81, 0xFE) && IsDigit(d[i + 1]) && InRange(d[i + 2], 0x81, 0xFE) &&
-               IsDigit(d[i + 3]);
+        return i + 3 < length && InRange(d[i], 0x81, 0xFE) && IsHxDigit(d[i + 1]) && InRange(d[i + 2], 0x81, 0xFE) &&
+               IsHxDigit(d[i + 3]);
     };
     auto eci = [&](int i) {
         if (i + 6 >= length || d[i] != '\\') return false;
         for (int k = 1; k <= 6; ++k)
-            if (!IsDigit(d[i + k])) return false;
+            if (!IsHxDigit(d[i + k])) return false;
         return true;
     };
     auto isText = [&](int i) { return Text1Value(d[i]) >= 0 || Text2Value(d[i]) >= 0; };
@@ -216,7 +216,7 @@ int BCHanXin::SplitSegments() {
         bool matched = false;
         // Digits: appended to a text segment before them, else a numeric segment.
         int n = 0;
-        while (i + n < length && IsDigit(d[i + n])) ++n;
+        while (i + n < length && IsHxDigit(d[i + n])) ++n;
         if (n > 0) {
             if (m_previous == kText) {
                 if (!Estimate(12L * n + 4)) break;
@@ -334,16 +334,23 @@ int BCHanXin::EncodeCodewords() {
     int result = SplitSegments();
     if (result != 0) return result;
     while (m_stream.size() % 8) m_stream.push_back(0);
+    // Bits to bytes and back through pointers: these loops run for every bit of
+    // the largest symbols.
     m_data.assign(m_stream.size() / 8, 0);
-    for (size_t k = 0; k < m_stream.size(); ++k) m_data[k / 8] = static_cast<uint8_t>(m_data[k / 8] << 1 | m_stream[k]);
+    const uint8_t* stream = m_stream.data();
+    for (uint8_t& byte : m_data) {
+        for (int b = 0; b < 8; ++b) byte = static_cast<uint8_t>(byte << 1 | stream[b]);
+        stream += 8;
+    }
     m_level = m_param.ecLevel == 0 ? 1 : m_param.ecLevel - 1;
     result = ChooseVersion(static_cast<int>(m_data.size()));
     if (result != 0) return result;
     ReedSolomon();
     Interleave();
-    m_codewordBits.assign(m_interleaved.size() * 8, 0);
-    for (size_t k = 0; k < m_codewordBits.size(); ++k)
-        m_codewordBits[k] = static_cast<uint8_t>((m_interleaved[k / 8] >> (7 - k % 8)) & 1);
+    m_codewordBits.resize(m_interleaved.size() * 8);
+    uint8_t* bit = m_codewordBits.data();
+    for (uint8_t byte : m_interleaved)
+        for (int b = 7; b >= 0; --b) *bit++ = static_cast<uint8_t>((byte >> b) & 1);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "symbols/Symbol.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct BCHanXinParam {
@@ -65,9 +66,9 @@ public:
     // The penalty of each mask pattern when the mask was chosen, else empty.
     const std::vector<int>& MaskScores() const { return m_scores; }
     const std::vector<int>& FinderScores() const { return m_finderScores; }
-    int FreeModules() const { return static_cast<int>(m_free.size()); }
+    int FreeModules() const { return static_cast<int>(FreePositions().size()); }
     // Positions (row * size + column) of the free modules, row by row.
-    const std::vector<int>& FreePositions() const { return m_free; }
+    const std::vector<int>& FreePositions() const;
     // 1 dark, 0 light, top row first.
     const std::vector<uint8_t>& Modules() const { return m_matrix; }
     std::vector<int> FunctionInfoBits(int mask) const;
@@ -134,7 +135,9 @@ private:
     void PlaceFinders();
     void DrawAlignment();
     void PlaceFunctionInfo(int mask);
-    void PlaceData(const std::vector<uint8_t>& bits);
+    // The codeword bits into the free modules under mask `pattern` (all of
+    // them inverted with `invert`); the modules after the last bit take 0.
+    void PlaceData(int pattern, bool invert);
     int Score(int* finderLike) const;
     int WriteBmp();
 
@@ -149,8 +152,16 @@ private:
     std::vector<uint8_t> m_blocks;
     std::vector<uint8_t> m_interleaved;
     std::vector<uint8_t> m_codewordBits;
-    std::vector<uint8_t> m_reserved;  // function modules
-    std::vector<int> m_free;          // free module positions, row by row
+    std::vector<uint8_t> m_reserved;  // function modules, while a layout is drawn
+    // What a symbol of one version has before its data: the same for every
+    // symbol of that version, so it is drawn once and shared.
+    struct FunctionLayout {
+        std::vector<uint8_t> matrix;  // the function modules, the others unset
+        std::vector<int> free;        // free module positions, row by row
+        std::vector<uint8_t> flips;   // per free module, bit p: pattern p inverts it
+    };
+    static std::shared_ptr<const FunctionLayout> LayoutOf(int version, bool edgeLines);
+    std::shared_ptr<const FunctionLayout> m_layout;  // of the last symbol drawn
     std::vector<int> m_scores;
     std::vector<int> m_finderScores;
 };

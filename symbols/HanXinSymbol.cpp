@@ -4,8 +4,11 @@
 #include "symbols/GaloisField.h"
 #include "symbols/HanXin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -94,16 +97,50 @@ struct MaskTable {
 static const MaskTable& Masks();
 
 int BCHanXin::CountFreeModules(int version) {
+    return static_cast<int>(LayoutOf(version, kImageVariant.edgeLines)->free.size());
+}
+
+const std::vector<int>& BCHanXin::FreePositions() const {
+    static const std::vector<int> none;
+    return m_layout ? m_layout->free : none;
+}
+
+std::shared_ptr<const BCHanXin::FunctionLayout> BCHanXin::LayoutOf(int version, bool edgeLines) {
+    // Symbols use few versions; the bound only keeps the table small when many are made.
+    constexpr size_t kKept = 16;
+    static std::mutex lock;
+    static std::map<int, std::shared_ptr<const FunctionLayout>> layouts;
+    const int key = version * 2 + (edgeLines ? 1 : 0);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto found = layouts.find(key);
+        if (found != layouts.end()) return found->second;
+    }
     BCHanXin probe;
+    probe.m_variant.edgeLines = edgeLines;
     probe.m_version = version;
     probe.m_size = 21 + 2 * version;
-    probe.m_matrix.assign(static_cast<size_t>(probe.m_size) * probe.m_size, kUnset);
-    probe.m_reserved.assign(probe.m_matrix.size(), 0);
+    const size_t modules = static_cast<size_t>(probe.m_size) * probe.m_size;
+    probe.m_matrix.assign(modules, kUnset);
+    probe.m_reserved.assign(modules, 0);
     probe.PlaceFinders();
     probe.DrawAlignment();
-    int free = 0;
-    for (uint8_t r : probe.m_reserved) free += r == 0;
-    return free;
+    auto layout = std::make_shared<FunctionLayout>();
+    const MaskTable& table = Masks();
+    layout->free.reserve(modules);
+    layout->flips.reserve(modules);
+    for (int row = 0; row < probe.m_size; ++row) {
+        for (int column = 0; column < probe.m_size; ++column) {
+            const size_t at = static_cast<size_t>(row) * probe.m_size + column;
+            if (probe.m_reserved[at]) continue;
+            layout->free.push_back(static_cast<int>(at));
+            layout->flips.push_back(table.patterns[static_cast<size_t>(row) * kLargest + column]);
+        }
+    }
+    layout->matrix = std::move(probe.m_matrix);
+    std::lock_guard<std::mutex> guard(lock);
+    if (layouts.size() >= kKept) layouts.clear();
+    return layouts.emplace(key, std::move(layout)).first->second;
 }
 
 void BCHanXin::PlaceFinders() {
@@ -237,9 +274,19 @@ void BCHanXin::PlaceFunctionInfo(int mask) {
     }
 }
 
-void BCHanXin::PlaceData(const std::vector<uint8_t>& bits) {
-    const size_t n = bits.size();
-    for (size_t t = 0; t < m_free.size(); ++t) m_matrix[static_cast<size_t>(m_free[t])] = t < n ? bits[t] : 0;
+void BCHanXin::PlaceData(int pattern, bool invert) {
+    // Pointers rather than indexing: this runs for every module of every mask.
+    const FunctionLayout& layout = *m_layout;
+    const size_t count = layout.free.size();
+    const size_t n = std::min(m_codewordBits.size(), count);
+    const int* free = layout.free.data();
+    const uint8_t* flips = layout.flips.data();
+    const uint8_t* bits = m_codewordBits.data();
+    uint8_t* matrix = m_matrix.data();
+    const uint8_t one = invert ? 1 : 0;
+    for (size_t t = 0; t < n; ++t)
+        matrix[free[t]] = static_cast<uint8_t>((bits[t] ^ one) ^ ((flips[t] >> pattern) & 1));
+    for (size_t t = n; t < count; ++t) matrix[free[t]] = 0;
 }
 
 static const MaskTable& Masks() {
@@ -336,40 +383,15 @@ int BCHanXin::BuildMatrix() {
 
 void BCHanXin::DrawMatrix() {
     m_size = 21 + 2 * m_version;
-    const size_t modules = static_cast<size_t>(m_size) * m_size;
-    m_matrix.assign(modules, kUnset);
-    m_reserved.assign(modules, 0);
-    PlaceFinders();
-    DrawAlignment();
-    // The free modules, and where each pattern inverts the bit of one: bit p
-    // of its byte for pattern p.
-    const MaskTable& table = Masks();
-    m_free.clear();
-    std::vector<uint8_t> flips;
-    flips.reserve(modules);
-    for (int row = 0; row < m_size; ++row) {
-        for (int column = 0; column < m_size; ++column) {
-            const size_t at = static_cast<size_t>(row) * m_size + column;
-            if (m_reserved[at]) continue;
-            m_free.push_back(static_cast<int>(at));
-            flips.push_back(table.patterns[static_cast<size_t>(row) * kLargest + column]);
-        }
-    }
-    const std::vector<uint8_t>& bits = m_codewordBits;
-    std::vector<uint8_t> work(bits.size());
-    auto masked = [&](int pattern, bool invert) {
-        const uint8_t one = invert ? 1 : 0;
-        for (size_t t = 0; t < bits.size(); ++t)
-            work[t] = static_cast<uint8_t>((bits[t] ^ one) ^ ((flips[t] >> pattern) & 1));
-    };
+    m_layout = LayoutOf(m_version, m_variant.edgeLines);
+    m_matrix = m_layout->matrix;
     if (m_param.maskPattern != 0) {
         m_mask = m_param.maskPattern - 1;
     } else {
         int best = std::numeric_limits<int>::max();
         for (int p = 0; p < 4; ++p) {
             PlaceFunctionInfo(p);
-            masked(p, false);
-            PlaceData(work);
+            PlaceData(p, false);
             int finder = 0;
             const int score = Score(&finder);
             m_scores.push_back(score);
@@ -380,9 +402,8 @@ void BCHanXin::DrawMatrix() {
             }
         }
     }
-    masked(m_mask, true);
     PlaceFunctionInfo(m_mask);
-    PlaceData(work);
+    PlaceData(m_mask, true);
     for (uint8_t& v : m_matrix) v = v == kDark ? 1 : 0;
 }
 

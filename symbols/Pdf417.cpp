@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kPrime = 929;
+constexpr int kPdfPrime = 929;
 constexpr int kTextLatch = 900;
 constexpr int kByteLatch = 901;
 constexpr int kNumericLatch = 902;
@@ -22,7 +22,7 @@ constexpr int kMaxRows = 90;
 constexpr int kMaxColumns = 30;
 constexpr int kSizeModeMaxColumns = 29;
 
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsPdfDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 int LevelOf(int ecCount) {
     int level = 0;
@@ -43,12 +43,12 @@ struct Generators {
         poly[0] = 1;
         int root = 1, at = 0;
         for (int i = 1; i <= 512; ++i) {
-            root = root * 3 % kPrime;
+            root = root * 3 % kPdfPrime;
             // Multiply by (x - root): poly has degree i - 1 here.
             for (int j = i; j >= 1; --j)
                 poly[static_cast<size_t>(j)] =
-                    (poly[static_cast<size_t>(j - 1)] + kPrime - root * poly[static_cast<size_t>(j)] % kPrime) % kPrime;
-            poly[0] = (kPrime - root * poly[0] % kPrime) % kPrime;
+                    (poly[static_cast<size_t>(j - 1)] + kPdfPrime - root * poly[static_cast<size_t>(j)] % kPdfPrime) % kPdfPrime;
+            poly[0] = (kPdfPrime - root * poly[0] % kPdfPrime) % kPdfPrime;
             if ((i & (i - 1)) == 0 && i >= 2) {
                 offset[static_cast<size_t>(LevelOf(i))] = at;
                 for (int j = 0; j < i; ++j) coefficients[static_cast<size_t>(at + j)] = poly[static_cast<size_t>(j)];
@@ -214,7 +214,7 @@ int BCPdf417::Compact(const uint8_t* data, int length, int* codewords, int room)
     bool afterNumeric = false;
     while (i < length) {
         int digits = 0;
-        while (i + digits < length && IsDigit(data[i + digits])) ++digits;
+        while (i + digits < length && IsPdfDigit(data[i + digits])) ++digits;
         if (digits >= 13) {
             pos = NumericCompaction(data, i, i + digits, pos, codewords, room);
             if (pos < 0) return kOverflow;
@@ -226,7 +226,7 @@ int BCPdf417::Compact(const uint8_t* data, int length, int* codewords, int room)
         int j = i, digitRun = 0;
         bool digitsAhead = false;
         while (j < length && isText(j)) {
-            digitRun = IsDigit(data[j]) ? digitRun + 1 : 0;
+            digitRun = IsPdfDigit(data[j]) ? digitRun + 1 : 0;
             if (digitRun == 13) {
                 digitsAhead = true;
                 break;
@@ -282,12 +282,12 @@ void BCPdf417::ErrorCorrection(const int* codewords, int count, int ecCount, int
     // coefficient in out[0]; the check codewords are its negation.
     std::fill(out, out + ecCount, 0);
     for (int i = 0; i < count; ++i) {
-        int feedback = (codewords[i] + out[0]) % kPrime;
+        int feedback = (codewords[i] + out[0]) % kPdfPrime;
         for (int j = 0; j < ecCount - 1; ++j)
-            out[j] = (out[j + 1] + kPrime - feedback * g[ecCount - 1 - j] % kPrime) % kPrime;
-        out[ecCount - 1] = (kPrime - feedback * g[0] % kPrime) % kPrime;
+            out[j] = (out[j + 1] + kPdfPrime - feedback * g[ecCount - 1 - j] % kPdfPrime) % kPdfPrime;
+        out[ecCount - 1] = (kPdfPrime - feedback * g[0] % kPdfPrime) % kPdfPrime;
     }
-    for (int j = 0; j < ecCount; ++j) out[j] = (kPrime - out[j]) % kPrime;
+    for (int j = 0; j < ecCount; ++j) out[j] = (kPdfPrime - out[j]) % kPdfPrime;
 }
 
 int BCPdf417::ChooseLevel() {

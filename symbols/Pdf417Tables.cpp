@@ -293,7 +293,7 @@ constexpr const char* kWidthText[3] = {
     "16321121 15412121 24511112 24511211 15421112 14512112 15421211 14512211 33611111",
 };
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsPdfTableDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Turns one cluster's width groups into 17-module patterns; the shape of the text
 // (929 groups of eight widths) is checked when the library is compiled.
@@ -309,7 +309,7 @@ constexpr std::array<uint32_t, kCodewords> ParseCluster(const char* text) {
         uint32_t bits = 0;
         bool bar = true;
         for (int e = 0; e < 8; ++e, ++p) {
-            if (!IsDigit(*p)) throw "width group of fewer than eight digits";
+            if (!IsPdfTableDigit(*p)) throw "width group of fewer than eight digits";
             int w = *p - '0';
             bits = (bits << w) | (bar ? (1u << w) - 1 : 0u);
             bar = !bar;
@@ -322,7 +322,7 @@ constexpr std::array<uint32_t, kCodewords> ParseCluster(const char* text) {
     return out;
 }
 
-constexpr std::array<std::array<uint32_t, kCodewords>, 3> kPatterns = {
+constexpr std::array<std::array<uint32_t, kCodewords>, 3> kPdfPatterns = {
     ParseCluster(kWidthText[0]), ParseCluster(kWidthText[1]), ParseCluster(kWidthText[2])};
 
 // Every pattern has four bars and four spaces of 1 to 6 modules over 17 modules,
@@ -385,7 +385,7 @@ constexpr std::array<TextValue, 256> kTextValues = BuildTextValues();
 
 const char* const kClusterWidths[3] = {kWidthText[0], kWidthText[1], kWidthText[2]};
 
-const std::array<std::array<uint32_t, kCodewords>, 3>& Patterns() { return kPatterns; }
+const std::array<std::array<uint32_t, kCodewords>, 3>& Patterns() { return kPdfPatterns; }
 
 const std::array<TextValue, 256>& TextValues() { return kTextValues; }
 

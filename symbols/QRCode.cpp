@@ -35,7 +35,7 @@ uint8_t Multiply(uint8_t a, uint8_t b) {
     return kGf.exp[static_cast<size_t>(kGf.log[a]) + kGf.log[b]];
 }
 
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsQrDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 // Alphanumeric characters other than the digits, which are a class of their own.
 bool IsAlphanumeric(uint8_t c) { return qrtables::AlphanumericValue(c) >= 10; }
 bool IsByte(uint8_t c) { return qrtables::AlphanumericValue(c) < 0; }
@@ -257,7 +257,7 @@ BCQRMode BCQRCode::ByteSegment(int versionClass) {
     BCQRMode next = BCQRMode::End;
     int i = m_consumed;
     for (; i < length; ++i) {
-        if (numericOn && RunOf(data, length, i, n, IsDigit)) {
+        if (numericOn && RunOf(data, length, i, n, IsQrDigit)) {
             next = BCQRMode::Numeric;
             break;
         }
@@ -282,7 +282,7 @@ BCQRMode BCQRCode::AlphanumericSegment(int versionClass) {
             next = BCQRMode::Byte;
             break;
         }
-        if (numericOn && RunOf(data, length, i, m, IsDigit)) {
+        if (numericOn && RunOf(data, length, i, m, IsQrDigit)) {
             next = BCQRMode::Numeric;
             break;
         }
@@ -295,7 +295,7 @@ BCQRMode BCQRCode::NumericSegment(int versionClass) {
     const uint8_t* data = m_base->data;
     const int length = m_base->length;
     int i = m_consumed;
-    while (i < length && IsDigit(data[i])) ++i;
+    while (i < length && IsQrDigit(data[i])) ++i;
     BCQRMode next = i >= length ? BCQRMode::End : IsByte(data[i]) ? BCQRMode::Byte : BCQRMode::Alphanumeric;
     WriteSegment(BCQRMode::Numeric, i - m_consumed, versionClass);
     return next;

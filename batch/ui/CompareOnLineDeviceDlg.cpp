@@ -16,7 +16,7 @@
 
 namespace {
 
-wxString Text(const wchar_t* key, const wchar_t* defaultText) { return TranslateText(key, wxString(defaultText)); }
+wxString CompareText(const wchar_t* key, const wchar_t* defaultText) { return TranslateText(key, wxString(defaultText)); }
 
 int32_t CompareTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
     CCompareOnLineDeviceMnt::Instance().ReadAll(*reinterpret_cast<CBatchJobQueue*>(argument));
@@ -29,13 +29,13 @@ int32_t NothingTask(intptr_t, WaitCancelFlag*, WaitProgress*) { return 1; }
 
 CCompareOnLineDeviceDlg::CCompareOnLineDeviceDlg(wxWindow* parent, CBatchJobQueue* queue)
     : CBatBaseDlg(parent, nullptr), m_queue(queue) {
-    m_matched = new wxCheckBox(this, kIdShowMatched, Text(L"ID_CMP_SHOWMATCHED", L"显示匹配设置"));
-    m_unmatched = new wxCheckBox(this, kIdShowUnmatched, Text(L"ID_CMP_SHOWUNMATCHED", L"显示不匹配设置"));
-    m_selectAll = new wxCheckBox(this, kIdSelectAll, Text(L"ID_CMP_ALLSELECT", L"全选"));
+    m_matched = new wxCheckBox(this, kIdShowMatched, CompareText(L"ID_CMP_SHOWMATCHED", L"显示匹配设置"));
+    m_unmatched = new wxCheckBox(this, kIdShowUnmatched, CompareText(L"ID_CMP_SHOWUNMATCHED", L"显示不匹配设置"));
+    m_selectAll = new wxCheckBox(this, kIdSelectAll, CompareText(L"ID_CMP_ALLSELECT", L"全选"));
     m_matched->SetValue(true);
     m_unmatched->SetValue(true);
     m_selectAll->Hide();
-    m_start = new COKButton(this, kIdCompareStart, Text(L"IDD_DLG_BAT_START", L"开始"));
+    m_start = new COKButton(this, kIdCompareStart, CompareText(L"IDD_DLG_BAT_START", L"开始"));
     m_tree = new wxTreeListCtrl(this, kIdDeviceTree, wxDefaultPosition, wxDefaultSize,
                                 wxTL_SINGLE | wxTL_CHECKBOX);
     m_tree->AppendColumn(wxString(), 400);
@@ -69,14 +69,14 @@ void CCompareOnLineDeviceDlg::RefreshDeviceTree() {
     m_tree->DeleteAllItems();
     m_treeRecords.clear();
     const wxTreeListItem root = m_tree->AppendItem(
-        m_tree->GetRootItem(), wxString::Format(wxT("%s(%d)"), Text(L"ID_ALL_ONLINE_INFO", L"所有在线设备"),
+        m_tree->GetRootItem(), wxString::Format(wxT("%s(%d)"), CompareText(L"ID_ALL_ONLINE_INFO", L"所有在线设备"),
                                                 static_cast<int>(list.size())));
     for (const DeviceRecordPtr& record : list) {
         if (!record || !record->catalogueModel) continue;
         auto copy = std::make_unique<DeviceRecord>();
         copy->CopyFrom(*record);
         m_tree->AppendItem(root, wxString::Format(wxT("%s(%s:%s)"), record->catalogueModel->m_name,
-                                                      Text(L"Serial Number", L"序列号"), record->serialNumber));
+                                                      CompareText(L"Serial Number", L"序列号"), record->serialNumber));
         m_treeRecords.push_back(std::move(copy));
     }
     m_tree->Expand(root);
@@ -111,7 +111,7 @@ std::vector<const DeviceRecord*> CCompareOnLineDeviceDlg::CheckedDevices() const
 void CCompareOnLineDeviceDlg::OnStart() {
     const std::vector<const DeviceRecord*> chosen = CheckedDevices();
     if (chosen.empty()) {
-        ShowMessageBox(Text(L"ID_ERROR_SELECT_NONE", L"请至少选择一台设备!"), MB_OK);
+        ShowMessageBox(CompareText(L"ID_ERROR_SELECT_NONE", L"请至少选择一台设备!"), MB_OK);
         return;
     }
     CCompareOnLineDeviceMnt& mnt = CCompareOnLineDeviceMnt::Instance();

@@ -17,16 +17,16 @@
 
 namespace {
 
-wxString Text(const wchar_t* key, const wchar_t* defaultText) { return TranslateText(key, wxString(defaultText)); }
+wxString PageText(const wchar_t* key, const wchar_t* defaultText) { return TranslateText(key, wxString(defaultText)); }
 
 wxCheckBox* MakeCheck(wxWindow* parent, wxWindowID id, const wchar_t* key, const wchar_t* text, bool checked) {
-    auto* box = new wxCheckBox(parent, id, Text(key, text));
+    auto* box = new wxCheckBox(parent, id, PageText(key, text));
     box->SetValue(checked);
     return box;
 }
 
 COKButton* MakeStart(wxWindow* parent) {
-    return new COKButton(parent, kIdStart, Text(L"IDD_DLG_BAT_START", L"开始"));
+    return new COKButton(parent, kIdStart, PageText(L"IDD_DLG_BAT_START", L"开始"));
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ CDeviceBatchCopyDlg::CDeviceBatchCopyDlg(wxWindow* parent, CBatchJobQueue* queue
     m_connected = MakeCheck(this, kIdConnected, L"ID_OPT_CONNECT_DEVICE", L"操作已经连接设备", false);
     m_start = MakeStart(this);
     m_sourceLabel = new wxStaticText(this, kIdSourceLabel,
-                                     Text(L"ID_DEVICE_BATCH_SELECT_COPY_DEVICE", L"请选择要复制的设备"));
+                                     PageText(L"ID_DEVICE_BATCH_SELECT_COPY_DEVICE", L"请选择要复制的设备"));
     m_sources = new wxChoice(this, kIdSourceList);
     CreateResultList(kIdResultList);
     RefreshSourceDevices();
@@ -66,7 +66,7 @@ void CDeviceBatchCopyDlg::RefreshSourceDevices() {
     for (const DeviceRecordPtr& record : list) {
         if (!record || !record->catalogueModel) continue;
         const wxString text = wxString::Format(wxT("%s(%s:%s)"), record->catalogueModel->m_name,
-                                               Text(L"Serial Number", L"序列号"), record->serialNumber);
+                                               PageText(L"Serial Number", L"序列号"), record->serialNumber);
         auto copy = std::make_unique<DeviceRecord>();
         copy->CopyFrom(*record);
         m_sourceRecords.push_back(std::move(copy));
@@ -92,7 +92,7 @@ void CDeviceBatchCopyDlg::OnStart() {
     }
     const int selection = m_sources->GetSelection();
     if (selection == wxNOT_FOUND || static_cast<size_t>(selection) >= m_sourceRecords.size()) {
-        ShowMessageBox(Text(L"ID_ERROR_COPY_NONE", L"请选择一台要拷贝的设备!"), MB_OK);
+        ShowMessageBox(PageText(L"ID_ERROR_COPY_NONE", L"请选择一台要拷贝的设备!"), MB_OK);
         return;
     }
     SetStartText(m_start, true);
@@ -123,7 +123,7 @@ void CDeviceBatchCopyDlg::RecalcLayout() {
 CDeviceBatchFileCopyDlg::CDeviceBatchFileCopyDlg(wxWindow* parent, CBatchJobQueue* queue)
     : CBatBaseDlg(parent, &m_file), m_file(queue) {
     m_path = new wxTextCtrl(this, kIdFilePath, wxString());
-    m_choose = new CCancelButton(this, kIdChooseFile, Text(L"ID_DEVICE_BATCHUPGRADE_CHOOSE", L"选择文件"));
+    m_choose = new CCancelButton(this, kIdChooseFile, PageText(L"ID_DEVICE_BATCHUPGRADE_CHOOSE", L"选择文件"));
     m_match = MakeCheck(this, kIdMatchName, L"ID_MATCH_DEVICE_NAME", L"匹配设备名称", true);
     m_connected = MakeCheck(this, kIdConnected, L"ID_OPT_CONNECT_DEVICE", L"操作已经连接设备", false);
     m_start = MakeStart(this);
@@ -151,11 +151,11 @@ void CDeviceBatchFileCopyDlg::OnStart() {
     }
     const wxString path = m_path->GetValue();
     if (path.empty()) {
-        ShowMessageBox(Text(L"ID_DEVICE_UPGRADE_ERROR", L"文件不能为空?"), MB_OK);
+        ShowMessageBox(PageText(L"ID_DEVICE_UPGRADE_ERROR", L"文件不能为空?"), MB_OK);
         return;
     }
     if (!m_file.LoadSettingsFile(path)) {
-        ShowMessageBox(Text(L"ID_DEVICE_UPGRADE_ERROR_INVALID", L"无效文件!"), MB_OK);
+        ShowMessageBox(PageText(L"ID_DEVICE_UPGRADE_ERROR_INVALID", L"无效文件!"), MB_OK);
         return;
     }
     SetStartText(m_start, true);
@@ -211,7 +211,7 @@ bool CDeviceBatchFactoryDlg::StopRun() {
 
 bool CDeviceBatchFactoryDlg::OnConfirmReset() {
     if (!m_confirm->GetValue()) return true;
-    return ShowMessageBox(Text(L"ID_FACTORY_RESET_INFO", L"确认要恢复出厂默认?"), MB_OKCANCEL) == IDOK;
+    return ShowMessageBox(PageText(L"ID_FACTORY_RESET_INFO", L"确认要恢复出厂默认?"), MB_OKCANCEL) == IDOK;
 }
 
 void CDeviceBatchFactoryDlg::RecalcLayout() {

@@ -11,11 +11,11 @@
 
 namespace {
 
-const std::string kText = "@SETUPE1";
+const std::string kGenerateText = "@SETUPE1";
 
 void GenBarCodeWithText(benchmark::State& state) {
     InitBCDll();
-    BCBaseParam base = codetest::SettingCodeBase(kText);
+    BCBaseParam base = codetest::SettingCodeBase(kGenerateText);
     BCCode128Param block = codetest::SettingCodeBlock(2, static_cast<int>(state.range(0)));
     SetBCBaseParam(&base);
     SetBCEachParam(&block, BC_CODE128);
@@ -35,8 +35,8 @@ void ZintCode128(benchmark::State& state) {
         s->scale = 3.0f;              // 6 pixels a module
         s->height = 254.0f / 6.0f;    // bar height in modules
         s->show_hrt = static_cast<int>(state.range(0));
-        if (ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(kText.data()),
-                                       static_cast<int>(kText.size()), 0) >= 5)
+        if (ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(kGenerateText.data()),
+                                       static_cast<int>(kGenerateText.size()), 0) >= 5)
             state.SkipWithError("zint failed");
         benchmark::DoNotOptimize(s->bitmap);
         ZBarcode_Delete(s);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kText = "@SCNMOD0;SCNINV5;IMGROI0,0,1280,800;ILLPWR8;AIMENA1;";
+const std::string kQrText = "@SCNMOD0;SCNINV5;IMGROI0,0,1280,800;ILLPWR8;AIMENA1;";
 static_assert(sizeof("@SCNMOD0;SCNINV5;IMGROI0,0,1280,800;ILLPWR8;AIMENA1;") == 53);
 
 int32_t Le32(const uint8_t* p) {
@@ -24,7 +24,7 @@ int32_t Le32(const uint8_t* p) {
 // Width in pixels of our picture, 0 when it cannot be made.
 int OurWidth() {
     InitBCDll();
-    BCBaseParam base = codetest::SettingCodeBase(kText, BC_QRCODE);
+    BCBaseParam base = codetest::SettingCodeBase(kQrText, BC_QRCODE);
     BCQRCodeParam block = codetest::QRSettingCodeBlock();
     int width = 0;
     if (SetBCBaseParam(&base) && SetBCEachParam(&block, BC_QRCODE) && GenBarCode()) width = Le32(GetImagePtr() + 18);
@@ -34,7 +34,7 @@ int OurWidth() {
 
 void GenBarCodeQR(benchmark::State& state) {
     InitBCDll();
-    BCBaseParam base = codetest::SettingCodeBase(kText, BC_QRCODE);
+    BCBaseParam base = codetest::SettingCodeBase(kQrText, BC_QRCODE);
     BCQRCodeParam block = codetest::QRSettingCodeBlock();
     SetBCBaseParam(&base);
     SetBCEachParam(&block, BC_QRCODE);
@@ -57,8 +57,8 @@ void ZintQR(benchmark::State& state) {
         s->option_1 = 1;  // level L
         s->option_2 = version;
         s->scale = 10.0f;  // 20 pixels a module
-        if (ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(kText.data()),
-                                       static_cast<int>(kText.size()), 0) >= ZINT_ERROR)
+        if (ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(kQrText.data()),
+                                       static_cast<int>(kQrText.size()), 0) >= ZINT_ERROR)
             state.SkipWithError("zint failed");
         else if (s->bitmap_width != width || s->bitmap_height != width)
             state.SkipWithError("zint's bitmap has another size");

@@ -26,7 +26,7 @@ bool ReadPair(const CParse& parse, const wxChar* tag, bool exactlyTwo, int& low,
     return true;
 }
 
-int FieldNumber(const wxString& text, int minimum) {
+int RoiFieldNumber(const wxString& text, int minimum) {
     wxString trimmed = text;
     trimmed.Trim(true).Trim(false);
     return trimmed.empty() ? minimum : static_cast<int>(LeadingDecimal(trimmed));
@@ -56,8 +56,8 @@ int FitRoiStart(int start, int size, int maximum) {
 }
 
 RoiRegion NormaliseRoi(const wxString fields[4], const RoiLimits& l) {
-    RoiRegion r{FieldNumber(fields[0], l.xMin), FieldNumber(fields[1], l.yMin), FieldNumber(fields[2], l.widthMin),
-                FieldNumber(fields[3], l.heightMin)};
+    RoiRegion r{RoiFieldNumber(fields[0], l.xMin), RoiFieldNumber(fields[1], l.yMin), RoiFieldNumber(fields[2], l.widthMin),
+                RoiFieldNumber(fields[3], l.heightMin)};
     r.width = std::max(RoundUp(r.width, 16), l.widthMin);
     r.height = std::max(RoundUp(r.height, 4), l.heightMin);
     // Rounding up may pass the size maximum; the start still never goes below its minimum.

@@ -10,7 +10,7 @@ namespace {
 constexpr int kLabelGap = 10;
 constexpr int kWidthMargin = 20;
 constexpr int kPreferredMargin = 90;
-constexpr int kCaptionGap = 6;
+constexpr int kLayoutCaptionGap = 6;
 }  // namespace
 
 PageColumns ComputePageColumns(CPageXmlInfo* page, const TextMeasurer& measure, PageColumns current,
@@ -31,7 +31,7 @@ PageColumns ComputePageColumns(CPageXmlInfo* page, const TextMeasurer& measure, 
         for (CCmdNameXmlInfo* item : group->m_items)
             if (item->m_control) item->m_control->SetLabelWidth(label);
         if (group->m_titleControl && group->m_shown) {
-            if (showCaptions) current.contentHeight += group->m_titleControl->GetRowHeight() + kCaptionGap;
+            if (showCaptions) current.contentHeight += group->m_titleControl->GetRowHeight() + kLayoutCaptionGap;
             current.contentHeight += group->GetRowsHeight();
         }
     }

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr unsigned long kContainerBrush = 0xEFEFEF;  // RGB(239, 239, 239)
-constexpr int kToolTipWidth = 200;
+constexpr int kTabToolTipWidth = 200;
 
 }  // namespace
 
@@ -99,7 +99,7 @@ IGroupTabContainer* CPageTabContainer::Link() {
 bool CPageTabContainer::BeginInitialise() {
     if (!m_group) return false;
     m_toolTips.Create();
-    m_toolTips.SetMaxTipWidth(kToolTipWidth);
+    m_toolTips.SetMaxTipWidth(kTabToolTipWidth);
     m_toolTips.Activate(true);
     return true;
 }

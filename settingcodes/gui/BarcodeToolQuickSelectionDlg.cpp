@@ -26,7 +26,7 @@ std::function<void(wxWindow*)>& MilToolOpener() {
 
 wxFont BoldLabelFont() { return wxFont(wxFontInfo(wxSize(0, 18)).FaceName(skin::FontFace()).Bold()); }
 
-const wxColour kFace(240, 240, 240);
+const wxColour kQuickFace(240, 240, 240);
 const wxColour kBadge(69, 138, 148);
 
 // Edits take digits and a sign (and a point for the module size); whatever is
@@ -55,7 +55,7 @@ CBarcodeToolQuickSelectionDlg::CBarcodeToolQuickSelectionDlg(wxWindow* parent)
                      wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
     if (auto* top = wxDynamicCast(wxGetTopLevelParent(parent), wxTopLevelWindow))
         if (top->GetIcons().GetIconCount() > 0) SetIcons(top->GetIcons());
-    SetBackgroundColour(kFace);
+    SetBackgroundColour(kQuickFace);
     CreateControls();
 
     m_table.Load();  // an unreadable table leaves both lists empty: nothing to calculate
@@ -165,9 +165,9 @@ void CBarcodeToolQuickSelectionDlg::CreateControls() {
     }
     for (int r = 0; r <= kRowVerticalField; ++r) m_rowValues[r]->SetFont(BoldLabelFont());
     auto* calculate = static_cast<COKButton*>(FindWindow(kCalculateId));
-    calculate->SetFaceColour(kFace);
+    calculate->SetFaceColour(kQuickFace);
     m_milHelp->SetImages(wxT("tool/help1.png"), wxT("tool/help.png"));
-    m_milHelp->SetColours(kFace, kFace);
+    m_milHelp->SetColours(kQuickFace, kQuickFace);
     m_milHelp->SetToolTip(TranslateText(wxT("ID_TOOL_QUICK31"), wxT("计算条码密度")));
     // The code density tool is another window; until one is installed the button has nothing to open.
     m_milHelp->Show(static_cast<bool>(MilToolOpener()));

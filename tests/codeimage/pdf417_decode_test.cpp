@@ -21,16 +21,16 @@
 
 namespace {
 
-struct Generated {
+struct GeneratedPdf {
     bool ok = false;
     int error = 0;
     bmptest::Pixels pixels;
 };
 
 // Generates `text` through the exports with `block` and saves it as `path`.
-Generated MakeCode(const std::string& text, BCPdf417Param& block, const std::string& path) {
+GeneratedPdf MakePdfCode(const std::string& text, BCPdf417Param& block, const std::string& path) {
     BCBaseParam base = codetest::SettingCodeBase(text, BC_PDF417);
-    Generated g;
+    GeneratedPdf g;
     if (SetBCBaseParam(&base) != 1 || SetBCEachParam(&block, BC_PDF417) != 1) return g;
     if (GenBarCode() != 1) {
         g.error = GetBCLastError();
@@ -152,7 +152,7 @@ TEST_F(Pdf417Decode, RandomSettingTextsReadBackAsTheirBytes) {
             block.heightMm = 15.0f + 6.0f * (variant - 20);
         }
         SCOPED_TRACE(testing::Message() << "text " << i << " of " << text.size() << " bytes, variant " << variant);
-        Generated g = MakeCode(text, block, m_dir + "/pdf417.bmp");
+        GeneratedPdf g = MakePdfCode(text, block, m_dir + "/pdf417.bmp");
         if (!g.ok) {
             // Data too long for the codewords, a level that leaves no grid, or a
             // size that holds no grid: refused, and only for long texts or sizes.
@@ -181,7 +181,7 @@ TEST_F(Pdf417Decode, TheSettingPageCodesReadBack) {
         for (int compact : {0, 1}) {
             SCOPED_TRACE(text + (compact ? " compact" : ""));
             BCPdf417Param block = codetest::SettingPdf417Block(compact);
-            Generated g = MakeCode(text, block, m_dir + "/page.bmp");
+            GeneratedPdf g = MakePdfCode(text, block, m_dir + "/page.bmp");
             ASSERT_TRUE(g.ok) << g.error;
             readback::ZxRead zx = readback::ReadWithZxing(g.pixels, ZXing::BarcodeFormat::PDF417, kMargin);
             ASSERT_TRUE(zx.valid);
@@ -194,7 +194,7 @@ TEST_F(Pdf417Decode, ZbarReadsNoPdf417) {
     const std::string text = "@SETUPE1;";
     BCPdf417Param block = codetest::SettingPdf417Block();
     const std::string path = m_dir + "/zbar.bmp";
-    ASSERT_TRUE(MakeCode(text, block, path).ok);
+    ASSERT_TRUE(MakePdfCode(text, block, path).ok);
     platform::SpawnOptions options;
     options.stdoutPath = m_dir + "/zbar.txt";
     auto rc = platform::RunProcess("zbarimg", {"--nodbus", "--quiet", "--raw", path}, 60000, options);
@@ -245,7 +245,7 @@ TEST_F(Pdf417Decode, ModuleRowsEqualZint) {
         for (int compact : {0, 1}) {
             SCOPED_TRACE(testing::Message() << texts[i].size() << " bytes" << (compact ? ", compact" : ""));
             BCPdf417Param block = codetest::SettingPdf417Block(compact, i % 3 == 0 ? static_cast<int>(i % 9) : -1);
-            Generated g = MakeCode(texts[i], block, m_dir + "/zint.bmp");
+            GeneratedPdf g = MakePdfCode(texts[i], block, m_dir + "/zint.bmp");
             ASSERT_TRUE(g.ok) << g.error;
             auto ours = bmptest::SampleModules(g.pixels, 2, 6);
             auto zint = ZintRows(texts[i], compact != 0, block.ecLevel, block.columns, block.rows);

@@ -13,7 +13,7 @@
 
 namespace {
 
-void WriteConfigFile(const wxString& name, const char* text) {
+void WriteEditorConfigFile(const wxString& name, const char* text) {
     const wxString folder = wxString::FromUTF8(testenv::ProgramDir() + "/Config");
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     wxFFile(folder + wxT("/") + name, wxT("w")).Write(wxString::FromUTF8(text));
@@ -66,7 +66,7 @@ TEST(SymbologyOrder, UnnamedIdsAreDroppedButCountTowardsTheLimit) {
 TEST(OrderTable, FileFollowsTheMaximumAndUnlistedOrdersKeepTheValue) {
     EXPECT_EQ(OrderTableFileName(5), wxT("allmsp.xml"));
     EXPECT_EQ(OrderTableFileName(6), wxT("allmsp5.xml"));
-    WriteConfigFile(wxT("t.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+    WriteEditorConfigFile(wxT("t.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <cfg><types><type ID="A" value="1"/><type ID="B" value="2"/><type ID="C" value="3"/><other/></types>
 <values><value key="0" seq="1,2,3"/><value key="1" seq="2,1,3"/><value key="4" seq="1,3,2"/></values></cfg>)");
     OrderTable table;
@@ -85,7 +85,7 @@ TEST(OrderTable, FileFollowsTheMaximumAndUnlistedOrdersKeepTheValue) {
     EXPECT_EQ(KeyOfOrder(table, rows), std::optional<wxString>(wxT("4")));
     EXPECT_TRUE(OrderRowsOf(table, wxT("9")).empty());
 
-    WriteConfigFile(wxT("bad.xml"), "<other><types><type ID=\"A\" value=\"1\"/></types></other>");
+    WriteEditorConfigFile(wxT("bad.xml"), "<other><types><type ID=\"A\" value=\"1\"/></types></other>");
     EXPECT_FALSE(LoadOrderTable(wxT("bad.xml"), table, [](const wxString& id) { return id; }));
     EXPECT_TRUE(table.types.empty());
 }

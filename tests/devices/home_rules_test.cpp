@@ -12,7 +12,7 @@
 
 namespace {
 
-TranslateFn Defaults() {
+TranslateFn RulesDefaults() {
     return [](const wxString&, const wxString& defaultText) { return defaultText; };
 }
 
@@ -37,7 +37,7 @@ size_t LineCount(const wxString& text) { return text.Freq(wxT('\n')); }
 
 TEST(InfoText, OptionalVersionsOnlyWhenSet) {
     NetDeviceInfo n = Announcement(L"ZEPH-NS100", L"N1", L"AA:BB:CC:00:00:01", L"127.0.0.2");
-    const wxString seven = BuildNetDeviceInfoText(n, Defaults());
+    const wxString seven = BuildNetDeviceInfoText(n, RulesDefaults());
     EXPECT_EQ(LineCount(seven), 7u) << seven;
     EXPECT_EQ(seven, wxString(L"产品名称:ZEPH-NS100\r\n固件版本:V2.1\r\n硬件版本:H1\r\n序列号:N1\r\nOEM 序列号:OEM7\r\n"
                               L"IP:127.0.0.2\r\nMAC:AA:BB:CC:00:00:01\r\n"));
@@ -46,7 +46,7 @@ TEST(InfoText, OptionalVersionsOnlyWhenSet) {
     SetNetText(n.kernelVersion, L"K1");
     SetNetText(n.lightBoardVersion, L"L1");
     SetNetText(n.fpgaBoardVersion, L"F1");
-    const wxString all = BuildNetDeviceInfoText(n, Defaults());
+    const wxString all = BuildNetDeviceInfoText(n, RulesDefaults());
     EXPECT_EQ(LineCount(all), 12u);
     EXPECT_TRUE(all.StartsWith(wxString(L"产品名称:ZEPH-NS100\r\n固件版本:V2.1\r\n编码版本:D9\r\n")));
     EXPECT_TRUE(all.EndsWith(wxString(L"MAC:AA:BB:CC:00:00:01\r\n内核版本:K1\r\n灯板版本:L1\r\nFPGA版本:F1\r\n")));
@@ -70,7 +70,7 @@ TEST(AnnouncedRecord, PlainDeviceAndBaseWithItsOwnModule) {
     SetNetText(c.baseFirmwareVersion, L"BV5");
     c.baseControlPort = 36600;
     DeviceRecordPtr base = BuildAnnouncedRecord(c);
-    FillAnnouncedInfoTexts(*base, Defaults());
+    FillAnnouncedInfoTexts(*base, RulesDefaults());
     EXPECT_EQ(base->homePageKind, 2u);
     EXPECT_EQ(base->serialNumber, wxT("BASE1"));
     EXPECT_EQ(base->netInfo.controlPort, 36600);

@@ -26,7 +26,7 @@ namespace {
 
 wxString Default(const wxString&, const wxString& text) { return text; }
 
-NetDeviceInfo Device(const wchar_t* ip, const wchar_t* mask, const wchar_t* gateway, uint8_t dhcp) {
+NetDeviceInfo NetDevice(const wchar_t* ip, const wchar_t* mask, const wchar_t* gateway, uint8_t dhcp) {
     NetDeviceInfo info;
     info.Clear();
     SetNetText(info.ipAddress, ip);
@@ -76,25 +76,25 @@ TEST(NetCfgRules, ChangeTestComparesTextsWithoutLetterCaseAndTheDhcpState) {
         NetCfgChoice choice;
         bool unchanged;
     } cases[] = {
-        {"same addresses, DHCP off", Device(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0),
+        {"same addresses, DHCP off", NetDevice(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0),
          {false, wxT("192.168.1.10"), wxT("255.255.255.0"), wxT("192.168.1.1")}, true},
-        {"same addresses, DHCP on", Device(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 1),
+        {"same addresses, DHCP on", NetDevice(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 1),
          {true, wxT("192.168.1.10"), wxT("255.255.255.0"), wxT("192.168.1.1")}, true},
-        {"DHCP switched on", Device(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0),
+        {"DHCP switched on", NetDevice(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0),
          {true, wxT("192.168.1.10"), wxT("255.255.255.0"), wxT("192.168.1.1")}, false},
-        {"DHCP switched off", Device(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 1),
+        {"DHCP switched off", NetDevice(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 1),
          {false, wxT("192.168.1.10"), wxT("255.255.255.0"), wxT("192.168.1.1")}, false},
-        {"a DHCP byte other than 1 is off", Device(L"10.0.0.5", L"255.0.0.0", L"10.0.0.1", 2),
+        {"a DHCP byte other than 1 is off", NetDevice(L"10.0.0.5", L"255.0.0.0", L"10.0.0.1", 2),
          {false, wxT("10.0.0.5"), wxT("255.0.0.0"), wxT("10.0.0.1")}, true},
-        {"letter case does not count", Device(L"10.0.0.5", L"255.0.0.0", L"GATEWAY", 0),
+        {"letter case does not count", NetDevice(L"10.0.0.5", L"255.0.0.0", L"GATEWAY", 0),
          {false, wxT("10.0.0.5"), wxT("255.0.0.0"), wxT("gateway")}, true},
-        {"texts, not numbers, are compared", Device(L"192.168.001.010", L"255.255.255.0", L"192.168.1.1", 0),
+        {"texts, not numbers, are compared", NetDevice(L"192.168.001.010", L"255.255.255.0", L"192.168.1.1", 0),
          {false, wxT("192.168.1.10"), wxT("255.255.255.0"), wxT("192.168.1.1")}, false},
-        {"new address", Device(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0),
+        {"new address", NetDevice(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0),
          {false, wxT("192.168.1.11"), wxT("255.255.255.0"), wxT("192.168.1.1")}, false},
-        {"new mask", Device(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0),
+        {"new mask", NetDevice(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0),
          {false, wxT("192.168.1.10"), wxT("255.255.0.0"), wxT("192.168.1.1")}, false},
-        {"new gateway", Device(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0),
+        {"new gateway", NetDevice(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0),
          {false, wxT("192.168.1.10"), wxT("255.255.255.0"), wxT("192.168.1.254")}, false},
     };
     for (const Case& c : cases) {
@@ -107,7 +107,7 @@ TEST(NetCfgRules, ChangeTestComparesTextsWithoutLetterCaseAndTheDhcpState) {
 }
 
 TEST(NetCfgRules, DeviceMessagesByteForByte) {
-    const NetDeviceInfo device = Device(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0);
+    const NetDeviceInfo device = NetDevice(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0);
     struct Case {
         wxString message;
         const char* expected;

@@ -41,7 +41,7 @@ TranslateFn Shipped(const char* file) {
     };
 }
 
-TranslateFn Defaults() {
+TranslateFn RefusedDefaults() {
     return [](const wxString&, const wxString& defaultText) { return defaultText; };
 }
 
@@ -98,7 +98,7 @@ TEST(RefusedOpenInfo, ChineseTableMatchesTheBuiltInTextsAndRowsKeepTheirValues) 
                                               Refusal(kDenied, "/dev/hidraw0", "root", false),
                                               Refusal(kHeld, "/dev/ttyUSB0", "dialout", true)};
     const wxString chinese = BuildRefusedOpenInfoText(all, wxT("alice"), Shipped("text_cn.xml"));
-    EXPECT_EQ(chinese, BuildRefusedOpenInfoText(all, wxT("alice"), Defaults()));
+    EXPECT_EQ(chinese, BuildRefusedOpenInfoText(all, wxT("alice"), RefusedDefaults()));
     EXPECT_TRUE(chinese.Contains(wxString(L"无法打开:/dev/ttyACM0 (没有权限)"))) << chinese;
     EXPECT_TRUE(chinese.Contains(wxString(L"usermod -aG dialout alice"))) << chinese;
 

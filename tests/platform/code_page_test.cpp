@@ -46,8 +46,11 @@ TEST(CodePage, CharactersOutsideThePageAreReported) {
         bool lossy = false;
         std::string out = platform::WideToCodePage(c.text, c.page, &lossy);
         EXPECT_TRUE(lossy);
-        if (c.page != 936) EXPECT_EQ(out, c.lossyForm);
-        else EXPECT_EQ(out.back(), '?');
+        if (c.page != 936) {
+            EXPECT_EQ(out, c.lossyForm);
+        } else {
+            EXPECT_EQ(out.back(), '?');
+        }
     }
     bool lossy = true;
     platform::WideToCodePage(L"plain", 936, &lossy);

@@ -61,7 +61,7 @@ public:
     std::vector<std::string> log;
 };
 
-std::string Param(const RecordedRequest& r, const std::string& name) {
+std::string FilingParam(const RecordedRequest& r, const std::string& name) {
     for (const auto& [k, v] : r.Params())
         if (k == name) return v;
     return "";
@@ -331,10 +331,10 @@ TEST_F(FilingServerTest, AddingAProjectUploadsThenSendsTheRecord) {
     EXPECT_EQ(requests[0].multipart[0].data, bytes);
     const RecordedRequest& add = requests[1];
     EXPECT_EQ(add.action, "addProject");
-    EXPECT_EQ(Param(add, "projectName"), "Line 7");
-    EXPECT_EQ(Param(add, "agentNo"), "A2");
-    EXPECT_EQ(Param(add, "des"), "two lines\nof needs");
-    EXPECT_EQ(Param(add, "accessory"), "/upload/stored.bin");
+    EXPECT_EQ(FilingParam(add, "projectName"), "Line 7");
+    EXPECT_EQ(FilingParam(add, "agentNo"), "A2");
+    EXPECT_EQ(FilingParam(add, "des"), "two lines\nof needs");
+    EXPECT_EQ(FilingParam(add, "accessory"), "/upload/stored.bin");
     std::unique_ptr<cJSON, void (*)(cJSON*)> detail(cJSON_Parse(add.detailJson.c_str()), cJSON_Delete);
     ASSERT_TRUE(cJSON_IsArray(detail.get())) << add.detailJson;
     ASSERT_EQ(cJSON_GetArraySize(detail.get()), 2);
@@ -405,12 +405,12 @@ TEST_F(FilingServerTest, ProblemReportsWithAndWithoutAttachment) {
     EXPECT_EQ(requests[0].multipart.at(0).data, "log bytes");
     const RecordedRequest& first = requests[1];
     EXPECT_EQ(first.action, "addProblem");
-    EXPECT_EQ(Param(first, "des"), "scanner stops");
-    EXPECT_EQ(Param(first, "model"), "ZEPH-HS100");
-    EXPECT_EQ(Param(first, "email"), "me@example.com");
-    EXPECT_EQ(Param(first, "phone"), "13800000000");
-    EXPECT_EQ(Param(first, "accessory"), "/upload/stored.bin");
-    EXPECT_EQ(Param(first, "projectNo"), "");
+    EXPECT_EQ(FilingParam(first, "des"), "scanner stops");
+    EXPECT_EQ(FilingParam(first, "model"), "ZEPH-HS100");
+    EXPECT_EQ(FilingParam(first, "email"), "me@example.com");
+    EXPECT_EQ(FilingParam(first, "phone"), "13800000000");
+    EXPECT_EQ(FilingParam(first, "accessory"), "/upload/stored.bin");
+    EXPECT_EQ(FilingParam(first, "projectNo"), "");
     EXPECT_EQ(requests[2].action, "addProblem");
-    EXPECT_EQ(Param(requests[2], "accessory"), "");
+    EXPECT_EQ(FilingParam(requests[2], "accessory"), "");
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Tool(const std::string& body) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tool>" + body + "</tool>"; }
+std::string QuickTool(const std::string& body) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tool>" + body + "</tool>"; }
 
 TEST(QuickSelectionXml, UnusableFilesLeaveBothListsEmpty) {
     struct Case {
@@ -25,7 +25,7 @@ TEST(QuickSelectionXml, UnusableFilesLeaveBothListsEmpty) {
         SCOPED_TRACE(c.what);
         CQuickSelectionXml table;
         // A previous load must not survive a failed one.
-        quicktest::WriteTable(Tool("<device/><barcodetype><node type=\"1D\"/></barcodetype>"));
+        quicktest::WriteTable(QuickTool("<device/><barcodetype><node type=\"1D\"/></barcodetype>"));
         ASSERT_TRUE(table.Load());
         ASSERT_EQ(table.Devices().size(), 1u);
         if (c.text)
@@ -39,7 +39,7 @@ TEST(QuickSelectionXml, UnusableFilesLeaveBothListsEmpty) {
 }
 
 TEST(QuickSelectionXml, DeviceWithoutAttributesTakesTheDefaults) {
-    quicktest::WriteTable(Tool("<device/>"));
+    quicktest::WriteTable(QuickTool("<device/>"));
     CQuickSelectionXml table;
     ASSERT_TRUE(table.Load());
     ASSERT_EQ(table.Devices().size(), 1u);
@@ -89,7 +89,7 @@ TEST(QuickSelectionXml, AttributeValuesReadAsTheirLeadingNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
-        quicktest::WriteTable(Tool(std::string("<device ") + c.attributes + "/>"));
+        quicktest::WriteTable(QuickTool(std::string("<device ") + c.attributes + "/>"));
         CQuickSelectionXml table;
         ASSERT_TRUE(table.Load());
         const QuickDeviceInfo& d = *table.Devices()[0];
@@ -100,7 +100,7 @@ TEST(QuickSelectionXml, AttributeValuesReadAsTheirLeadingNumber) {
 }
 
 TEST(QuickSelectionXml, ReadsEveryFieldAndIgnoresMisplacedChildren) {
-    quicktest::WriteTable(Tool(
+    quicktest::WriteTable(QuickTool(
         "<device name=\"Reader A\" image=\"a.png\" width=\"1920\" height=\"1080\" focus=\"16\" aperture=\"2.8\""
         " distance=\"400\" angeldistance=\"40\" LiquidLens=\"1\" min=\"100\" max=\"1500\" offset=\"20\">"
         "  <barcode><node type=\"1D\" value=\"1.5\" coefficient=\"0.1\"/><distance min=\"1\" angle=\"9\"/></barcode>"
@@ -159,7 +159,7 @@ TEST(QuickSelectionXml, ReadsEveryFieldAndIgnoresMisplacedChildren) {
 }
 
 TEST(QuickSelectionXml, ReadsUtf8NamesAndReloadsFromScratch) {
-    quicktest::WriteTable(Tool("<device name=\"固定焦距读码器\"/><barcodetype><node type=\"1D\" name=\"一维码\"/></barcodetype>"));
+    quicktest::WriteTable(QuickTool("<device name=\"固定焦距读码器\"/><barcodetype><node type=\"1D\" name=\"一维码\"/></barcodetype>"));
     CQuickSelectionXml table;
     ASSERT_TRUE(table.Load());
     ASSERT_TRUE(table.Load());

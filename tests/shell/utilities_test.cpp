@@ -10,7 +10,7 @@
 #include <atomic>
 
 namespace {
-std::string Join(const std::vector<wxString>& list) {
+std::string JoinList(const std::vector<wxString>& list) {
     std::string out;
     for (const auto& s : list) {
         if (!out.empty()) out += ',';
@@ -49,7 +49,7 @@ TEST(SplitFormatCommands, SplitsValidSequencesAndKeepsWhatCameBeforeAFault) {
         SCOPED_TRACE(c.text);
         std::vector<wxString> list{wxT("stale")};
         EXPECT_EQ(SplitFormatCommands(wxString::FromUTF8(c.text), list), c.ok);
-        EXPECT_EQ(Join(list), c.list);
+        EXPECT_EQ(JoinList(list), c.list);
     }
     EXPECT_TRUE(IsAlphanumericText(wxString()));
     EXPECT_FALSE(IsAlphanumericText(wxString::FromUTF8("a中")));

@@ -31,7 +31,7 @@ struct ScannerSim::Link {
 
 namespace {
 
-void SleepMs(int ms) {
+void ScannerSleepMs(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
@@ -269,7 +269,7 @@ void ScannerSim::ServeSerial() {
         if (r <= 0) continue;
         ssize_t n = ::read(link->fd, buffer, sizeof buffer);
         if (n <= 0) {
-            SleepMs(5);
+            ScannerSleepMs(5);
             continue;
         }
         link->input.append(buffer, static_cast<size_t>(n));
@@ -409,7 +409,7 @@ bool ScannerSim::WaitForConnections(int count, int timeoutMs) const {
     const auto until = std::chrono::steady_clock::now() + GiveUpAfter(timeoutMs);
     while (TcpConnectionCount() < count) {
         if (std::chrono::steady_clock::now() > until) return false;
-        SleepMs(2);
+        ScannerSleepMs(2);
     }
     return true;
 }
@@ -515,7 +515,7 @@ bool ScannerSim::AnswerByHook(Link& link, const std::string& frame) {
 }
 
 void ScannerSim::SendReply(Link& link, const std::string& reply) {
-    SleepMs(replyDelayMs_);
+    ScannerSleepMs(replyDelayMs_);
     if (dropReplies_ > 0) {
         --dropReplies_;
         return;
@@ -533,7 +533,7 @@ void ScannerSim::SendReply(Link& link, const std::string& reply) {
         return;
     }
     for (size_t at = 0; at < reply.size(); at += chunk) {
-        if (at > 0) SleepMs(chunkGapMs_);
+        if (at > 0) ScannerSleepMs(chunkGapMs_);
         WriteAll(link.fd, reply.data() + at, std::min(chunk, reply.size() - at));
     }
 }
@@ -629,9 +629,9 @@ bool ScannerSim::AnswerStoredData(Link& link, const std::string& frame) {
         startDelay = storedStartDelayMs_;
         gap = storedGapMs_;
     }
-    SleepMs(startDelay);
+    ScannerSleepMs(startDelay);
     for (size_t i = 0; i < pieces.size() && !link.closed; ++i) {
-        if (i > 0) SleepMs(gap);
+        if (i > 0) ScannerSleepMs(gap);
         std::lock_guard<std::mutex> w(link.writeLock);
         WriteAll(link.fd, pieces[i].data(), pieces[i].size());
     }
@@ -698,7 +698,7 @@ void ScannerSim::Consume(Link& link, bool logPort) {
         } else {
             int delayMs = 0;
             std::string reply = engine_.Answer(frame, &delayMs);
-            SleepMs(delayMs);
+            ScannerSleepMs(delayMs);
             if (!reply.empty()) SendReply(link, reply);
         }
     }

@@ -115,9 +115,9 @@ int ZintSize(int rows, int columns) {
 // Text from runs of characters that bring each encodation: upper case (C40),
 // lower case (Text), X12's set, digits, punctuation, bytes above 127 (Base 256),
 // Chinese in the system code page and control characters.
-class TextMaker {
+class DmTextMaker {
 public:
-    explicit TextMaker(uint32_t seed) : m_rng(seed) {
+    explicit DmTextMaker(uint32_t seed) : m_rng(seed) {
         std::string chinese = platform::WideToCodePage(L"设置码扫描器条码读取参数恢复出厂", 936);
         std::string high;
         for (int c = 128; c < 256; ++c) high.push_back(static_cast<char>(c));
@@ -203,7 +203,7 @@ protected:
 }  // namespace
 
 TEST_F(DataMatrixDecoders, RandomTextsInEverySizeReadBack) {
-    TextMaker maker(20261214);
+    DmTextMaker maker(20261214);
     // Every size, asked for as a fixed size and filled as far as a random text goes.
     for (int i = 0; i < 31; ++i) {
         if (i == BCDataMatrix::kShortBlocksIndex) continue;
@@ -239,7 +239,7 @@ TEST_F(DataMatrixDecoders, RandomTextsInEverySizeReadBack) {
 }
 
 TEST_F(DataMatrixDecoders, WidthModeSymbolsReadBack) {
-    TextMaker maker(99);
+    DmTextMaker maker(99);
     struct Case { float widthMm; int growToFit, rectangular, resolution; size_t length; } cases[] = {
         {20.0f, 1, 0, 600, 3},   {20.0f, 0, 0, 600, 3},    {10.0f, 1, 0, 300, 40},
         {30.0f, 1, 0, 600, 200}, {12.0f, 1, 1, 600, 10},   {8.0f, 0, 0, 600, 60},

@@ -39,7 +39,7 @@ std::string RowBits(const BCBarRow& row, int from, int count) {
     return s;
 }
 
-class Digits {
+class DigitRun {
 public:
     std::string operator()(size_t n) {
         std::string s;
@@ -73,7 +73,7 @@ TEST(LinearZint, Code39AtRatio2) {
 }
 
 TEST(LinearZint, Interleaved2of5AtRatio3) {
-    Digits digits;
+    DigitRun digits;
     for (int i = 0; i < 30; ++i) {
         std::string text = digits(1 + digits.Rng()() % 40);
         const int check = i % 2;
@@ -91,7 +91,7 @@ TEST(LinearZint, Interleaved2of5AtRatio3) {
 }
 
 TEST(LinearZint, EanAndUpcWithAddOnsFromTheLeftGuard) {
-    Digits digits;
+    DigitRun digits;
     struct Member { BCRetailSymbol::Member member; int symbology; int dataDigits; int rightQuiet; };
     const Member members[] = {{BCRetailSymbol::Member::Ean13, BARCODE_EANX, 12, 7},
                               {BCRetailSymbol::Member::Ean8, BARCODE_EANX, 7, 7},
@@ -132,7 +132,7 @@ TEST(LinearZint, EanAndUpcWithAddOnsFromTheLeftGuard) {
 }
 
 TEST(LinearZint, Gs1128OfEvenLengthDigitData) {
-    Digits digits;
+    DigitRun digits;
     for (int i = 0; i < 20; ++i) {
         // Application identifier 90 takes up to 30 characters of any kind.
         std::string body = digits(2 * (1 + digits.Rng()() % 14));

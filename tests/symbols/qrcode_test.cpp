@@ -15,7 +15,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using QrBytes = std::vector<uint8_t>;
 
 struct Built {
     int result = 0;
@@ -47,7 +47,7 @@ Built Build(const std::string& text, BCQRCodeParam block, uint8_t prefixMode = 0
     return b;
 }
 
-BCQRCodeParam Block(int level, int mask = 8, int moduleSize = 1) {
+BCQRCodeParam QrBlock(int level, int mask = 8, int moduleSize = 1) {
     return codetest::QRSettingCodeBlock(level, mask, moduleSize);
 }
 
@@ -55,12 +55,12 @@ int ReadFormat(const bmptest::Pixels& p, bool splitCopy = false) { return bmptes
 
 std::string Command(const std::string& body) { return codetest::SettingText(body); }
 
-Bytes Hex(std::initializer_list<int> values) { return Bytes(values.begin(), values.end()); }
+QrBytes Hex(std::initializer_list<int> values) { return QrBytes(values.begin(), values.end()); }
 
 // The data codewords in block order, taken back out of the interleaved sequence.
-Bytes DataCodewords(const BCQRSymbol& s) {
+QrBytes DataCodewords(const BCQRSymbol& s) {
     const int blocks = s.blocks1 + s.blocks2;
-    Bytes data;
+    QrBytes data;
     for (int k = 0; k < blocks; ++k) {
         const int count = k < s.blocks1 ? s.data1 : s.data2;
         for (int col = 0; col < count; ++col)
@@ -96,18 +96,18 @@ TEST(QRCodeTables, DataCodewordsAndBlocksOfTheStandard) {
 }
 
 TEST(QRCode, ReedSolomonOfTheStandardsExample) {
-    Bytes data = Hex({0x10, 0x20, 0x0C, 0x56, 0x61, 0x80, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11});
-    Bytes ec(10);
+    QrBytes data = Hex({0x10, 0x20, 0x0C, 0x56, 0x61, 0x80, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11});
+    QrBytes ec(10);
     BCQRCode::ReedSolomon(data.data(), 16, 10, ec.data());
     EXPECT_EQ(ec, Hex({0xA5, 0x24, 0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55}));
 }
 
 TEST(QRCode, OneByteSegmentAtLevelLWithItsMaskChoice) {
-    Built b = Build("@ABC;", Block(0));
+    Built b = Build("@ABC;", QrBlock(0));
     ASSERT_EQ(b.result, BC_OK);
     EXPECT_EQ(b.segments, (std::vector<BCQRSegment>{Seg(B, 0, 5)}));
     EXPECT_EQ(b.symbol.version, 0);
-    Bytes expected = Hex({0x40, 0x54, 0x04, 0x14, 0x24, 0x33, 0xB0, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11,
+    QrBytes expected = Hex({0x40, 0x54, 0x04, 0x14, 0x24, 0x33, 0xB0, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11,
                           0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xF4, 0xD1, 0x01, 0x47, 0x20, 0xCA, 0x2A});
     EXPECT_EQ(b.symbol.codewords, expected);
     EXPECT_EQ(b.symbol.bitCount, 26 * 8);
@@ -130,7 +130,7 @@ TEST(QRCode, FormatAndVersionInformation) {
 
     // Forced masks are written as given, in both copies.
     for (int mask : {0, 3, 5}) {
-        Built b = Build("@abc;", Block(2, mask));
+        Built b = Build("@abc;", QrBlock(2, mask));
         ASSERT_EQ(b.result, BC_OK);
         EXPECT_EQ(ReadFormat(b.pixels), BCQRCode::FormatBits(2, mask));
         EXPECT_EQ(ReadFormat(b.pixels, true), BCQRCode::FormatBits(2, mask));
@@ -158,7 +158,7 @@ TEST(QRCode, SegmentSplits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Built b = Build(c.text, Block(0));
+        Built b = Build(c.text, QrBlock(0));
         ASSERT_EQ(b.result, BC_OK);
         EXPECT_EQ(b.segments, c.segments);
     }
@@ -170,18 +170,18 @@ TEST(QRCode, VersionClassIsCorrectedByOneRebuildWithTheSameHeaderRules) {
     ASSERT_EQ(qrtables::VersionClass(10), 1);
     ASSERT_LT(qrtables::ByteCapacity(9, 0), 250);
 
-    Built plain = Build(text, Block(0));
+    Built plain = Build(text, QrBlock(0));
     ASSERT_EQ(plain.result, BC_OK);
     EXPECT_EQ(plain.symbol.version, 5);
     EXPECT_EQ(plain.segments, (std::vector<BCQRSegment>{Seg(B, 0, 1), Seg(N, 1, 248), Seg(B, 249, 1)}));
     // Two blocks of 68 data codewords. Byte mode, an 8-bit count of 1 (class 0),
     // '@', numeric mode: no structured append header.
     EXPECT_EQ(plain.symbol.blocks1, 2);
-    Bytes data = DataCodewords(plain.symbol);
+    QrBytes data = DataCodewords(plain.symbol);
     ASSERT_EQ(data.size(), 136u);
-    EXPECT_EQ(Bytes(data.begin(), data.begin() + 3), Hex({0x40, 0x14, 0x01}));
+    EXPECT_EQ(QrBytes(data.begin(), data.begin() + 3), Hex({0x40, 0x14, 0x01}));
 
-    BCQRCodeParam withHeader = Block(0);
+    BCQRCodeParam withHeader = QrBlock(0);
     withHeader.structuredAppend = 1;
     withHeader.appendPosition = 3;
     withHeader.appendTotal = 5;
@@ -191,7 +191,7 @@ TEST(QRCode, VersionClassIsCorrectedByOneRebuildWithTheSameHeaderRules) {
     EXPECT_EQ(header.symbol.version, 5);
     // 0011, position 2, total 4, parity A5, then byte mode: the header is written once.
     data = DataCodewords(header.symbol);
-    EXPECT_EQ(Bytes(data.begin(), data.begin() + 5), Hex({0x32, 0x4A, 0x54, 0x01, 0x40}));
+    EXPECT_EQ(QrBytes(data.begin(), data.begin() + 5), Hex({0x32, 0x4A, 0x54, 0x01, 0x40}));
 
     // Any other non-zero value checks the fields but writes no header.
     BCQRCodeParam checkedOnly = withHeader;
@@ -203,14 +203,14 @@ TEST(QRCode, VersionClassIsCorrectedByOneRebuildWithTheSameHeaderRules) {
 
 TEST(QRCode, PrefixPairOpensTheStream) {
     for (uint8_t mode : {1, 2}) {
-        Built b = Build("@ABC;", Block(0), mode, 0x5A);
+        Built b = Build("@ABC;", QrBlock(0), mode, 0x5A);
         ASSERT_EQ(b.result, BC_OK);
         EXPECT_EQ(b.symbol.codewords[0], kBCQRPrefixMarker);
         EXPECT_EQ(b.symbol.codewords[1], 0x5A);
         EXPECT_EQ(b.symbol.codewords[2], 0x40);  // byte mode, count 5
         EXPECT_EQ(b.symbol.codewords[3], 0x54);
     }
-    EXPECT_EQ(Build("@ABC;", Block(0), 3, 0x5A).result, BC_BAD_PARAMETER);
+    EXPECT_EQ(Build("@ABC;", QrBlock(0), 3, 0x5A).result, BC_BAD_PARAMETER);
 }
 
 TEST(QRCodeMatrix, FunctionPatternsLeaveTheStandardsDataModules) {
@@ -261,16 +261,16 @@ TEST(QRCodeMatrix, PackedBottomRowFirstThreeBytesARow) {
     BCQRMatrix m;
     ASSERT_TRUE(m.Allocate(21));
     BCQRCode::DrawFunctionPatterns(m, 1);
-    Bytes packed;
+    QrBytes packed;
     BCQRCode::Pack(m, packed);
     ASSERT_EQ(packed.size(), 63u);
     // Bottom row: the lower-left finder, its separator, the light format area.
-    EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 3), Hex({0xFE, 0x00, 0x00}));
+    EXPECT_EQ(QrBytes(packed.begin(), packed.begin() + 3), Hex({0xFE, 0x00, 0x00}));
     // Top row: both upper finders; the bits past the 21st module are 0.
-    EXPECT_EQ(Bytes(packed.end() - 3, packed.end()), Hex({0xFE, 0x03, 0xF8}));
+    EXPECT_EQ(QrBytes(packed.end() - 3, packed.end()), Hex({0xFE, 0x03, 0xF8}));
 
     // In the picture the dark module of version 1 is at row 13, column 8.
-    Built b = Build("@ABC;", Block(0));
+    Built b = Build("@ABC;", QrBlock(0));
     ASSERT_EQ(b.result, BC_OK);
     ASSERT_EQ(b.pixels.width, 21);
     ASSERT_EQ(b.pixels.height, 21);

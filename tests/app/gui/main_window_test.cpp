@@ -33,7 +33,7 @@
 
 namespace {
 
-void Pump() {
+void PumpEvents() {
     for (int i = 0; i < 5; ++i) {
         wxTheApp->ProcessPendingEvents();
         wxYield();
@@ -60,7 +60,7 @@ protected:
         dlg = new CVendrixDlg();
         dlg->OnInitDialog();
         dlg->Show();
-        Pump();
+        PumpEvents();
     }
     void TearDown() override { delete dlg; }
     CRecordingUiServices ui;
@@ -127,7 +127,7 @@ TEST_F(MainWindow, PlacementMessagesToggleMaximiseAndRestore) {
     EXPECT_TRUE(Shown(dlg->WindowStrip(), IDB_RESTORE));
     EXPECT_FALSE(Shown(dlg->WindowStrip(), IDB_MAXIMISE));
     Click(dlg->WindowStrip(), IDB_RESTORE);
-    Pump();
+    PumpEvents();
     EXPECT_FALSE(dlg->IsMaximisedFlag());
     EXPECT_TRUE(Shown(dlg->WindowStrip(), IDB_MAXIMISE));
     EXPECT_FALSE(Shown(dlg->WindowStrip(), IDB_RESTORE));
@@ -144,17 +144,17 @@ TEST_F(MainWindow, DeviceChangesRefreshTheVisibleHomePage) {
     const int before = home->m_refreshRequests;
     dlg->OnDeviceChange(DeviceChange::Arrival);
     dlg->OnDeviceChange(DeviceChange::RemoveComplete);
-    Pump();
+    PumpEvents();
     EXPECT_EQ(home->m_refreshRequests, before + 2);
     EXPECT_EQ(home->m_lastRefreshDelay, 1500);
     home->m_autoRefresh = false;
     dlg->OnDeviceChange(DeviceChange::Arrival);
-    Pump();
+    PumpEvents();
     EXPECT_EQ(home->m_refreshRequests, before + 2);
     home->m_autoRefresh = true;
     home->Hide();
     dlg->OnDeviceChange(DeviceChange::RemoveComplete);
-    Pump();
+    PumpEvents();
     EXPECT_EQ(home->m_refreshRequests, before + 2);
 }
 
@@ -203,7 +203,7 @@ TEST_F(MainWindow, MenusOpenedAgainAndAgain) {
     Open("cn");
     for (int i = 0; i < 3; ++i) {
         Click(dlg->WindowStrip(), IDB_HELP_MENU);
-        Pump();
+        PumpEvents();
     }
     ASSERT_NE(dlg->LastMenu(), nullptr);
     EXPECT_EQ(dlg->LastMenu()->Items().size(), 2u);
@@ -213,14 +213,14 @@ TEST_F(MainWindow, FullScreenHidesTheStripsAndComesBack) {
     Open("cn");
     const wxRect before = dlg->GetRect();
     dlg->SetFullScreen(true);
-    Pump();
+    PumpEvents();
     EXPECT_FALSE(dlg->PageStrip()->IsShown());
     EXPECT_FALSE(dlg->TitleStrip()->IsShown());
     EXPECT_EQ(dlg->GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(dlg->HomePlaceholder()->GetPosition(), wxPoint(0, 0));
     EXPECT_TRUE(dlg->HomePlaceholder()->IsFullScreen());
     dlg->SetFullScreen(false);
-    Pump();
+    PumpEvents();
     EXPECT_TRUE(dlg->PageStrip()->IsShown());
     EXPECT_FALSE(dlg->HomePlaceholder()->IsFullScreen());
     EXPECT_EQ(dlg->GetRect(), before);
@@ -238,7 +238,7 @@ TEST_F(MainWindow, PageSwitchHidesTheOldPageAndRepaintsTheArea) {
     dlg->HomePlaceholder()->Hide();
     other->Show();
     dlg->Dispatcher().SetCurrentPage(&otherPage);
-    Pump();
+    PumpEvents();
     auto magenta = [](const wxImage& shot) {
         int n = 0;
         for (int y = 0; y < shot.GetHeight(); ++y)
@@ -253,7 +253,7 @@ TEST_F(MainWindow, PageSwitchHidesTheOldPageAndRepaintsTheArea) {
     ASSERT_TRUE(widgettest::WaitUntil([&] { return pageArea() > 0; }));
 
     Click(dlg->PageStrip(), IDB_HOME);
-    Pump();
+    PumpEvents();
     EXPECT_EQ(dlg->Dispatcher().CurrentPage(), dlg->HomePage());
     EXPECT_FALSE(other->IsShown());
     EXPECT_TRUE(dlg->HomePlaceholder()->IsShown());
@@ -271,7 +271,7 @@ TEST_F(MainWindow, QuickSelectionOpensFromTheToolsMenu) {
     RegisterProgramTools(*dlg);
     ASSERT_TRUE(Shown(dlg->PageStrip(), IDB_TOOLS_MENU));
     Click(dlg->PageStrip(), IDB_TOOLS_MENU);
-    Pump();
+    PumpEvents();
     ASSERT_NE(dlg->LastMenu(), nullptr);
     const auto& items = dlg->LastMenu()->Items();
     size_t index = items.size();
@@ -293,7 +293,7 @@ TEST_F(MainWindow, QuickSelectionOpensFromTheToolsMenu) {
     };
     wxTheApp->CallAfter([&] { lookForIt(1000); });
     MenuExPopupClick(dlg->LastPopup(), MenuExPopupItemRect(dlg->LastPopup(), index).GetPosition() + wxPoint(5, 5));
-    Pump();
+    PumpEvents();
     EXPECT_EQ(opened, wxT("快速选型"));
 }
 
@@ -333,7 +333,7 @@ TEST_F(MainWindow, ToolsMenuOffersTheEvaluationAndCalibrationToolsWithTestFeatur
 TEST_F(MainWindow, CloseButtonEndsTheWindow) {
     Open("cn");
     Click(dlg->WindowStrip(), IDB_CLOSE);
-    Pump();
+    PumpEvents();
     EXPECT_FALSE(dlg->IsShown());
 }
 

@@ -50,7 +50,7 @@ std::string ReadWorkbook(const std::string& path) {
     return storedsim::RunCommand("python3 -c '" + std::string(script) + "' '" + path + "' 2>&1");
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+bool BrisyncWaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
     const uint32_t start = platform::GetTickMs();
     while (!condition()) {
         if (platform::GetTickMs() - start > uint32_t(timeoutMs)) return false;
@@ -85,7 +85,7 @@ protected:
         dlg_->Show();
     }
     bool WaitForBody(const std::string& body) {
-        return WaitUntil([&] {
+        return BrisyncWaitUntil([&] {
             const auto b = device_.Bodies();
             return std::find(b.begin(), b.end(), body) != b.end();
         });

@@ -25,11 +25,11 @@ namespace {
 
 // Runs `act` on the modal dialog of type D once its loop runs.
 template <class D>
-void WhenModal(std::function<void(D*)> act) {
+void WhenOcrModal(std::function<void(D*)> act) {
     wxTheApp->CallAfter([act] {
         for (wxWindow* w : wxTopLevelWindows)
             if (auto* d = dynamic_cast<D*>(w); d && d->IsModal()) return act(d);
-        WhenModal<D>(act);  // not open yet
+        WhenOcrModal<D>(act);  // not open yet
     });
 }
 
@@ -76,7 +76,7 @@ protected:
     void Edit(const wxString& name, std::function<void(Editor*)> act) {
         auto* row = RowOf<Row>(name);
         ASSERT_NE(row, nullptr);
-        WhenModal<Editor>(act);
+        WhenOcrModal<Editor>(act);
         row->GetButton()->Click(wxPoint(2, 2));
     }
     // The save of the configuration window; the bodies of what it wrote.
@@ -267,7 +267,7 @@ TEST_F(OcrRows, LineRulesEditedWithTheCharacterSetsShown) {
 
         // A new rule: the rule editor lists the page's character sets; switching
         // the type keeps each edit's text and OK takes the visible one.
-        WhenModal<CINCORURuleControlDlg>([](CINCORURuleControlDlg* rule) {
+        WhenOcrModal<CINCORURuleControlDlg>([](CINCORURuleControlDlg* rule) {
             EXPECT_EQ(Column(rule->List(), 0), (std::vector<wxString>{wxT("*"), wxT("A"), wxT("9"), wxT("a")}));
             EXPECT_TRUE(rule->CharEdit()->IsShown());
             EXPECT_FALSE(rule->OkButton()->IsEnabled());
@@ -290,7 +290,7 @@ TEST_F(OcrRows, LineRulesEditedWithTheCharacterSetsShown) {
         EXPECT_EQ(dlg->Rules().back().type, 2);
 
         // Clicking the rule column and cancelling changes nothing; confirming does.
-        WhenModal<CINCORURuleControlDlg>([](CINCORURuleControlDlg* rule) {
+        WhenOcrModal<CINCORURuleControlDlg>([](CINCORURuleControlDlg* rule) {
             EXPECT_EQ(rule->CharEdit()->GetValue(), wxT("AA9"));
             Type(rule->CharEdit(), wxT("Q"));
             rule->EndModal(wxID_CANCEL);
@@ -298,7 +298,7 @@ TEST_F(OcrRows, LineRulesEditedWithTheCharacterSetsShown) {
         dlg->OnListClick(0, 1);
         EXPECT_EQ(dlg->Rules()[0].text, wxT("AA9"));
         dlg->OnListClick(0, 0);  // the line column opens nothing
-        WhenModal<CINCORURuleControlDlg>([](CINCORURuleControlDlg* rule) {
+        WhenOcrModal<CINCORURuleControlDlg>([](CINCORURuleControlDlg* rule) {
             rule->TypeList()->SetSelection(1);
             rule->OnTypeChosen();
             Type(rule->AllEdit(), wxT("B"));
@@ -332,7 +332,7 @@ TEST_F(OcrRows, SevenRulesAtMostAndATypeOfItsOwnKept) {
         for (wxWindow* child : dlg->List()->GetChildren())
             if (rows == dlg->List() || child->GetSize().y > rows->GetSize().y) rows = child;
         bool opened = false;
-        WhenModal<CINCORURuleControlDlg>([&opened](CINCORURuleControlDlg* rule) {
+        WhenOcrModal<CINCORURuleControlDlg>([&opened](CINCORURuleControlDlg* rule) {
             opened = true;
             EXPECT_EQ(rule->TypeList()->GetSelection(), 0);
             EXPECT_EQ(rule->CharEdit()->GetValue(), wxT("A"));
@@ -346,7 +346,7 @@ TEST_F(OcrRows, SevenRulesAtMostAndATypeOfItsOwnKept) {
         EXPECT_EQ(dlg->Rules()[0].type, 3);
         for (int i = 0; i < 6; ++i) {
             ASSERT_TRUE(dlg->AddButton()->IsEnabled());
-            WhenModal<CINCORURuleControlDlg>([](CINCORURuleControlDlg* rule) {
+            WhenOcrModal<CINCORURuleControlDlg>([](CINCORURuleControlDlg* rule) {
                 Type(rule->CharEdit(), wxT("N"));
                 rule->OnOK();
             });

@@ -13,7 +13,7 @@
 
 namespace {
 
-sim::SimCommand Row(const char* name, const char* current, const char* def, const char* range) {
+sim::SimCommand PlainRow(const char* name, const char* current, const char* def, const char* range) {
     sim::SimCommand c;
     c.name = name;
     c.current = current;
@@ -22,7 +22,7 @@ sim::SimCommand Row(const char* name, const char* current, const char* def, cons
     return c;
 }
 
-std::string Command(const std::string& name, const std::string& type) {
+std::string PlainCommand(const std::string& name, const std::string& type) {
     return "<Command><CommandName>" + name + "</CommandName><ControlType>" + type + "</ControlType><FriendlyText>" +
            name + "</FriendlyText></Command>";
 }
@@ -40,15 +40,15 @@ protected:
         pagetest::DevicePages::SetUp();
         if (HasFatalFailure()) return;
         const sim::SimCommand rows[] = {
-            Row("WIFSID", "home", "home", "0-0"),        Row("WIFPWD", "secret", "secret", "0-0"),
-            Row("DEVNAM", "Reader", "Reader", "0-8"),    Row("NOTEXT", "free", "free", ""),
-            Row("FWVERS", "1.2.3", "1.0.0", ""),         Row("EXPVAL", "100", "100", "0-50000"),
-            Row("BIGVAL", "5", "5", "0-2000000"),        Row("SMLVAL", "5", "5", "0-9999"),
-            Row("ZROVAL", "0", "0", "0-0"),              Row("CADABT", "100", "100", "0-480"),
-            Row("CADARG", "100", "100", "0-640"),        Row("CADATP", "100", "100", "0-480"),
-            Row("LEDLVL", "40", "50", "0-100"),          Row("FIXLVL", "5", "5", "5-5"),
-            Row("BRTLVL", "250", "30", "0-100"),         Row("MFGDAT", "2020-01-01", "2020-01-01", ""),
-            Row("NETIPA", "192.168.1.10", "10.0.0.1", ""), Row("GWYIPA", "1.2.3.300", "1.2.3.4", ""),
+            PlainRow("WIFSID", "home", "home", "0-0"),        PlainRow("WIFPWD", "secret", "secret", "0-0"),
+            PlainRow("DEVNAM", "Reader", "Reader", "0-8"),    PlainRow("NOTEXT", "free", "free", ""),
+            PlainRow("FWVERS", "1.2.3", "1.0.0", ""),         PlainRow("EXPVAL", "100", "100", "0-50000"),
+            PlainRow("BIGVAL", "5", "5", "0-2000000"),        PlainRow("SMLVAL", "5", "5", "0-9999"),
+            PlainRow("ZROVAL", "0", "0", "0-0"),              PlainRow("CADABT", "100", "100", "0-480"),
+            PlainRow("CADARG", "100", "100", "0-640"),        PlainRow("CADATP", "100", "100", "0-480"),
+            PlainRow("LEDLVL", "40", "50", "0-100"),          PlainRow("FIXLVL", "5", "5", "5-5"),
+            PlainRow("BRTLVL", "250", "30", "0-100"),         PlainRow("MFGDAT", "2020-01-01", "2020-01-01", ""),
+            PlainRow("NETIPA", "192.168.1.10", "10.0.0.1", ""), PlainRow("GWYIPA", "1.2.3.300", "1.2.3.4", ""),
         };
         std::string page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Plain</Value>"
                            "<GroupName><Value>G</Value>";
@@ -57,7 +57,7 @@ protected:
                                "SLIDEREDIT", "SLIDEREDIT", "SLIDER",  "DATATIME",   "IPV4",          "IPV4"};
         for (size_t i = 0; i < std::size(rows); ++i) {
             sim_.Engine().SetCommand(rows[i]);
-            page += Command(rows[i].name, types[i]);
+            page += PlainCommand(rows[i].name, types[i]);
         }
         page += "</GroupName></Page></Pages>\n";
         const std::string folder = testenv::ProgramDir() + "/Config";

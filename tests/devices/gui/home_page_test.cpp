@@ -27,7 +27,7 @@ using widgettest::WaitUntil;
 
 namespace {
 
-uint16_t TestListenPort() { return static_cast<uint16_t>(42000 + (getpid() % 300) * 64); }
+uint16_t HomeListenPort() { return static_cast<uint16_t>(42000 + (getpid() % 300) * 64); }
 
 std::string Ip(int i) { return "127.0.1." + std::to_string(i); }
 std::string Mac(int i) { return "02:00:00:00:01:" + std::string(i < 16 ? "0" : "") + wxString::Format("%X", i).ToStdString(); }
@@ -40,7 +40,7 @@ protected:
         std::string error;
         ASSERT_TRUE(segment_.Start("127.0.0.1", 0, &error)) << error;
         ASSERT_TRUE(loose_.Start("127.0.0.1", 0, &error)) << error;
-        DiscoveryOptions options = hometest::LoopbackDiscovery(segment_.Port(), TestListenPort(), 1000);
+        DiscoveryOptions options = hometest::LoopbackDiscovery(segment_.Port(), HomeListenPort(), 1000);
         CHomePageDlg::SetDiscoveryOptions(options);
     }
     void TearDown() override {

@@ -49,7 +49,7 @@ using widgettest::WaitUntil;
 
 namespace {
 
-uint16_t TestListenPort() { return static_cast<uint16_t>(44000 + (getpid() % 300) * 64); }
+uint16_t DialogsListenPort() { return static_cast<uint16_t>(44000 + (getpid() % 300) * 64); }
 
 constexpr const wchar_t* kNoAnswer = L"其他设备正在操作这台设备.";
 
@@ -90,7 +90,7 @@ protected:
         ASSERT_FALSE(ini_.empty());
         std::string error;
         ASSERT_TRUE(segment_.Start("127.0.0.1", 0, &error)) << error;
-        DiscoveryOptions options = hometest::LoopbackDiscovery(segment_.Port(), TestListenPort(), 1000);
+        DiscoveryOptions options = hometest::LoopbackDiscovery(segment_.Port(), DialogsListenPort(), 1000);
         // Silent devices are given less time than on a real network.
         options.settingWaitMs = 2000;
         options.commandWaitMs = 2000;

@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        matrix.MatrixBytes() != (21 + 2 * matrix.Version()) * (21 + 2 * matrix.Version())))
         std::abort();
     if (built == 1) {
-        for (int i = 0; i < matrix.MatrixBytes(); ++i)
-            if (matrix.Matrix()[i] > 1) std::abort();
+        const uint8_t* modules = matrix.Matrix();
+        const int count = matrix.MatrixBytes();
+        for (int i = 0; i < count; ++i)
+            if (modules[i] > 1) std::abort();
     }
     if (image != nullptr || glyphor::g_lastImage != nullptr) std::abort();
     return 0;

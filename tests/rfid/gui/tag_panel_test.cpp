@@ -20,14 +20,14 @@
 namespace {
 
 template <class W>
-void WhenOpen(std::function<void(W*)> act) {
+void WhenPanelOpen(std::function<void(W*)> act) {
     wxTheApp->CallAfter([act] {
         for (wxWindow* w : wxTopLevelWindows)
             if (auto* found = dynamic_cast<W*>(w); found && found->IsShown()) {
                 act(found);
                 return;
             }
-        WhenOpen<W>(act);
+        WhenPanelOpen<W>(act);
     });
 }
 
@@ -107,7 +107,7 @@ TEST_F(TagPanel, AsyncRunSendsTheRawFramesStopsOnTheButtonAndReportsHighTemperat
     knobs.stopCode = 1;
     reader_->SetKnobs(knobs);
     CTagOutPutDlg::Settings().asyncTimeOffset = 0;
-    WhenOpen<CWaitDlg>([&](CWaitDlg* wait) {
+    WhenPanelOpen<CWaitDlg>([&](CWaitDlg* wait) {
         // Pressed once the reader is streaming.
         ASSERT_TRUE(widgettest::WaitUntil([&] { return panel_->Inventory().Table().TotalReads() >= 6; }));
         wait->OnStop();

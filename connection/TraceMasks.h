@@ -1,0 +1,8 @@
+#pragma once
+// The wxLogTrace masks of the connection layer: "connection" for device streams and
+// sockets, "discovery" for the network search, "savecfg" for the configuration files.
+#include <wx/chartype.h>
+
+inline constexpr const wxChar* kConnectionTrace = wxT("connection");
+inline constexpr const wxChar* kDiscoveryTrace = wxT("discovery");
+inline constexpr const wxChar* kSaveCfgTrace = wxT("savecfg");

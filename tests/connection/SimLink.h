@@ -15,7 +15,10 @@ namespace simlink {
 // The small table these tests count on, apart from the tables other areas add.
 inline sim::CommandTable BasicTable() {
     sim::CommandTable table;
-    table.LoadFile(std::string(VENDRIX_SIM_COMMANDS_DIR) + "/basic.tbl");
+    // Appended in place: GCC 12 misreads a moved temporary's bounds at -O3.
+    std::string path(VENDRIX_SIM_COMMANDS_DIR);
+    path += "/basic.tbl";
+    table.LoadFile(path);
     return table;
 }
 

@@ -170,7 +170,7 @@ TEST_F(MainWindow, ArrivalsGoToTheArrivalHookWhileItIsSet) {
     const int before = home->m_refreshRequests;
     dlg->OnDeviceChange(DeviceChange::Arrival, device.SerialPath());
     dlg->OnDeviceChange(DeviceChange::RemoveComplete, device.SerialPath());
-    Pump();
+    PumpEvents();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].deviceType, int(kNoticePort));
     EXPECT_EQ(handed[0].name, wxT("COM13"));
@@ -178,7 +178,7 @@ TEST_F(MainWindow, ArrivalsGoToTheArrivalHookWhileItIsSet) {
 
     SetDeviceArrivalHook({});
     dlg->OnDeviceChange(DeviceChange::Arrival, device.SerialPath());
-    Pump();
+    PumpEvents();
     EXPECT_EQ(handed.size(), 1u);
     EXPECT_EQ(home->m_refreshRequests, before + 1);
 }
@@ -301,7 +301,7 @@ TEST_F(MainWindow, ToolsMenuOffersTheEvaluationAndCalibrationToolsWithTestFeatur
     Open("cn", true);
     RegisterProgramTools(*dlg);
     Click(dlg->PageStrip(), IDB_TOOLS_MENU);
-    Pump();
+    PumpEvents();
     ASSERT_NE(dlg->LastMenu(), nullptr);
     std::map<int, wxString> texts;
     for (const CMenuEx::Item& item : dlg->LastMenu()->Items()) texts[item.id + kMenuItemIdBase] = item.text;
@@ -326,7 +326,7 @@ TEST_F(MainWindow, ToolsMenuOffersTheEvaluationAndCalibrationToolsWithTestFeatur
     };
     wxTheApp->CallAfter([&] { lookForIt(1000); });
     MenuExPopupClick(dlg->LastPopup(), MenuExPopupItemRect(dlg->LastPopup(), position).GetPosition() + wxPoint(5, 5));
-    Pump();
+    PumpEvents();
     EXPECT_EQ(opened, wxString::FromUTF8("图像标定"));
 }
 

@@ -263,8 +263,8 @@ protected:
         for (int i = 0; i < 400; ++i) {
             const std::string name = wxString::Format(wxT("L%05d"), i).ToStdString();
             if (i % 10 == 0) page += (i ? "</GroupName>" : "") + std::string("<GroupName><Value>G") + std::to_string(i / 10) + "</Value>";
-            sim_.Engine().SetCommand(Row(name.c_str(), "10", "20", "0-100"));
-            std::string command = Command(name, types[i % 5]);
+            sim_.Engine().SetCommand(PlainRow(name.c_str(), "10", "20", "0-100"));
+            std::string command = PlainCommand(name, types[i % 5]);
             if (i % 5 == 3)  // a list of options for the combo rows
                 command.insert(command.find("</Command>"), "<SettingsList>0:Zero|10:Ten|20:Twenty</SettingsList>");
             page += command;

@@ -1,6 +1,6 @@
 # Fuzz target of the image panel's reply reader: image replies of every request kind.
-vendrix_fuzz_target(fuzz_image_reply
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/imaging/fuzz_image_reply.cpp
+vendrix_fuzz_target(fuzz_live_image_reply
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/imaging/fuzz_live_image_reply.cpp
   LIBS imaging)
 # Fuzz target of the calibrated image reader (the block inside an 8-bit BMP).
 vendrix_fuzz_target(fuzz_calibrated_image

@@ -335,9 +335,8 @@ TEST_F(LongPage, RowsFarFromTheViewGetTheirWindowsWhenTheyComeNear) {
     page_->Scroll(ScrollRequest::Top);
     widgettest::Pump(5);
     CControlBase* middle = RowAt(200);
-    if (middle->WindowsPending()) {
-        middle->FocusValue();
-        EXPECT_FALSE(middle->WindowsPending());
-        EXPECT_NE(middle->GetValueWindow(), nullptr);
-    }
+    ASSERT_TRUE(middle->WindowsPending());
+    middle->FocusValue();
+    EXPECT_FALSE(middle->WindowsPending());
+    EXPECT_NE(middle->GetValueWindow(), nullptr);
 }

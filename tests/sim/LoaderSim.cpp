@@ -105,6 +105,9 @@ std::string LoaderSim::LinkPath() const {
 }
 
 void LoaderSim::CloseTerminal() {
+    // The terminal's number is free for the next pty anyone opens, often another
+    // test program's: while the device is gone its port leads nowhere.
+    if (master_ >= 0 || slave_ >= 0) ::unlink(LinkPath().c_str());
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
     master_ = slave_ = -1;

@@ -252,6 +252,10 @@ void ScannerSim::UnplugSerial() {
     if (slaveKeeper_ >= 0) ::close(slaveKeeper_);
     slaveKeeper_ = -1;
     serial_.reset();
+    // The freed terminal number goes to the next pty anyone opens, often another test
+    // program running beside this one: the port must not lead there any more.
+    const std::string gone = iniPath_.substr(0, iniPath_.rfind('/') + 1) + "unplugged-COM" + std::to_string(serialPort_);
+    platform::WriteProfileString(iniPath_, "ports", "COM" + std::to_string(serialPort_), gone);
 }
 
 bool ScannerSim::PlugSerial(std::string* error) { return OpenPty(error); }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSection = "ImageCfg";
+constexpr const char* kCaptureSection = "ImageCfg";
 
 std::vector<wxString> Range(const wxString& text) {
     std::vector<wxString> numbers;
@@ -66,17 +66,17 @@ int HexValue(uint8_t c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 bool ImageCaptureSettings::Load(const wxString& iniPath) {
     const std::string ini(iniPath.utf8_str());
-    ratio = platform::GetProfileInt(ini, kSection, "ration", 1);
+    ratio = platform::GetProfileInt(ini, kCaptureSection, "ration", 1);
     if (ratio < 0 || ratio > 2) ratio = 0;
-    interval = platform::GetProfileInt(ini, kSection, "Interval", 500);
+    interval = platform::GetProfileInt(ini, kCaptureSection, "Interval", 500);
     if (interval < 50) interval = 50;
     return true;
 }
 
 bool ImageCaptureSettings::Save(const wxString& iniPath) const {
     const std::string ini(iniPath.utf8_str());
-    const bool a = platform::WriteProfileString(ini, kSection, "ration", std::to_string(ratio));
-    const bool b = platform::WriteProfileString(ini, kSection, "Interval", std::to_string(interval));
+    const bool a = platform::WriteProfileString(ini, kCaptureSection, "ration", std::to_string(ratio));
+    const bool b = platform::WriteProfileString(ini, kCaptureSection, "Interval", std::to_string(interval));
     return a && b;
 }
 

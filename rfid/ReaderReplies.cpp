@@ -1,6 +1,7 @@
 #include "rfid/ReaderReplies.h"
 
 #include "rfid/RfidCodecs.h"
+#include "rfid/ReplyFields.h"
 #include "shell/Parse.h"
 
 #include <cmath>
@@ -8,14 +9,6 @@
 namespace rfidcodec {
 
 namespace {
-
-wxString Value(const CParse& parse, const wxString& tag) {
-    wxString value;
-    return parse.GetString(value, tag);
-}
-
-// The decimal number of a whole text; false when it is not one.
-bool WholeNumber(const wxString& text, long* number) { return !text.empty() && text.ToLong(number, 10); }
 
 // The list entry a decimal value names, else `fallback`.
 int ListValue(const wxString& text, long low, long high, int fallback) {

@@ -1,5 +1,6 @@
 #include "rfid/RfidCodecs.h"
 
+#include "rfid/ReplyFields.h"
 #include "shell/Parse.h"
 
 namespace rfidcodec {
@@ -7,14 +8,6 @@ namespace rfidcodec {
 namespace {
 
 wxString Letter(int index) { return wxString(wxUniChar('A' + index)); }
-
-wxString Value(const CParse& parse, const wxString& tag) {
-    wxString value;
-    return parse.GetString(value, tag);
-}
-
-// The decimal number of a whole text; false when it is not one.
-bool WholeNumber(const wxString& text, long* number) { return !text.empty() && text.ToLong(number, 10); }
 
 }  // namespace
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
-
 // 18 x 18 pictures of the tree: a folder and a file.
 wxBitmap TreePicture(bool folder) {
     wxBitmap bitmap(18, 18, 24);
@@ -47,17 +45,17 @@ public:
 }  // namespace
 
 CCalibratedDlg::CCalibratedDlg(wxWindow* parent)
-    : CHalvorBaseDlg(parent, IDD, U("图像标定"), wxDefaultPosition, wxSize(1200, 800),
+    : CHalvorBaseDlg(parent, IDD, wxString::FromUTF8("图像标定"), wxDefaultPosition, wxSize(1200, 800),
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX) {
     m_tree = new wxTreeCtrl(this, IDC_TREE, wxDefaultPosition, wxDefaultSize,
                             wxTR_DEFAULT_STYLE | wxTR_SINGLE | wxTR_HAS_BUTTONS);
     m_view = new CImageCalibratedStatic(this, IDC_VIEW);
     m_statusLabel = new wxStaticText(this, IDC_STATUS, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     m_counterLabel = new wxStaticText(this, IDC_COUNTER, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
-    m_choose = new CCancelButton(this, IDC_CHOOSE, U("选择目录"), wxDefaultPosition, wxSize(60, 26));
-    m_previous = new CCancelButton(this, IDC_PREVIOUS, U("上一张"), wxDefaultPosition, wxSize(60, 26));
-    m_next = new CCancelButton(this, IDC_NEXT, U("下一张"), wxDefaultPosition, wxSize(60, 26));
-    m_save = new CCancelButton(this, IDC_SAVE, U("保存"), wxDefaultPosition, wxSize(60, 26));
+    m_choose = new CCancelButton(this, IDC_CHOOSE, wxString::FromUTF8("选择目录"), wxDefaultPosition, wxSize(60, 26));
+    m_previous = new CCancelButton(this, IDC_PREVIOUS, wxString::FromUTF8("上一张"), wxDefaultPosition, wxSize(60, 26));
+    m_next = new CCancelButton(this, IDC_NEXT, wxString::FromUTF8("下一张"), wxDefaultPosition, wxSize(60, 26));
+    m_save = new CCancelButton(this, IDC_SAVE, wxString::FromUTF8("保存"), wxDefaultPosition, wxSize(60, 26));
     m_images = new wxImageList(18, 18, true, 2);
     m_images->Add(TreePicture(true));
     m_images->Add(TreePicture(false));
@@ -162,12 +160,12 @@ bool CCalibratedDlg::ShowFile(int k) {
     const wxTreeItemId item = ItemOf(k);
     // Edits are never dropped without the question, whichever file comes next.
     if (m_shown != 0 && m_view->IsModified() &&
-        UiServices().MessageBox(U("是否保存修改?"), U("图像标定"), MB_OKCANCEL) == IDOK)
+        UiServices().MessageBox(wxString::FromUTF8("是否保存修改?"), wxString::FromUTF8("图像标定"), MB_OKCANCEL) == IDOK)
         SaveFile();
     if (item.IsOk()) m_tree->SelectItem(item);
     wxString error;
     if (!LoadFile(m_files[k - 1], error)) {
-        UiServices().MessageBox(error, U("图像标定"), MB_OK);
+        UiServices().MessageBox(error, wxString::FromUTF8("图像标定"), MB_OK);
         return false;
     }
     m_shown = k;
@@ -179,14 +177,14 @@ bool CCalibratedDlg::LoadFile(const wxString& path, wxString& error) {
     error.clear();
     std::string bytes;
     if (!platform::ReadWholeFile(std::string(path.utf8_str()), bytes)) {
-        error = wxString::Format(U("打开 %s 失败!"), path);
+        error = wxString::Format(wxString::FromUTF8("打开 %s 失败!"), path);
         return false;
     }
     const calibrated::ReadResult read = calibrated::ReadCalibratedImage(bytes);
     switch (read.status) {
-    case calibrated::ReadStatus::TooShort: error = wxString::Format(U("%s 无效图像!"), path); return false;
-    case calibrated::ReadStatus::NotEightBit: error = wxString::Format(U("%s 不是8位bmp!"), path); return false;
-    case calibrated::ReadStatus::BadBlock: error = wxString::Format(U("%s json 格式错误!"), path); return false;
+    case calibrated::ReadStatus::TooShort: error = wxString::Format(wxString::FromUTF8("%s 无效图像!"), path); return false;
+    case calibrated::ReadStatus::NotEightBit: error = wxString::Format(wxString::FromUTF8("%s 不是8位bmp!"), path); return false;
+    case calibrated::ReadStatus::BadBlock: error = wxString::Format(wxString::FromUTF8("%s json 格式错误!"), path); return false;
     case calibrated::ReadStatus::Ok: break;
     }
     wxMemoryInputStream stream(bytes.data(), bytes.size());
@@ -194,7 +192,7 @@ bool CCalibratedDlg::LoadFile(const wxString& path, wxString& error) {
     {
         wxLogNull quiet;
         if (!picture.LoadFile(stream, wxBITMAP_TYPE_BMP)) {
-            error = wxString::Format(U("%s 无效图像!"), path);
+            error = wxString::Format(wxString::FromUTF8("%s 无效图像!"), path);
             return false;
         }
     }
@@ -211,22 +209,22 @@ bool CCalibratedDlg::LoadFile(const wxString& path, wxString& error) {
 
 void CCalibratedDlg::SaveFile() {
     if (m_bytes.empty()) {
-        UiServices().MessageBox(U("没有图像数据!"), U("图像标定"), MB_OK);
+        UiServices().MessageBox(wxString::FromUTF8("没有图像数据!"), wxString::FromUTF8("图像标定"), MB_OK);
         return;
     }
     const wxString json = m_view->GetMarksJson();
     const std::string text = platform::WideToCodePage(json.ToStdWstring(), platform::OemCodePage());
     std::string file;
     if (!calibrated::WriteCalibrationBlock(m_bytes, text, file)) {
-        UiServices().MessageBox(U("图像太小, 放不下标定数据!"), U("图像标定"), MB_OK);
+        UiServices().MessageBox(wxString::FromUTF8("图像太小, 放不下标定数据!"), wxString::FromUTF8("图像标定"), MB_OK);
         return;
     }
     // Written beside the image and renamed over it: a failed write leaves it whole.
     if (!platform::WriteFileAtomically(std::string(m_path.utf8_str()), file)) {
-        UiServices().MessageBox(U("写文件失败!"), U("图像标定"), MB_OK);
+        UiServices().MessageBox(wxString::FromUTF8("写文件失败!"), wxString::FromUTF8("图像标定"), MB_OK);
         return;
     }
-    UiServices().MessageBox(U("保存成功."), U("图像标定"), MB_OK);
+    UiServices().MessageBox(wxString::FromUTF8("保存成功."), wxString::FromUTF8("图像标定"), MB_OK);
 }
 
 void CCalibratedDlg::Next() {

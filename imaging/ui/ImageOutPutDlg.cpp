@@ -41,7 +41,7 @@ std::function<bool(wxWindow*, const std::vector<wxString>&, std::vector<uint8_t>
 
 wxString Tr(const wxString& key, const wxString& text) { return TranslateText(key, text); }
 
-const wxColour kFace(240, 240, 240);
+const wxColour kPanelFace(240, 240, 240);
 
 }  // namespace
 
@@ -62,7 +62,7 @@ CImageOutPutDlg::CImageOutPutDlg(wxWindow* parent, const OutPutSettings& setting
       m_owner(owner),
       m_clearImages(std::move(clearImages)),
       m_history(settings) {
-    SetBackgroundColour(kFace);
+    SetBackgroundColour(kPanelFace);
     m_rows.qualityInspection = settings.qualityInspection;
     m_rows.library.currentText = Tr(wxT("ID_CFG_LIB_INDEX_CUR"), wxString(L"当前配置库"));
     CreateChildren();
@@ -86,7 +86,7 @@ CImageOutPutDlg::~CImageOutPutDlg() {
 void CImageOutPutDlg::CreateChildren() {
     m_log = new wxTextCtrl(this, ID_LOG, wxString(), wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2);
-    m_log->SetBackgroundColour(kFace);
+    m_log->SetBackgroundColour(kPanelFace);
     const long style = wxLC_REPORT | wxLC_HRULES | wxLC_VRULES;
     m_resultList = new wxListCtrl(this, ID_RESULT_LIST, wxDefaultPosition, wxDefaultSize, style);
     m_testList = new wxListCtrl(this, ID_TEST_LIST, wxDefaultPosition, wxDefaultSize, style);
@@ -303,7 +303,7 @@ void CImageOutPutDlg::RecalcLayout() {
 void CImageOutPutDlg::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
-    dc.SetBackground(wxBrush(kFace));
+    dc.SetBackground(wxBrush(kPanelFace));
     dc.Clear();
     dc.SetPen(wxPen(skin::FromColorRef(0xCECECE)));
     dc.DrawLine(8, 43, size.x - 4, 43);

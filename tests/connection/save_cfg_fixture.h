@@ -16,17 +16,14 @@
 #include "pages/DeviceCmdNameMntXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "platform/FileUtil.h"
+#include "common/ParamNames.h"
 #include "sim/ScannerSim.h"
 #include "SimLink.h"
 
 namespace savecfg_test {
 
 // The body of each request frame: "@BEPVOL0;" (header and ETX taken off).
-inline std::vector<std::string> Bodies(const std::vector<std::string>& frames) {
-    std::vector<std::string> bodies;
-    for (const std::string& f : frames) bodies.push_back(f.size() > 7 ? f.substr(6, f.size() - 7) : f);
-    return bodies;
-}
+inline std::vector<std::string> Bodies(const std::vector<std::string>& frames) { return sim::FrameBodies(frames); }
 
 // <Command> of a page file.
 inline std::string Command(const std::string& name, const std::string& type, const std::string& more = "") {
@@ -129,6 +126,6 @@ struct OfflineObject {
     CSaveCfg cfg{nullptr};
 };
 
-inline std::string LinkName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
+using testenv::LinkName;
 
 }  // namespace savecfg_test

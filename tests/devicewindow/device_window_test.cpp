@@ -12,6 +12,7 @@
 #include "common/Artifacts.h"
 #include "common/RecordingUiServices.h"
 #include "common/ScreenCapture.h"
+#include "common/ParamNames.h"
 #include "common/TestEnvironment.h"
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
@@ -108,7 +109,6 @@ public:
     int timedSeconds = 0;
 };
 
-std::string Body(const std::string& frame) { return frame.size() > 7 ? frame.substr(6, frame.size() - 7) : frame; }
 
 // The batches the writer must send for a change list: each command adds its
 // length, the following one's length is looked ahead, and a batch leaves when
@@ -189,7 +189,7 @@ protected:
     }
     std::vector<std::string> Sent() const {
         std::vector<std::string> bodies;
-        for (const std::string& f : sim_.ReceivedFrames()) bodies.push_back(Body(f));
+        for (const std::string& f : sim_.ReceivedFrames()) bodies.push_back(sim::FrameBody(f));
         return bodies;
     }
     // The permanent frames only: the "#" previews of changed values go out on
@@ -243,7 +243,6 @@ protected:
     double openMs_ = 0;
 };
 
-std::string LinkName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 
 TEST_P(DeviceWindow, CurrentSettingsSheetCarriesTheSettingTextsInDataMatrixCodes) {
     CDeviceMainDlg* w = OpenWindow(record_);
@@ -515,7 +514,7 @@ TEST_P(DeviceWindow, UnopenableOrRefusingDeviceLeavesNoWindow) {
     // "@*" with a refused item: the read fails, the window never exists.
     sim_.SetRawHandler([](std::string& input, std::string& reply) {
         const size_t end = input.find('\x03');
-        if (end == std::string::npos || Body(input.substr(0, end + 1)).rfind("@*;", 0) != 0) return false;
+        if (end == std::string::npos || sim::FrameBody(input.substr(0, end + 1)).rfind("@*;", 0) != 0) return false;
         input.erase(0, end + 1);
         reply = sim::ReplyFrame('@', std::string("SCNMOD0\x06,SCNTMO5000\x15;"));
         return true;
@@ -811,7 +810,7 @@ TEST_P(DeviceWindow, LibrarySetsAreShownEditedSavedAndOfferedWhenLeaving) {
     EXPECT_FALSE(w->Library()->AnyChanged());
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, DeviceWindow, ::testing::Values("serial", "tcp"), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, DeviceWindow, ::testing::Values("serial", "tcp"), testenv::LinkName);
 
 // A catalogue model opens offline: its file's values, three buttons, no worker,
 // and leaving never asks.

@@ -11,7 +11,7 @@ namespace {
 std::string Byte(int value) { return std::string(1, static_cast<char>(value & 0xFF)); }
 
 // The request's one command ("URFISY500") or empty when it holds several.
-std::string OneCommand(const std::string& frame) {
+std::string SingleCommand(const std::string& frame) {
     if (frame.size() < 9 || frame[6] != '@') return {};
     std::string body = frame.substr(7, frame.size() - 8);
     if (!body.empty() && body.back() == ';') body.pop_back();
@@ -106,7 +106,7 @@ bool RfidReaderSim::WaitIdle(int timeoutMs) const {
 }
 
 bool RfidReaderSim::Answer(const std::string& frame, std::string& reply) {
-    const std::string command = OneCommand(frame);
+    const std::string command = SingleCommand(frame);
     if (command.size() < 6) return false;
     const std::string name = command.substr(0, 6), parameter = command.substr(6);
     std::lock_guard<std::mutex> lock(lock_);

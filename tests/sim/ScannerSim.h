@@ -20,6 +20,17 @@
 
 namespace sim {
 
+// The body of a request frame: "@BEPVOL0;" (header and closing byte taken off).
+inline std::string FrameBody(const std::string& frame) {
+    return frame.size() > 7 ? frame.substr(6, frame.size() - 7) : frame;
+}
+
+inline std::vector<std::string> FrameBodies(const std::vector<std::string>& frames) {
+    std::vector<std::string> bodies;
+    for (const std::string& f : frames) bodies.push_back(FrameBody(f));
+    return bodies;
+}
+
 // Network frame: "KORVEX", kind, type, big-endian u32 length, payload.
 std::string NetFrame(uint8_t kind, uint8_t type, std::string_view payload);
 // Key=value item text of one decode result ("Barcode Data" etc., each pair ending in ';').

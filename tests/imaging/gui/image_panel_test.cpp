@@ -19,6 +19,7 @@
 #include "common/Artifacts.h"
 #include "common/RecordingUiServices.h"
 #include "common/ScreenCapture.h"
+#include "common/ParamNames.h"
 #include "common/TestEnvironment.h"
 #include "connection/SaveCfg.h"
 #include "imaging/ui/DataParseDlg.h"
@@ -33,7 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Body(const std::string& frame) { return frame.size() > 7 ? frame.substr(6, frame.size() - 7) : frame; }
 
 class ImagePanel : public ::testing::TestWithParam<const char*> {
 protected:
@@ -104,7 +104,7 @@ protected:
     std::vector<std::string> Sent(const std::string& prefix = "") const {
         std::vector<std::string> out;
         for (const std::string& f : sim_.ReceivedFrames())
-            if (Body(f).rfind(prefix, 0) == 0) out.push_back(Body(f));
+            if (sim::FrameBody(f).rfind(prefix, 0) == 0) out.push_back(sim::FrameBody(f));
         return out;
     }
     std::string ResultsFrame(const std::vector<sim::SimBarcode>& codes) {
@@ -127,7 +127,6 @@ protected:
     std::atomic<size_t> steps_{0};
 };
 
-std::string LinkName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 
 TEST_P(ImagePanel, PushedResultsBecomeRowsOrLogLinesAndReachTheCounters) {
     MakePanel();
@@ -173,7 +172,7 @@ TEST_P(ImagePanel, PushedResultsBecomeRowsOrLogLinesAndReachTheCounters) {
     const auto times = sim_.ReceivedFrameTimes();
     std::vector<Clock::time_point> counterTimes;
     for (size_t i = 0; i < frames.size(); ++i)
-        if (Body(frames[i]).rfind("#DBGCNT", 0) == 0) counterTimes.push_back(times[i]);
+        if (sim::FrameBody(frames[i]).rfind("#DBGCNT", 0) == 0) counterTimes.push_back(times[i]);
     ASSERT_GE(counterTimes.size(), 3u);
     for (size_t i = 1; i < counterTimes.size(); ++i)
         EXPECT_GE(counterTimes[i] - counterTimes[i - 1], std::chrono::milliseconds(490)) << i;
@@ -273,7 +272,7 @@ TEST_P(ImagePanel, CopyEqualsTheTextFileAndHiddenColumnsStayOut) {
     EXPECT_TRUE(ui_.Messages().back().text.Contains(wxT("missing/codes.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ImagePanel, ::testing::Values("tcp", "serial"), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, ImagePanel, ::testing::Values("tcp", "serial"), testenv::LinkName);
 
 TEST(ImagePanelWide, ColumnsScaleOnAWideScreen) {
     testenv::InstallProgramFiles(true);

@@ -23,6 +23,7 @@
 #include "common/Artifacts.h"
 #include "common/RecordingUiServices.h"
 #include "common/ScreenCapture.h"
+#include "common/ParamNames.h"
 #include "common/TestEnvironment.h"
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
@@ -47,7 +48,6 @@ namespace {
 
 using Play = CImageControlPlayDlg;
 
-std::string Body(const std::string& frame) { return frame.size() > 7 ? frame.substr(6, frame.size() - 7) : frame; }
 
 std::string Command(const std::string& name, const std::string& type) {
     return "<Command><CommandName>" + name + "</CommandName><ControlType>" + type + "</ControlType></Command>";
@@ -168,7 +168,7 @@ struct Rig {
     std::vector<std::string> Sent(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const std::string& f : sim.ReceivedFrames())
-            if (Body(f).rfind(prefix, 0) == 0) out.push_back(Body(f));
+            if (sim::FrameBody(f).rfind(prefix, 0) == 0) out.push_back(sim::FrameBody(f));
         return out;
     }
 
@@ -190,7 +190,6 @@ protected:
     CRecordingUiServices ui_;
 };
 
-std::string LinkName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 
 }  // namespace
 
@@ -434,7 +433,7 @@ TEST_P(LiveImage, RegionsFromTheDeviceAndDraggedRectanglesWritten) {
     EXPECT_EQ(rig.Sent("@CAD"), std::vector<std::string>{"@CADTOP50,BOT200,LEF0,RIG300;"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, LiveImage, ::testing::Values("tcp", "serial"), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, LiveImage, ::testing::Values("tcp", "serial"), testenv::LinkName);
 
 TEST(LabelChooser, ChecksSelectAllAndCancel) {
     testenv::InstallProgramFiles(true);

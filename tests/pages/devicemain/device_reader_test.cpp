@@ -9,6 +9,7 @@
 #include "pages/DeviceCmdNameMntXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "sim/CommandEngine.h"
+#include "common/ParamNames.h"
 #include "sim/ScannerSim.h"
 
 #include <gtest/gtest.h>
@@ -365,7 +366,6 @@ TEST_P(DeviceRead, EachFailureLeavesItsKindAndOneDebugLine) {
     }
 }
 
-std::string LinkName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
-INSTANTIATE_TEST_SUITE_P(Links, DeviceRead, ::testing::Values("serial", "tcp"), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, DeviceRead, ::testing::Values("serial", "tcp"), testenv::LinkName);
 
 }  // namespace

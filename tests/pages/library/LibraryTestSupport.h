@@ -1,7 +1,9 @@
-#pragma once
 // What the library's tests share: a command object whose page items reach the
 // library as the device's do, Python's reading of a record, and typing into a
 // number cell of the library grid.
+// No include guard of its own: each part below is asked for by a macro and kept
+// from a second definition by its own, so files that share a translation unit
+// (unity builds) may each ask for their parts.
 #include "pages/library/MultipleConfiguration.h"
 
 #include <array>
@@ -9,7 +11,8 @@
 #include <memory>
 #include <string>
 
-#ifdef LIBRARY_TEST_SUPPORT_COMMAND_OBJECT
+#if defined(LIBRARY_TEST_SUPPORT_COMMAND_OBJECT) && !defined(LIBRARY_TEST_SUPPORT_COMMAND_OBJECT_DONE)
+#define LIBRARY_TEST_SUPPORT_COMMAND_OBJECT_DONE
 #include "PagesTestSupport.h"
 
 class CLibraryObject : public CTestCommandObject {
@@ -20,7 +23,8 @@ public:
 };
 #endif
 
-#ifdef RECORD_STRUCT_SCRIPT
+#if defined(RECORD_STRUCT_SCRIPT) && !defined(LIBRARY_TEST_SUPPORT_RECORD_DONE)
+#define LIBRARY_TEST_SUPPORT_RECORD_DONE
 // The fields Python's struct module reads from a record (one line of text).
 inline std::string RecordFieldsByPython(const std::string& record) {
     const std::string command = std::string("python3 ") + RECORD_STRUCT_SCRIPT + " " + record;
@@ -32,7 +36,8 @@ inline std::string RecordFieldsByPython(const std::string& record) {
 }
 #endif
 
-#ifdef LIBRARY_TEST_SUPPORT_GRID
+#if defined(LIBRARY_TEST_SUPPORT_GRID) && !defined(LIBRARY_TEST_SUPPORT_GRID_DONE)
+#define LIBRARY_TEST_SUPPORT_GRID_DONE
 #include "shell/widgets/RangeEdit.h"
 
 #include <wx/grid.h>

@@ -13,7 +13,7 @@ namespace {
 
 using namespace libraryrules;
 
-wxString Library(const std::vector<const wchar_t*>& names) {
+wxString NamedLibrary(const std::vector<const wchar_t*>& names) {
     std::vector<wxString> records;
     for (size_t i = 0; i < names.size(); ++i) {
         configrecord::RecordValues v;
@@ -45,7 +45,7 @@ struct RulesFixture : testing::Test {
         object.undo.SetDeviceWindow(&device);
         object.undo.SetDeviceQueueEnabled(true);
         library.SetCommandObject(&object, &object.undo);
-        library.LoadConfigurations(Library({L"Line", L"Belt", L"Desk"}));
+        library.LoadConfigurations(NamedLibrary({L"Line", L"Belt", L"Desk"}));
         g_currentConfigIndex = 0;
     }
 };

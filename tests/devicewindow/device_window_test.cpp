@@ -17,8 +17,11 @@
 #include "connection/OutSaveCmdMnt.h"
 #include "connection/SaveCfg.h"
 #include "controls/ControlRegistration.h"
+#include "controls/model/CadmriMnt.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "devicewindow/DeviceWindowPrompts.h"
+#include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/ImageViewStandIn.h"
 #include "pages/CfgTitlePanelMntInfo.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
@@ -522,13 +525,54 @@ TEST_P(DeviceWindow, UnopenableOrRefusingDeviceLeavesNoWindow) {
     });
     EXPECT_EQ(OpenWindow(record_), nullptr);
     EXPECT_TRUE(Said(wxString(L"获取设备参数失败!")));
+    EXPECT_FALSE(Said(wxString(L"连接失败!")));
     EXPECT_EQ(main_->DeviceWindow(), nullptr);
-    // A device that cannot be opened at all.
+    // A device that cannot be opened at all: one message with both texts.
     ui_.messages.clear();
     sim_.Stop();
     EXPECT_EQ(OpenWindow(record_), nullptr);
-    EXPECT_TRUE(Said(wxString(L"连接失败!")));
+    EXPECT_TRUE(Said(wxString(L"获取设备参数失败!\n连接失败!")));
     EXPECT_EQ(main_->DeviceWindow(), nullptr);
+}
+
+// The window is only hidden while the console or the monitoring page is shown;
+// back again, its worker serves the device as before.
+TEST_P(DeviceWindow, HiddenWindowComesBackWithAWorkingWorker) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    w->OnPageLeave();
+    w->Show(false);
+    w->OnPageEnter();
+    w->Show(true);
+    Change(w, wxT("SCNTMO"), wxT("6000"));
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!")));
+    EXPECT_EQ(sim_.Engine().Current("SCNTMO"), "6000");
+}
+
+TEST_P(DeviceWindow, RegionMessagesReachTheImagePanel) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->ImagePanel(), nullptr);
+    CImageViewStandIn* view = w->ImagePanel()->View();
+    ASSERT_NE(view, nullptr);
+    // The multi-region mode makes sure the region model exists.
+    CCadmriMnt::DeleteInstance();
+    PostPrivateMessage(w, WM_REGION_MODE_CHANGED, 3, 0);
+    ASSERT_TRUE(widgettest::WaitUntil([] { return CCadmriMnt::HasInstance(); }));
+    // The region editor drops the frame selection only when it asks to.
+    struct Case {
+        intptr_t drop;
+        bool selectedAfter;
+    } cases[] = {{0, true}, {1, false}};
+    for (const Case& c : cases) {
+        view->MutableOverlay(CImageViewStandIn::kOverlayCrop).selected = true;
+        bool handled = false;
+        PostPrivateMessage(w, WM_REGION_DISPLAY, 1, c.drop);
+        w->CallAfter([&] { handled = true; });  // after the message, in the same queue
+        ASSERT_TRUE(widgettest::WaitUntil([&] { return handled; }));
+        EXPECT_EQ(view->Overlay(CImageViewStandIn::kOverlayCrop).selected, c.selectedAfter) << c.drop;
+    }
 }
 
 TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {

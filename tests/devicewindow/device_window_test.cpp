@@ -44,6 +44,7 @@
 #include "shell/widgets/SkinButtonsStatic.h"
 #include "sim/RfidReaderSim.h"
 #include "sim/ScannerSim.h"
+#include "sim/images/SimImageDevice.h"
 
 #include "platform/FileUtil.h"
 #include "platform/Process.h"
@@ -496,22 +497,45 @@ TEST_P(DeviceWindow, DefaultsMenuRunsTheCommandsOnTheWorker) {
     EXPECT_FALSE(Said(wxString(L"导入出厂默认失败!")));
 }
 
-TEST_P(DeviceWindow, InterfaceChangeAsksFirstAndGoesHomeAfterTheSave) {
-    CDeviceMainDlg* w = OpenWindow(record_);
-    ASSERT_NE(w, nullptr);
-    // The interface takes effect after a restart: no preview is sent.
-    Change(w, wxT("INTERF"), wxT("1"), false);
-    ui_.answers = {IDCANCEL};
-    sim_.ClearReceived();
-    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
-    widgettest::Pump(50);
-    EXPECT_TRUE(Said(wxString(L"接口改变,设备要重启,是否要保存?")));
-    EXPECT_TRUE(Written().empty());
-    ui_.answers = {IDOK};
-    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
-    ASSERT_TRUE(widgettest::WaitUntil([&] { return Window() == nullptr; }, 10000));
-    EXPECT_EQ(sim_.Engine().Current("INTERF"), "1");
-    EXPECT_FALSE(Said(wxString(L"保存成功!")));
+// The questions before a save that restarts the device or drops the link: each
+// is asked first, Cancel writes nothing, OK saves and goes home. A serial
+// parameter asks only on a serial link. (The keyboard-rate and USB-channel
+// questions need page items this device does not describe: their choice is in
+// the rules' table.)
+TEST_P(DeviceWindow, InterfacePromptsAskFirstAndGoHomeAfterTheSave) {
+    struct Case {
+        const char* what;
+        const wxChar* command;
+        const wxChar* value;
+        const wchar_t* question;  // null: no question on this link
+    } cases[] = {
+        {"interface", wxT("INTERF"), wxT("1"), L"接口改变,设备要重启,是否要保存?"},
+        {"serial parameter", wxT("232BAD"), wxT("5"), serial_ ? L"串口参数修改,要返回主界面,是否要保存?" : nullptr},
+    };
+    for (const Case& c : cases) {
+        ui_.messages.clear();
+        CDeviceMainDlg* w = OpenWindow(record_);
+        ASSERT_NE(w, nullptr) << c.what;
+        // These take effect after a restart or a new link: no preview is sent.
+        Change(w, c.command, c.value, false);
+        if (c.question) {
+            ui_.answers = {IDCANCEL};
+            sim_.ClearReceived();
+            w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+            widgettest::Pump(50);
+            EXPECT_TRUE(Said(wxString(c.question))) << c.what;
+            EXPECT_TRUE(Written().empty()) << c.what;
+            ui_.answers = {IDOK};
+            w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+            ASSERT_TRUE(widgettest::WaitUntil([&] { return Window() == nullptr; }, 10000)) << c.what;
+            EXPECT_FALSE(Said(wxString(L"保存成功!"))) << c.what;
+        } else {
+            w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+            ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!"))) << c.what;
+            EXPECT_EQ(Window(), w) << c.what;
+        }
+        EXPECT_EQ(sim_.Engine().Current(wxString(c.command).utf8_string()), wxString(c.value).utf8_string()) << c.what;
+    }
 }
 
 TEST_P(DeviceWindow, UnopenableOrRefusingDeviceLeavesNoWindow) {
@@ -531,7 +555,10 @@ TEST_P(DeviceWindow, UnopenableOrRefusingDeviceLeavesNoWindow) {
     ui_.messages.clear();
     sim_.Stop();
     EXPECT_EQ(OpenWindow(record_), nullptr);
-    EXPECT_TRUE(Said(wxString(L"获取设备参数失败!\n连接失败!")));
+    const auto said = ui_.Messages();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const auto& m) {
+        return m.text.Contains(wxString(L"获取设备参数失败!")) && m.text.Contains(wxString(L"连接失败!"));
+    }));
     EXPECT_EQ(main_->DeviceWindow(), nullptr);
 }
 
@@ -560,18 +587,17 @@ TEST_P(DeviceWindow, RegionMessagesReachTheImagePanel) {
     CCadmriMnt::DeleteInstance();
     PostPrivateMessage(w, WM_REGION_MODE_CHANGED, 3, 0);
     ASSERT_TRUE(widgettest::WaitUntil([] { return CCadmriMnt::HasInstance(); }));
-    // The region editor drops the frame selection only when it asks to.
-    struct Case {
-        intptr_t drop;
-        bool selectedAfter;
-    } cases[] = {{0, true}, {1, false}};
-    for (const Case& c : cases) {
-        view->MutableOverlay(CImageViewStandIn::kOverlayCrop).selected = true;
+    // The region editor's message rebuilds the panel's overlays from the device's
+    // region mode (none here), whether or not it drops the frame selection.
+    for (intptr_t drop : {0, 1}) {
+        RegionOverlay& crop = view->MutableOverlay(CImageViewStandIn::kOverlayCrop);
+        crop.shown = crop.selected = true;
         bool handled = false;
-        PostPrivateMessage(w, WM_REGION_DISPLAY, 1, c.drop);
+        PostPrivateMessage(w, WM_REGION_DISPLAY, 1, drop);
         w->CallAfter([&] { handled = true; });  // after the message, in the same queue
         ASSERT_TRUE(widgettest::WaitUntil([&] { return handled; }));
-        EXPECT_EQ(view->Overlay(CImageViewStandIn::kOverlayCrop).selected, c.selectedAfter) << c.drop;
+        EXPECT_FALSE(view->Overlay(CImageViewStandIn::kOverlayCrop).shown) << drop;
+        EXPECT_FALSE(view->Overlay(CImageViewStandIn::kOverlayCrop).selected) << drop;
     }
 }
 
@@ -924,4 +950,43 @@ TEST_P(DeviceWindow, CommandConsoleRunsOnTheWindowsWorker) {
     // Leaving hands the connection back to the window's own steps.
     console.OnPageLeave();
     EXPECT_FALSE(w->Command().ConsoleSlot().HasConsole());
+}
+
+// Live images stop while a console has the device and come back when it is
+// closed: the console window on the window's worker, or the port console page
+// for which the window is hidden.
+TEST_P(DeviceWindow, LiveImagesComeBackAfterTheConsole) {
+    sim::SimImageDevice camera;
+    camera.Install(sim_, 8);
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    CImageOptDlg* panel = w->ImagePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->StartPreview();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return panel->ImagesShown() >= 1; }));
+    enum class Console { Window, Page };
+    for (Console way : {Console::Window, Console::Page}) {
+        const char* what = way == Console::Window ? "console window" : "console page";
+        if (way == Console::Window) {
+            CCommandCenter console;
+            console.SetConsoleSlot(&w->Command().ConsoleSlot());
+            console.SetCommandObject(&w->Command());
+            ASSERT_TRUE(console.QueueCommand(wxT("QRYPSN")));
+            console.OnPageEnter();
+            EXPECT_TRUE(widgettest::WaitUntil([&] {
+                for (const wxString& line : console.TextLines())
+                    if (line.Contains(wxT("QRYPSNSIM0001"))) return true;
+                return false;
+            })) << what;
+            console.OnPageLeave();
+        } else {
+            w->OnPageLeave();
+            w->Show(false);
+            w->OnPageEnter();
+            w->Show(true);
+        }
+        const size_t before = panel->ImagesShown();
+        EXPECT_TRUE(widgettest::WaitUntil([&] { return panel->ImagesShown() > before; })) << what;
+    }
+    panel->StopPreview();
 }

@@ -295,6 +295,7 @@ void CDeviceMainDlg::ShowLibraryEnable() {
 }
 
 void CDeviceMainDlg::ShowDeviceLog() {
+    AssertUiThread();
     // A log panel already shown is left as it is.
     if (m_logPanel && !m_logPanel->IsShown()) m_logPanel->ShowLog();
 }
@@ -422,6 +423,7 @@ static void Place(wxWindow* window, const PaneRect& r) {
 }
 
 void CDeviceMainDlg::RecalcLayout() {
+    AssertUiThread();
     if (!m_leftPane) return;
     const wxSize client = GetClientSize();
     DeviceMainLayoutInput in;
@@ -488,6 +490,7 @@ void CDeviceMainDlg::SetPageCommand(int view) {
 }
 
 void CDeviceMainDlg::SetFullScreen(bool on) {
+    AssertUiThread();
     CHalvorBase::SetFullScreen(on);
     if (!on) SetFullScreenWindow(nullptr);
 }
@@ -503,9 +506,10 @@ void CDeviceMainDlg::SetFullScreenWindow(wxWindow* window) {
     RecalcLayout();
 }
 
-void CDeviceMainDlg::RepaintImageView() {}
+void CDeviceMainDlg::RepaintImageView() { AssertUiThread(); }
 
 int CDeviceMainDlg::ShowImagePanel(bool shown) {
+    AssertUiThread();
     if (m_rfid || m_imagePanelShown == shown) return 1;
     m_imagePanelShown = shown;
     if (m_imagePanel) {
@@ -587,7 +591,8 @@ void CDeviceMainDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
         OnRegionDisplay(e.GetWParam() != 0, e.GetLParam() != 0);
         break;
     case WM_IMAGE_ROI_CHANGED:
-        // The image panel asks the device again on its own polls.
+        // The image panel keeps no query-once flags for the image format and the
+        // aiming position yet: nothing to clear.
         break;
     default:
         e.Skip();

@@ -59,6 +59,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -599,6 +600,23 @@ TEST_P(DeviceWindow, RegionMessagesReachTheImagePanel) {
         EXPECT_FALSE(view->Overlay(CImageViewStandIn::kOverlayCrop).shown) << drop;
         EXPECT_FALSE(view->Overlay(CImageViewStandIn::kOverlayCrop).selected) << drop;
     }
+}
+
+// A call into the window from another thread is reported; from the user-interface
+// thread it is not.
+TEST_P(DeviceWindow, WindowCallOffTheUiThreadIsReported) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    static std::atomic<int> reported{0};
+    reported = 0;
+    const wxAssertHandler_t previous =
+        wxSetAssertHandler([](const wxString&, int, const wxString&, const wxString&, const wxString& message) {
+            if (message.Contains(wxT("UI thread"))) ++reported;
+        });
+    std::thread([w] { w->RepaintImageView(); }).join();
+    w->RepaintImageView();
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(reported.load(), 1);
 }
 
 TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {

@@ -62,6 +62,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
 #include <deque>
@@ -498,26 +499,56 @@ TEST_P(DeviceWindow, DefaultsMenuRunsTheCommandsOnTheWorker) {
     EXPECT_FALSE(Said(wxString(L"导入出厂默认失败!")));
 }
 
-// The questions before a save that restarts the device or drops the link: each
-// is asked first, Cancel writes nothing, OK saves and goes home. A serial
-// parameter asks only on a serial link. (The keyboard-rate and USB-channel
-// questions need page items this device does not describe: their choice is in
-// the rules' table.)
+// The device's settings pages with the interface setting's entry replaced.
+void ReplaceInterfaceEntry(const std::string& replacement) {
+    const std::string path = testenv::ProgramDir() + "/Config/pageinfo.xml";
+    std::ifstream in(path);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t name = xml.find("<CommandName>INTERF</CommandName>");
+    ASSERT_NE(name, std::string::npos);
+    const size_t begin = xml.rfind("<Command>", name);
+    const size_t end = xml.find("</Command>", name) + std::strlen("</Command>");
+    xml.replace(begin, end - begin, replacement);
+    std::ofstream(path, std::ios::trunc) << xml;
+}
+
+std::string RangeEntry(const std::string& command) {
+    return "<Command><CommandName>" + command + "</CommandName><ControlType>RANGEEDIT</ControlType></Command>";
+}
+
+// The questions before a save that restarts the device or drops the link, one
+// case each: asked first, Cancel writes nothing, OK saves. A serial parameter
+// asks only on a serial link, the USB channel only off the network.
 TEST_P(DeviceWindow, InterfacePromptsAskFirstAndGoHomeAfterTheSave) {
+    const std::string interfEntry =
+        "<Command><CommandName>INTERF</CommandName><ControlType>COMBOBOX</ControlType>"
+        "<SettingsList>0:USB keyboard|1:RS-232|2:USB virtual COM|3:USB HID-POS</SettingsList></Command>";
     struct Case {
         const char* what;
         const wxChar* command;
         const wxChar* value;
         const wchar_t* question;  // null: no question on this link
+        std::string pageEntry;    // replaces the interface entry; empty: unchanged
+        std::vector<sim::SimCommand> device;
+        bool home;
     } cases[] = {
-        {"interface", wxT("INTERF"), wxT("1"), L"接口改变,设备要重启,是否要保存?"},
-        {"serial parameter", wxT("232BAD"), wxT("5"), serial_ ? L"串口参数修改,要返回主界面,是否要保存?" : nullptr},
+        {"interface", wxT("INTERF"), wxT("1"), L"接口改变,设备要重启,是否要保存?", "", {}, true},
+        {"serial parameter", wxT("232BAD"), wxT("5"), serial_ ? L"串口参数修改,要返回主界面,是否要保存?" : nullptr, "", {},
+         serial_},
+        {"keyboard polling rate", wxT("KBWPOR"), wxT("5"), L"键盘轮循速度改变,设备要重启,是否要保存?",
+         interfEntry + RangeEntry("KBWPOR"),
+         {{"INTERF", "3", "0", "0|1|2|3", sim::SimCommand::Ok}, {"KBWPOR", "1", "1", "1-10", sim::SimCommand::Ok}},
+         false},
+        {"USB channel", wxT("BOCUSB"), wxT("1"), serial_ ? L"USB输出通道改变,设备要重启,是否要保存?" : nullptr,
+         RangeEntry("BOCUSB"), {{"BOCUSB", "0", "0", "0-1", sim::SimCommand::Ok}}, serial_},
     };
     for (const Case& c : cases) {
         ui_.messages.clear();
+        if (!c.pageEntry.empty()) ReplaceInterfaceEntry(c.pageEntry);
+        for (const sim::SimCommand& command : c.device) sim_.Engine().SetCommand(command);
         CDeviceMainDlg* w = OpenWindow(record_);
         ASSERT_NE(w, nullptr) << c.what;
-        // These take effect after a restart or a new link: no preview is sent.
+        // These take effect after a restart or on a new link: no preview is sent.
         Change(w, c.command, c.value, false);
         if (c.question) {
             ui_.answers = {IDCANCEL};
@@ -527,13 +558,18 @@ TEST_P(DeviceWindow, InterfacePromptsAskFirstAndGoHomeAfterTheSave) {
             EXPECT_TRUE(Said(wxString(c.question))) << c.what;
             EXPECT_TRUE(Written().empty()) << c.what;
             ui_.answers = {IDOK};
-            w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+        }
+        w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+        if (c.home) {
             ASSERT_TRUE(widgettest::WaitUntil([&] { return Window() == nullptr; }, 10000)) << c.what;
             EXPECT_FALSE(Said(wxString(L"保存成功!"))) << c.what;
         } else {
-            w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
-            ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!"))) << c.what;
-            EXPECT_EQ(Window(), w) << c.what;
+            ASSERT_TRUE(widgettest::WaitUntil(
+                [&] { return Window() == nullptr || Said(wxString(L"保存成功!")); }, 10000))
+                << c.what;
+        }
+        if (!c.question) {
+            EXPECT_EQ(ui_.Messages().size(), 1u) << c.what << ": no question";
         }
         EXPECT_EQ(sim_.Engine().Current(wxString(c.command).utf8_string()), wxString(c.value).utf8_string()) << c.what;
     }

@@ -306,6 +306,24 @@ TEST_F(LibraryWindows, CodeSelectionWritesTheSetOnlyWhenConfirmed) {
     Drain();
 }
 
+TEST_F(LibraryWindows, CodeSelectionPageWiderThanItsWindowScrollsSideways) {
+    Load(0);
+    lib.ClassifyAllItems();
+    auto* dialog = new CMultipleBarcodeAttributeDlg(frame, &lib, true, 0);
+    CPageCmdNameXmlDlg* page = dialog->Page();
+    ASSERT_EQ(page->Items().size(), 1u);
+    page->SetSize(60, 200);
+    Drain();
+    EXPECT_EQ(page->HorizontalBar().maximum, page->GetMinimumWidth());
+    EXPECT_GT(page->GetMinimumWidth(), 60);
+    page->Scroll(wxHORIZONTAL, ScrollRequest::LineDown);
+    EXPECT_EQ(page->HorizontalBar().position, CPageCmdNameXmlDlg::kLineStep);
+    page->Scroll(wxHORIZONTAL, ScrollRequest::Bottom);
+    EXPECT_EQ(page->HorizontalBar().position, page->HorizontalBar().Limit());
+    dialog->Destroy();
+    Drain();
+}
+
 TEST_F(LibraryWindows, CodeSelectionPageOfASetWithoutCodesIsEmpty) {
     Load(0);
     lib.ClassifyAllItems();

@@ -247,8 +247,10 @@ int CMainDispatcher::OpenDeviceWindow(DeviceRecord* record, bool online, int com
         return 1;
     }
     if (created) m_host.DeleteDeviceWindow();
-    if (readFailure == 1) m_host.ShowError(wxT("ID_ERROR_CONNECT"), wxT("连接失败!"));
-    else m_host.ShowError(wxT("ID_DEVICE_GET_ERROR"), wxT("获取设备参数失败!"));
+    // The settings could not be read; a device that could not even be opened says so too.
+    std::vector<std::pair<wxString, wxString>> texts{{wxT("ID_DEVICE_GET_ERROR"), wxT("获取设备参数失败!")}};
+    if (readFailure == 1) texts.push_back({wxT("ID_ERROR_CONNECT"), wxT("连接失败!")});
+    m_host.ShowError(texts);
     if (record->homePageKind == 1) m_host.PostHomeRefresh(1500);
     return 1;
 }

@@ -7,6 +7,8 @@
 #include "app/MainRules.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct DeviceRecord;
 class CSaveCfg;
@@ -62,7 +64,8 @@ public:
     // device). Null when it could not be created; `readFailure` is then 1 when the
     // device could not be opened.
     virtual IMainPage* CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) = 0;
-    virtual void ShowError(const wxString& key, const wxString& defaultText) = 0;
+    // One message box holding the texts of the keys, one after another.
+    virtual void ShowError(const std::vector<std::pair<wxString, wxString>>& keysAndDefaults) = 0;
     virtual void OpenHelpFile() = 0;
     virtual void RunAbout() = 0;
 

@@ -501,8 +501,13 @@ int CVendrixDlg::RunTool(int command) {
     return it != m_tools.end() ? it->second() : IDCANCEL;
 }
 
-void CVendrixDlg::ShowError(const wxString& key, const wxString& defaultText) {
-    ShowMessageBox(TranslateText(key, defaultText), MB_OK);
+void CVendrixDlg::ShowError(const std::vector<std::pair<wxString, wxString>>& keysAndDefaults) {
+    wxString text;
+    for (const auto& [key, defaultText] : keysAndDefaults) {
+        if (!text.empty()) text << wxT("\n");
+        text << TranslateText(key, defaultText);
+    }
+    ShowMessageBox(text, MB_OK);
 }
 
 void CVendrixDlg::RunAbout() {

@@ -156,7 +156,7 @@ public:
     IMainPage* OpenBatchPage() override { return m_batch.Open(this); }
     CBatchHostEntry& Batch() { return m_batch; }
     IMainPage* CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) override;
-    void ShowError(const wxString& key, const wxString& defaultText) override;
+    void ShowError(const std::vector<std::pair<wxString, wxString>>& keysAndDefaults) override;
     int OpenDeviceWindow(DeviceRecord* record, bool online, int command) {
         return m_dispatcher.OpenDeviceWindow(record, online, command);
     }

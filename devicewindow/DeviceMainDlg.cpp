@@ -2,9 +2,12 @@
 #include "batch/ui/BrisyncDlg.h"
 #include "batch/ui/DeviceLogDlg.h"
 
+#include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/ImageViewStandIn.h"
 
 #include "connection/DeviceInfo.h"
+#include "controls/model/CadmriMnt.h"
 #include "connection/DeviceRecord.h"
 #include "connection/SaveCfg.h"
 #include "devicewindow/DeviceWindowPrompts.h"
@@ -292,6 +295,7 @@ void CDeviceMainDlg::ShowLibraryEnable() {
 }
 
 void CDeviceMainDlg::ShowDeviceLog() {
+    AssertUiThread();
     // A log panel already shown is left as it is.
     if (m_logPanel && !m_logPanel->IsShown()) m_logPanel->ShowLog();
 }
@@ -419,6 +423,7 @@ static void Place(wxWindow* window, const PaneRect& r) {
 }
 
 void CDeviceMainDlg::RecalcLayout() {
+    AssertUiThread();
     if (!m_leftPane) return;
     const wxSize client = GetClientSize();
     DeviceMainLayoutInput in;
@@ -485,6 +490,7 @@ void CDeviceMainDlg::SetPageCommand(int view) {
 }
 
 void CDeviceMainDlg::SetFullScreen(bool on) {
+    AssertUiThread();
     CHalvorBase::SetFullScreen(on);
     if (!on) SetFullScreenWindow(nullptr);
 }
@@ -500,9 +506,10 @@ void CDeviceMainDlg::SetFullScreenWindow(wxWindow* window) {
     RecalcLayout();
 }
 
-void CDeviceMainDlg::RepaintImageView() {}
+void CDeviceMainDlg::RepaintImageView() { AssertUiThread(); }
 
 int CDeviceMainDlg::ShowImagePanel(bool shown) {
+    AssertUiThread();
     if (m_rfid || m_imagePanelShown == shown) return 1;
     m_imagePanelShown = shown;
     if (m_imagePanel) {
@@ -525,6 +532,19 @@ void CDeviceMainDlg::EnablePanes(bool enable, bool) {
 }
 
 bool CDeviceMainDlg::OnPageEnter() {
+    AssertUiThread();
+    // A window that was only hidden (for the console or the monitoring page)
+    // comes back with a worker: the one its leave stopped has ended first.
+    if (m_online && m_worker.Stopped()) {
+        while (!m_worker.Finished()) {
+            if (wxTheApp) wxTheApp->Yield(true);
+            m_worker.WaitFinished(std::chrono::milliseconds(10));
+        }
+        if (m_cmd->Connection()) m_cmd->Connection()->SetAbort(false);
+        m_abort = 0;
+        m_liveHeld = false;
+        m_worker.Restart(*this);
+    }
     if (m_rightPane) m_rightPane->OnPageEnter();
     if (m_imagePanel && m_imagePanelShown) m_imagePanel->OnPageEnter();
     return true;
@@ -565,15 +585,44 @@ void CDeviceMainDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
         if (m_libraryView) m_libraryView->RefreshCells();
         break;
     case WM_REGION_MODE_CHANGED:
-    case WM_IMAGE_ROI_CHANGED:
+        OnRegionModeChanged(int(e.GetWParam()));
+        break;
     case WM_REGION_DISPLAY:
-        // Their panes (the image panel's region windows) do not exist in this
-        // window yet: nothing to refresh.
+        OnRegionDisplay(e.GetWParam() != 0, e.GetLParam() != 0);
+        break;
+    case WM_IMAGE_ROI_CHANGED:
+        // The image panel keeps no query-once flags for the image format and the
+        // aiming position yet: nothing to clear.
         break;
     default:
         e.Skip();
         break;
     }
+}
+
+void CDeviceMainDlg::OnRegionModeChanged(int mode) {
+    AssertUiThread();
+    // The multi-region mode works on the global region model: it must exist and
+    // hold the value its regions give.
+    if (mode == 3) CCadmriMnt::Instance().BuildValue();
+    if (!m_imagePanel) return;
+    if (CImageControlPlayDlg* toolbar = m_imagePanel->Toolbar()) {
+        toolbar->PlaceInParent();
+        toolbar->Layout();
+    }
+    m_imagePanel->RefreshRegionOverlays();
+}
+
+void CDeviceMainDlg::OnRegionDisplay(bool /*show*/, bool dropSelection) {
+    AssertUiThread();
+    if (!m_imagePanel) return;
+    if (CImageViewStandIn* view = m_imagePanel->View(); view && dropSelection) {
+        // A new frame can be drawn: the current one is no longer selected.
+        for (int i = CImageViewStandIn::kOverlayArea; i <= CImageViewStandIn::kOverlayAim; ++i)
+            view->MutableOverlay(i).selected = false;
+        view->Refresh(false);
+    }
+    m_imagePanel->RefreshRegionOverlays();
 }
 
 void CDeviceMainDlg::OnShowSetting(const wxString& pageName, CCmdNameXmlInfo* item) {

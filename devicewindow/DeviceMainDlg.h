@@ -109,6 +109,11 @@ public:
     void ShowCommandSearch();
     void PlaceNearCursor(wxWindow* dialog);
     void OnShowSetting(const wxString& pageName, CCmdNameXmlInfo* item);
+    // Message 10585: the crop-area mode changed (3 is the multi-region mode).
+    void OnRegionModeChanged(int mode);
+    // Message 1184 of the region-of-interest editor: regions shown or not, and
+    // whether the current frame selection is dropped.
+    void OnRegionDisplay(bool show, bool dropSelection);
     // The setting-code sheet of the current settings: its texts (false when the
     // page has no items), the sheet picture (not Ok when there is none; `failure`
     // names the texts that could not be coded), saved (after the save dialog when

@@ -100,6 +100,13 @@ void CDeviceWorker::Start(IDeviceWorkerSteps& steps) {
     });
 }
 
+void CDeviceWorker::Restart(IDeviceWorkerSteps& steps) {
+    if (!m_stop.load()) return;
+    if (m_thread.joinable()) m_thread.join();
+    m_stop.store(false);
+    Start(steps);
+}
+
 bool CDeviceWorker::WaitFinished(std::chrono::milliseconds bound) {
     std::unique_lock<std::mutex> lock(m_lock);
     m_wake.wait_for(lock, bound, [&] { return m_finished.load(); });

@@ -64,6 +64,9 @@ public:
     bool IsRequested(DeviceRequest request) const;
 
     void Start(IDeviceWorkerSteps& steps);
+    // A worker that was stopped runs again: waits for the old thread, clears the
+    // stop flag and starts a new one. Nothing when it was not stopped.
+    void Restart(IDeviceWorkerSteps& steps);
     // Stop() first; waits for the thread (the device exchanges end when the
     // connections are told to abort).
     void Join();

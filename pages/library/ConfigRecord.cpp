@@ -42,6 +42,23 @@ void Fail(wxString* error, const wxString& text) {
     if (error) *error = text;
 }
 
+// Whether an entry, written whole at the start of a group, reads back as the same
+// command: the reader takes six characters as the name, or the whole entry when it
+// is shorter.
+bool WholeEntryReadsBack(const wxString& name, const wxString& value) {
+    return !name.empty() && (name.length() == 6 || (name.length() < 6 && value.empty()));
+}
+
+// Whether an entry may be written after "," in the group `groupPrefix` leads: the
+// reader puts the prefix back only in front of an item that does not hold it
+// anywhere (a value or name with the same three characters would be read as a
+// whole entry), and takes the next three characters as the rest of the name.
+bool ShortEntryReadsBack(const wxString& groupPrefix, const wxString& name, const wxString& value) {
+    if (groupPrefix.length() != 3 || name.length() <= 3 || name.Left(3) != groupPrefix) return false;
+    if (name.length() != 6 && !value.empty()) return false;
+    return (name.Mid(3) + value).find(groupPrefix) == wxString::npos;
+}
+
 }  // namespace
 
 int RecordCodePage() { return platform::OemCodePage(); }
@@ -53,15 +70,16 @@ int NameByteCount(const wxString& name) {
 
 wxString CommandText(const std::vector<std::pair<wxString, wxString>>& commands) {
     wxString text;
-    wxString previous;
+    wxString groupPrefix;
     for (const auto& [name, value] : commands) {
-        if (text.empty())
-            text << name << value;
-        else if (previous.Left(3) == name.Left(3))
+        if (!text.empty() && ShortEntryReadsBack(groupPrefix, name, value)) {
             text << wxT(",") << name.Mid(3) << value;
-        else
-            text << wxT(";") << name << value;
-        previous = name;
+            continue;
+        }
+        // A new group whenever the short form would read back as another command.
+        if (!text.empty()) text << wxT(";");
+        text << name << value;
+        groupPrefix = name.Left(3);
     }
     if (!text.empty()) text << wxT(";");
     return text;
@@ -73,8 +91,11 @@ wxString Encode(const RecordValues& values, wxString* error) {
         return {};
     }
     for (const auto& [name, value] : values.commands) {
-        // A separator inside a value would split it into other commands on the device.
-        if (value.find_first_of(wxT(",;")) != wxString::npos) {
+        // A separator inside a value would split it into other commands on the device;
+        // a name the reader cannot take back whole would set another command.
+        if (value.find_first_of(wxT(",;")) != wxString::npos || name.find_first_of(wxT(",;")) != wxString::npos ||
+            name.find(wxT('\0')) != wxString::npos || value.find(wxT('\0')) != wxString::npos ||
+            !WholeEntryReadsBack(name, value)) {
             Fail(error, name);
             return {};
         }

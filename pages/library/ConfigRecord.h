@@ -46,8 +46,10 @@ struct RecordValues {
     std::vector<std::pair<wxString, wxString>> commands;
 };
 
-// The record text; empty with `error` set when the set has no command, a value
-// holds "," or ";", or the name or the text cannot be written in the code page.
+// The record text; empty with `error` set when the set has no command, a command
+// holds "," or ";" or has a name the device would read back as another (not six
+// characters, or shorter with a value), or the name or the text cannot be
+// written in the code page. `error` names the command when one is at fault.
 wxString Encode(const RecordValues& values, wxString* error = nullptr);
 
 // Fills `out` (all but its number) from a record text. False when the text is
@@ -56,7 +58,8 @@ wxString Encode(const RecordValues& values, wxString* error = nullptr);
 // taken when it holds no command.
 bool Decode(const wxString& text, RecordValues& out, bool* headerRead = nullptr);
 
-// The grouped command text: "EXPFGN1,FET20;FOCPOS300;".
+// The grouped command text: "EXPFGN1,FET20;FOCPOS300;". An entry joins the group
+// before it with "," only when the reader takes it back as the same command.
 wxString CommandText(const std::vector<std::pair<wxString, wxString>>& commands);
 
 // Pieces of a library text that may be records (longer than 25 characters).

@@ -1,6 +1,7 @@
 #include "pages/libraryui/MultipleConfigurationViewDlg.h"
 
 #include "pages/libraryui/LibraryDialogs.h"
+#include "pages/libraryui/MultipleBarcodeAttributeDlg.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/ui/ImageLoadMnt.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -266,7 +267,9 @@ void CMultipleConfigurationViewDlg::OnCellClick(int row, int column, const wxPoi
     case CellKind::Page: {
         const bool oneD = item->m_controlType == wxT("PAGE1D");
         const int set = item->m_configIndex;
-        if (CodeSelection() && CodeSelection()(this, m_library, oneD, set))
+        const bool confirmed = CodeSelection() ? CodeSelection()(this, m_library, oneD, set)
+                                               : RunCodeSelectionDialog(this, m_library, oneD, set);
+        if (confirmed)
             PostPrivateMessage(this, WM_LIBRARY_ITEM_CHANGED, set + 1, 0);
         m_grid->SetCellValue(row, column, libraryview::CellText(*m_library, item));
         break;

@@ -55,7 +55,7 @@ public:
     static wxRect TogglePictureRect(const wxSize& cell);
 
     // How the code selection of a set is edited (the page cell's click); true
-    // when the user confirmed.
+    // when the user confirmed. Without one the code selection dialog runs.
     using CodeSelectionRunner = std::function<bool(wxWindow*, CMultipleConfigurationMnt*, bool oneD, int set)>;
     static void SetCodeSelectionRunner(CodeSelectionRunner runner);
 

@@ -85,7 +85,11 @@ struct FakeHost : IMainHost {
         device->command = command;
         return device.get();
     }
-    void ShowError(const wxString& key, const wxString&) override { errors.push_back(key); }
+    void ShowError(const std::vector<std::pair<wxString, wxString>>& keys) override {
+        wxString shown;
+        for (const auto& key : keys) shown << (shown.empty() ? wxT("") : wxT("+")) << key.first;
+        errors.push_back(shown);
+    }
     int createFailure = -1;  // -1 created, else the read-failure code of a failed creation
     std::vector<wxString> errors;
     void OpenHelpFile() override { log.push_back("help"); }
@@ -316,7 +320,9 @@ TEST_F(Dispatch, FailedDeviceWindowShowsWhyAndKeepsThePage) {
         uint32_t homePageKind;
         const wchar_t* error;
         int refreshes;
-    } cases[] = {{1, 0, L"ID_ERROR_CONNECT", 0}, {0, 1, L"ID_DEVICE_GET_ERROR", 1}, {2, 0, L"ID_DEVICE_GET_ERROR", 0}};
+    } cases[] = {{1, 0, L"ID_DEVICE_GET_ERROR+ID_ERROR_CONNECT", 0},
+                 {0, 1, L"ID_DEVICE_GET_ERROR", 1},
+                 {2, 0, L"ID_DEVICE_GET_ERROR", 0}};
     for (const Case& c : cases) {
         host.errors.clear();
         host.refreshes = 0;

@@ -18,8 +18,11 @@
 #include "connection/OutSaveCmdMnt.h"
 #include "connection/SaveCfg.h"
 #include "controls/ControlRegistration.h"
+#include "controls/model/CadmriMnt.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "devicewindow/DeviceWindowPrompts.h"
+#include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/ImageViewStandIn.h"
 #include "pages/CfgTitlePanelMntInfo.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
@@ -42,6 +45,7 @@
 #include "shell/widgets/SkinButtonsStatic.h"
 #include "sim/RfidReaderSim.h"
 #include "sim/ScannerSim.h"
+#include "sim/images/SimImageDevice.h"
 
 #include "platform/FileUtil.h"
 #include "platform/Process.h"
@@ -56,8 +60,10 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
 #include <deque>
@@ -492,22 +498,80 @@ TEST_P(DeviceWindow, DefaultsMenuRunsTheCommandsOnTheWorker) {
     EXPECT_FALSE(Said(wxString(L"导入出厂默认失败!")));
 }
 
-TEST_P(DeviceWindow, InterfaceChangeAsksFirstAndGoesHomeAfterTheSave) {
-    CDeviceMainDlg* w = OpenWindow(record_);
-    ASSERT_NE(w, nullptr);
-    // The interface takes effect after a restart: no preview is sent.
-    Change(w, wxT("INTERF"), wxT("1"), false);
-    ui_.answers = {IDCANCEL};
-    sim_.ClearReceived();
-    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
-    widgettest::Pump(50);
-    EXPECT_TRUE(Said(wxString(L"接口改变,设备要重启,是否要保存?")));
-    EXPECT_TRUE(Written().empty());
-    ui_.answers = {IDOK};
-    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
-    ASSERT_TRUE(widgettest::WaitUntil([&] { return Window() == nullptr; }, 10000));
-    EXPECT_EQ(sim_.Engine().Current("INTERF"), "1");
-    EXPECT_FALSE(Said(wxString(L"保存成功!")));
+// The device's settings pages with the interface setting's entry replaced.
+void ReplaceInterfaceEntry(const std::string& replacement) {
+    const std::string path = testenv::ProgramDir() + "/Config/pageinfo.xml";
+    std::ifstream in(path);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t name = xml.find("<CommandName>INTERF</CommandName>");
+    ASSERT_NE(name, std::string::npos);
+    const size_t begin = xml.rfind("<Command>", name);
+    const size_t end = xml.find("</Command>", name) + std::strlen("</Command>");
+    xml.replace(begin, end - begin, replacement);
+    std::ofstream(path, std::ios::trunc) << xml;
+}
+
+std::string RangeEntry(const std::string& command) {
+    return "<Command><CommandName>" + command + "</CommandName><ControlType>RANGEEDIT</ControlType></Command>";
+}
+
+// The questions before a save that restarts the device or drops the link, one
+// case each: asked first, Cancel writes nothing, OK saves. A serial parameter
+// asks only on a serial link, the USB channel only off the network.
+TEST_P(DeviceWindow, InterfacePromptsAskFirstAndGoHomeAfterTheSave) {
+    const std::string interfEntry =
+        "<Command><CommandName>INTERF</CommandName><ControlType>COMBOBOX</ControlType>"
+        "<SettingsList>0:USB keyboard|1:RS-232|2:USB virtual COM|3:USB HID-POS</SettingsList></Command>";
+    struct Case {
+        const char* what;
+        const wxChar* command;
+        const wxChar* value;
+        const wchar_t* question;  // null: no question on this link
+        std::string pageEntry;    // replaces the interface entry; empty: unchanged
+        std::vector<sim::SimCommand> device;
+        bool home;
+    } cases[] = {
+        {"interface", wxT("INTERF"), wxT("1"), L"接口改变,设备要重启,是否要保存?", "", {}, true},
+        {"serial parameter", wxT("232BAD"), wxT("5"), serial_ ? L"串口参数修改,要返回主界面,是否要保存?" : nullptr, "", {},
+         serial_},
+        {"keyboard polling rate", wxT("KBWPOR"), wxT("5"), L"键盘轮循速度改变,设备要重启,是否要保存?",
+         interfEntry + RangeEntry("KBWPOR"),
+         {{"INTERF", "3", "0", "0|1|2|3", sim::SimCommand::Ok}, {"KBWPOR", "1", "1", "1-10", sim::SimCommand::Ok}},
+         false},
+        {"USB channel", wxT("BOCUSB"), wxT("1"), serial_ ? L"USB输出通道改变,设备要重启,是否要保存?" : nullptr,
+         RangeEntry("BOCUSB"), {{"BOCUSB", "0", "0", "0-1", sim::SimCommand::Ok}}, serial_},
+    };
+    for (const Case& c : cases) {
+        ui_.messages.clear();
+        if (!c.pageEntry.empty()) ReplaceInterfaceEntry(c.pageEntry);
+        for (const sim::SimCommand& command : c.device) sim_.Engine().SetCommand(command);
+        CDeviceMainDlg* w = OpenWindow(record_);
+        ASSERT_NE(w, nullptr) << c.what;
+        // These take effect after a restart or on a new link: no preview is sent.
+        Change(w, c.command, c.value, false);
+        if (c.question) {
+            ui_.answers = {IDCANCEL};
+            sim_.ClearReceived();
+            w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+            widgettest::Pump(50);
+            EXPECT_TRUE(Said(wxString(c.question))) << c.what;
+            EXPECT_TRUE(Written().empty()) << c.what;
+            ui_.answers = {IDOK};
+        }
+        w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+        if (c.home) {
+            ASSERT_TRUE(widgettest::WaitUntil([&] { return Window() == nullptr; }, 10000)) << c.what;
+            EXPECT_FALSE(Said(wxString(L"保存成功!"))) << c.what;
+        } else {
+            ASSERT_TRUE(widgettest::WaitUntil(
+                [&] { return Window() == nullptr || Said(wxString(L"保存成功!")); }, 10000))
+                << c.what;
+        }
+        if (!c.question) {
+            EXPECT_EQ(ui_.Messages().size(), 1u) << c.what << ": no question";
+        }
+        EXPECT_EQ(sim_.Engine().Current(wxString(c.command).utf8_string()), wxString(c.value).utf8_string()) << c.what;
+    }
 }
 
 TEST_P(DeviceWindow, UnopenableOrRefusingDeviceLeavesNoWindow) {
@@ -521,13 +585,73 @@ TEST_P(DeviceWindow, UnopenableOrRefusingDeviceLeavesNoWindow) {
     });
     EXPECT_EQ(OpenWindow(record_), nullptr);
     EXPECT_TRUE(Said(wxString(L"获取设备参数失败!")));
+    EXPECT_FALSE(Said(wxString(L"连接失败!")));
     EXPECT_EQ(main_->DeviceWindow(), nullptr);
-    // A device that cannot be opened at all.
+    // A device that cannot be opened at all: one message with both texts.
     ui_.messages.clear();
     sim_.Stop();
     EXPECT_EQ(OpenWindow(record_), nullptr);
-    EXPECT_TRUE(Said(wxString(L"连接失败!")));
+    const auto said = ui_.Messages();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const auto& m) {
+        return m.text.Contains(wxString(L"获取设备参数失败!")) && m.text.Contains(wxString(L"连接失败!"));
+    }));
     EXPECT_EQ(main_->DeviceWindow(), nullptr);
+}
+
+// The window is only hidden while the console or the monitoring page is shown;
+// back again, its worker serves the device as before.
+TEST_P(DeviceWindow, HiddenWindowComesBackWithAWorkingWorker) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    w->OnPageLeave();
+    w->Show(false);
+    w->OnPageEnter();
+    w->Show(true);
+    Change(w, wxT("SCNTMO"), wxT("6000"));
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!")));
+    EXPECT_EQ(sim_.Engine().Current("SCNTMO"), "6000");
+}
+
+TEST_P(DeviceWindow, RegionMessagesReachTheImagePanel) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->ImagePanel(), nullptr);
+    CImageViewStandIn* view = w->ImagePanel()->View();
+    ASSERT_NE(view, nullptr);
+    // The multi-region mode makes sure the region model exists.
+    CCadmriMnt::DeleteInstance();
+    PostPrivateMessage(w, WM_REGION_MODE_CHANGED, 3, 0);
+    ASSERT_TRUE(widgettest::WaitUntil([] { return CCadmriMnt::HasInstance(); }));
+    // The region editor's message rebuilds the panel's overlays from the device's
+    // region mode (none here), whether or not it drops the frame selection.
+    for (intptr_t drop : {0, 1}) {
+        RegionOverlay& crop = view->MutableOverlay(CImageViewStandIn::kOverlayCrop);
+        crop.shown = crop.selected = true;
+        bool handled = false;
+        PostPrivateMessage(w, WM_REGION_DISPLAY, 1, drop);
+        w->CallAfter([&] { handled = true; });  // after the message, in the same queue
+        ASSERT_TRUE(widgettest::WaitUntil([&] { return handled; }));
+        EXPECT_FALSE(view->Overlay(CImageViewStandIn::kOverlayCrop).shown) << drop;
+        EXPECT_FALSE(view->Overlay(CImageViewStandIn::kOverlayCrop).selected) << drop;
+    }
+}
+
+// A call into the window from another thread is reported; from the user-interface
+// thread it is not.
+TEST_P(DeviceWindow, WindowCallOffTheUiThreadIsReported) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    static std::atomic<int> reported{0};
+    reported = 0;
+    const wxAssertHandler_t previous =
+        wxSetAssertHandler([](const wxString&, int, const wxString&, const wxString&, const wxString& message) {
+            if (message.Contains(wxT("UI thread"))) ++reported;
+        });
+    std::thread([w] { w->RepaintImageView(); }).join();
+    w->RepaintImageView();
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(reported.load(), 1);
 }
 
 TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
@@ -879,4 +1003,43 @@ TEST_P(DeviceWindow, CommandConsoleRunsOnTheWindowsWorker) {
     // Leaving hands the connection back to the window's own steps.
     console.OnPageLeave();
     EXPECT_FALSE(w->Command().ConsoleSlot().HasConsole());
+}
+
+// Live images stop while a console has the device and come back when it is
+// closed: the console window on the window's worker, or the port console page
+// for which the window is hidden.
+TEST_P(DeviceWindow, LiveImagesComeBackAfterTheConsole) {
+    sim::SimImageDevice camera;
+    camera.Install(sim_, 8);
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    CImageOptDlg* panel = w->ImagePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->StartPreview();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return panel->ImagesShown() >= 1; }));
+    enum class Console { Window, Page };
+    for (Console way : {Console::Window, Console::Page}) {
+        const char* what = way == Console::Window ? "console window" : "console page";
+        if (way == Console::Window) {
+            CCommandCenter console;
+            console.SetConsoleSlot(&w->Command().ConsoleSlot());
+            console.SetCommandObject(&w->Command());
+            ASSERT_TRUE(console.QueueCommand(wxT("QRYPSN")));
+            console.OnPageEnter();
+            EXPECT_TRUE(widgettest::WaitUntil([&] {
+                for (const wxString& line : console.TextLines())
+                    if (line.Contains(wxT("QRYPSNSIM0001"))) return true;
+                return false;
+            })) << what;
+            console.OnPageLeave();
+        } else {
+            w->OnPageLeave();
+            w->Show(false);
+            w->OnPageEnter();
+            w->Show(true);
+        }
+        const size_t before = panel->ImagesShown();
+        EXPECT_TRUE(widgettest::WaitUntil([&] { return panel->ImagesShown() > before; })) << what;
+    }
+    panel->StopPreview();
 }

@@ -115,6 +115,30 @@ TEST(DeviceWorker, RequestsWaitForInitialisationAndRunOnceInTheirOrder) {
     EXPECT_EQ(steps.Events().size(), 6u);
 }
 
+// A window hidden for another page stops its worker; shown again it restarts it,
+// and requests made meanwhile run then.
+TEST(DeviceWorker, StoppedWorkerRestartsAndTakesWhatWaited) {
+    RecordingSteps steps;
+    CDeviceWorker worker(std::chrono::hours(1));
+    worker.Restart(steps);  // never stopped: nothing happens
+    EXPECT_TRUE(worker.Finished());
+    worker.SetInitialised();
+    worker.Start(steps);
+    worker.Request(DeviceRequest::Save);
+    ASSERT_TRUE(steps.WaitFor([](const auto& e) { return Has(e, 1); }));
+    worker.Stop();
+    ASSERT_TRUE(worker.WaitFinished(kDeadlock));
+    worker.Request(DeviceRequest::UserDefaults);
+    EXPECT_EQ(steps.Events().size(), 1u);
+
+    worker.Restart(steps);
+    EXPECT_FALSE(worker.Stopped());
+    ASSERT_TRUE(steps.WaitFor([](const auto& e) { return Has(e, 2); }));
+    EXPECT_EQ(steps.Events(), (std::vector<std::string>{"save", "user"}));
+    worker.Join();
+    EXPECT_TRUE(worker.Finished());
+}
+
 TEST(DeviceWorker, IdleWorkerWaitsForAWakeInsteadOfSpinning) {
     RecordingSteps steps;
     CDeviceWorker worker(std::chrono::hours(1));

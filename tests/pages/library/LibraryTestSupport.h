@@ -27,7 +27,8 @@ public:
 #define LIBRARY_TEST_SUPPORT_RECORD_DONE
 // The fields Python's struct module reads from a record (one line of text).
 inline std::string RecordFieldsByPython(const std::string& record) {
-    const std::string command = std::string("python3 ") + RECORD_STRUCT_SCRIPT + " " + record;
+    std::string command = "python3 ";
+    command.append(RECORD_STRUCT_SCRIPT).append(" ").append(record);
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 512> buffer{};

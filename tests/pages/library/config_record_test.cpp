@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,53 @@ TEST(ConfigRecord, CommandTextGroupsByPrefix) {
               wxT("EXPFGN1,FET20;FOCPOS300;"));
     EXPECT_EQ(configrecord::QueryCommand(10), wxT("MPCQRY10"));
     EXPECT_EQ(configrecord::QueryCommand(0), wxT("MPCQRY00"));
+}
+
+// Command lists whose grouped text the reader used to take back as other commands:
+// an entry holding its group's three first characters anywhere after them is
+// read as a whole entry, so it must open a group of its own.
+TEST(ConfigRecord, EveryCommandListReadsBackAsItWasWritten) {
+    using Commands = std::vector<std::pair<wxString, wxString>>;
+    struct Case {
+        const char* what;
+        Commands commands;
+        const wxChar* text;
+    } cases[] = {
+        {"digits of the name after a value of nines",
+         {{wxT("P99ABC"), wxT("9999")}, {wxT("P99FET"), wxT("299")}, {wxT("P99GHI"), wxT("1P99")}},
+         wxT("P99ABC9999,FET299;P99GHI1P99;")},
+        {"name of digits inside a value",
+         {{wxT("999ABC"), wxT("1")}, {wxT("999FET"), wxT("2999")}},
+         wxT("999ABC1;999FET2999;")},
+        {"group letters in the value", {{wxT("EXPFGN"), wxT("1")}, {wxT("EXPFET"), wxT("EXP1")}},
+         wxT("EXPFGN1;EXPFETEXP1;")},
+        {"group letters across name and value", {{wxT("EXPFGN"), wxT("1")}, {wxT("EXPFEX"), wxT("P2")}},
+         wxT("EXPFGN1;EXPFEXP2;")},
+        {"the group goes on after a whole entry",
+         {{wxT("EXPFGN"), wxT("1")}, {wxT("EXPFET"), wxT("EXP")}, {wxT("EXPGAI"), wxT("4")}},
+         wxT("EXPFGN1;EXPFETEXP,GAI4;")},
+        {"short names without value", {{wxT("AB"), wxT("")}, {wxT("ABCD"), wxT("")}, {wxT("ABCE"), wxT("")}},
+         wxT("AB;ABCD,E;")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(configrecord::CommandText(c.commands), wxString(c.text)) << c.what;
+        RecordValues v = GoldenSet();
+        v.commands = c.commands;
+        const wxString record = configrecord::Encode(v);
+        RecordValues back;
+        ASSERT_TRUE(configrecord::Decode(record, back)) << c.what;
+        EXPECT_EQ(back.commands, c.commands) << c.what;
+    }
+}
+
+TEST(ConfigRecord, NamesTheReaderCannotTakeBackAreRefused) {
+    for (const wxChar* name : {wxT("EXPFG"), wxT("EXPFGNX"), wxT(""), wxT("EX;FGN")}) {
+        RecordValues v = GoldenSet();
+        v.commands.push_back({name, wxT("1")});
+        wxString error;
+        EXPECT_TRUE(configrecord::Encode(v, &error).empty()) << name;
+        EXPECT_EQ(error, wxString(name)) << name;
+    }
 }
 
 TEST(ConfigRecord, ImageGroupAndTaskFields) {

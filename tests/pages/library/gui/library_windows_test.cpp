@@ -1,6 +1,8 @@
 // The library's windows under Xvfb: the selection strip, the enable switches, the
 // rename dialog and the library view's grid, over a library of three sets.
 #include "pages/libraryui/LibraryDialogs.h"
+#include "pages/libraryui/MultipleBarcodeAttributeDlg.h"
+#include "pages/libraryui/PageCmdNameXmlDlg.h"
 #include "pages/libraryui/MultipleConfigurationViewDlg.h"
 
 #define LIBRARY_TEST_SUPPORT_COMMAND_OBJECT
@@ -242,6 +244,107 @@ TEST_F(LibraryWindows, GridShowsTheSetsAndSendsEveryEdit) {
     view->Destroy();
     Drain();
     EXPECT_FALSE(lib.AnyChanged()) << "closing the view reverts what was not saved";
+}
+
+// The code selection of a set: the rows edit copies, OK writes every row into the
+// set and the view sends the set when its record changed; Cancel writes nothing.
+TEST_F(LibraryWindows, CodeSelectionWritesTheSetOnlyWhenConfirmed) {
+    Load(0);
+    auto* view = new CMultipleConfigurationViewDlg(frame, &lib);
+    view->SetSize(frame->GetClientSize());
+    Drain();
+    struct Case {
+        const char* what;
+        bool confirm;
+        const wxChar* typed;
+        const wxChar* stored;
+        size_t sends;
+    } cases[] = {
+        {"cancelled edit", false, wxT("0"), wxT("1"), 0},
+        {"confirmed edit", true, wxT("0"), wxT("0"), 1},
+        {"confirmed without change", true, wxT("0"), wxT("0"), 1},
+    };
+    for (const Case& c : cases) {
+        bool seen = false;
+        CCmdNameXmlInfo& set = *lib.GetConfiguration(1)->FindItem(wxT("COD128"));
+        const wxString before = set.m_currentValue;
+        // The page cell runs the dialog modally; the test answers it from inside
+        // the modal loop, as a user would.
+        wxTheApp->CallAfter([&] {
+            for (wxWindow* top : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<CMultipleBarcodeAttributeDlg*>(top);
+                if (!dialog || !dialog->IsModal()) continue;
+                seen = true;
+                CPageCmdNameXmlDlg* page = dialog->Page();
+                EXPECT_EQ(page->Items().size(), 1u);
+                if (page->Items().size() != 1) {
+                    dialog->EndModal(wxID_CANCEL);
+                    return;
+                }
+                CCmdNameXmlInfo& row = *page->Items()[0];
+                EXPECT_EQ(row.m_commandName, wxT("COD128"));
+                EXPECT_TRUE(row.m_isCopy);
+                EXPECT_NE(row.m_control, nullptr);
+                EXPECT_EQ(page->GetLabelColumnWidth(), row.m_labelWidth + 30);
+                row.SetValue(c.typed);
+                EXPECT_EQ(set.m_currentValue, before) << "the set is untouched while the dialog is open";
+                if (c.confirm) dialog->Accept();
+                else dialog->EndModal(wxID_CANCEL);
+            }
+        });
+        view->OnCellClick(2, 2, wxPoint(2, 2));
+        Drain();
+        EXPECT_TRUE(seen) << c.what;
+        EXPECT_EQ(set.m_currentValue, wxString(c.stored)) << c.what;
+        EXPECT_EQ(device.texts.size(), c.sends) << c.what;
+    }
+    ASSERT_EQ(SentNames(), std::vector<wxString>{wxT("Belt")});
+    RecordValues sent;
+    ASSERT_TRUE(configrecord::Decode(device.texts[0].Mid(7), sent));
+    EXPECT_EQ(sent.commands[2], std::make_pair(wxString(wxT("COD128")), wxString(wxT("0"))));
+    view->Destroy();
+    Drain();
+}
+
+TEST_F(LibraryWindows, CodeSelectionPageWiderThanItsWindowScrollsSideways) {
+    Load(0);
+    lib.ClassifyAllItems();
+    auto* dialog = new CMultipleBarcodeAttributeDlg(frame, &lib, true, 0);
+    CPageCmdNameXmlDlg* page = dialog->Page();
+    ASSERT_EQ(page->Items().size(), 1u);
+    page->SetSize(60, 200);
+    Drain();
+    EXPECT_EQ(page->HorizontalBar().maximum, page->GetMinimumWidth());
+    EXPECT_GT(page->GetMinimumWidth(), 60);
+    page->Scroll(wxHORIZONTAL, ScrollRequest::LineDown);
+    EXPECT_EQ(page->HorizontalBar().position, CPageCmdNameXmlDlg::kLineStep);
+    page->Scroll(wxHORIZONTAL, ScrollRequest::Bottom);
+    EXPECT_EQ(page->HorizontalBar().position, page->HorizontalBar().Limit());
+    dialog->Destroy();
+    Drain();
+}
+
+TEST_F(LibraryWindows, CodeSelectionPageOfASetWithoutCodesIsEmpty) {
+    Load(0);
+    lib.ClassifyAllItems();
+    auto* dialog = new CMultipleBarcodeAttributeDlg(frame, &lib, false, 0);
+    EXPECT_TRUE(dialog->Page()->Items().empty());
+    EXPECT_EQ(dialog->Page()->GetContentHeight(), 0);
+    // A page shorter than the window has a vertical range of the client height.
+    const ScrollBarState& bar = dialog->Page()->VerticalBar();
+    EXPECT_EQ(bar.maximum, std::max(dialog->Page()->GetClientSize().y - 1, 0));
+    EXPECT_EQ(dialog->GetSize(), wxSize(240, 310));
+    dialog->Destroy();
+    Drain();
+
+    struct Case {
+        wxSize page;
+        int screen;
+        wxSize dialog;
+    } cases[] = {
+        {{150, 150}, 1000, {240, 310}}, {{300, 250}, 1000, {340, 360}}, {{300, 900}, 600, {340, 600}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CMultipleBarcodeAttributeDlg::SizeForPage(c.page, c.screen), c.dialog) << c.page.x << "x" << c.page.y;
 }
 
 }  // namespace

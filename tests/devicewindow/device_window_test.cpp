@@ -22,6 +22,8 @@
 #include "devicewindow/DeviceMainDlg.h"
 #include "devicewindow/DeviceWindowPrompts.h"
 #include "devicewindow/SettingCodeSheet.h"
+#include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/ImageOutPutDlg.h"
 #include "pages/CfgTitlePanelMntInfo.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
@@ -916,6 +918,19 @@ TEST_P(DeviceWindow, LibrarySetsAreShownEditedSavedAndOfferedWhenLeaving) {
     EXPECT_NE(written.find("MPCADD" + preview), std::string::npos);
     EXPECT_EQ(written.find("MPCADD" + records[0]), std::string::npos);
     EXPECT_FALSE(w->Library()->AnyChanged());
+
+    // A networked reader's result read with the second set names it in the image page's list.
+    if (!serial_) {
+        ASSERT_NE(w->ImagePanel(), nullptr);
+        sim::SimBarcode code;
+        code.data = "SETREAD";
+        code.libraryId = 2;
+        ASSERT_TRUE(sim_.Push(sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload({code}))));
+        wxListCtrl* list = w->ImagePanel()->ResultPanel()->ResultList();
+        ASSERT_TRUE(widgettest::WaitUntil([&] { return list->GetItemCount() == 1; }));
+        EXPECT_EQ(list->GetItemText(0, 1), wxT("SETREAD"));
+        EXPECT_EQ(list->GetItemText(0, 9), wxT("Set1"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceWindow, ::testing::Values("serial", "tcp"), LinkName);

@@ -137,6 +137,23 @@ std::vector<std::string> ExpectedBatches(const std::vector<std::string>& command
     return batches;
 }
 
+// Three library sets as the device stores them (hex text): "<prefix>0".."<prefix>2",
+// the focus fixed and the beeper volume following the set's number; `adjust`
+// sets the rest.
+std::vector<std::string> ThreeLibrarySets(const wxString& prefix,
+                                          const std::function<void(configrecord::RecordValues&)>& adjust) {
+    std::vector<std::string> records;
+    for (int k = 0; k < 3; ++k) {
+        configrecord::RecordValues v;
+        v.number = k;
+        v.name = prefix + wxString::Format(wxT("%d"), k);
+        v.commands = {{wxT("FOCPOS"), wxT("1")}, {wxT("BEPVOL"), wxString::Format(wxT("%d"), k % 3)}};
+        adjust(v);
+        records.push_back(configrecord::Encode(v).ToStdString());
+    }
+    return records;
+}
+
 // The commands the window's tests add to the simulator's tables.
 void AddWindowCommands(sim::CommandEngine& engine) {
     for (const sim::SimCommand& c :
@@ -328,16 +345,10 @@ TEST_P(DeviceWindow, CurrentSettingsSheetCarriesTheSettingTextsInDataMatrixCodes
 // codes read off the saved sheet and sent in reverse order to a fresh device
 // give it the first device's settings, data-format rules and library sets.
 TEST_P(DeviceWindow, CurrentSettingsSheetReadInReverseConfiguresAFreshDevice) {
-    std::vector<std::string> records;
-    for (int k = 0; k < 3; ++k) {
-        configrecord::RecordValues v;
-        v.number = k;
-        v.name = wxString::Format(wxT("Set%d"), k);
-        v.enabled = k != 1;
-        v.retry = 2 + k;
-        v.commands = {{wxT("FOCPOS"), wxT("1")}, {wxT("BEPVOL"), wxString::Format(wxT("%d"), k % 3)}};
-        records.push_back(configrecord::Encode(v).ToStdString());
-    }
+    const std::vector<std::string> records = ThreeLibrarySets(wxT("Set"), [](configrecord::RecordValues& v) {
+        v.enabled = v.number != 1;
+        v.retry = 2 + v.number;
+    });
     sim::SetLibrary(sim_.Engine(), records);
     // Settings and data-format rules that differ from a fresh device's.
     const std::string reply =
@@ -360,15 +371,9 @@ TEST_P(DeviceWindow, CurrentSettingsSheetReadInReverseConfiguresAFreshDevice) {
     // A fresh device of the same kind, with three library sets of its own.
     sim::ScannerSim fresh;
     AddWindowCommands(fresh.Engine());
-    std::vector<std::string> factory;
-    for (int k = 0; k < 3; ++k) {
-        configrecord::RecordValues v;
-        v.number = k;
-        v.name = wxString::Format(wxT("Factory%d"), k);
-        v.commands = {{wxT("BEPVOL"), wxT("0")}};
-        factory.push_back(configrecord::Encode(v).ToStdString());
-    }
-    sim::SetLibrary(fresh.Engine(), factory);
+    sim::SetLibrary(fresh.Engine(), ThreeLibrarySets(wxT("Factory"), [](configrecord::RecordValues& v) {
+                        v.commands = {{wxT("BEPVOL"), wxT("0")}};
+                    }));
     ASSERT_TRUE(fresh.StartTcp());
     DeviceRecord freshRecord;
     simlink::PointAtTcp(freshRecord, fresh);
@@ -862,16 +867,10 @@ TEST_P(DeviceWindow, RfidReaderShowsTheTagPanelWhichTheWorkerPolls) {
 // Three library sets of the simulator in the grid; the retry count edited in the
 // grid, previewed as the set's temporary record, saved, and offered when leaving.
 TEST_P(DeviceWindow, LibrarySetsAreShownEditedSavedAndOfferedWhenLeaving) {
-    std::vector<std::string> records;
-    for (int k = 0; k < 3; ++k) {
-        configrecord::RecordValues v;
-        v.number = k;
-        v.name = wxString::Format(wxT("Set%d"), k);
-        v.enabled = k == 0;
+    const std::vector<std::string> records = ThreeLibrarySets(wxT("Set"), [](configrecord::RecordValues& v) {
+        v.enabled = v.number == 0;
         v.retry = 3;
-        v.commands = {{wxT("FOCPOS"), wxT("1")}, {wxT("BEPVOL"), wxString::Format(wxT("%d"), k % 3)}};
-        records.push_back(configrecord::Encode(v).ToStdString());
-    }
+    });
     sim::SetLibrary(sim_.Engine(), records);
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);

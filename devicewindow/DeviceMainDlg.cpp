@@ -308,6 +308,16 @@ void CDeviceMainDlg::CreateImagePanel() {
     setup.output.testTabAvailable = m_caps.readTests;
     setup.output.qualityInspection = m_caps.incCqp;
     setup.output.extendedTestLayout = m_caps.serialTest;
+    setup.libraryNaming = [this] {
+        LibraryNaming naming;
+        naming.hasDeviceWindow = true;
+        naming.currentSettingsFlag = true;  // a device without a library reads with its current settings
+        if (m_library) {
+            naming.currentSettingsFlag = m_library->CurrentSettingsFlag();
+            for (int k = 0; k < m_library->Count(); ++k) naming.entryNames.push_back(m_library->GetConfigName(k));
+        }
+        return naming;
+    };
     m_imagePanel = new CImageOptDlg(this, setup);
     if (!m_imagePanelShown) m_imagePanel->OnPageLeave();
 }

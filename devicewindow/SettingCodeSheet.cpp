@@ -62,6 +62,26 @@ std::vector<wxString> SettingCodeSheetTexts(const std::map<wxString, CCmdNameXml
     return texts;
 }
 
+SettingCodeSheetLayout LayOutSettingCodeSheet(const std::vector<wxSize>& codeSizes, int textHeight) {
+    SettingCodeSheetLayout layout;
+    if (codeSizes.empty()) return layout;
+    int w = 0, h = 0;
+    for (const wxSize& s : codeSizes) {
+        w = std::max(w, s.x);
+        h = std::max(h, s.y);
+    }
+    layout.headerHeight = 3 * textHeight + 80;
+    const int rows = static_cast<int>((codeSizes.size() + 1) / 2);
+    layout.width = 2 * w + 300;
+    layout.height = layout.headerHeight + (h + 100) * rows + 100;
+    for (size_t i = 0; i < codeSizes.size(); ++i) {
+        const int x = (w + 50) * static_cast<int>(i % 2) + 100;
+        const int y = (h / 2 + 100) * static_cast<int>(i / 2) + layout.headerHeight + 100;
+        layout.codes.emplace_back(x, y, codeSizes[i].x / 2, codeSizes[i].y / 2);
+    }
+    return layout;
+}
+
 wxString SheetDateLine(const wxDateTime& when) {
     return wxString::Format(wxT("Date Built: %04d-%2d-%02d %02d:%02d:%02d"), when.GetYear(),
                             static_cast<int>(when.GetMonth()) + 1, when.GetDay(), when.GetHour(), when.GetMinute(),
@@ -106,15 +126,15 @@ wxBitmap CDeviceMainDlg::RenderSettingCodeSheet(wxString* failure) {
                                      wxT("以下设置无法生成设置码,没有生成设置码图:")) + missing;
         return wxBitmap();
     }
-    const int w = codes.front().GetWidth(), h = codes.front().GetHeight();
     wxClientDC windowDc(this);
     const wxString product = wxT("Product: ") + (m_model ? m_model->m_key : wxString());
     const wxString date = SheetDateLine(wxDateTime::Now());
     const int th = windowDc.GetTextExtent(date).y;
-    const int header = 3 * th + 80;
-    const int rows = static_cast<int>((codes.size() + 1) / 2);
-    const int width = 2 * w + 300, height = header + (h + 100) * rows + 100;
-    wxBitmap sheet(width, height, 24);
+    std::vector<wxSize> sizes;
+    for (const wxImage& code : codes) sizes.push_back(code.GetSize());
+    const SettingCodeSheetLayout layout = LayOutSettingCodeSheet(sizes, th);
+    const int width = layout.width;
+    wxBitmap sheet(width, layout.height, 24);
     wxMemoryDC dc(sheet);
     dc.SetFont(windowDc.GetFont());
     dc.SetBackground(*wxWHITE_BRUSH);
@@ -126,11 +146,9 @@ wxBitmap CDeviceMainDlg::RenderSettingCodeSheet(wxString* failure) {
     dc.SetPen(*wxBLACK_PEN);
     dc.DrawLine(50, 2 * th + 62, width - 100, 2 * th + 62);
     for (size_t i = 0; i < codes.size(); ++i) {
-        const int cw = codes[i].GetWidth() / 2, ch = codes[i].GetHeight() / 2;
-        if (cw <= 0 || ch <= 0) continue;
-        const int x = (w + 50) * static_cast<int>(i % 2) + 100;
-        const int y = (h / 2 + 100) * static_cast<int>(i / 2) + header + 100;
-        dc.DrawBitmap(wxBitmap(codes[i].Scale(cw, ch, wxIMAGE_QUALITY_NEAREST)), x, y);
+        const wxRect& at = layout.codes[i];
+        if (at.width <= 0 || at.height <= 0) continue;
+        dc.DrawBitmap(wxBitmap(codes[i].Scale(at.width, at.height, wxIMAGE_QUALITY_NEAREST)), at.x, at.y);
     }
     dc.SelectObject(wxNullBitmap);
     return sheet;

@@ -19,6 +19,7 @@ constexpr size_t kMaxTableRows = 10000;
 constexpr size_t kMaxLogChars = 65534;
 constexpr int kResultColumns = 11;
 constexpr int kResultDataColumn = 1;
+constexpr size_t kLibraryCell = 9;  // the library column of a network result
 
 enum : int { kViewResults = 0, kViewStatistics = 1, kViewTests = 2 };
 

@@ -501,10 +501,15 @@ void BCAztec::DrawSymbol() {
     const int b = m_codewordBits;
     const long totalBits = static_cast<long>(m_capacity) * b;
     long p = 0;
+    long word = m_capacity - 1;  // the codeword of bit p, and the bit within it
+    int bit = 0;
     auto place = [&](int x, int y) {
         if (p < totalBits) {
-            int word = m_codewords[static_cast<size_t>(m_capacity - 1 - p / b)];
-            if ((word >> (p % b)) & 1) SetModule(x, y);
+            if ((m_codewords[static_cast<size_t>(word)] >> bit) & 1) SetModule(x, y);
+            if (++bit == b) {
+                bit = 0;
+                --word;
+            }
         }
         ++p;
     };

@@ -30,20 +30,37 @@ public:
     template <typename T>
     void Remainder(const T* data, int dataCount, const std::vector<int>& generatorLogs, int* out) const {
         const int n = static_cast<int>(generatorLogs.size());
-        const int* g = generatorLogs.data();
-        for (int k = 0; k < n; ++k) out[k] = 0;
-        const int* antilogs = antilog.data();
-        for (int i = 0; i < dataCount; ++i) {
-            const int feedback = static_cast<int>(data[i]) ^ out[0];
-            if (feedback == 0) {
-                for (int k = 0; k + 1 < n; ++k) out[k] = out[k + 1];
-                out[n - 1] = 0;
-                continue;
-            }
-            const int* row = antilogs + log[static_cast<size_t>(feedback)];
-            for (int k = 0; k + 1 < n; ++k) out[k] = out[k + 1] ^ row[g[k]];
-            out[n - 1] = row[g[n - 1]];
+        if (n == 0) return;
+        // The register lives apart from `out`, which may lie in the data's own
+        // array: stores through it would otherwise make every table read repeat.
+        // Two places past its end stay 0.
+        thread_local std::vector<int> scratch;
+        thread_local std::vector<int> zeros;
+        if (scratch.size() < static_cast<size_t>(n) + 2) scratch.resize(static_cast<size_t>(n) + 2);
+        // The row of a zero feedback: every product is 0.
+        if (zeros.size() < antilog.size()) zeros.assign(antilog.size(), 0);
+        int* __restrict reg = scratch.data();
+        const int* __restrict g = generatorLogs.data();
+        const int* __restrict antilogs = antilog.data();
+        const int* __restrict logs = log.data();
+        const int* zero = zeros.data();
+        for (int k = 0; k < n + 2; ++k) reg[k] = 0;
+        // Two data words a pass: the register is read and written once for both.
+        int i = 0;
+        for (; i + 1 < dataCount; i += 2) {
+            const int f1 = static_cast<int>(data[i]) ^ reg[0];
+            const int* __restrict r1 = f1 ? antilogs + logs[f1] : zero;
+            const int f2 = static_cast<int>(data[i + 1]) ^ reg[1] ^ r1[g[0]];
+            const int* __restrict r2 = f2 ? antilogs + logs[f2] : zero;
+            for (int k = 0; k + 1 < n; ++k) reg[k] = reg[k + 2] ^ r1[g[k + 1]] ^ r2[g[k]];
+            reg[n - 1] = r2[g[n - 1]];
         }
+        if (i < dataCount) {
+            const int f = static_cast<int>(data[i]) ^ reg[0];
+            const int* __restrict row = f ? antilogs + logs[f] : zero;
+            for (int k = 0; k < n; ++k) reg[k] = reg[k + 1] ^ row[g[k]];
+        }
+        for (int k = 0; k < n; ++k) out[k] = reg[k];
     }
 
     std::vector<int> log;

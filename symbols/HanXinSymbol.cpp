@@ -322,22 +322,21 @@ int BCHanXin::Score(int* finderLike) const {
         // A row, or a column read down.
         const uint8_t* first = line < s ? matrix + static_cast<size_t>(line) * s : matrix + (line - s);
         const size_t step = line < s ? 1 : static_cast<size_t>(s);
+        // Without a branch a module, which the near-random data would mispredict:
+        // the length so far is written on every module and kept where the run ends.
         int count = 0;
-        int length = 1;
+        int start = 0;
         uint8_t last = first[0];
         for (int t = 1; t < s; ++t) {
             const uint8_t v = first[static_cast<size_t>(t) * step];
-            if (v == last) {
-                ++length;
-                continue;
-            }
-            runs[count++] = length;
-            length = 1;
+            const int changed = v != last;
+            runs[count] = t - start;
+            count += changed;
+            start = changed ? t : start;
             last = v;
         }
-        runs[count++] = length;
-        for (int t = 0; t < count; ++t)
-            if (runs[t] > 3) longRuns += runs[t];
+        runs[count++] = s - start;
+        for (int t = 0; t < count; ++t) longRuns += runs[t] > 3 ? runs[t] : 0;
         for (int t = 0; t < count - 4;) {
             const int* r = runs + t;
             if (r[0] == r[1] && r[1] == r[2] && r[2] == r[3] && r[4] == 3 * r[0]) {

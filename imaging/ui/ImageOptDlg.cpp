@@ -66,6 +66,7 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
     RowContext rows;
     rows.symbologies = &m_symbologies;
     m_output = new CImageOutPutDlg(this, output, rows, this, [this] { ClearImages(); });
+    m_output->SetLibraryNaming(m_setup.libraryNaming);
     if (m_setup.statisticsMode) {
         m_strip->Hide();
         m_output->Hide();

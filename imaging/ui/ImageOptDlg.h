@@ -57,6 +57,7 @@ public:
         OutPutSettings output;                  // for the result panel
         bool scanMonitorSupported = false;      // the device answered "SCNMTR*"
         bool statisticsMode = false;            // the panel sits in the read-statistics window
+        std::function<LibraryNaming()> libraryNaming;  // the owner window's library entries
     };
 
     CImageOptDlg(wxWindow* parent, const Setup& setup);

@@ -168,7 +168,12 @@ void CImageOutPutDlg::AddDecodeResult(const DecodeResult& r) {
     // texts cross to the user-interface thread.
     if (m_settings.IsNetwork()) {
         std::vector<wxString> cells = BuildDecodeRow(r, m_rows);
-        OnUiThread([this, cells = std::move(cells)] { AppendResultCells(cells); });
+        // The library's names belong to the user-interface thread: the cell is named there.
+        OnUiThread([this, cells = std::move(cells), library = r.configLibraryId]() mutable {
+            if (m_libraryNaming && cells.size() > kLibraryCell)
+                cells[kLibraryCell] = LibraryCell(library, CurrentLibraryNaming());
+            AppendResultCells(cells);
+        });
     } else {
         wxString text = r.GetText();
         OnUiThread([this, text] { AppendLogText(text); });
@@ -221,8 +226,16 @@ void CImageOutPutDlg::AppendLogText(const wxString& text) {
     }
 }
 
+LibraryNaming CImageOutPutDlg::CurrentLibraryNaming() const {
+    LibraryNaming naming = m_libraryNaming ? m_libraryNaming() : m_rows.library;
+    naming.currentText = m_rows.library.currentText;
+    return naming;
+}
+
 void CImageOutPutDlg::AddTestResult(const ReadTestResult& t) {
-    const std::vector<TestRow> rows = BuildTestRows(t, m_settings, m_rows, &Tr);
+    RowContext context = m_rows;
+    context.library = CurrentLibraryNaming();
+    const std::vector<TestRow> rows = BuildTestRows(t, m_settings, context, &Tr);
     const long before = m_testList->GetItemCount();
     const TableChange change = m_history.AddTestRows(rows);
     if (change.tableCleared) m_testList->DeleteAllItems();

@@ -54,6 +54,11 @@ public:
                     std::function<void()> clearImages);
     ~CImageOutPutDlg() override;
 
+    // User-interface thread: names the library column from the owner window's
+    // configuration library, asked each time a row is shown, so that renamed
+    // entries show their new names. Without it the column shows entry numbers.
+    void SetLibraryNaming(std::function<LibraryNaming()> naming) { m_libraryNaming = std::move(naming); }
+
     // Any thread: the texts are built here and shown on the user-interface thread.
     void AddDecodeResult(const DecodeResult& r);
     void AddRow(const wxString& a, const wxString& b, const wxString& c);
@@ -110,6 +115,8 @@ private:
 
     OutPutSettings m_settings;
     RowContext m_rows;
+    std::function<LibraryNaming()> m_libraryNaming;
+    LibraryNaming CurrentLibraryNaming() const;
     wxEvtHandler* m_owner = nullptr;
     std::function<void()> m_clearImages;
     CResultHistory m_history;

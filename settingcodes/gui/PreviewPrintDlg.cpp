@@ -272,19 +272,21 @@ private:
 
 namespace {
 
+bool PrintThroughNativePrinter(wxWindow* parent, wxPrintout& printout, const wxPrintData& data) {
+    wxPrintDialogData dialogData(data);
+    wxPrinter printer(&dialogData);
+    return printer.Print(parent, &printout, false);
+}
+
 PrintJobRunner& JobRunner() {
-    static PrintJobRunner runner = [](wxWindow* parent, wxPrintout& printout, const wxPrintData& data) {
-        wxPrintDialogData dialogData(data);
-        wxPrinter printer(&dialogData);
-        return printer.Print(parent, &printout, false);
-    };
+    static PrintJobRunner runner = PrintThroughNativePrinter;
     return runner;
 }
 
 }  // namespace
 
 void SetPrintJobRunner(PrintJobRunner runner) {
-    if (runner) JobRunner() = std::move(runner);
+    JobRunner() = runner ? std::move(runner) : PrintJobRunner(PrintThroughNativePrinter);
 }
 
 int CPrintPreviewZoomView::PrintSheet() {

@@ -88,7 +88,8 @@ bool GetPrinterDevice(const wxString& name);
 
 // Sends a printout to the printer the print data name, without a dialog; true
 // when every page was printed. The program prints through wx's native printer;
-// tests put in a printer that writes a file.
+// tests put in a printer that writes a file, and an empty runner puts the native
+// printer back.
 using PrintJobRunner = std::function<bool(wxWindow* parent, wxPrintout& printout, const wxPrintData& data)>;
 void SetPrintJobRunner(PrintJobRunner runner);
 

@@ -16,12 +16,16 @@
 #include "common/TestEnvironment.h"
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
+#include "connection/QXDeviceDataStream.h"
+#include "connection/ReplyFrames.h"
 #include "connection/SaveCfg.h"
 #include "controls/ControlRegistration.h"
 #include "controls/model/CadmriMnt.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "devicewindow/DeviceWindowPrompts.h"
+#include "devicewindow/SettingCodeSheet.h"
 #include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/ImageOutPutDlg.h"
 #include "imaging/ui/ImageViewStandIn.h"
 #include "pages/CfgTitlePanelMntInfo.h"
 #include "pages/CmdNameXmlInfo.h"
@@ -39,6 +43,7 @@
 #define LIBRARY_TEST_SUPPORT_GRID
 #include "pages/library/LibraryTestSupport.h"
 #include "rfid/ui/TagOutPutDlg.h"
+#include "settingcodes/CodeImages.h"
 #include "shell/Globals.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/ListCtrlEx.h"
@@ -57,6 +62,7 @@
 #include <wx/choice.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/mstream.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -136,6 +142,34 @@ std::vector<std::string> ExpectedBatches(const std::vector<std::string>& command
     return batches;
 }
 
+// Three library sets as the device stores them (hex text): "<prefix>0".."<prefix>2",
+// the focus fixed and the beeper volume following the set's number; `adjust`
+// sets the rest.
+std::vector<std::string> ThreeLibrarySets(const wxString& prefix,
+                                          const std::function<void(configrecord::RecordValues&)>& adjust) {
+    std::vector<std::string> records;
+    for (int k = 0; k < 3; ++k) {
+        configrecord::RecordValues v;
+        v.number = k;
+        v.name = prefix + wxString::Format(wxT("%d"), k);
+        v.commands = {{wxT("FOCPOS"), wxT("1")}, {wxT("BEPVOL"), wxString::Format(wxT("%d"), k % 3)}};
+        adjust(v);
+        records.push_back(configrecord::Encode(v).ToStdString());
+    }
+    return records;
+}
+
+// The commands the window's tests add to the simulator's tables.
+void AddWindowCommands(sim::CommandEngine& engine) {
+    for (const sim::SimCommand& c :
+         {sim::SimCommand{"IMGGWH", "640W480H", "", "", sim::SimCommand::ReadOnly},
+          sim::SimCommand{"IMGGBD", "8", "", "", sim::SimCommand::ReadOnly},
+          sim::SimCommand{"FACDEF", "", "", "", sim::SimCommand::ReadOnly},
+          sim::SimCommand{"CUSDEF", "", "", "", sim::SimCommand::Nak},
+          sim::SimCommand{"CUSSAV", "", "", "", sim::SimCommand::ReadOnly}})
+        engine.SetCommand(c);
+}
+
 class DeviceWindow : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -146,13 +180,7 @@ protected:
         ASSERT_TRUE(CTransCmdInfo::Instance().Load());
         RegisterSettingControls();
         serial_ = std::string(GetParam()) == "serial";
-        for (const sim::SimCommand& c :
-             {sim::SimCommand{"IMGGWH", "640W480H", "", "", sim::SimCommand::ReadOnly},
-              sim::SimCommand{"IMGGBD", "8", "", "", sim::SimCommand::ReadOnly},
-              sim::SimCommand{"FACDEF", "", "", "", sim::SimCommand::ReadOnly},
-              sim::SimCommand{"CUSDEF", "", "", "", sim::SimCommand::Nak},
-              sim::SimCommand{"CUSSAV", "", "", "", sim::SimCommand::ReadOnly}})
-            sim_.Engine().SetCommand(c);
+        AddWindowCommands(sim_.Engine());
         if (serial_) {
             std::string error;
             ASSERT_TRUE(simlink::StartSerial(sim_, 244, record_, &error)) << error;
@@ -250,6 +278,45 @@ protected:
 };
 
 
+// The Data Matrix codes of a saved current-settings sheet read by ZXing where
+// the sheet's layout puts them, in order. The codes' sizes follow from the texts;
+// the header height from the sheet's height.
+std::vector<std::string> ReadSheetCodes(const wxImage& sheet, const std::vector<wxString>& texts) {
+    std::vector<wxSize> sizes;
+    for (const wxString& t : texts) {
+        const std::vector<uint8_t> bmp = MakeDataMatrixBmp(t.utf8_string());
+        wxMemoryInputStream in(bmp.data(), bmp.size());
+        sizes.push_back(wxImage(in, wxBITMAP_TYPE_BMP).GetSize());
+    }
+    int tallest = 0;
+    for (const wxSize& s : sizes) tallest = std::max(tallest, s.y);
+    const int rows = static_cast<int>((texts.size() + 1) / 2);
+    const int header = sheet.GetHeight() - 100 - (tallest + 100) * rows;
+    const SettingCodeSheetLayout layout = LayOutSettingCodeSheet(sizes, (header - 80) / 3);
+    EXPECT_EQ(layout.width, sheet.GetWidth());
+    EXPECT_EQ(layout.height, sheet.GetHeight());
+    std::vector<std::string> read;
+    for (const wxRect& at : layout.codes) {
+        // One pixel a module on the sheet: enlarged as a printer and a reader's optics would.
+        wxImage code = sheet.GetSubImage(wxRect(at.x - 20, at.y - 20, at.width + 40, at.height + 40));
+        code.Rescale(code.GetWidth() * 3, code.GetHeight() * 3, wxIMAGE_QUALITY_NEAREST);
+        std::vector<uint8_t> lum;
+        for (int py = 0; py < code.GetHeight(); ++py)
+            for (int px = 0; px < code.GetWidth(); ++px) lum.push_back(code.GetGreen(px, py));
+        ZXing::ImageView view(lum.data(), code.GetWidth(), code.GetHeight(), ZXing::ImageFormat::Lum);
+        const ZXing::Result r =
+            ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::DataMatrix));
+        read.emplace_back(r.bytes().begin(), r.bytes().end());
+    }
+    return read;
+}
+
+std::vector<std::string> Utf8(const std::vector<wxString>& texts) {
+    std::vector<std::string> out;
+    for (const wxString& t : texts) out.push_back(t.utf8_string());
+    return out;
+}
+
 TEST_P(DeviceWindow, CurrentSettingsSheetCarriesTheSettingTextsInDataMatrixCodes) {
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);
@@ -264,27 +331,8 @@ TEST_P(DeviceWindow, CurrentSettingsSheetCarriesTheSettingTextsInDataMatrixCodes
     wxImage sheet;
     ASSERT_TRUE(sheet.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_BMP));
     // Every code where the sheet's layout puts it, read by ZXing; all of them by dmtxread.
-    const int rows = static_cast<int>((texts.size() + 1) / 2);
-    const int codeWidth = (sheet.GetWidth() - 300) / 2;
-    const int header = sheet.GetHeight() - 100 - (codeWidth + 100) * rows;
-    std::vector<std::string> read;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const int x = (codeWidth + 50) * static_cast<int>(i % 2) + 100;
-        const int y = (codeWidth / 2 + 100) * static_cast<int>(i / 2) + header + 100;
-        // One pixel a module on the sheet: enlarged as a printer and a reader's optics would.
-        wxImage code = sheet.GetSubImage(wxRect(x - 20, y - 20, codeWidth / 2 + 40, codeWidth / 2 + 40));
-        code.Rescale(code.GetWidth() * 3, code.GetHeight() * 3, wxIMAGE_QUALITY_NEAREST);
-        std::vector<uint8_t> lum;
-        for (int py = 0; py < code.GetHeight(); ++py)
-            for (int px = 0; px < code.GetWidth(); ++px) lum.push_back(code.GetGreen(px, py));
-        ZXing::ImageView view(lum.data(), code.GetWidth(), code.GetHeight(), ZXing::ImageFormat::Lum);
-        const ZXing::Result r =
-            ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::DataMatrix));
-        read.emplace_back(r.bytes().begin(), r.bytes().end());
-    }
-    std::vector<std::string> expected;
-    for (const wxString& t : texts) expected.push_back(t.utf8_string());
-    EXPECT_EQ(read, expected);
+    const std::vector<std::string> expected = Utf8(texts);
+    EXPECT_EQ(ReadSheetCodes(sheet, texts), expected);
     const std::string large = dir + "/sheet3.bmp";
     ASSERT_TRUE(sheet.Scale(sheet.GetWidth() * 3, sheet.GetHeight() * 3, wxIMAGE_QUALITY_NEAREST)
                     .SaveFile(wxString::FromUTF8(large.c_str()), wxBITMAP_TYPE_BMP));
@@ -294,6 +342,71 @@ TEST_P(DeviceWindow, CurrentSettingsSheetCarriesTheSettingTextsInDataMatrixCodes
     std::string dmtx;
     platform::ReadWholeFile(dir + "/dmtx.txt", dmtx);
     for (const std::string& t : expected) EXPECT_NE(dmtx.find(t), std::string::npos) << t;
+    EXPECT_TRUE(ui_.messages.empty());
+}
+
+// The sheet of a device with three library sets: one MPCADD code a set; the
+// codes read off the saved sheet and sent in reverse order to a fresh device
+// give it the first device's settings, data-format rules and library sets.
+TEST_P(DeviceWindow, CurrentSettingsSheetReadInReverseConfiguresAFreshDevice) {
+    const std::vector<std::string> records = ThreeLibrarySets(wxT("Set"), [](configrecord::RecordValues& v) {
+        v.enabled = v.number != 1;
+        v.retry = 2 + v.number;
+    });
+    sim::SetLibrary(sim_.Engine(), records);
+    // Settings and data-format rules that differ from a fresh device's.
+    const std::string reply =
+        sim_.Engine().Answer("~\x01" "0000@BEPVOL2;SCNMOD2;DFMCAL;DFMSETRULEONE12345|RULETWO67890;\x03");
+    ASSERT_EQ(reply.find(sim::kNAK), std::string::npos) << reply;
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    std::vector<wxString> texts;
+    ASSERT_TRUE(w->BuildSettingCodeTexts(texts));
+    ASSERT_GE(texts.size(), 4u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(texts[texts.size() - 3 + k].utf8_string(), "@MPCADD" + records[k]);
+    const std::string path = testenv::MakeTempDir("sheet") + "/library.bmp";
+    ASSERT_TRUE(w->SaveSettingCodeSheet(wxString::FromUTF8(path.c_str())));
+    wxImage sheet;
+    ASSERT_TRUE(sheet.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_BMP));
+    const std::vector<std::string> read = ReadSheetCodes(sheet, texts);
+    ASSERT_EQ(read, Utf8(texts));
+
+    // A fresh device of the same kind, with three library sets of its own.
+    sim::ScannerSim fresh;
+    AddWindowCommands(fresh.Engine());
+    sim::SetLibrary(fresh.Engine(), ThreeLibrarySets(wxT("Factory"), [](configrecord::RecordValues& v) {
+                        v.commands = {{wxT("BEPVOL"), wxT("0")}};
+                    }));
+    ASSERT_TRUE(fresh.StartTcp());
+    DeviceRecord freshRecord;
+    simlink::PointAtTcp(freshRecord, fresh);
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&freshRecord, 0), 1);
+    std::vector<std::string> names;
+    for (auto text = read.rbegin(); text != read.rend(); ++text) {
+        std::wstring frame;
+        ASSERT_TRUE(BuildSingleCommandFrame(wxString::FromUTF8(text->c_str()).ToStdWstring().c_str(), frame));
+        ASSERT_TRUE(link.WriteCommand(frame.c_str(), static_cast<int>(frame.size()), true));
+        PacketList packets;
+        ASSERT_TRUE(link.ReadReply(4000, &packets, true, false)) << *text;
+        uint32_t count = 0;
+        const std::wstring answer = link.BufferToWide(&count);
+        EXPECT_EQ(answer.find(wchar_t(sim::kNAK)), std::wstring::npos) << *text;
+        for (const wxString& command : wxSplit(wxString::FromUTF8(text->substr(1).c_str()), ';', 0))
+            if (command.length() >= 6) names.push_back(command.Left(6).utf8_string());
+    }
+    link.SetAbort(true);
+    if (link.Transport()) link.Transport()->Close();
+    fresh.Stop();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        if (name == "DFMCAL" || name == "DFMSET" || name == "MPCADD") continue;
+        EXPECT_EQ(fresh.Engine().Current(name), sim_.Engine().Current(name)) << name;
+    }
+    EXPECT_EQ(fresh.Engine().Current("DFMQCU"), sim_.Engine().Current("DFMQCU"));
+    EXPECT_NE(fresh.Engine().Current("DFMQCU").find("RULEONE12345|RULETWO67890"), std::string::npos);
+    EXPECT_EQ(sim::LibraryRecords(fresh.Engine()), records);
     EXPECT_TRUE(ui_.messages.empty());
 }
 
@@ -876,16 +989,10 @@ TEST_P(DeviceWindow, RfidReaderShowsTheTagPanelWhichTheWorkerPolls) {
 // Three library sets of the simulator in the grid; the retry count edited in the
 // grid, previewed as the set's temporary record, saved, and offered when leaving.
 TEST_P(DeviceWindow, LibrarySetsAreShownEditedSavedAndOfferedWhenLeaving) {
-    std::vector<std::string> records;
-    for (int k = 0; k < 3; ++k) {
-        configrecord::RecordValues v;
-        v.number = k;
-        v.name = wxString::Format(wxT("Set%d"), k);
-        v.enabled = k == 0;
+    const std::vector<std::string> records = ThreeLibrarySets(wxT("Set"), [](configrecord::RecordValues& v) {
+        v.enabled = v.number == 0;
         v.retry = 3;
-        v.commands = {{wxT("FOCPOS"), wxT("1")}, {wxT("BEPVOL"), wxString::Format(wxT("%d"), k % 3)}};
-        records.push_back(configrecord::Encode(v).ToStdString());
-    }
+    });
     sim::SetLibrary(sim_.Engine(), records);
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);
@@ -932,6 +1039,19 @@ TEST_P(DeviceWindow, LibrarySetsAreShownEditedSavedAndOfferedWhenLeaving) {
     EXPECT_NE(written.find("MPCADD" + preview), std::string::npos);
     EXPECT_EQ(written.find("MPCADD" + records[0]), std::string::npos);
     EXPECT_FALSE(w->Library()->AnyChanged());
+
+    // A networked reader's result read with the second set names it in the image page's list.
+    if (!serial_) {
+        ASSERT_NE(w->ImagePanel(), nullptr);
+        sim::SimBarcode code;
+        code.data = "SETREAD";
+        code.libraryId = 2;
+        ASSERT_TRUE(sim_.Push(sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload({code}))));
+        wxListCtrl* list = w->ImagePanel()->ResultPanel()->ResultList();
+        ASSERT_TRUE(widgettest::WaitUntil([&] { return list->GetItemCount() == 1; }));
+        EXPECT_EQ(list->GetItemText(0, 1), wxT("SETREAD"));
+        EXPECT_EQ(list->GetItemText(0, 9), wxT("Set1"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceWindow, ::testing::Values("serial", "tcp"), testenv::LinkName);

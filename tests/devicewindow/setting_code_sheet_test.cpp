@@ -110,3 +110,36 @@ TEST(SettingCodeSheetTexts, TextsCloseBetweenItemsAndKeepTheDataFormatBlockWhole
 TEST(SettingCodeSheetTexts, DateLinePadsTheMonthWithABlank) {
     EXPECT_EQ(SheetDateLine(wxDateTime(7, wxDateTime::May, 2024, 9, 3, 2)), wxT("Date Built: 2024- 5-07 09:03:02"));
 }
+
+TEST(SettingCodeSheetLayout, CodesOfOneSizeKeepTheClassicPlaces) {
+    const SettingCodeSheetLayout l = LayOutSettingCodeSheet({{120, 120}, {120, 120}, {120, 120}}, 15);
+    EXPECT_EQ(l.headerHeight, 3 * 15 + 80);
+    EXPECT_EQ(l.width, 2 * 120 + 300);
+    EXPECT_EQ(l.height, 125 + (120 + 100) * 2 + 100);
+    EXPECT_EQ(l.codes, (std::vector<wxRect>{{100, 225, 60, 60}, {270, 225, 60, 60}, {100, 385, 60, 60}}));
+    EXPECT_TRUE(LayOutSettingCodeSheet({}, 15).codes.empty());
+}
+
+// Placed from the first code's size alone, a larger later code would reach into
+// the code beside it and the one below it.
+TEST(SettingCodeSheetLayout, LargerLaterCodesNeverOverlapOrLeaveTheSheet) {
+    const std::vector<std::vector<wxSize>> cases = {
+        {{100, 100}, {100, 100}, {400, 400}, {100, 100}, {100, 100}},
+        {{40, 40}, {360, 360}, {40, 40}, {200, 200}},
+        {{80, 80}, {80, 80}, {80, 80}, {80, 80}, {600, 600}},
+        {{300, 300}, {60, 60}, {60, 60}},
+    };
+    for (const std::vector<wxSize>& sizes : cases) {
+        SCOPED_TRACE(::testing::PrintToString(sizes.size()) + " codes, third " + std::to_string(sizes[2].x));
+        const SettingCodeSheetLayout l = LayOutSettingCodeSheet(sizes, 15);
+        ASSERT_EQ(l.codes.size(), sizes.size());
+        const wxRect sheet(0, 0, l.width, l.height);
+        for (size_t i = 0; i < l.codes.size(); ++i) {
+            EXPECT_EQ(l.codes[i].GetSize(), sizes[i] / 2);
+            EXPECT_TRUE(sheet.Contains(l.codes[i])) << i;
+            EXPECT_GE(l.codes[i].y, l.headerHeight) << i;
+            for (size_t j = i + 1; j < l.codes.size(); ++j)
+                EXPECT_FALSE(l.codes[i].Intersects(l.codes[j])) << i << " and " << j;
+        }
+    }
+}

@@ -99,6 +99,7 @@ std::string BarcodeItemText(const SimBarcode& code) {
     AppendKey(text, "Barcode AI", std::to_string(code.ai));
     AppendKey(text, "Barcode Quality", std::to_string(code.quality));
     AppendKey(text, "Barcode Time", code.time);
+    if (code.libraryId) AppendKey(text, "CfgLibId", std::to_string(code.libraryId));
     AppendKey(text, "Barcode Length", std::to_string(code.data.size()));
     // The data runs from 13 bytes after the key to the item's last byte.
     text += "Barcode Data:" + code.data + ";";
@@ -199,6 +200,7 @@ ScannerSim::ScannerSim() : engine_([] {
 ScannerSim::~ScannerSim() { Stop(); }
 
 void ScannerSim::Stop() {
+    StopPushingResults();
     UnplugSerial();
     StopTcp();
 }
@@ -456,6 +458,57 @@ bool ScannerSim::Push(const std::string& bytes) {
     return any;
 }
 
+void ScannerSim::StartPushingResults(std::vector<SimBarcode> codes, int intervalMs) {
+    StopPushingResults();
+    std::lock_guard<std::mutex> lock(lock_);
+    pushCodes_ = std::move(codes);
+    pushIntervalMs_ = intervalMs;
+    pushing_ = true;
+    if (intervalMs <= 0) return;
+    pushThread_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(lock_);
+        while (pushing_) {
+            if (pushWake_.wait_for(lock, std::chrono::milliseconds(pushIntervalMs_), [this] { return !pushing_; }))
+                break;
+            lock.unlock();
+            PushResultsOnce();
+            lock.lock();
+        }
+    });
+}
+
+void ScannerSim::StopPushingResults() {
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        pushing_ = false;
+    }
+    pushWake_.notify_all();
+    if (pushThread_.joinable()) pushThread_.join();
+}
+
+void ScannerSim::PushResultsOnce() {
+    std::vector<std::shared_ptr<Link>> links;
+    std::vector<SimBarcode> codes;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (!pushing_) return;
+        codes = pushCodes_;
+        if (serial_) links.push_back(serial_);
+        for (auto& l : tcpLinks_)
+            if (!l->closed && !l->log) links.push_back(l);
+    }
+    std::string raw;
+    for (const SimBarcode& c : codes) raw += c.data;
+    const std::string frame = NetFrame(0x10, 0x21, OwnResultsPayload(codes));
+    bool any = false;
+    for (auto& l : links) {
+        const std::string& bytes = l->network ? frame : raw;
+        std::lock_guard<std::mutex> w(l->writeLock);
+        any = WriteAll(l->fd, bytes.data(), bytes.size()) || any;
+    }
+    if (any) ++pushedResults_;
+}
+
 std::vector<std::string> ScannerSim::LogActValues() const {
     std::lock_guard<std::mutex> lock(lock_);
     return logActs_;
@@ -704,6 +757,9 @@ void ScannerSim::Consume(Link& link, bool logPort) {
             std::string reply = engine_.Answer(frame, &delayMs);
             ScannerSleepMs(delayMs);
             if (!reply.empty()) SendReply(link, reply);
+            // A trigger the device accepted reads a code, which follows the reply.
+            if (frame.find("SCNTRG1") != std::string::npos && reply.find(kNAK) == std::string::npos)
+                PushResultsOnce();
         }
     }
 }

@@ -43,6 +43,7 @@ struct SimBarcode {
     std::string time = "12";
     bool grades = true;     // add the three grade blocks
     std::vector<std::string> leftOutKeys;  // grade keys left out ("BQ15416_cQZ")
+    int libraryId = 0;      // "CfgLibId", the library entry that read it from 1; 0 leaves the key out
 };
 std::string BarcodeItemText(const SimBarcode& code);
 // Own-results payload: "Total Barcode Length"/"Total Barcode Data" and 0x10 0x21 items.
@@ -101,6 +102,15 @@ public:
     void PushBeforeNextReply(std::string bytes);
     // Writes bytes to every open link now.
     bool Push(const std::string& bytes);
+    // Decode results the device sends by itself, as a reader does: every
+    // `intervalMs` while the mode lasts (continuous reading; 0 for none) and once
+    // after the reply to each request that holds "SCNTRG1" (a trigger). A serial
+    // link gets the codes' data bytes, a network link a results frame with grade
+    // keys (each code's `leftOutKeys` left out).
+    void StartPushingResults(std::vector<SimBarcode> codes, int intervalMs);
+    void StopPushingResults();
+    // How many times the codes were sent so far.
+    size_t PushedResultCount() const { return pushedResults_; }
     void SetRawHandler(RawHandler handler);
     // A device role that answers some request frames itself (the RFID reader):
     // Answer gives true with the reply (possibly empty) for the frames it takes,
@@ -170,6 +180,7 @@ private:
     bool AnswerByHook(Link& link, const std::string& frame);
     bool AnswerImage(Link& link, const std::string& frame);
     void Record(const std::string& frame);
+    void PushResultsOnce();
     bool OpenPty(std::string* error);
 
     CommandEngine engine_;
@@ -192,6 +203,14 @@ private:
     RawHandler rawHandler_;
     FrameHook* frameHook_ = nullptr;
     FrameResponder imageResponder_;
+
+    // results pushed by the device itself
+    std::vector<SimBarcode> pushCodes_;
+    bool pushing_ = false;
+    int pushIntervalMs_ = 0;
+    std::condition_variable pushWake_;
+    std::thread pushThread_;
+    std::atomic<size_t> pushedResults_{0};
 
     // serial
     int serialPort_ = 0;

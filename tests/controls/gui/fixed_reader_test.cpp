@@ -163,6 +163,12 @@ TEST_F(FixedReader, EveryPageOfItsDescriptionOpensWithARowForEachCommand) {
     ASSERT_NE(cfg_->GetEventTable()->Find(wxT("SCNMOD")), nullptr);
     EXPECT_EQ(cfg_->GetEventTable()->Find(wxT("PFXENA")), nullptr);  // a handheld rule
 
+    // What the image page's panel and its brightness slider look up.
+    for (const wxChar* name : {wxT("SCNMOD"), wxT("IMGROI"), wxT("FOCAUT"), wxT("EXPLUM"), wxT("EXPLEN"), wxT("CADATP"),
+                               wxT("CADABT"), wxT("CADALF"), wxT("CADARG"), wxT("CADDTP"), wxT("CADDBT"), wxT("CADDLF"),
+                               wxT("CADDRG"), wxT("CADTOP"), wxT("CADBOT"), wxT("CADLEF"), wxT("CADRIG"), wxT("NGRENA"),
+                               wxT("NGRSET"), wxT("TSUENA"), wxT("TSUSET")})
+        EXPECT_NE(cfg_->GetPageDescription()->FindCommand(name), nullptr) << wxString(name);
     const auto pages = PagesOf("pageinfo_smoke.xml");
     std::set<wxString> described;
     for (const auto& [name, commands] : pages) described.insert(name);

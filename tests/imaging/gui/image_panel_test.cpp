@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "SimLink.h"
@@ -72,8 +74,9 @@ protected:
         g_screenWidth = 1440;
     }
 
-    void MakePanel(bool scanMonitor = false) {
+    void MakePanel(bool scanMonitor = false, std::function<LibraryNaming()> libraryNaming = {}) {
         CImageOptDlg::Setup setup;
+        setup.libraryNaming = std::move(libraryNaming);
         setup.command = &cmd_;
         setup.scanMonitorSupported = scanMonitor;
         panel_ = new CImageOptDlg(frame_, setup);
@@ -181,6 +184,61 @@ TEST_P(ImagePanel, PushedResultsBecomeRowsOrLogLinesAndReachTheCounters) {
     widgettest::Pump(100);
     ASSERT_TRUE(testenv::SaveArtifact(testenv::CaptureWindow(frame_), "imaging",
                                       std::string(GetParam()) + "_results.png"));
+}
+
+// A reader in continuous mode sends its results without being asked, and a
+// trigger sent from the page reads one more; every one of them reaches the panel.
+TEST_P(ImagePanel, ResultsTheDeviceSendsByItselfReachThePanel) {
+    // The owner window's library, renamed while results come in.
+    auto names = std::make_shared<std::vector<wxString>>(std::vector<wxString>{wxT("Day"), wxT("Night")});
+    MakePanel(false, [names] {
+        LibraryNaming naming;
+        naming.hasDeviceWindow = true;
+        naming.entryNames = *names;
+        return naming;
+    });
+    CImageOutPutDlg* out = panel_->ResultPanel();
+    auto shown = [&](const wxString& data) {
+        if (!network_) {
+            const wxString log = out->Log()->GetValue();
+            size_t n = 0;
+            for (size_t at = log.find(data); at != wxString::npos; at = log.find(data, at + data.length())) ++n;
+            return n;
+        }
+        size_t n = 0;
+        for (long row = 0; row < out->ResultList()->GetItemCount(); ++row)
+            n += Cell(out->ResultList(), row, 1) == data ? 1 : 0;
+        return n;
+    };
+    sim::SimBarcode continuous;
+    continuous.data = "AUTOREAD";
+    continuous.leftOutKeys = {"BQ15415_cALL"};
+    continuous.libraryId = 2;
+    sim_.StartPushingResults({continuous}, 50);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return shown(wxT("AUTOREAD")) >= 3; }));
+    sim_.StopPushingResults();
+    const size_t pushed = sim_.PushedResultCount();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return shown(wxT("AUTOREAD")) == pushed; }));
+    EXPECT_TRUE(Sent("@SCNTRG").empty());
+    if (network_) {
+        EXPECT_EQ(Cell(out->ResultList(), 0, 9), wxT("Night"));
+    }
+    (*names)[1] = wxT("Evening");
+
+    sim::SimBarcode triggered;
+    triggered.data = "TRIGREAD";
+    triggered.libraryId = 2;
+    sim_.StartPushingResults({triggered}, 0);
+    panel_->QueueCommand(wxT("#SCNTRG1"));
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return shown(wxT("TRIGREAD")) == 1; }));
+    EXPECT_EQ(sim_.PushedResultCount(), pushed + 1);
+    EXPECT_EQ(Sent("#SCNTRG"), std::vector<std::string>{"#SCNTRG1;"});
+    if (network_) {
+        const long last = out->ResultList()->GetItemCount() - 1;
+        EXPECT_EQ(Cell(out->ResultList(), last, 1), wxT("TRIGREAD"));
+        EXPECT_EQ(Cell(out->ResultList(), last, 4), wxT("127.0.0.1"));
+        EXPECT_EQ(Cell(out->ResultList(), last, 9), wxT("Evening"));
+    }
 }
 
 TEST_P(ImagePanel, CommandsQueuedWhileThePageIsHiddenGoOutAfterReentryInOrder) {

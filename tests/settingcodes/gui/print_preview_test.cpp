@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-#include <wx/generic/printps.h>
+#include <wx/gtk/print.h>
 #include <wx/print.h>
 #include <wx/mstream.h>
 
@@ -24,7 +24,6 @@
 #include <glib-object.h>
 #include <unistd.h>
 
-#include <limits>
 
 using widgettest::Pump;
 
@@ -51,30 +50,112 @@ void UseFilePrinterOnly() {
     g_object_set(settings(), "gtk-print-backends", "file", nullptr);
 }
 
-// wx's own PostScript printer writes the job to the print data's file; ghostscript
-// turns it into a PDF for poppler's tools.
-bool PrintToPostScript(wxWindow* parent, wxPrintout& printout, const wxPrintData& data) {
-    wxPrintData file(data);
-    file.SetPrintMode(wxPRINT_MODE_FILE);
-    file.SetPaperId(wxPAPER_A4);
-    wxPrintDialogData dialogData(file);
-    // Without a dialog the whole range is printed; the printer narrows it to the printout's pages.
-    dialogData.SetFromPage(1);
-    dialogData.SetToPage(std::numeric_limits<int>::max());
-    wxPostScriptPrinter printer(&dialogData);
-    return printer.Print(parent, &printout, false);
+template <typename F>
+F Toolkit(const char* name) {
+    auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+}
+
+// Presses Print in the toolkit's print dialog once the dialog has selected the
+// file printer that the print settings name, as a user would. A dialog that never
+// gets there is cancelled after a generous limit, so a broken toolkit fails the
+// test instead of hanging it.
+class PrintDialogAnswer {
+public:
+    PrintDialogAnswer() {
+        m_find = g_idle_add(&PrintDialogAnswer::Find, this);
+        m_limit = g_timeout_add_seconds(60, &PrintDialogAnswer::GiveUp, this);
+    }
+    ~PrintDialogAnswer() {
+        for (guint source : {m_find, m_limit, m_respond})
+            if (source) g_source_remove(source);
+        if (m_dialog && m_notify) g_signal_handler_disconnect(m_dialog, m_notify);
+        if (m_dialog) g_object_remove_weak_pointer(G_OBJECT(m_dialog), reinterpret_cast<gpointer*>(&m_dialog));
+    }
+    bool pressedPrint = false;
+
+private:
+    using Toplevels = GList* (*)();
+    using SelectedPrinter = gpointer (*)(gpointer);
+    using PrinterName = const char* (*)(gpointer);
+    using Respond = void (*)(gpointer, int);
+    static constexpr int kResponseOk = -5, kResponseCancel = -6;
+
+    static gboolean Find(gpointer data) {
+        auto* self = static_cast<PrintDialogAnswer*>(data);
+        GList* windows = Toolkit<Toplevels>("gtk_window_list_toplevels")();
+        for (GList* w = windows; w && !self->m_dialog; w = w->next)
+            if (std::string(G_OBJECT_TYPE_NAME(w->data)) == "GtkPrintUnixDialog") self->m_dialog = w->data;
+        g_list_free(windows);
+        if (!self->m_dialog) return G_SOURCE_CONTINUE;
+        self->m_find = 0;
+        g_object_add_weak_pointer(G_OBJECT(self->m_dialog), reinterpret_cast<gpointer*>(&self->m_dialog));
+        self->m_notify = g_signal_connect_swapped(self->m_dialog, "notify::selected-printer",
+                                                  G_CALLBACK(&PrintDialogAnswer::Selected), self);
+        Selected(self);
+        return G_SOURCE_REMOVE;
+    }
+    static void Selected(gpointer data) {
+        auto* self = static_cast<PrintDialogAnswer*>(data);
+        gpointer printer = self->m_dialog
+                               ? Toolkit<SelectedPrinter>("gtk_print_unix_dialog_get_selected_printer")(self->m_dialog)
+                               : nullptr;
+        if (!printer || self->m_respond || kFilePrinter != wxString::FromUTF8(Toolkit<PrinterName>("gtk_printer_get_name")(printer)))
+            return;
+        // The answer leaves the signal handler first: the dialog is still filling its list.
+        self->m_respond = g_idle_add(
+            [](gpointer d) -> gboolean {
+                auto* me = static_cast<PrintDialogAnswer*>(d);
+                me->m_respond = 0;
+                if (me->m_dialog) {
+                    me->pressedPrint = true;
+                    Toolkit<Respond>("gtk_dialog_response")(me->m_dialog, kResponseOk);
+                }
+                return G_SOURCE_REMOVE;
+            },
+            self);
+    }
+    static gboolean GiveUp(gpointer data) {
+        auto* self = static_cast<PrintDialogAnswer*>(data);
+        self->m_limit = 0;
+        ADD_FAILURE() << "the print dialog never selected the file printer";
+        if (self->m_dialog) Toolkit<Respond>("gtk_dialog_response")(self->m_dialog, kResponseCancel);
+        return G_SOURCE_REMOVE;
+    }
+
+    gpointer m_dialog = nullptr;
+    gulong m_notify = 0;
+    guint m_find = 0, m_limit = 0, m_respond = 0;
+};
+
+// The toolkit's own print path: wx's GTK printer, GTK's print operation and its
+// file printer, which writes the PDF that the print settings' output URI names.
+// GTK looks for the printer of a dialog-less job among printers that are not
+// virtual, and the file printer is virtual: the job goes through the dialog,
+// which the test answers.
+bool PrintThroughToolkit(wxWindow* parent, wxPrintout& printout, const wxPrintData& data) {
+    wxPrintData a4(data);
+    a4.SetPaperId(wxPAPER_A4);
+    wxPrintDialogData dialogData(a4);
+    wxPrinter printer(&dialogData);
+    PrintDialogAnswer answer;
+    const bool printed = printer.Print(parent, &printout, true);
+    EXPECT_TRUE(answer.pressedPrint);
+    return printed;
 }
 
 class PrintPreview : public ::testing::Test {
 protected:
     void SetUp() override {
         UseFilePrinterOnly();
-        SetPrintJobRunner(PrintToPostScript);
+        SetPrintJobRunner(PrintThroughToolkit);
         m_dir = testenv::MakeTempDir("print");
         m_frame = new wxFrame(nullptr, wxID_ANY, wxT("owner"));
         m_sheet = new CImageBarCodeDlg(m_frame, nullptr, false);
     }
     void TearDown() override {
+        SetPrintJobRunner({});
         m_frame->Destroy();
         Pump(20);
     }
@@ -98,13 +179,13 @@ protected:
     // Prints to `pdf` through the preview; the preview's result.
     int Print(CPreviewPrintDlg& dlg, const std::string& pdf) {
         dlg.SetUp();
-        const std::string ps = pdf + ".ps";
-        dlg.View()->PrintData().SetFilename(wxString::FromUTF8(ps.c_str()));
-        const int result = dlg.View()->PrintSheet();
-        if (result == 1) {
-            EXPECT_EQ(docread::Capture("ps2pdf", {"-sPAPERSIZE=a4", ps, pdf}, m_dir + "/ps2pdf.txt").code, 0);
-        }
-        return result;
+        using SetSetting = void (*)(GtkPrintSettings*, const char*, const char*);
+        auto* native = static_cast<wxGtkPrintNativeData*>(dlg.View()->PrintData().GetNativeData());
+        gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
+        Toolkit<SetSetting>("gtk_print_settings_set")(native->GetPrintConfig(), "output-uri", uri);
+        Toolkit<SetSetting>("gtk_print_settings_set")(native->GetPrintConfig(), "output-file-format", "pdf");
+        g_free(uri);
+        return dlg.View()->PrintSheet();
     }
 
     CRecordingUiServices m_ui;
@@ -166,6 +247,22 @@ TEST_F(PrintPreview, PrinterTheSystemNoLongerKnowsGivesTheMessage) {
     EXPECT_NE(access((m_dir + "/none.pdf").c_str(), F_OK), 0);
     // The saved name stays.
     EXPECT_EQ(dlg.View()->PrinterName(), wxT("Printer that was removed"));
+}
+
+// Without a dialog the toolkit prints only to printers that are not virtual;
+// with none but its file printer the job ends unprinted, and the preview says so
+// instead of reporting it printed.
+TEST_F(PrintPreview, DialogLessJobWithoutARealPrinterIsReportedAsFailed) {
+    SavePrinter(kFilePrinter);
+    SetPrintJobRunner({});
+    FillSheet(2);
+    CPreviewPrintDlg dlg(m_frame);
+    dlg.m_codeSheet = m_sheet;
+    const std::string pdf = m_dir + "/unprinted.pdf";
+    EXPECT_EQ(Print(dlg, pdf), 0);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_NE(m_ui.messages[0].text.Find(wxString::FromUTF8("打印失败")), wxNOT_FOUND);
+    EXPECT_NE(access(pdf.c_str(), F_OK), 0);
 }
 
 TEST_F(PrintPreview, ZoomButtonsAndAClickWithoutDrag) {

@@ -240,6 +240,7 @@ CDeviceCfgQuickRightDlg::CDeviceCfgQuickRightDlg(wxWindow* parent, CSaveCfg* com
         m_tabs->ShowButton(ID_TAB_SCOPE, false);
         if (m_globalPage) m_tabs->SelectButton(ID_TAB_GLOBAL);
     }
+    AdoptPages();
     if (m_shown) m_shown->Show();
     else m_tabs->Hide();
     Bind(wxEVT_PAINT, &CDeviceCfgQuickRightDlg::OnPaint, this);
@@ -326,6 +327,14 @@ void CDeviceCfgQuickRightDlg::ShowContent(wxWindow* target, int tab, int library
 void CDeviceCfgQuickRightDlg::ShowScopePage() { ShowContent(m_scopePage, ID_TAB_SCOPE, 5); }
 void CDeviceCfgQuickRightDlg::ShowGlobalPage() { ShowContent(m_globalPage, ID_TAB_GLOBAL, 0); }
 void CDeviceCfgQuickRightDlg::ShowGradingPanel() { ShowContent(m_grading, m_grading ? ID_TAB_GRADES : 0, 0); }
+
+void CDeviceCfgQuickRightDlg::AdoptPages() {
+    for (CPageDlg* page : {m_scopePage, m_globalPage}) {
+        if (!page || page->GetParent() == this) continue;
+        page->Reparent(this);
+        page->Show(page == m_shown && !m_collapsed);
+    }
+}
 
 void CDeviceCfgQuickRightDlg::ToggleCollapsed() {
     m_collapsed = !m_collapsed;

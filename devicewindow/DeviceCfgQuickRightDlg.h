@@ -78,6 +78,9 @@ public:
     void ShowGlobalPage();
     void ShowGradingPanel();
     void ToggleCollapsed();
+    // The quick pages are the navigation's own pages, which the settings view
+    // shows too: they come back into this panel when the quick view shows.
+    void AdoptPages();
     int GetPreferredWidth() const;
     void RecalcLayout() override;
 

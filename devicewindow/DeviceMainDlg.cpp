@@ -498,7 +498,10 @@ void CDeviceMainDlg::SetPageCommand(int view) {
     m_view = view;
     m_pageCommand = view;
     if (!m_leftPane) return;
-    if (view != old) RecalcLayout();
+    if (view != old) {
+        SyncQuickPages();
+        RecalcLayout();
+    }
 }
 
 void CDeviceMainDlg::SetFullScreen(bool on) {

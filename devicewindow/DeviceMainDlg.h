@@ -193,6 +193,7 @@ private:
     void PostHome();
     void CreateQuickPanes();
     void DestroyQuickPanes();
+    void SyncQuickPages();
     bool OnQuickMessage(CPrivateMessageEvent& e);
     void StartSelfLearning(const wxString& parameters) override;
     void RequestReadTest(QuickTest test, bool on, const AutoTestParameters* parameters,

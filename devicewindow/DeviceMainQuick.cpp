@@ -11,6 +11,7 @@
 #include "pages/PageMntXmlInfo.h"
 #include "pages/library/MultipleConfiguration.h"
 #include "pages/libraryui/LibraryDialogs.h"
+#include "pages/ui/PageDlg.h"
 #include "shell/widgets/PrivateMessages.h"
 
 void CDeviceMainDlg::CreateQuickPanes() {
@@ -54,6 +55,21 @@ void CDeviceMainDlg::DestroyQuickPanes() {
     if (m_quickRight) m_quickRight->Destroy();
     m_quickPane = nullptr;
     m_quickRight = nullptr;
+}
+
+void CDeviceMainDlg::SyncQuickPages() {
+    if (!m_quickRight) return;
+    if (m_view == kViewQuickSettings) {
+        m_quickRight->AdoptPages();
+        return;
+    }
+    // The settings view shows the navigation's pages in its right pane.
+    if (!m_rightPane) return;
+    for (CPageDlg* page : {m_quickRight->ScopePage(), m_quickRight->GlobalPage()}) {
+        if (!page || page->GetParent() == m_rightPane) continue;
+        page->Reparent(m_rightPane);
+        page->Show(page == m_rightPane->CurrentPage());
+    }
 }
 
 bool CDeviceMainDlg::OnQuickMessage(CPrivateMessageEvent& e) {

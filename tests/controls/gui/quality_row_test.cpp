@@ -91,7 +91,9 @@ TEST_F(QualityRow, ValuesTheTableCannotShowAreWrittenAsItShowsThem) {
         CBQDlg* dlg = row_->GetDialog();
         ASSERT_EQ(dlg->Lines(), c.lines);
         if (c.lines) {
-            if (std::string(c.value) == "5N1E7T") EXPECT_EQ(dlg->CellText(0, 0), wxT(""));
+            if (std::string(c.value) == "5N1E7T") {
+                EXPECT_EQ(dlg->CellText(0, 0), wxT(""));
+            }
             dlg->ToggleEnabled(0);
             EXPECT_EQ(Item()->m_currentValue, wxString::FromUTF8(c.written));
         }

@@ -74,6 +74,10 @@ void CDeviceMainDlg::SyncQuickPages() {
 
 bool CDeviceMainDlg::OnQuickMessage(CPrivateMessageEvent& e) {
     switch (e.GetMessage()) {
+    case WM_LIBRARY_SHOW_SET:
+        // The first tab names what the pages now show; the window's own handler follows.
+        if (m_quickRight) m_quickRight->ShowSettingsScope(int(e.GetLParam()));
+        return false;
     case WM_SELF_LEARNING_DONE:
         OnSelfLearningDone(int32_t(e.GetLParam()));
         return true;

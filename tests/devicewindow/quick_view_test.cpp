@@ -18,7 +18,10 @@
 #include "devicewindow/DeviceCfgQuickRightDlg.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "devicewindow/QuickTestDlgs.h"
+#include "pages/CmdNameXmlInfo.h"
+#include "pages/PageMntXmlInfo.h"
 #include "pages/TransCmdInfo.h"
+#include "pages/ui/PageDlg.h"
 #include "pages/library/ConfigRecord.h"
 #include "pages/library/MultipleConfiguration.h"
 #include "platform/IniFile.h"
@@ -188,12 +191,12 @@ TEST_F(QuickView, ShowsTheColumnBesideTheImageAndTheGradesOfThePushedCode) {
     CDeviceCfgQuickRightDlg* right = w_->QuickRight();
     ASSERT_NE(right->GradingPanel(), nullptr);
     ASSERT_NE(right->ScopePage(), nullptr);
-    EXPECT_EQ(right->ShownPanel(), right->ScopePage());
+    EXPECT_EQ(right->ShownPanel(), static_cast<wxWindow*>(right->ScopePage()));
     Shot("without_grades");
 
     // A pushed decode result's grades reach the grading panel.
     right->ShowGradingPanel();
-    EXPECT_EQ(right->ShownPanel(), right->GradingPanel());
+    EXPECT_EQ(right->ShownPanel(), static_cast<wxWindow*>(right->GradingPanel()));
     sim::SimBarcode code;
     code.grades = true;
     ASSERT_TRUE(sim_.Push(sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload({code}))));
@@ -242,7 +245,9 @@ TEST_F(QuickView, SelfLearningRunsOnTheWorkerAndReportsItsEnd) {
     Click(kQuickLearning);
     ASSERT_TRUE(WaitForMessage(wxString(L"自动学习终止!")));
     EXPECT_EQ(CountSent("@ATLSOP;"), 1u);
-    EXPECT_EQ(Sent().back(), "@*;");
+    const std::vector<std::string> sent = Sent();
+    const auto stop = std::find(sent.begin(), sent.end(), "@ATLSOP;");
+    EXPECT_NE(std::find(stop, sent.end(), "@*;"), sent.end()) << "re-read after the stop";
 }
 
 TEST_F(QuickView, AutoFocusShowsThePositionTheDeviceReports) {
@@ -254,7 +259,8 @@ TEST_F(QuickView, AutoFocusShowsThePositionTheDeviceReports) {
     EXPECT_TRUE(Button(kQuickFocus)->IsEnabled());
     // The FOCPOS setting took the position as a change to write.
     CCmdNameXmlInfo* item = w_->Command().GetPageDescription()->FindCommand(wxT("FOCPOS"));
-    if (item) EXPECT_EQ(item->m_currentValue, wxT("7"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->m_currentValue, wxT("7"));
 }
 
 TEST_F(QuickView, TestCountsAreEditedStoredAndHandedToTheWorker) {

@@ -1,5 +1,7 @@
 #include "devicewindow/DeviceCfgQuickRightDlg.h"
 
+#include "imaging/ReadTestResult.h"
+
 #include "connection/SaveCfg.h"
 #include "pages/CfgTitlePanelMntInfo.h"
 #include "pages/TabPageNodeXmlInfo.h"
@@ -172,6 +174,8 @@ void CDeviceCfgQuickRightBQDlg::ShowGrades(const int32_t linear[kBlock1D], const
 
 void CDeviceCfgQuickRightBQDlg::Choose2DStandard(int standard) {
     m_model.Choose2DStandard(standard);
+    // The result panel grades two-dimensional codes by the same choice.
+    SetTwoDGradingStandard(m_model.Standard2D() == 1 ? wxString(kGradingStandard29158) : wxString(wxT("ISO/IEC 15415")));
     m_standard2D->SetSelection(m_model.Standard2D());
     ShowModel();
 }

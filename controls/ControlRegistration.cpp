@@ -22,6 +22,7 @@
 #include "controls/OcrControls.h"
 #include "controls/OrderedListControls.h"
 #include "controls/OutputSortControl.h"
+#include "controls/BQControl.h"
 #include "controls/JsControl.h"
 #include "controls/LCAControl.h"
 #include "controls/LedControl.h"
@@ -31,6 +32,7 @@
 
 void RegisterSettingControls() {
     RegisterControlType(wxT("ASSEMBLY"), CAssemblyControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("QxBQ"), CBQControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("DATATIME"), CDateTimeControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("EDIT"), CEditControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("RANGEEDIT"), CEditRangeControl::CreateInstance, DestroyControlObject);

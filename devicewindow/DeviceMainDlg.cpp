@@ -4,12 +4,14 @@
 
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/ImageOutPutDlg.h"
 #include "imaging/ui/ImageViewStandIn.h"
 
 #include "connection/DeviceInfo.h"
 #include "controls/model/CadmriMnt.h"
 #include "connection/DeviceRecord.h"
 #include "connection/SaveCfg.h"
+#include "devicewindow/DeviceCfgQuickRightDlg.h"
 #include "devicewindow/DeviceWindowPrompts.h"
 #include "pages/1D2DCmdMnt.h"
 #include "pages/CfgTitlePanelMntInfo.h"
@@ -207,6 +209,7 @@ CDeviceMainDlg::~CDeviceMainDlg() {
         m_worker.WaitFinished(std::chrono::milliseconds(10));
     }
     m_worker.Join();
+    DestroyQuickPanes();
     CloseImagePanel();
     DestroyLibraryPanes();
     m_cmd->UndoList().SetImagePanel(nullptr);
@@ -255,6 +258,7 @@ void CDeviceMainDlg::CreatePanes() {
     }
     CreateLibraryPanes();
     CreateImagePanel();
+    CreateQuickPanes();
 }
 
 void CDeviceMainDlg::CreateLibraryPanes() {
@@ -441,18 +445,21 @@ void CDeviceMainDlg::RecalcLayout() {
     in.top = 2;
     in.right = client.x - 2;
     in.bottom = client.y - 2;
-    // The quick view and the library view arrive with their panes; until then
-    // both show the settings.
+    // Without their panes the quick view and the library view show the settings.
     in.view = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
     if (m_view == kViewLibrary && m_libraryView) in.view = kViewLibrary;
+    if (m_view == kViewQuickSettings && m_quickPane) in.view = kViewQuickSettings;
     in.fullScreen = m_fullScreenWindow != nullptr;
     in.rfid = m_rfid;
     // An RFID reader's tag panel takes the image panel's place.
     in.imagePanelShown = m_tagPanel != nullptr || (m_imagePanel && m_imagePanelShown);
     in.libraryPresent = m_libraryStrip != nullptr;
     in.hasLibraryView = m_libraryView != nullptr;
-    in.hasQuickPane = in.hasQuickRight = false;
-    in.quickRightHasContent = false;
+    in.hasQuickPane = m_quickPane != nullptr;
+    in.hasQuickRight = m_quickRight != nullptr;
+    in.quickRightPreferredWidth = m_quickRight ? m_quickRight->GetPreferredWidth() : 0;
+    in.quickRightHasContent = in.quickRightPreferredWidth > 0;
+    in.quickRightCollapsed = m_quickRight && m_quickRight->Collapsed();
     in.leftWidth = m_leftPane->TitlePanel()->GetPreferredWidth();
     in.rightPreferredWidth = m_rightPane->GetPreferredWidth();
     in.sizes = m_sizes;
@@ -461,6 +468,16 @@ void CDeviceMainDlg::RecalcLayout() {
     const DeviceMainPanes shown = VisiblePanes(in);
     m_tile->Show(shown.tile);
     m_leftPane->Show(shown.leftPane);
+    if (m_quickPane) {
+        m_quickPane->Show(shown.quickPane);
+        Place(m_quickPane, m_layout.quickPane);
+        m_quickPane->RecalcLayout();
+    }
+    if (m_quickRight) {
+        m_quickRight->Show(shown.quickRight);
+        Place(m_quickRight, m_layout.quickRight);
+        m_quickRight->RecalcLayout();
+    }
     m_rightPane->Show(shown.rightPane);
     if (m_tagPanel) {
         m_tagPanel->PanelWindow()->Show(shown.imagePanel);
@@ -496,7 +513,10 @@ void CDeviceMainDlg::SetPageCommand(int view) {
     m_view = view;
     m_pageCommand = view;
     if (!m_leftPane) return;
-    if (view != old) RecalcLayout();
+    if (view != old) {
+        SyncQuickPages();
+        RecalcLayout();
+    }
 }
 
 void CDeviceMainDlg::SetFullScreen(bool on) {
@@ -534,10 +554,11 @@ int CDeviceMainDlg::ShowImagePanel(bool shown) {
     return 1;
 }
 
-void CDeviceMainDlg::EnablePanes(bool enable, bool) {
+void CDeviceMainDlg::EnablePanes(bool enable, bool enableQuickRight) {
     AssertUiThread();
     m_firstStrip->EnableButtons(enable);
     m_secondStrip->EnableButtons(enable);
+    if (m_quickRight) m_quickRight->Enable(enableQuickRight);
     if (TopBarEnabler()) TopBarEnabler()(enable);
 }
 
@@ -563,6 +584,7 @@ bool CDeviceMainDlg::OnPageEnter() {
 // ----------------------------------------------------------------------------- messages
 
 void CDeviceMainDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
+    if (OnQuickMessage(e)) return;
     switch (e.GetMessage()) {
     case WM_SKIN_BUTTON_CLICK: {
         const auto* at = reinterpret_cast<const ScreenPoint*>(e.GetLParam());
@@ -889,6 +911,13 @@ void CDeviceMainDlg::RunRequest(DeviceRequest request) {
     case DeviceRequest::SaveUserDefaults:
         RunSaveUserDefaults();
         break;
+    case DeviceRequest::SelfLearning: {
+        int32_t outcome = -1;
+        g_learningProgress = 0;
+        RunSelfLearning(outcome);
+        PostPrivateMessage(this, WM_SELF_LEARNING_DONE, 0, outcome);
+        break;
+    }
     default:
         break;
     }

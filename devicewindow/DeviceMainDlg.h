@@ -7,6 +7,7 @@
 // worker runs.
 #include "connection/UndoMntCmd.h"
 #include "devicewindow/DeviceCfgPanes.h"
+#include "devicewindow/DeviceCfgQuickDlg.h"
 #include "rfid/TagPanel.h"
 #include "pages/devicemain/DeviceMainLayout.h"
 #include "pages/devicemain/DeviceReader.h"
@@ -28,6 +29,7 @@ class CLibSelectDlg;
 class CMultipleConfigurationMnt;
 class CMultipleConfigurationViewDlg;
 class CImageOptDlg;
+class CDeviceCfgQuickRightDlg;
 class CDeviceInfo;
 class CDeviceLogDlg;
 class CPrivateMessageEvent;
@@ -49,7 +51,7 @@ enum : int {
 };
 
 class CDeviceMainDlg : public CHalvorBasePage, public IDeviceCfgHost, private IDeviceWorkerSteps,
-                       private ICommandQueue {
+                       private ICommandQueue, private IQuickPaneHost {
 public:
     enum : int { kTemplate = 133, kFirstStrip = 1548, kSecondStrip = 1551, kTile = 1585 };
     enum : int {
@@ -93,10 +95,10 @@ public:
     bool IsRfid() const override { return m_rfid; }
     bool ImagePanelShown() const override { return m_imagePanelShown; }
 
-    void EnablePanes(bool enable, bool enableQuickRight);
+    void EnablePanes(bool enable, bool enableQuickRight) override;
     // A live command for the device, sent by the worker one at a time; dropped
     // before initialisation and after the window was left.
-    void QueueLiveCommand(const wxString& text);
+    void QueueLiveCommand(const wxString& text) override;
 
     // The user's commands (strip buttons, menu commands).
     void OnSkinButton(int id, const wxPoint* at);
@@ -158,6 +160,25 @@ public:
     CLibEnableDlg* LibraryEnableDialog() const { return m_libraryEnable; }
     void ShowLibraryEnable();
 
+    // The quick view: its button column and its right panel (null for RFID
+    // readers and offline windows), and the self-learning run.
+    CDeviceCfgQuickDlg* QuickPane() const { return m_quickPane; }
+    CDeviceCfgQuickRightDlg* QuickRight() const { return m_quickRight; }
+    // Worker thread: the run and its re-read; true when the re-read succeeded.
+    bool RunSelfLearning(int32_t& outcome);
+    // Message 1216 on the user-interface thread.
+    void OnSelfLearningDone(int32_t outcome);
+    void AbortSelfLearning() override;
+    // The read-test requests the quick pane sets for the worker's read tests.
+    struct ReadTestRequests {
+        std::atomic<bool> automatic{false}, debug{false}, trigger{false};
+        std::atomic<const AutoTestParameters*> parameters{nullptr};
+        std::atomic<const TestCounts*> counts{nullptr};
+    };
+    const ReadTestRequests& ReadTests() const { return m_readTests; }
+    // Learned and configured code counts of the last self-learning run.
+    const SelfLearningResult& LastLearning() const { return m_learningResult; }
+
 private:
     struct Session;
     CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> session, int view);
@@ -175,6 +196,13 @@ private:
     void OnPrivateMessage(CPrivateMessageEvent& e);
     void ShowMessage(const wxString& text);
     void PostHome();
+    void CreateQuickPanes();
+    void DestroyQuickPanes();
+    void SyncQuickPages();
+    bool OnQuickMessage(CPrivateMessageEvent& e);
+    void StartSelfLearning(const wxString& parameters) override;
+    void RequestReadTest(QuickTest test, bool on, const AutoTestParameters* parameters,
+                         const TestCounts* counts) override;
 
     // IDeviceWorkerSteps (worker thread)
     bool Reconnect() override;
@@ -221,6 +249,15 @@ private:
     CLibSelectDlg* m_libraryStrip = nullptr;
     CMultipleConfigurationViewDlg* m_libraryView = nullptr;
     CLibEnableDlg* m_libraryEnable = nullptr;
+    CDeviceCfgQuickDlg* m_quickPane = nullptr;
+    CDeviceCfgQuickRightDlg* m_quickRight = nullptr;
+
+    // Self-learning: the parameters are handed over before the request is set.
+    std::mutex m_learningLock;
+    wxString m_learningParameters;
+    std::atomic<int32_t> m_learningAbort{0};
+    SelfLearningResult m_learningResult;  // written by the worker before message 1216
+    ReadTestRequests m_readTests;
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

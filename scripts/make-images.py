@@ -492,6 +492,29 @@ def image_toolbar():
                                             "-draw", f"polyline {points}"], f"{name}{suffix}.png")
 
 
+def quick_column():
+    """The quick view's big buttons: live image, focus target, self-learning,
+    read test and trigger, each at rest, selected and disabled."""
+    glyphs = {
+        "image": ["-fill", "none", "-draw", "rectangle 6,10 34,30", "-draw", "circle 20,20 20,26",
+                  "-draw", "rectangle 14,6 22,10"],
+        "target": ["-fill", "none", "-draw", "circle 20,20 20,30", "-draw", "circle 20,20 20,24",
+                   "-draw", "line 20,4 20,12", "-draw", "line 20,28 20,36", "-draw", "line 4,20 12,20",
+                   "-draw", "line 28,20 36,20"],
+        "learning": ["-fill", "none", "-draw", "polygon 20,6 36,14 20,22 4,14", "-draw", "polyline 10,18 10,28 30,28 30,18",
+                     "-draw", "line 36,14 36,26"],
+        "test": ["-fill", "none", "-draw", "rectangle 8,6 32,34", "-draw", "polyline 13,20 18,26 28,13"],
+        "trigger": ["-fill", "none", "-draw", "polygon 22,4 10,22 19,22 16,36 30,16 21,16 25,4"],
+    }
+    # The files of the three states (rest, selected, disabled) as the buttons name them.
+    names = {"image": ("image1", "image", "image2"), "target": ("target", "target1", "target2"),
+             "learning": ("learning1", "learning", "learning2"), "test": ("test1", "test", "test2"),
+             "trigger": ("trigger1", "trigger", "trigger2")}
+    for kind, draw in glyphs.items():
+        for name, colour in zip(names[kind], (GREY_DARK, BLUE, GREY)):
+            convert(canvas(40, 40) + ["-stroke", colour, "-strokewidth", "3"] + draw, f"{name}.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -512,6 +535,7 @@ def main():
     data_format_pictures()
     result_panel()
     image_toolbar()
+    quick_column()
 
 
 if __name__ == "__main__":

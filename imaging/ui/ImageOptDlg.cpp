@@ -255,9 +255,17 @@ void CImageOptDlg::ShowDecodeResults(const PacketList& list, bool withCounters) 
         if (!r || !SameAddress(r->ownerIp, m_deviceAddress)) m_allResultsOwn = 0;
         if (r) m_output->AddDecodeResult(*r);
     }
-    // The grading panel of the configuration window comes with its own work;
-    // the counters follow every batch of results.
+    {
+        std::lock_guard<std::mutex> guard(m_gradeLock);
+        if (m_gradeSink && !list.empty() && list.back()) m_gradeSink(*list.back());
+    }
+    // The counters follow every batch of results.
     if (!m_setup.statisticsMode && withCounters && !list.empty()) ReadStatistics();
+}
+
+void CImageOptDlg::SetGradeSink(std::function<void(const DecodeResult&)> sink) {
+    std::lock_guard<std::mutex> guard(m_gradeLock);
+    m_gradeSink = std::move(sink);
 }
 
 bool CImageOptDlg::AnyResultFromThisDevice(const PacketList& list) const {

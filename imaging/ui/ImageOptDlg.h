@@ -145,6 +145,9 @@ public:
     virtual void Close();
 
     CImageOutPutDlg* ResultPanel() const { return m_output; }
+    // Who is told the last decoded code of each batch (the quick view's grading
+    // panel); called on the thread that reads the results.
+    void SetGradeSink(std::function<void(const DecodeResult&)> sink);
     wxWindow* ImageView() const;
     wxWindow* ThumbnailStrip() const;
     CDataParseDlg* CounterPage() const { return m_counterPage.load(); }
@@ -176,6 +179,8 @@ private:
     CImageOutPutDlg* m_output = nullptr;
     int m_outputHeight = 230;
     std::atomic<CDataParseDlg*> m_counterPage{nullptr};
+    std::mutex m_gradeLock;
+    std::function<void(const DecodeResult&)> m_gradeSink;
     wxString m_deviceAddress;
     std::vector<std::pair<wxString, CCmdNameXmlInfo*>> m_items;
 

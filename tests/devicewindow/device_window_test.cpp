@@ -774,7 +774,13 @@ TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
     EXPECT_TRUE(main_->PageStrip()->FindButton(IDB_DEVICE_PARAMETERS)->IsShown());
     EXPECT_FALSE(main_->PageStrip()->FindButton(IDB_DEVICE_QUICK)->IsShown());
     const wxRect rightPane = w->RightPane()->GetRect();
-    for (int view : {IDB_DEVICE_QUICK, IDB_DEVICE_LIBRARY, IDB_DEVICE_PARAMETERS}) {
+    // The quick view has panes of its own (its tests are in quick_view_test.cpp).
+    main_->Dispatcher().OnSkinButtonClick(IDB_DEVICE_QUICK);
+    EXPECT_EQ(w->View(), IDB_DEVICE_QUICK);
+    ASSERT_NE(w->QuickPane(), nullptr);
+    EXPECT_TRUE(w->QuickPane()->IsShown());
+    EXPECT_FALSE(w->LeftPane()->IsShown());
+    for (int view : {IDB_DEVICE_LIBRARY, IDB_DEVICE_PARAMETERS}) {
         main_->Dispatcher().OnSkinButtonClick(view);
         EXPECT_EQ(w->View(), view);
         EXPECT_TRUE(w->LeftPane()->IsShown());

@@ -199,8 +199,25 @@ void CommandEngine::SilenceAfterWrite(std::string written, std::string silent, i
     silentFrames_ = 0;
 }
 
+void CommandEngine::QueueAnswers(std::string name, std::vector<SimAnswer> answers) {
+    std::lock_guard<std::mutex> lock(lock_);
+    sequences_[std::move(name)] = std::deque<SimAnswer>(answers.begin(), answers.end());
+}
+
+size_t CommandEngine::AnswersLeft(const std::string& name) {
+    std::lock_guard<std::mutex> lock(lock_);
+    const auto it = sequences_.find(name);
+    return it == sequences_.end() ? 0 : it->second.size();
+}
+
 std::string CommandEngine::AnswerItem(std::string_view name, std::string_view rest, int& delayMs) {
     std::string reply(name);
+    if (const auto it = sequences_.find(name); it != sequences_.end() && !it->second.empty()) {
+        const SimAnswer answer = it->second.front();
+        it->second.pop_front();
+        if (answer.kind == SimAnswer::Silent) frameSilent_ = true;
+        return reply + answer.value + (answer.kind == SimAnswer::Nak ? kNAK : kACK);
+    }
     std::string libraryReply;
     if (AnswerLibrary(name, rest, &libraryReply)) return libraryReply;
     SimCommand* c = table_.Find(name);
@@ -253,6 +270,7 @@ std::string CommandEngine::Answer(std::string_view frame, int* delayMs) {
         return {};
     }
     std::string body;
+    frameSilent_ = false;
     for (std::string_view group : Split(commands, ';')) {
         std::vector<std::string_view> items = Split(group, ',');
         if (items.empty()) continue;
@@ -282,6 +300,7 @@ std::string CommandEngine::Answer(std::string_view frame, int* delayMs) {
         }
         body += groupReply + ';';
     }
+    if (frameSilent_) return {};
     if (delayMs) *delayMs = delay;
     return ReplyFrame(mode, body);
 }

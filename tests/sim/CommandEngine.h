@@ -1,6 +1,8 @@
 #pragma once
 // The command interpreter of the scanner simulator: answers request frames
 // ('~' SOH "0000" '@'|'#' commands ';' ETX) item by item from the command table.
+#include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -11,6 +13,14 @@
 namespace sim {
 
 constexpr char kSOH = 0x01, kSTX = 0x02, kETX = 0x03, kENQ = 0x05, kACK = 0x06, kNAK = 0x15;
+
+// One scripted answer of a command: its value acknowledged, refused, or no
+// reply at all to the request that holds it.
+struct SimAnswer {
+    enum Kind { Ack, Nak, Silent };
+    std::string value;
+    Kind kind = Ack;
+};
 
 class CommandEngine {
 public:
@@ -29,6 +39,12 @@ public:
     // A device that restarts after an accepted write of `written`: the next
     // `frames` requests that name `silent` get no reply at all.
     void SilenceAfterWrite(std::string written, std::string silent, int frames);
+    // The next requests of `name` (any suffix) get these answers, one each, in
+    // order; once they are used up the table answers again. Replaces what was
+    // left of an earlier sequence of the same name.
+    void QueueAnswers(std::string name, std::vector<SimAnswer> answers);
+    // Answers of the sequence of `name` not given yet.
+    size_t AnswersLeft(const std::string& name);
 
 private:
     std::string AnswerItem(std::string_view name, std::string_view rest, int& delayMs);
@@ -47,6 +63,8 @@ private:
     std::string restartCommand_, silentCommand_;
     int restartFrames_ = 0;
     int silentFrames_ = 0;
+    std::map<std::string, std::deque<SimAnswer>, std::less<>> sequences_;
+    bool frameSilent_ = false;
 };
 
 // The two kinds of rule command: DFMSET (acknowledges "DFMSET*", every rule in

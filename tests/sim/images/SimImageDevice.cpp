@@ -129,7 +129,10 @@ std::string SimImageDevice::TriggerInfo(int type) const {
     if (type == 6) {
         std::string poly;
         for (int i = 0; i < 4; ++i)
-            poly += (i ? "," : "") + std::to_string(c[size_t(i)].first) + "," + std::to_string(c[size_t(i)].second);
+        {
+            if (i) poly += ',';
+            poly += std::to_string(c[size_t(i)].first) + "," + std::to_string(c[size_t(i)].second);
+        }
         const std::string json = "{\"dbnnpoly\":[{\"pos\":[" + poly + "]}],\"codeinfo\":[{\"len\":" +
                                  std::to_string(codeText_.size()) + ",\"moduwidth\":" + std::to_string(kModuleSixteenths) +
                                  ",\"quality\":91,\"contrast\":80,\"definition\":70,\"SNR\":30,\"stained\":2,\"ID\":" +

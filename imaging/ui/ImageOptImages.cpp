@@ -136,6 +136,7 @@ const uint8_t* CImageOptDlg::FetchImageData(int kind, CSaveCfg* command, uint32_
 int CImageOptDlg::CaptureImage(int kind, PacketList& list) {
     m_view->ClearCodeOverlays();
     m_view->ClearPolygonOverlays();
+    ApplyCodeOverlays({}, {}, 0, 0);
     std::unique_ptr<CapturedImage> image;
     if (m_cmd) {
         std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
@@ -150,6 +151,7 @@ int CImageOptDlg::CaptureImage(int kind, PacketList& list) {
             image->height = height;
             image->format = Settings().format;
             image->divisor = m_divisor.load();
+            image->failedRead = FailedReadBurst::Instance().Running() ? 1 : 0;
         }
     }
     if (!image) {
@@ -229,12 +231,17 @@ void CImageOptDlg::OnImageReady(std::unique_ptr<CapturedImage> image) {
         m_rawValid = false;
     }
     const wxBitmap bitmap(picture);
-    // Automatic saving of every image (the toolbar's toggle) and of failed reads
-    // joins here with the image folder's naming.
-    m_view->SetImage(bitmap, wxString(), false);
+    wxString name;
+    const ToolSettings tool = CurrentToolSettings();
+    if ((m_play && m_play->AutoSaveOn()) || image->failedRead || (tool.saveBarcodeImages != 0 && !image->codes.empty()))
+        SaveImageFile(image->failedRead != 0, image->codes.empty() ? wxString() : image->codes[0]->dataText, &name,
+                      picture, tool);
+    m_view->SetImage(bitmap, name, false);
     RefreshRegionOverlays();
     auto thumb = std::make_unique<ThumbImage>();
     thumb->bitmap = bitmap;
+    thumb->name = name;
+    ApplyCodeOverlays(image->codes, image->polygons, image->width, image->height);
     thumb->codes = std::move(image->codes);
     thumb->polygons = std::move(image->polygons);
     m_view->Refresh();
@@ -249,6 +256,7 @@ void CImageOptDlg::OnShowStoredImage(int sequence) {
     m_view->ClearCodeOverlays();
     m_view->ClearPolygonOverlays();
     m_view->SetImage(thumb->bitmap, thumb->name, false);
+    ApplyCodeOverlays(thumb->codes, thumb->polygons, m_view->ImageWidth(), m_view->ImageHeight());
     m_view->Refresh();
 }
 

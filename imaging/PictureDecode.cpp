@@ -135,14 +135,17 @@ bool SendPictureForDecoding(CQXDeviceDataStream& link, const wxString& path, int
     // Fewer bytes than announced are no data.
     if (!link.ReadReplyLimited(length) || link.ReceivedLength() < length) return say(L"Send Fail => Error 302!");
     uint32_t characters = 0;
+    const bool utf8 = CQXDeviceDataStream::IsValidUtf8(link.ReceivedBytes(), length);
     const wchar_t* text = link.BytesToWide(link.ReceivedBytes(), length, &characters);
-    if (!text || characters == 0) say(L"Send Fail => Error 303!");
+    // Bytes that are neither UTF-8 nor text of the ANSI code page do not convert.
+    const bool converted = text && characters > 0 && (utf8 || std::wstring_view(text, characters).find(L'\xFFFD') == std::wstring_view::npos);
+    if (!converted) say(L"Send Fail => Error 303!");
     else if (r.decoded) r.decoded(wxString(text, characters), length);
 
     if (!Write(link, PictureTimeFrame()) || !Answered(link)) return say(L"Send Fail => Error 201!");
     if (link.ReceivedLength() != 4) return say(L"Send Fail => Error 202!");
     if (r.time) r.time(ReadLe32(link.ReceivedBytes()));
-    return characters != 0;
+    return converted;
 }
 
 void CollectSubfolders(const wxString& folder, std::vector<wxString>& list) {

@@ -120,7 +120,9 @@ const uint8_t* CImageOptDlg::FetchImageData(int kind, CSaveCfg* command, uint32_
     std::wstring frame;
     if (!BuildSingleCommandFrame(request.text.wc_str(), frame)) return nullptr;
     if (!link->WriteCommand(frame.c_str(), int(frame.size()), true)) return nullptr;
-    if (!link->ReadImageReply(kind, request.area, request.withQuality, request.extraLength,
+    // A failed-read image is a plain image: read as a trigger image of type 4 its
+    // header never reads and every image would wait out the read timeout.
+    if (!link->ReadImageReply(kImageTypeRealtime, request.area, request.withQuality, request.extraLength,
                               kind == kCaptureFailedRead ? &m_pageLeft : nullptr, list, nullptr))
         return nullptr;
     ImageReplyView view;

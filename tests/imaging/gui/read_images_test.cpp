@@ -6,6 +6,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include <zint.h>
@@ -86,7 +87,7 @@ bool OpensInPil(const std::string& path) {
 
 struct Rig {
     Rig(int triggerType, bool failedReadItems, bool failedReadCapture, bool network = false, int width = 320,
-        int height = 240)
+        int height = 240, bool statisticsMode = false)
         : camera(width, height) {
         testenv::InstallProgramFiles(true);
         COutSaveCmdMnt::Instance().Load();
@@ -121,6 +122,7 @@ struct Rig {
         CImageOptDlg::Setup setup;
         setup.command = cmd.get();
         setup.failedReadCapture = failedReadCapture;
+        setup.statisticsMode = statisticsMode;
         panel = new CImageOptDlg(frame, setup);
         frame->Show();
         panel->SetSize(frame->GetClientSize());
@@ -426,5 +428,37 @@ TEST_F(ReadImages, DeviceAnswersThatEndAPicture) {
         const std::vector<int> steps = rig.decoder.Steps();
         EXPECT_EQ(std::count(steps.begin(), steps.end(), 4), c.timeAsked ? 1 : 0);
     }
+    CImageOptDlg::SetPictureChooser(nullptr);
+}
+
+TEST_F(ReadImages, TheStatisticsWindowAsksForTheFailedReadSettingsOnce) {
+    const std::string dir = testenv::MakeTempDir("burst-statistics");
+    SetToolSettings({{"ImagePath", dir + "/"}, {"NGGET", "1"}});
+    Rig rig(0, false, true, false, 320, 240, true);
+    rig.StartWorker();
+    rig.PushRead("NOREAD\r\n");
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return FilesUnder(dir).size() == 1; }));
+    const std::vector<std::string> files = FilesUnder(dir);
+    EXPECT_EQ(files[0].substr(dir.size(), 7), "/NG/NG_");
+    const std::vector<std::string> frames = rig.sim.ReceivedFrames();
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                            [](const std::string& f) { return f.find("@NGRENA*,SET*;TSUENA*,SET*;") != std::string::npos; }),
+              1);
+}
+
+TEST_F(ReadImages, OverTheNetworkEachReportIsARow) {
+    const std::string root = testenv::MakeTempDir("net-pictures");
+    WritePicture(root + "/p.bmp", "PIC-8", 8, false);
+    WritePicture(root + "/q.bmp", "PIC-1", 1, false);
+    Rig rig(0, false, false, true);
+    CImageOptDlg::SetPictureChooser([&](wxWindow*, bool folder) { return folder ? wxString::FromUTF8(root.c_str()) : wxString(); });
+    rig.panel->LoadImageFolder();
+    wxListCtrl* list = rig.panel->ResultPanel()->ResultList();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return list->GetItemCount() >= 2; }));
+    ASSERT_EQ(list->GetItemCount(), 2);
+    const std::vector<std::vector<wxString>> rows = {{wxString::FromUTF8((root + "/p.bmp").c_str()), wxT("PIC-8"), wxT("5")},
+                                                     {wxString::FromUTF8((root + "/q.bmp").c_str()), wxT("Invalid Image!"), wxT("")}};
+    for (long r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(list->GetItemText(r, c).Strip(wxString::both), rows[size_t(r)][size_t(c)]) << r << "," << c;
     CImageOptDlg::SetPictureChooser(nullptr);
 }

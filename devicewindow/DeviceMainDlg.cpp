@@ -309,6 +309,7 @@ void CDeviceMainDlg::CreateImagePanel() {
     CImageOptDlg::Setup setup;
     setup.command = m_cmd.get();
     setup.scanMonitorSupported = m_caps.scanMonitor;
+    setup.failedReadCapture = m_caps.testMode;
     setup.output.testTabAvailable = m_caps.readTests;
     setup.output.qualityInspection = m_caps.incCqp;
     setup.output.extendedTestLayout = m_caps.serialTest;

@@ -50,6 +50,8 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
     if (m_cmd) output.statisticsAvailable = m_cmd->StatisticsSupported();
     m_settings.Load(ToolSettingsPath());
     if (m_cmd) m_bits = int(m_cmd->m_bitsPerPixel);
+    if (m_cmd) m_triggerImageType = int(m_cmd->m_triggerImageCount);
+    if (!setup.statisticsMode) g_failedReadImageCount = 0;
     // Stand-ins until the image view and the thumbnail strip arrive.
     m_view = new CImageViewStandIn(this, ID_IMAGE_VIEW);
     m_strip = new CThumbStripStandIn(this, ID_THUMB_STRIP, this);
@@ -137,8 +139,7 @@ int CImageOptDlg::PollDevice() {
     }
     CheckScanMonitor();
     if (m_deferredCounterRead.load()) ReadStatistics();
-    // The failed-read settings of the statistics window are asked here once they
-    // are built.
+    if (m_setup.statisticsMode) QueryFailedReadSettingsOnce();
     if (m_singleRequest.load()) {
         m_view->SetBusy(true);
         PacketList withImage;
@@ -160,16 +161,45 @@ int CImageOptDlg::PollDevice() {
         SendQueuedCommand(text);
         return 0;
     }
+    const int type = m_triggerImageType;
+    // A trigger image is not asked for results that a group member of this device
+    // reported for it, when every result of the batch was its own.
+    auto wantTriggerImage = [this](const PacketList& list) {
+        return !(AnyResultFromThisDevice(list) && m_allResultsOwn.load());
+    };
     if (m_live.load() && !m_pageLeft.load()) {
-        // Trigger images (a non-zero type) and the failed-read captures join here
-        // with their own work; the live image itself asks at the interval.
-        if (Now() - m_lastRequestTick.load() < interval) return 0;
+        const bool intervalPassed = Now() - m_lastRequestTick.load() >= interval;
+        if (!intervalPassed) {
+            if (type == 0) return 0;
+            if (received.empty()) {
+                platform::SleepMs(1);
+                return 0;
+            }
+        }
+        if (type != 0 && !received.empty()) {
+            wxLogTrace(wxT("image"), wxT("+++++++++++++++++++++++ GetImageDecodingSuccessInfo "));
+            if (!IsFailedReadResult(received)) {
+                if (wantTriggerImage(received)) FetchTriggerImage();
+                m_lastRequestTick = Now();
+                return 0;
+            }
+        }
         PacketList withImage;
         CaptureImage(kCaptureNormal, withImage);
-        if (withImage.empty()) platform::SleepMs(1);
-        else ShowDecodeResults(withImage, true);
+        if (withImage.empty()) {
+            platform::SleepMs(1);
+        } else {
+            ShowDecodeResults(withImage, true);
+            if (type != 0 && !IsFailedReadResult(withImage) && !AnyResultFromThisDevice(withImage)) FetchTriggerImage();
+        }
         m_lastRequestTick = Now();
+        return 0;
     }
+    // Without the live image: failed reads start their burst; images of good reads
+    // are fetched when the tool settings keep them.
+    const bool failed = IsFailedReadResult(received);
+    if (CurrentToolSettings().saveBarcodeImages != 0 && !failed && !received.empty() && wantTriggerImage(received))
+        FetchTriggerImage();
     return 0;
 }
 
@@ -415,6 +445,7 @@ bool CImageOptDlg::OnPageLeave() {
     m_pageLeft = 1;
     m_view->ClearCodeOverlays();
     m_view->ClearPolygonOverlays();
+    ApplyCodeOverlays({}, {}, 0, 0);
     m_view->ClearImage();
     m_strip->ClearThumbnails();
     return true;

@@ -13,10 +13,13 @@
 
 #include "connection/QXDeviceDataStream.h"
 #include "imaging/CapturedImage.h"
+#include "imaging/FailedRead.h"
 #include "imaging/ImageCapture.h"
+#include "imaging/ui/ImageFileSave.h"
 #include "imaging/ResultHistory.h"
 #include "pages/ModelInterfaces.h"
 #include "pages/Symbologies.h"
+#include "shell/dialogs/WaitTask.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 class CCmdNameXmlInfo;
@@ -58,6 +61,7 @@ public:
         bool scanMonitorSupported = false;      // the device answered "SCNMTR*"
         bool statisticsMode = false;            // the panel sits in the read-statistics window
         std::function<LibraryNaming()> libraryNaming;  // the owner window's library entries
+        bool failedReadCapture = false;         // TESTMD has the bit of value 8: bursts after failed reads
     };
 
     CImageOptDlg(wxWindow* parent, const Setup& setup);
@@ -86,6 +90,34 @@ public:
     // connection's receive buffer, or null. Call under the exchange lock.
     const uint8_t* FetchImageData(int kind, CSaveCfg* command, uint32_t* length, int* width, int* height,
                                   PacketList* list);
+    // Trigger images: the image of the latest read with its decode information.
+    bool FetchTriggerImage();
+    const uint8_t* FetchTriggerImageData(uint32_t* length, PacketList* list, CapturedImage& target);
+    int TriggerImageType() const { return m_triggerImageType; }
+    // Failed reads: the statistics window's settings query, the recognition (which
+    // may run a burst of failed-read images) and the burst.
+    int QueryFailedReadSettingsOnce();
+    bool IsFailedReadResult(const PacketList& list);
+    void CaptureFailedReadImages();
+    // Code outlines of the shown image, as the image view draws them.
+    void ApplyCodeOverlays(const std::vector<std::shared_ptr<CodeInfo>>& codes,
+                           const std::vector<std::shared_ptr<DbnnPolygon>>& polygons, int imageWidth, int imageHeight);
+    CodeOverlaySet CodeOverlays() const;
+
+    // Pictures from the computer for the device's decoder (the image view's menu:
+    // "load image" and "load folder"). A run goes on a wait dialog's thread.
+    void DecodeFile();
+    void DecodeFolder();
+    void LoadImageFile() { DecodeFile(); }
+    void LoadImageFolder() { DecodeFolder(); }
+    static int32_t DecodeFilesTask(intptr_t panel, WaitCancelFlag* cancel, WaitProgress* progress);
+    int DecodeQueuedFiles();
+    bool SendPictureForDecoding(const wxString& path);
+    void AddResultRow(const wxString& file, const wxString& text, const wxString& lengthText);
+    bool PictureRunPending() const { return m_decodeRun.load() != 0; }
+    // Where DecodeFile and DecodeFolder ask for a file or folder (empty = cancel).
+    static void SetPictureChooser(std::function<wxString(wxWindow*, bool folder)> chooser);
+
     void RequestSingleCapture() { m_singleRequest = 1; }
     void RequestBlankImage() { m_blankRequest = 1; }
     void ShowBlankImage();
@@ -214,9 +246,15 @@ private:
     std::atomic<int> m_autoCropAsked{0};
     std::atomic<int> m_autoCropSupported{0};
     std::atomic<int> m_autoCropHalf{0}, m_autoCropX{0}, m_autoCropY{0};
-    // Trigger images with decode information come with their own work; until then
-    // the live image asks for plain images only.
     int m_triggerImageType = 0;
+    std::atomic<int> m_failedReadAsked{0};
+    std::mutex m_failedReadLock;
+    FailedReadSettings m_failedRead;  // statistics mode
+    mutable std::mutex m_overlayLock;
+    CodeOverlaySet m_codeOverlays;
+    std::atomic<int> m_decodeRun{0};
+    std::mutex m_decodeLock;
+    std::vector<wxString> m_decodeFiles;
     std::vector<uint8_t> m_raw;  // the last single raw image (user-interface thread)
     bool m_rawValid = false;
     size_t m_imagesShown = 0;

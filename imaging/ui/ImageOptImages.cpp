@@ -120,7 +120,9 @@ const uint8_t* CImageOptDlg::FetchImageData(int kind, CSaveCfg* command, uint32_
     std::wstring frame;
     if (!BuildSingleCommandFrame(request.text.wc_str(), frame)) return nullptr;
     if (!link->WriteCommand(frame.c_str(), int(frame.size()), true)) return nullptr;
-    if (!link->ReadImageReply(kind, request.area, request.withQuality, request.extraLength,
+    // A failed-read image is a plain image: read as a trigger image of type 4 its
+    // header never reads and every image would wait out the read timeout.
+    if (!link->ReadImageReply(kImageTypeRealtime, request.area, request.withQuality, request.extraLength,
                               kind == kCaptureFailedRead ? &m_pageLeft : nullptr, list, nullptr))
         return nullptr;
     ImageReplyView view;
@@ -136,6 +138,7 @@ const uint8_t* CImageOptDlg::FetchImageData(int kind, CSaveCfg* command, uint32_
 int CImageOptDlg::CaptureImage(int kind, PacketList& list) {
     m_view->ClearCodeOverlays();
     m_view->ClearPolygonOverlays();
+    ApplyCodeOverlays({}, {}, 0, 0);
     std::unique_ptr<CapturedImage> image;
     if (m_cmd) {
         std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
@@ -150,6 +153,7 @@ int CImageOptDlg::CaptureImage(int kind, PacketList& list) {
             image->height = height;
             image->format = Settings().format;
             image->divisor = m_divisor.load();
+            image->failedRead = FailedReadBurst::Instance().Running() ? 1 : 0;
         }
     }
     if (!image) {
@@ -229,12 +233,17 @@ void CImageOptDlg::OnImageReady(std::unique_ptr<CapturedImage> image) {
         m_rawValid = false;
     }
     const wxBitmap bitmap(picture);
-    // Automatic saving of every image (the toolbar's toggle) and of failed reads
-    // joins here with the image folder's naming.
-    m_view->SetImage(bitmap, wxString(), false);
+    wxString name;
+    const ToolSettings tool = CurrentToolSettings();
+    if ((m_play && m_play->AutoSaveOn()) || image->failedRead || (tool.saveBarcodeImages != 0 && !image->codes.empty()))
+        SaveImageFile(image->failedRead != 0, image->codes.empty() ? wxString() : image->codes[0]->dataText, &name,
+                      picture, tool);
+    m_view->SetImage(bitmap, name, false);
     RefreshRegionOverlays();
     auto thumb = std::make_unique<ThumbImage>();
     thumb->bitmap = bitmap;
+    thumb->name = name;
+    ApplyCodeOverlays(image->codes, image->polygons, image->width, image->height);
     thumb->codes = std::move(image->codes);
     thumb->polygons = std::move(image->polygons);
     m_view->Refresh();
@@ -249,6 +258,7 @@ void CImageOptDlg::OnShowStoredImage(int sequence) {
     m_view->ClearCodeOverlays();
     m_view->ClearPolygonOverlays();
     m_view->SetImage(thumb->bitmap, thumb->name, false);
+    ApplyCodeOverlays(thumb->codes, thumb->polygons, m_view->ImageWidth(), m_view->ImageHeight());
     m_view->Refresh();
 }
 

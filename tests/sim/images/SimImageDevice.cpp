@@ -82,6 +82,8 @@ void SimImageDevice::Install(ScannerSim& sim, int bitsPerPixel) {
                                 SimCommand{"CADTOP", "80", "0", "0-2000", SimCommand::Ok},
                                 SimCommand{"CADBOT", "400", "480", "0-2000", SimCommand::Ok}})
         sim.Engine().SetCommand(c);
+    if (triggerType_ > 0)
+        sim.Engine().SetCommand(SimCommand{"IMGTGT", "", "", std::to_string(triggerType_) + "T", SimCommand::Ok});
     sim.SetImageResponder([this](const std::string& frame, std::string& reply) {
         if (frame.size() < 9) return false;
         std::string body = frame.substr(7, frame.size() - 8);
@@ -89,6 +91,71 @@ void SimImageDevice::Install(ScannerSim& sim, int bitsPerPixel) {
         reply = Reply(body, frame[6]);
         return !reply.empty();
     });
+}
+
+void SimImageDevice::InstallFailedRead(ScannerSim& sim) {
+    for (const SimCommand& c : {SimCommand{"NGRENA", "1", "0", "0-1", SimCommand::Ok},
+                                SimCommand{"NGRSET", "4E4F52454144", "4E4F52454144", "0-64", SimCommand::Ok},
+                                SimCommand{"TSUENA", "1", "0", "0-1", SimCommand::Ok},
+                                SimCommand{"TSUSET", "0D0A", "0D0A", "0-8", SimCommand::Ok},
+                                SimCommand{"TESTMD", "8", "0", "0-15", SimCommand::Ok}})
+        sim.Engine().SetCommand(c);
+}
+
+std::vector<std::pair<int, int>> SimImageDevice::CodeCorners() const {
+    const int l = codeLeft_, t = codeTop_, r = codeLeft_ + codeSize_, b = codeTop_ + codeSize_;
+    return {{l, t}, {r, t}, {r, b}, {l, b}};
+}
+
+size_t SimImageDevice::TriggerImagesServed() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return triggerServed_;
+}
+
+size_t SimImageDevice::FailedReadImagesServed() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return failedServed_;
+}
+
+std::string SimImageDevice::TriggerInfo(int type) const {
+    std::string data;
+    for (unsigned char c : codeText_) {
+        char h[3];
+        std::snprintf(h, sizeof h, "%02X", c);
+        data += h;
+    }
+    const auto c = CodeCorners();
+    auto pair = [&](int i) { return std::to_string(c[size_t(i)].first) + "W" + std::to_string(c[size_t(i)].second) + "H"; };
+    if (type == 6) {
+        std::string poly;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (i) poly += ',';
+            poly += std::to_string(c[size_t(i)].first) + "," + std::to_string(c[size_t(i)].second);
+        }
+        const std::string json = "{\"dbnnpoly\":[{\"pos\":[" + poly + "]}],\"codeinfo\":[{\"len\":" +
+                                 std::to_string(codeText_.size()) + ",\"moduwidth\":" + std::to_string(kModuleSixteenths) +
+                                 ",\"quality\":91,\"contrast\":80,\"definition\":70,\"SNR\":30,\"stained\":2,\"ID\":" +
+                                 std::to_string(kSymbology) + ",\"time\":" + std::to_string(kTimeMicroseconds) +
+                                 ",\"msg\":\"" + data + "\",\"codepoly\":[" + poly + "]}]}";
+        std::string hex;
+        for (unsigned char ch : json) {
+            char h[3];
+            std::snprintf(h, sizeof h, "%02X", ch);
+            hex += h;
+        }
+        char n[5];
+        std::snprintf(n, sizeof n, "%04zX", hex.size());
+        return n + hex;
+    }
+    std::string code;
+    if (type == 5) code += "80C30X70D2A91Q";
+    code += std::to_string(kTimeMicroseconds) + "M" + std::to_string(kSymbology) + "S";
+    if (type != 2) code += std::to_string(kModuleSixteenths) + "P" + std::to_string(data.size()) + "L" + data + "G";
+    // The outline's corners in the order 1, 2, 4, 3.
+    code += pair(0) + "," + pair(1) + "," + pair(3) + "," + pair(2);
+    if (type == 4 || type == 5) code.insert(0, "1N");
+    return code;
 }
 
 std::vector<uint8_t> SimImageDevice::Pixels(int divisor) const {
@@ -140,9 +207,11 @@ std::string SimImageDevice::Encode(int format, int quality, const std::vector<ui
 
 std::string SimImageDevice::Reply(const std::string& body, char mode) {
     int type = 0, ratio = 0, format = 0, quality = 0;
-    bool area = false;
+    bool area = false, trigger = false;
     int used = 0;
     if (std::sscanf(body.c_str(), "IMGGET%dT%dR%dF%n", &type, &ratio, &format, &used) == 3 && used > 0) {
+    } else if (std::sscanf(body.c_str(), "IMGTGT%dT%dR%dF%n", &type, &ratio, &format, &used) == 3 && used > 0) {
+        trigger = true;
     } else if (std::sscanf(body.c_str(), "IMGBGT%dF%n", &format, &used) == 1 && used > 0) {
         area = true;
     } else {
@@ -168,12 +237,15 @@ std::string SimImageDevice::Reply(const std::string& body, char mode) {
     std::string reply{kSTX, kSOH, '0', '0', '0', '0', mode};
     reply += echo;
     if (area) reply += std::to_string(w) + "W" + std::to_string(h) + (broken_ == Broken::NoH ? "" : "H");
+    if (trigger) reply += TriggerInfo(type);
     reply += Hex8(image.size() + (broken_ == Broken::ShortLength ? 100 : 0));
     reply += image;
     reply += std::string{kACK, ';', kETX};
     std::lock_guard<std::mutex> g(lock_);
     last_ = image;
     ++served_;
+    if (trigger) ++triggerServed_;
+    else if (!area && type == 4) ++failedServed_;
     return reply;
 }
 

@@ -6,6 +6,9 @@
 // eight hexadecimal length digits and the bytes: raw 8-bit or 10-bit samples, BMP,
 // JPEG or TIFF of the picture at the ratio's size. The picture is a grey gradient
 // with a QR code of the device's code text; the area image is the code's square.
+// With a trigger-image type it also answers "IMGTGT^" and the trigger image
+// "IMGTGT<t>T<r>R<f>F[<q>Q]", whose decode information (tagged for types 1 to 5,
+// hexadecimal JSON for type 6) describes the code it drew.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -23,6 +26,18 @@ public:
     // Adds the image commands to the simulator's table and answers its image requests.
     void Install(ScannerSim& sim, int bitsPerPixel = 8);
     void SetBroken(Broken b) { broken_ = b; }
+    // The trigger-image type the device reports (2 to 6); call before Install.
+    void SetTriggerType(int type) { triggerType_ = type; }
+    // The failed-read settings: NGRENA 1, NGRSET NOREAD, TSUENA 1, TSUSET CR LF.
+    static void InstallFailedRead(ScannerSim& sim);
+    // The code's corners in full-image pixels: top left, top right, bottom right, bottom left.
+    std::vector<std::pair<int, int>> CodeCorners() const;
+    static constexpr int kSymbology = 32;
+    static constexpr int kTimeMicroseconds = 1234;
+    static constexpr int kModuleSixteenths = 192;
+    // Served trigger images, and images of the failed-read kind (type 4 of IMGGET).
+    size_t TriggerImagesServed() const;
+    size_t FailedReadImagesServed() const;
 
     const std::string& CodeText() const { return codeText_; }
     int Width() const { return width_; }
@@ -39,6 +54,7 @@ public:
     std::string Reply(const std::string& body, char mode);
 
 private:
+    std::string TriggerInfo(int type) const;
     std::string Encode(int format, int quality, const std::vector<uint8_t>& grey, int w, int h) const;
 
     int width_, height_;
@@ -49,7 +65,8 @@ private:
     int codeLeft_ = 0, codeTop_ = 0, codeSize_ = 0;
     mutable std::mutex lock_;
     std::string last_;
-    size_t served_ = 0;
+    size_t served_ = 0, triggerServed_ = 0, failedServed_ = 0;
+    int triggerType_ = 0;
 };
 
 }  // namespace sim

@@ -1,0 +1,40 @@
+#pragma once
+// Saving images in the image folder: failed-read images in their burst folder,
+// others beside them, named after the time and the decoded data, in the format of
+// the tool settings; and the outlines of decoded codes drawn over a picture.
+#include <wx/dc.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "imaging/CodeInfo.h"
+#include "shell/ToolSettings.h"
+
+// The tool settings as the program holds them (read from zeph.ini when no text
+// table is active).
+ToolSettings CurrentToolSettings();
+
+// Saves `image`; true with the written path in `savedPath`. False without an
+// image, with 1 GiB or less free in the image folder, beyond the failed-read
+// limit, or when the file cannot be written (an older file stays whole).
+bool SaveImageFile(bool failedRead, const wxString& data, wxString* savedPath, const wxImage& image,
+                   const ToolSettings& settings);
+
+// An 8-bit grey BMP (1078-byte header with palette, bottom-up rows padded to four
+// bytes) of `image`; its size fields are those of the rows written.
+std::vector<uint8_t> GreyBmpBytes(const wxImage& image);
+
+// The code outlines and located candidates the image view draws over the shown image.
+struct CodeOverlaySet {
+    std::vector<CodeInfo> codes;
+    std::vector<DbnnPolygon> polygons;
+    int imageWidth = 0, imageHeight = 0;  // full-image pixels the corners refer to
+};
+
+// Draws the outlines into `picture` (the rectangle the whole image takes on `dc`):
+// candidates in blue, codes in green with their data, symbology, time, module
+// width and quality values beside them.
+void DrawCodeOverlays(wxDC& dc, const CodeOverlaySet& overlays, const wxRect& picture);

@@ -8,8 +8,10 @@
 #include "shell/widgets/ComboBoxes.h"
 #include "shell/widgets/Label.h"
 #include "shell/widgets/PrivateMessages.h"
-#include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SkinButtons.h"
+
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
 
 #include <algorithm>
 #include <new>
@@ -21,8 +23,11 @@ CEXPEGPControlUnitDlg::CEXPEGPControlUnitDlg(wxWindow* parent, int index, const 
     : CHalvorBasePage(parent, wxID_ANY), m_index(index), m_layout(layout), m_maskMode(maskMode),
       m_exposureWidth(exposureWidth), m_rowHeight(rowHeight) {
     m_number = new CLabel(this, kNumberId, wxString::Format(wxT("%d"), index + 1));
-    m_exposure = new CRangeEdit(this, kExposureId);
-    m_exposure->SetRange(layout->exposureMinimum, layout->exposureMaximum);
+    // Clearing the exposure removes the unit, so unlike the usual range edit this
+    // one may be left empty.
+    m_exposure = new wxTextCtrl(this, kExposureId, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                                wxTextValidator(wxFILTER_DIGITS));
+    m_exposure->SetMaxLength(3);
     m_gain = new ComboBoxUnSupportedWheel(this, kGainId);
     m_enable = new CCheckButton(this, kEnableId);
     ApplyDefaultFont();
@@ -40,6 +45,7 @@ CEXPEGPControlUnitDlg::CEXPEGPControlUnitDlg(wxWindow* parent, int index, const 
     });
     m_exposure->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
+        LimitExposure();
         NotifyExposureLeft();
     });
     m_gain->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { Notify(WM_EXPEGP_GAIN_CHANGED); });
@@ -57,9 +63,20 @@ void CEXPEGPControlUnitDlg::Notify(int message, bool post) {
 
 void CEXPEGPControlUnitDlg::NotifyExposureLeft() { Notify(WM_EXPEGP_EXPOSURE_LEFT, true); }
 
+void CEXPEGPControlUnitDlg::LimitExposure() {
+    if (IsExposureEmpty()) return;
+    const long typed = LeadingDecimal(m_exposure->GetValue());
+    const long limited = std::clamp(typed, long(m_layout->exposureMinimum), long(m_layout->exposureMaximum));
+    if (limited != typed || m_exposure->GetValue() != wxString::Format(wxT("%ld"), typed)) {
+        m_filling = true;
+        m_exposure->ChangeValue(wxString::Format(wxT("%ld"), limited));
+        m_filling = false;
+    }
+}
+
 void CEXPEGPControlUnitDlg::SetUnit(int exposure, int gain, bool enabled) {
     m_filling = true;
-    m_exposure->ShowNumber(exposure);
+    m_exposure->ChangeValue(wxString::Format(wxT("%d"), exposure));
     const int found = m_gain->FindString(wxString::Format(wxT("%d"), gain), true);
     if (found != wxNOT_FOUND) m_gain->SetSelection(found);
     m_enable->SetCheck(enabled ? 1 : 0);
@@ -80,7 +97,6 @@ bool CEXPEGPControlUnitDlg::IsExposureEmpty() const { return m_exposure->GetValu
 void CEXPEGPControlUnitDlg::ClearUnit() {
     m_filling = true;
     m_exposure->ChangeValue(wxString());
-    m_exposure->Model().text.clear();
     if (m_gain->GetCount() > 0) m_gain->SetSelection(0);
     m_enable->SetCheck(0);
     m_filling = false;

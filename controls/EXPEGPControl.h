@@ -12,8 +12,8 @@
 class CCheckButton;
 class CCmdNameXmlInfo;
 class CLabel;
-class CRangeEdit;
 class ComboBoxUnSupportedWheel;
+class wxTextCtrl;
 
 // Row messages to the editor (wParam the row).
 enum : int {
@@ -44,9 +44,11 @@ public:
 
     // The exposure edit lost the focus (posted: the editor may remove this row).
     void NotifyExposureLeft();
+    // A typed exposure outside the range is limited to it; an empty edit stays empty.
+    void LimitExposure();
 
     CLabel* NumberLabel() const { return m_number; }
-    CRangeEdit* ExposureEdit() const { return m_exposure; }
+    wxTextCtrl* ExposureEdit() const { return m_exposure; }
     ComboBoxUnSupportedWheel* GainList() const { return m_gain; }
     CCheckButton* EnableSwitch() const { return m_enable; }
 
@@ -59,7 +61,7 @@ private:
     int m_rowHeight;
     bool m_filling = false;
     CLabel* m_number = nullptr;
-    CRangeEdit* m_exposure = nullptr;
+    wxTextCtrl* m_exposure = nullptr;
     ComboBoxUnSupportedWheel* m_gain = nullptr;
     CCheckButton* m_enable = nullptr;
 };

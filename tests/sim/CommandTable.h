@@ -18,7 +18,7 @@ struct SimCommand {
     int delayMs = 0;           // an action (not a query) is answered only after this long
     // Successive answers to "NAME*" (and "NAME"), the last one for as long as it is
     // asked; none: the current value.
-    std::vector<std::string> answers;
+    std::vector<std::string> answers{};
     size_t answered = 0;
 };
 

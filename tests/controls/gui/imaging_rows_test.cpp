@@ -326,18 +326,20 @@ TEST_F(ImagingRows, SelfFocusEndsOnSilenceAndAfterSixtySeconds) {
 }
 
 TEST_F(ImagingRows, OfflineTheSelfFocusButtonIsDisabled) {
-    page_->DestroyPage();
     cfg_->SetOnline(0);
-    ASSERT_TRUE(cfg_->GetPageDescription()->Load(wxT("imaging_rows.xml")));
-    page_ = OpenPage(wxT("Imaging"));
-    auto* control = RowOf<CSelfFocusControl>(wxT("FOCAUT"));
-    ASSERT_NE(control, nullptr);
-    ASSERT_NE(control->GetButton(), nullptr);
-    EXPECT_FALSE(control->GetButton()->IsEnabled());
+    // A self-focus row made while the device is offline.
+    std::unique_ptr<CControlBase> control(CSelfFocusControl::CreateInstance());
+    control->SetPage(page_);
+    control->SetItem(Item(wxT("FOCAUT")));
+    ASSERT_TRUE(control->Create());
+    CButtonFocus* button = static_cast<CSelfFocusControl*>(control.get())->GetButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsEnabled());
     sim_.ClearReceived();
-    control->GetButton()->OnClicked();
+    button->OnClicked();
     widgettest::Pump(20);
     EXPECT_TRUE(Bodies().empty());
+    cfg_->SetOnline(1);
 }
 
 TEST_F(ImagingRows, SelfLearningOffersTheDevicesParameters) {

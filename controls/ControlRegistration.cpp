@@ -8,6 +8,8 @@
 #include "controls/CodeTableControls.h"
 #include "controls/DateTimeControl.h"
 #include "controls/EditControls.h"
+#include "controls/EXPEGPControl.h"
+#include "controls/FocusControls.h"
 #include "controls/Enable1D2DControl.h"
 #include "controls/GroupControls.h"
 #include "controls/GroupNameControl.h"
@@ -23,6 +25,7 @@
 #include "controls/OrderedListControls.h"
 #include "controls/OutputSortControl.h"
 #include "controls/BQControl.h"
+#include "controls/PreproImageControl.h"
 #include "controls/JsControl.h"
 #include "controls/LCAControl.h"
 #include "controls/LedControl.h"
@@ -61,6 +64,11 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("COMPAREXML"), CCompareXmlControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("JS"), CJsControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("LICENSECODE"), CLicenseCodeControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("EXPCONTROL"), CEXPEGPControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("PREIMAGE"), CPreproImageControl::CreateInstance, DestroyControlObject);
+    InstallPreprocessTextHooks();
+    RegisterControlType(wxT("FOCUSEDIT"), CEditFocusControl::CreateInstance, DestroyControlObject);
+    RegisterControlType(wxT("SELFFOCUS"), CSelfFocusControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();
     InstallComboDeviceTasks();
     RegisterOcrControls();

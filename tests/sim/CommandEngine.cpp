@@ -226,6 +226,11 @@ std::string CommandEngine::AnswerItem(std::string_view name, std::string_view re
     if (c->mode == SimCommand::Nak) return reply.append(rest) + kNAK;
     std::string ruleReply;
     if (AnswerDataFormat(name, rest, &ruleReply)) return ruleReply;
+    if ((rest.empty() || rest == "*") && !c->answers.empty()) {
+        const std::string& answer = c->answers[std::min(c->answered, c->answers.size() - 1)];
+        ++c->answered;
+        return reply + answer + kACK;
+    }
     if (rest.empty() || rest == "*") return reply + c->current + kACK;
     if (rest == "&") return reply + c->defaultValue + kACK;
     if (rest == "^") return reply + c->range + kACK;

@@ -65,11 +65,11 @@ bool CommandTable::ParseLine(std::string_view line, SimCommand* command, bool* b
     }
     std::vector<std::string> fields;
     if (!SplitFields(line, &fields, error)) return false;
-    if (fields.size() < 1 || fields.size() > 6) {
-        if (error) *error = "expected 1 to 6 fields separated by |";
+    if (fields.size() < 1 || fields.size() > 7) {
+        if (error) *error = "expected 1 to 7 fields separated by |";
         return false;
     }
-    fields.resize(6);
+    fields.resize(7);
     SimCommand c;
     c.name = fields[0];
     if (c.name.size() != 6 || !std::all_of(c.name.begin(), c.name.end(), [](char ch) {
@@ -99,6 +99,17 @@ bool CommandTable::ParseLine(std::string_view line, SimCommand* command, bool* b
             return false;
         }
         c.delayMs = static_cast<int>(delay);
+    }
+    if (!fields[6].empty()) {
+        std::string answer;
+        for (char ch : fields[6] + ",") {
+            if (ch != ',') {
+                answer += ch;
+                continue;
+            }
+            c.answers.push_back(Trim(answer));
+            answer.clear();
+        }
     }
     *command = std::move(c);
     return true;

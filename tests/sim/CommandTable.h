@@ -16,6 +16,10 @@ struct SimCommand {
     std::string range;         // answer to "NAME^" and to "@^"; "a-b" also checks settings
     Mode mode = Ok;
     int delayMs = 0;           // an action (not a query) is answered only after this long
+    // Successive answers to "NAME*" (and "NAME"), the last one for as long as it is
+    // asked; none: the current value.
+    std::vector<std::string> answers{};
+    size_t answered = 0;
 };
 
 class CommandTable {

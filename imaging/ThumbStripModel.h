@@ -126,6 +126,11 @@ public:
         for (size_t i = 0; i < m_entries.size(); ++i)
             if (!visit(i, *m_entries[i])) return;
     }
+    // Runs `use` on the whole list (newest first) and the selection under the lock.
+    void Locked(const std::function<void(const std::deque<std::unique_ptr<Entry>>&, int)>& use) const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        use(m_entries, m_selection);
+    }
     // Runs `use` on the entry with that sequence number under the lock; false when it is gone.
     bool WithSequence(int sequence, const std::function<void(Entry&)>& use) {
         std::lock_guard<std::mutex> guard(m_lock);

@@ -14,6 +14,8 @@
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageViewStandIn.h"
+#include "imaging/ui/ImgroiCutDlg.h"
+#include "imaging/ui/QuickImageThumbCtrl.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "platform/Tick.h"
 #include "shell/LanguageXmlInfo.h"
@@ -233,10 +235,10 @@ void CImageOptDlg::OnImageReady(std::unique_ptr<CapturedImage> image) {
     // joins here with the image folder's naming.
     m_view->SetImage(bitmap, wxString(), false);
     RefreshRegionOverlays();
-    auto thumb = std::make_unique<ThumbImage>();
-    thumb->bitmap = bitmap;
-    thumb->codes = std::move(image->codes);
-    thumb->polygons = std::move(image->polygons);
+    auto thumb = std::make_unique<ThumbnailEntry>();
+    thumb->image = bitmap;
+    thumb->results = std::move(image->codes);
+    thumb->outlines = std::move(image->polygons);
     m_view->Refresh();
     m_strip->AddThumbnail(std::move(thumb));
     ++m_imagesShown;
@@ -244,11 +246,17 @@ void CImageOptDlg::OnImageReady(std::unique_ptr<CapturedImage> image) {
 
 void CImageOptDlg::OnShowStoredImage(int sequence) {
     if (m_live.load()) return;
-    const ThumbImage* thumb = m_strip->FindBySequence(sequence);
-    if (!thumb) return;
+    wxBitmap image;
+    wxString caption;
+    // The entry may have been dropped since the click was posted: then nothing.
+    if (!m_strip->WithEntry(sequence, [&](const ThumbnailEntry& e) {
+            image = e.image;
+            caption = e.caption;
+        }))
+        return;
     m_view->ClearCodeOverlays();
     m_view->ClearPolygonOverlays();
-    m_view->SetImage(thumb->bitmap, thumb->name, false);
+    m_view->SetImage(image, caption, false);
     m_view->Refresh();
 }
 
@@ -257,9 +265,9 @@ bool CImageOptDlg::ShowPicture(const uint8_t* pixels, size_t length, int width, 
     if (!RawToGrey8(pixels, length, width, height, 8, grey)) return false;
     const wxBitmap bitmap(GreyImage(grey, width, height));
     m_view->SetImage(bitmap, name, true);
-    auto thumb = std::make_unique<ThumbImage>();
-    thumb->bitmap = bitmap;
-    thumb->name = name;
+    auto thumb = std::make_unique<ThumbnailEntry>();
+    thumb->image = bitmap;
+    thumb->caption = name;
     m_strip->AddThumbnail(std::move(thumb));
     return true;
 }
@@ -321,7 +329,7 @@ void CImageOptDlg::SaveCurrentImage() {
         }
     }
     if (ok) {
-        m_strip->SetImagePath(m_view->Image(), path);
+        m_strip->SetCaptionForImage(m_view->Image(), path);
         m_view->SetImage(m_view->Image(), path, true);
     }
     SaveMessage(ok);
@@ -335,7 +343,15 @@ void CImageOptDlg::OpenImageSettings() {
 }
 
 void CImageOptDlg::OpenCropDialog() {
-    if (CropRunner()) CropRunner()(this, SettingItem(wxT("IMGROI")), m_view->HasImage() ? &m_view->Image() : nullptr);
+    CCmdNameXmlInfo* item = SettingItem(wxT("IMGROI"));
+    const wxBitmap* image = m_view->HasImage() ? &m_view->Image() : nullptr;
+    if (CropRunner()) {
+        CropRunner()(this, item, image);
+        return;
+    }
+    if (!item) return;
+    CImgroiCutDlg dialog(this, item, image);
+    dialog.ShowModal();
 }
 
 void CImageOptDlg::RunAutoFocus() {

@@ -21,6 +21,7 @@
 #include "connection/SaveCfg.h"
 #include "controls/model/RoiValue.h"
 #include "imaging/ui/DataParseDlg.h"
+#include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageRoiCutStatic.h"
 #include "imaging/ui/ImgroiCutDlg.h"
@@ -205,6 +206,17 @@ TEST(SideViews, StripKeepsTheLastTwentyImagesAndAClickShowsOne) {
     ClickSlot(strip, 3);
     ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->CurrentImage().IsSameAs(fourth); }));
     EXPECT_EQ(strip->Selection(), 3);
+    // A double click selects and tells the panel, which shows nothing for it.
+    int doubleClicked = 0;
+    rig.panel->Bind(wxEVT_PRIVATE_MESSAGE, [&](CPrivateMessageEvent& e) {
+        if (e.GetMessage() == WM_THUMB_DOUBLE_CLICKED) doubleClicked = int(e.GetLParam());
+        e.Skip();
+    });
+    const StripRect second = g.ShownSlot(1, strip->Count());
+    strip->ClickAt(second.left + 50, second.top + 5, true);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return doubleClicked == strip->SequenceAt(1); }));
+    EXPECT_EQ(strip->Selection(), 1);
+    EXPECT_TRUE(rig.panel->CurrentImage().IsSameAs(fourth));
     // A click whose entry was dropped meanwhile finds nothing and changes nothing.
     const int oldest = strip->SequenceAt(19);
     ASSERT_TRUE(rig.TakeImage());
@@ -360,6 +372,25 @@ TEST_F(RegionCut, DrawnWindowIsFittedAndWrittenWhileTheDeviceRestarts) {
     EXPECT_EQ(rig_->Roi()->m_deviceValue, wxString(value));
     EXPECT_EQ(rig_->sim.Engine().Current("IMGROI"), value);
     EXPECT_EQ(rig_->cmd->m_roiWidth, width);
+}
+
+TEST_F(RegionCut, ToolbarCutButtonOpensTheDialogOnTheCurrentImage) {
+    CImgroiCutDlg* shown = nullptr;
+    wxString x;
+    bool withImage = false;
+    rig_->frame->CallAfter([&] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CImgroiCutDlg*>(w); d && d->IsModal()) shown = d;
+        if (!shown) return;
+        x = shown->Field(0)->GetValue();
+        withImage = shown->View()->HasImage();
+        shown->OnApply();  // unchanged: closes without a command
+    });
+    rig_->panel->Toolbar()->Press(CImageControlPlayDlg::ID_CROP);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(x, wxT("320"));
+    EXPECT_TRUE(withImage);
+    EXPECT_TRUE(rig_->Writes().empty());
 }
 
 TEST_F(RegionCut, UnchangedValueSendsNothingAndARefusalKeepsTheDialogOpen) {

@@ -3,6 +3,7 @@
 // the region cut's scaling and drawn rectangles.
 #include <gtest/gtest.h>
 
+#include "controls/model/RoiValue.h"
 #include "imaging/DecodeStatistics.h"
 #include "imaging/RoiCutGeometry.h"
 #include "imaging/ThumbStripModel.h"
@@ -255,4 +256,53 @@ TEST(RoiCut, DrawnRectanglesAreOrderedAndKeptInTheView) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(g.FinishDrag(c.start, c.end), c.drawn) << c.end.x << "," << c.end.y;
+}
+
+TEST(RoiCut, LimitAndValueTexts) {
+    struct Case {
+        const wchar_t* text;
+        bool ok;
+        RoiLimits limits;  // what is read, also when the answer is false
+    } cases[] = {
+        {L"0-1264X0-956Y16-1280W4-960H", true, {0, 1264, 0, 956, 16, 1280, 4, 960}},
+        {L"16-1280W4-960H0-1264X", false, {0, 1264, 0, 0, 16, 1280, 4, 960}},            // no Y
+        {L"0-1264X0Y16-1280W4-960H", false, {0, 1264, 0, 0, 16, 1280, 4, 960}},          // Y without "-"
+        {L"0X0-956Y16-1280W4-960H", false, {0, 0, 0, 0, 16, 1280, 4, 960}},              // X without "-"
+        {L"0-1264X0-956Y16-1280-2W4-960H", false, {}},                                  // W of three parts
+        {L"0-1264-8X0-956-2Y16-1280W4-960H", true, {0, 1264, 0, 956, 16, 1280, 4, 960}},  // X of three: first two
+    };
+    for (const Case& c : cases) {
+        RoiLimits l;
+        EXPECT_EQ(ParseImageRoiLimits(wxString(c.text), l), c.ok) << c.text;
+        EXPECT_EQ((std::vector<int>{l.xMin, l.xMax, l.yMin, l.yMax, l.widthMin, l.widthMax, l.heightMin, l.heightMax}),
+                  (std::vector<int>{c.limits.xMin, c.limits.xMax, c.limits.yMin, c.limits.yMax, c.limits.widthMin,
+                                    c.limits.widthMax, c.limits.heightMin, c.limits.heightMax}))
+            << c.text;
+    }
+    struct Value {
+        const wchar_t* text;
+        bool ok;
+        std::vector<int> read;  // x, y, width, height
+    } values[] = {
+        {L"8X4Y640W480H", true, {8, 4, 640, 480}},
+        {L"8X4Y640W", false, {8, 4, 640, -1}},
+        {L"8X640W480H", false, {8, -1, -1, -1}},  // stops at the missing Y
+        {L"", false, {-1, -1, -1, -1}},
+    };
+    for (const Value& v : values) {
+        std::vector<int> read(4, -1);
+        EXPECT_EQ(ParseRoiValue(wxString(v.text), read[0], read[1], read[2], read[3]), v.ok) << v.text;
+        EXPECT_EQ(read, v.read) << v.text;
+    }
+    // The two full-range fallbacks differ: a value that does not parse spans
+    // the start limits, the Default button the size maxima less the start minima.
+    const RoiLimits l{16, 1264, 8, 956, 16, 1280, 4, 960};
+    EXPECT_EQ(ShownRoi(wxT("bad"), l), (RoiRegion{16, 8, 1248, 948}));
+    EXPECT_EQ(DefaultRoi(l), (RoiRegion{16, 8, 1264, 952}));
+    // The fields of the edge cases: moved back inside, rounded up, an empty start y at its minimum.
+    const RoiLimits wide{0, 1264, 0, 956, 16, 1280, 4, 960};
+    const wxString moved[4] = {wxT("1200"), wxT("0"), wxT("160"), wxT("480")};
+    EXPECT_EQ(NormaliseRoi(moved, wide), (RoiRegion{1120, 0, 160, 480}));
+    const wxString rounded[4] = {wxT("0"), wxT(""), wxT("100"), wxT("61")};
+    EXPECT_EQ(NormaliseRoi(rounded, l), (RoiRegion{16, 8, 112, 64}));  // start x kept at its minimum too
 }

@@ -226,6 +226,35 @@ TEST(SideViews, StripKeepsTheLastTwentyImagesAndAClickShowsOne) {
     EXPECT_EQ(Numbers(strip).front(), 2);
 }
 
+TEST(SideViews, StripDrawsOutlinesAndResultsScaledIntoTheThumbnail) {
+    testenv::InstallProgramFiles(true);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("strip"), wxPoint(0, 0), wxSize(200, 500));
+    auto* strip = new CQuickImageThumbCtrl(frame, wxID_ANY, nullptr);
+    frame->Show();
+    strip->SetSize(0, 0, 160, 460);
+    strip->LayoutStrip();
+    strip->SetImageSize(1280, 960);
+    auto entry = std::make_unique<ThumbnailEntry>();
+    entry->image = wxBitmap(wxImage(640, 480, true));  // black
+    entry->outlineCorners.push_back({StripPoint{0, 480}, StripPoint{1280, 480}, StripPoint{1280, 960}, StripPoint{0, 960}});
+    entry->resultCorners.push_back({StripPoint{0, 0}, StripPoint{1280, 0}, StripPoint{1280, 480}, StripPoint{0, 480}});
+    strip->AddThumbnail(std::move(entry));
+    const wxImage drawn = Drawn(strip);
+    const ThumbStripGeometry& g = strip->Geometry();
+    const StripRect slot = g.Slot(0);
+    const int box = strip->NumberBoxWidth();
+    // Along the top edge of the upper half: the result's green; along the lower half's bottom: the outline's blue.
+    const StripPoint top = g.MapCorner(640, 0, slot, box), bottom = g.MapCorner(640, 960, slot, box);
+    const StripPoint middle = g.MapCorner(640, 480, slot, box);
+    EXPECT_EQ(Pixel(drawn, top.x, top.y), wxColour(0, 255, 0));
+    EXPECT_EQ(Pixel(drawn, bottom.x, bottom.y - 1), wxColour(0, 0, 255));
+    // The results are drawn after the outlines, over their shared edge.
+    EXPECT_EQ(Pixel(drawn, middle.x, middle.y), wxColour(0, 255, 0));
+    EXPECT_EQ(Pixel(drawn, middle.x, (top.y + middle.y) / 2), *wxBLACK);  // the picture inside
+    frame->Destroy();
+    widgettest::Pump(20);
+}
+
 TEST(SideViews, StatisticsPanelShowsTotalsAndOnePointPerSecond) {
     testenv::InstallProgramFiles(true);
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("statistics"), wxPoint(0, 0), wxSize(900, 300));

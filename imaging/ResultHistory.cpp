@@ -261,9 +261,9 @@ wxString CountsText(long success, long total, long timeSum, const TranslateFn& t
     text += wxString::Format(wxT("%s:%ld\r\n"), tr(wxT("ID_TEXT_SUCCESS_COUNT"), wxString(L"成功数量")), success);
     const wxString rate = tr(wxT("ID_TEXT_GOOD_READ_PERCENT"), wxString(L"解码成功率"));
     text += total == 0 ? wxString::Format(wxT("%s:0.00\r\n"), rate)
-                       : wxString::Format(wxT("%s:%.2f\r\n"), rate, success * 100.0 / total);
+                       : wxString::Format(wxT("%s:%.2f\r\n"), rate, double(float(success) * 100.0f / float(total)));
     const wxString average = tr(wxT("ID_TEXT_AVG_DECODE_TIME"), wxString(L"解码平均时间(ms)"));
     text += success == 0 ? wxString::Format(wxT("%s:0.00\r\n"), average)
-                         : wxString::Format(wxT("%s:%.2f\r\n"), average, double(timeSum) / success);
+                         : wxString::Format(wxT("%s:%.2f\r\n"), average, double(float(timeSum) / float(success)));
     return text;
 }

@@ -146,5 +146,5 @@ struct ReadCounters {
     long success = 0, total = 0, decoded = 0, timeSum = 0;
 };
 bool ParseReadCounters(const wxString& value, ReadCounters& counters);
-// The statistics page's four lines.
+// The statistics page's four lines; the quotients in single precision.
 wxString CountsText(long success, long total, long timeSum, const TranslateFn& tr);

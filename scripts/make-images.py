@@ -453,6 +453,11 @@ def result_panel():
         convert(canvas(6, 6, FACE) + ["-fill", GREY, "-draw", draw], f"0{i}.png")
 
 
+def thumb_strip():
+    """Scroll thumb of the thumbnail strip, 12 x 60, stretched to the thumb's size."""
+    rounded(12, 60, "#BEBEBE", stroke="#E6E6E6", radius=5, name="ThumbCtrlScorll.png")
+
+
 def image_toolbar():
     """The floating tool strip over the image view: light glyphs on its dark face,
     white while the pointer is over a button."""
@@ -536,6 +541,7 @@ def main():
     result_panel()
     image_toolbar()
     quick_column()
+    thumb_strip()
 
 
 if __name__ == "__main__":

@@ -1,29 +1,46 @@
 #include "imaging/ui/DataParseDlg.h"
 
-#include <wx/sizer.h>
-#include <wx/stattext.h>
-
-#include "imaging/ResultHistory.h"
+#include "pages/ui/TotalInfoStatic.h"
+#include "platform/Tick.h"
 #include "shell/LanguageXmlInfo.h"
+#include "shell/LayoutMetrics.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/XStatic.h"
 
-CDataParseDlg::CDataParseDlg(wxWindow* parent, wxEvtHandler* imagePanel) : wxPanel(parent, 169) {
+CDataParseDlg::CDataParseDlg(wxWindow* parent, wxEvtHandler* imagePanel)
+    : CHalvorBasePage(parent, kTemplate), m_now([] { return platform::GetTickMs(); }) {
     SetBackgroundColour(wxColour(240, 240, 240));
-    m_text = new wxStaticText(this, wxID_ANY, wxString());
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_text, 1, wxEXPAND | wxALL, 8);
-    SetSizer(sizer);
-    SetCounts(0, 0, 0);
+    m_text = new CTotalInfoStatic(this, ID_TEXT);
+    m_chart = new CXStatic(this, ID_CHART);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        RecalcLayout();
+        e.Skip();
+    });
     PostPrivateMessage(imagePanel, WM_STATISTICS_PAGE, reinterpret_cast<intptr_t>(this), 0);
+    ShowStatistics(0, 0, 0);
+}
+
+void CDataParseDlg::ShowStatistics(uint32_t successes, uint32_t attempts, uint32_t timeTotal) {
+    const StatisticsStep step = m_model.Show(successes, attempts, timeTotal, m_now(), &TranslateText);
+    ShowText(step.text);
+    if (step.clearChart) m_chart->Clear();
+    if (step.point) m_chart->AddPoint(step.point->rate, step.point->time);
 }
 
 void CDataParseDlg::SetCounts(long success, long total, long timeSum) {
-    wxString text = CountsText(success, total, timeSum, &TranslateText);
-    text.Replace(wxT("\r\n"), wxT("\n"));
-    CallAfter([this, text] {
-        m_text->SetLabel(text);
-        Layout();
-    });
+    const wxString text = CountsText(success, total, timeSum, &TranslateText);
+    CallAfter([this, text] { ShowText(text); });
 }
 
-wxString CDataParseDlg::Text() const { return m_text->GetLabel(); }
+void CDataParseDlg::ShowText(const wxString& text) {
+    m_textShown = text;
+    m_text->SetInfoText(text);
+}
+
+void CDataParseDlg::RecalcLayout() {
+    if (!m_text || !m_chart) return;
+    const wxSize c = GetClientSize();
+    const int textWidth = ScaleToScreen(260);
+    m_text->SetSize(0, 0, textWidth, c.y);
+    m_chart->SetSize(textWidth + 10, 0, std::max(0, c.x - textWidth - 10), c.y);
+}

@@ -1,21 +1,45 @@
 #pragma once
-// The scan-performance page of the result panel: the device's read counters as
-// four lines of text. It announces itself to the image panel when it is made.
-#include <wx/panel.h>
+// The decode statistics panel of the result panel: a read test's totals as four
+// text rows and, beside them, a chart of the good-read rate and the average
+// decode time with at most one point a second. It announces itself to the image
+// panel when it is made.
+#include <functional>
 
-class wxStaticText;
+#include "imaging/DecodeStatistics.h"
+#include "shell/widgets/HalvorBaseDlg.h"
+
+class CTotalInfoStatic;
+class CXStatic;
 class wxEvtHandler;
 
 enum : int { WM_STATISTICS_PAGE = 10373, WM_RESET_COUNTERS = 10375 };
 
-class CDataParseDlg : public wxPanel {
+class CDataParseDlg : public CHalvorBasePage {
 public:
-    // `imagePanel` gets message 10373 with this page as its first parameter.
+    enum : int { kTemplate = 169, ID_CHART = 1436, ID_TEXT = 1437 };
+
+    // `imagePanel` gets message 10373 with this panel as its first parameter.
     CDataParseDlg(wxWindow* parent, wxEvtHandler* imagePanel);
-    // Any thread: the text is set on the user-interface thread.
+
+    // User-interface thread: running totals of the current test (successes,
+    // attempts, decode time in ms); zero attempts start a new chart.
+    void ShowStatistics(uint32_t successes, uint32_t attempts, uint32_t timeTotal);
+    // Any thread: the device's read counters as text only (no chart point).
     void SetCounts(long success, long total, long timeSum);
-    wxString Text() const;
+    // The millisecond tick the chart's spacing is measured with (tests set their own).
+    void SetClock(std::function<uint32_t()> nowMs) { m_now = std::move(nowMs); }
+
+    wxString Text() const { return m_textShown; }
+    CTotalInfoStatic* TextBlock() const { return m_text; }
+    CXStatic* Chart() const { return m_chart; }
+    void RecalcLayout() override;
 
 private:
-    wxStaticText* m_text = nullptr;
+    void ShowText(const wxString& text);
+
+    CTotalInfoStatic* m_text = nullptr;
+    CXStatic* m_chart = nullptr;
+    DecodeStatisticsModel m_model;
+    std::function<uint32_t()> m_now;
+    wxString m_textShown;
 };

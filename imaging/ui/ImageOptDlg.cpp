@@ -6,6 +6,7 @@
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
 #include "imaging/ui/ImageViewStandIn.h"
+#include "imaging/ui/QuickImageThumbCtrl.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "platform/Tick.h"
@@ -52,9 +53,9 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
     if (m_cmd) m_bits = int(m_cmd->m_bitsPerPixel);
     if (m_cmd) m_triggerImageType = int(m_cmd->m_triggerImageCount);
     if (!setup.statisticsMode) g_failedReadImageCount = 0;
-    // Stand-ins until the image view and the thumbnail strip arrive.
+    // A stand-in until the image view arrives.
     m_view = new CImageViewStandIn(this, ID_IMAGE_VIEW);
-    m_strip = new CThumbStripStandIn(this, ID_THUMB_STRIP, this);
+    m_strip = new CQuickImageThumbCtrl(this, ID_THUMB_STRIP, this);
     if (m_cmd) m_view->SetImageSize(int(m_cmd->m_imageWidth), int(m_cmd->m_imageHeight));
     m_play = new CImageControlPlayDlg(m_view, this);
     m_view->SetToolbar(m_play);
@@ -481,7 +482,7 @@ void CImageOptDlg::RecalcLayout() {
     PlaceBrightnessPanel();
     m_play->PlaceInParent();
     m_play->RecalcLayout();
-    m_strip->RebuildBuffer();
+    m_strip->LayoutStrip();
 }
 
 void CImageOptDlg::PlaceBrightnessPanel() {

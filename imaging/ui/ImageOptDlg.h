@@ -29,8 +29,8 @@ class CImageControlPlayDlg;
 class CImageOutPutDlg;
 class CImageViewStandIn;
 class CPrivateMessageEvent;
+class CQuickImageThumbCtrl;
 class CSaveCfg;
-class CThumbStripStandIn;
 class wxBitmap;
 
 // Message 1403: an image for the panel. The event owns its record until the
@@ -145,7 +145,7 @@ public:
     const wxBitmap& CurrentImage() const;
     bool HasRawCopy() const { return m_rawValid; }
     CImageViewStandIn* View() const { return m_view; }
-    CThumbStripStandIn* Strip() const { return m_strip; }
+    CQuickImageThumbCtrl* Strip() const { return m_strip; }
     CImageControlPlayDlg* Toolbar() const { return m_play; }
     CImageControlBrightnessDlg* BrightnessPanel() const { return m_brightness; }
     bool PreviewShown() const { return m_previewShown.load() != 0; }
@@ -153,8 +153,8 @@ public:
     // Where the save asks for a file name (filter, default name; empty = cancel);
     // tests answer it themselves.
     static void SetImageSaveChooser(std::function<wxString(wxWindow*, const wxString&, const wxString&)> chooser);
-    // The crop dialog and the self-focus procedure of the settings pages, once
-    // they are there: (panel, setting item, current image or null).
+    // The self-focus procedure of the settings pages, once it is there, and in
+    // place of the region cut dialog (tests): (panel, setting item, current image or null).
     static void SetCropDialogRunner(std::function<void(wxWindow*, CCmdNameXmlInfo*, const wxBitmap*)> runner);
     static void SetSelfFocusRunner(std::function<void(wxWindow*, CCmdNameXmlInfo*)> runner);
     // How the image-settings dialog runs (tests drive it without a modal loop).
@@ -205,7 +205,7 @@ private:
     CSaveCfg* m_cmd = nullptr;
     CSymbologies m_symbologies;
     CImageViewStandIn* m_view = nullptr;
-    CThumbStripStandIn* m_strip = nullptr;
+    CQuickImageThumbCtrl* m_strip = nullptr;
     CImageControlPlayDlg* m_play = nullptr;
     CImageControlBrightnessDlg* m_brightness = nullptr;
     CImageOutPutDlg* m_output = nullptr;

@@ -14,6 +14,8 @@
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageViewStandIn.h"
+#include "imaging/ui/ImgroiCutDlg.h"
+#include "imaging/ui/QuickImageThumbCtrl.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "platform/Tick.h"
 #include "shell/LanguageXmlInfo.h"
@@ -240,12 +242,12 @@ void CImageOptDlg::OnImageReady(std::unique_ptr<CapturedImage> image) {
                       picture, tool);
     m_view->SetImage(bitmap, name, false);
     RefreshRegionOverlays();
-    auto thumb = std::make_unique<ThumbImage>();
-    thumb->bitmap = bitmap;
-    thumb->name = name;
+    auto thumb = std::make_unique<ThumbnailEntry>();
+    thumb->image = bitmap;
+    thumb->caption = name;
     ApplyCodeOverlays(image->codes, image->polygons, image->width, image->height);
-    thumb->codes = std::move(image->codes);
-    thumb->polygons = std::move(image->polygons);
+    thumb->results = std::move(image->codes);
+    thumb->outlines = std::move(image->polygons);
     m_view->Refresh();
     m_strip->AddThumbnail(std::move(thumb));
     ++m_imagesShown;
@@ -253,12 +255,22 @@ void CImageOptDlg::OnImageReady(std::unique_ptr<CapturedImage> image) {
 
 void CImageOptDlg::OnShowStoredImage(int sequence) {
     if (m_live.load()) return;
-    const ThumbImage* thumb = m_strip->FindBySequence(sequence);
-    if (!thumb) return;
+    wxBitmap image;
+    wxString caption;
+    std::vector<std::shared_ptr<CodeInfo>> codes;
+    std::vector<std::shared_ptr<DbnnPolygon>> polygons;
+    // The entry may have been dropped since the click was posted: then nothing.
+    if (!m_strip->WithEntry(sequence, [&](const ThumbnailEntry& e) {
+            image = e.image;
+            caption = e.caption;
+            codes = e.results;
+            polygons = e.outlines;
+        }))
+        return;
     m_view->ClearCodeOverlays();
     m_view->ClearPolygonOverlays();
-    m_view->SetImage(thumb->bitmap, thumb->name, false);
-    ApplyCodeOverlays(thumb->codes, thumb->polygons, m_view->ImageWidth(), m_view->ImageHeight());
+    m_view->SetImage(image, caption, false);
+    ApplyCodeOverlays(codes, polygons, m_view->ImageWidth(), m_view->ImageHeight());
     m_view->Refresh();
 }
 
@@ -267,9 +279,9 @@ bool CImageOptDlg::ShowPicture(const uint8_t* pixels, size_t length, int width, 
     if (!RawToGrey8(pixels, length, width, height, 8, grey)) return false;
     const wxBitmap bitmap(GreyImage(grey, width, height));
     m_view->SetImage(bitmap, name, true);
-    auto thumb = std::make_unique<ThumbImage>();
-    thumb->bitmap = bitmap;
-    thumb->name = name;
+    auto thumb = std::make_unique<ThumbnailEntry>();
+    thumb->image = bitmap;
+    thumb->caption = name;
     m_strip->AddThumbnail(std::move(thumb));
     return true;
 }
@@ -331,7 +343,7 @@ void CImageOptDlg::SaveCurrentImage() {
         }
     }
     if (ok) {
-        m_strip->SetImagePath(m_view->Image(), path);
+        m_strip->SetCaptionForImage(m_view->Image(), path);
         m_view->SetImage(m_view->Image(), path, true);
     }
     SaveMessage(ok);
@@ -345,7 +357,15 @@ void CImageOptDlg::OpenImageSettings() {
 }
 
 void CImageOptDlg::OpenCropDialog() {
-    if (CropRunner()) CropRunner()(this, SettingItem(wxT("IMGROI")), m_view->HasImage() ? &m_view->Image() : nullptr);
+    CCmdNameXmlInfo* item = SettingItem(wxT("IMGROI"));
+    const wxBitmap* image = m_view->HasImage() ? &m_view->Image() : nullptr;
+    if (CropRunner()) {
+        CropRunner()(this, item, image);
+        return;
+    }
+    if (!item) return;
+    CImgroiCutDlg dialog(this, item, image);
+    dialog.ShowModal();
 }
 
 void CImageOptDlg::RunAutoFocus() {

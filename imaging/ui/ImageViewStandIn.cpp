@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kThumbHeight = 100;
-
 // The rectangle a picture takes when fitted into `area` with its proportions.
 wxRect FitInto(const wxSize& picture, const wxRect& area, int zoom) {
     if (picture.x < 1 || picture.y < 1 || area.width < 1 || area.height < 1) return wxRect();
@@ -101,72 +99,5 @@ void CImageViewStandIn::OnPaint(wxPaintEvent&) {
         dc.SetPen(wxPen(o.selected ? wxColour(0, 200, 0) : wxColour(255, 160, 0), 2));
         dc.DrawRectangle(at.x + int(o.left * sx), at.y + int(o.top * sy), int((o.right - o.left) * sx),
                          int((o.bottom - o.top) * sy));
-    }
-}
-
-// ----------------------------------------------------------------------------- strip
-
-CThumbStripStandIn::CThumbStripStandIn(wxWindow* parent, wxWindowID id, wxEvtHandler* notify)
-    : wxPanel(parent, id), m_notify(notify) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetBackgroundColour(wxColour(236, 236, 236));
-    Bind(wxEVT_PAINT, &CThumbStripStandIn::OnPaint, this);
-    Bind(wxEVT_LEFT_DOWN, &CThumbStripStandIn::OnClick, this);
-}
-
-void CThumbStripStandIn::AddThumbnail(std::unique_ptr<ThumbImage> thumb) {
-    if (!thumb) return;
-    if (m_thumbs.empty() || m_nextSequence > int(kCapacity) * 1000) m_nextSequence = 1;
-    thumb->sequence = m_nextSequence++;
-    m_thumbs.push_front(std::move(thumb));
-    while (m_thumbs.size() > kCapacity) m_thumbs.pop_back();
-    m_selection = 0;
-    Refresh();
-}
-
-void CThumbStripStandIn::ClearThumbnails() {
-    m_thumbs.clear();
-    m_selection = -1;
-    Refresh();
-}
-
-void CThumbStripStandIn::SetImagePath(const wxBitmap& image, const wxString& path) {
-    for (auto& t : m_thumbs)
-        if (t->bitmap.IsSameAs(image)) t->name = path;
-}
-
-const ThumbImage* CThumbStripStandIn::FindBySequence(int sequence) const {
-    for (const auto& t : m_thumbs)
-        if (t->sequence == sequence) return t.get();
-    return nullptr;
-}
-
-void CThumbStripStandIn::ClickThumbnail(size_t index) {
-    if (index >= m_thumbs.size()) return;
-    m_selection = int(index);
-    Refresh();
-    PostPrivateMessage(m_notify, WM_THUMB_CLICKED, 0, m_thumbs[index]->sequence);
-}
-
-void CThumbStripStandIn::OnClick(wxMouseEvent& e) { ClickThumbnail(size_t(std::max(0, e.GetY() / kThumbHeight))); }
-
-void CThumbStripStandIn::OnPaint(wxPaintEvent&) {
-    wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
-    dc.Clear();
-    const int w = GetClientSize().x;
-    for (size_t i = 0; i < m_thumbs.size(); ++i) {
-        const wxRect cell(4, int(i) * kThumbHeight + 4, w - 8, kThumbHeight - 8);
-        const wxRect at = FitInto(m_thumbs[i]->bitmap.GetSize(), cell, 0);
-        if (!at.IsEmpty()) {
-            wxImage small = m_thumbs[i]->bitmap.ConvertToImage();
-            small.Rescale(at.width, at.height, wxIMAGE_QUALITY_BILINEAR);
-            dc.DrawBitmap(wxBitmap(small), at.GetPosition());
-        }
-        if (int(i) == m_selection) {
-            dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            dc.SetPen(wxPen(wxColour(0, 120, 215), 2));
-            dc.DrawRectangle(cell);
-        }
     }
 }

@@ -15,6 +15,9 @@ public:
     // percentage in hundredths of a percent, time in hundredths of a millisecond.
     void AddPoint(uint32_t percentage, uint32_t time);
     void Clear();
+    // The points so far, oldest first.
+    const std::vector<uint32_t>& Percentages() const { return m_percent; }
+    const std::vector<uint32_t>& Times() const { return m_time; }
     void SelectTab(int tab);
     int GetSelectedTab() const { return m_tab; }
     uint32_t GetTimeMaximum() const { return m_timeMax; }

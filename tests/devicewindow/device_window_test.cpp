@@ -222,9 +222,7 @@ protected:
         return Window();
     }
     std::vector<std::string> Sent() const {
-        std::vector<std::string> bodies;
-        for (const std::string& f : sim_.ReceivedFrames()) bodies.push_back(sim::FrameBody(f));
-        return bodies;
+        return sim::FrameBodies(sim_.ReceivedFrames());
     }
     // The permanent frames only: the "#" previews of changed values go out on
     // their own while the window is open.

@@ -47,8 +47,6 @@ namespace {
 using sim::SimAnswer;
 using sim::SimCommand;
 
-std::string Body(const std::string& frame) { return frame.size() > 7 ? frame.substr(6, frame.size() - 7) : frame; }
-
 wxString SetRecord(int number, const wxChar* name) {
     configrecord::RecordValues v;
     v.number = number;
@@ -135,9 +133,7 @@ protected:
         CTransCmdInfo::Instance().Clear();
     }
     std::vector<std::string> Sent() const {
-        std::vector<std::string> bodies;
-        for (const std::string& f : sim_.ReceivedFrames()) bodies.push_back(Body(f));
-        return bodies;
+        return sim::FrameBodies(sim_.ReceivedFrames());
     }
     size_t CountSent(const std::string& body) const {
         const std::vector<std::string> sent = Sent();

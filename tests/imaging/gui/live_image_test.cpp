@@ -34,6 +34,7 @@
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageViewStandIn.h"
+#include "imaging/ui/QuickImageThumbCtrl.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "platform/FileUtil.h"
@@ -47,6 +48,13 @@
 namespace {
 
 using Play = CImageControlPlayDlg;
+
+// The picture of the strip's entry at `index` (newest first).
+wxBitmap ThumbAt(CQuickImageThumbCtrl* strip, int index) {
+    wxBitmap image;
+    strip->WithEntry(strip->SequenceAt(index), [&](const ThumbnailEntry& e) { image = e.image; });
+    return image;
+}
 
 
 std::string Command(const std::string& name, const std::string& type) {
@@ -268,8 +276,8 @@ TEST_P(LiveImage, LiveImageWithToolbarAndBrightnessSlider) {
     ASSERT_TRUE(widgettest::WaitUntil([&] { return brightness->IsShown(); }));
 
     // A thumbnail click changes nothing while the live image runs.
-    rig.panel->OnShowStoredImage(rig.panel->Strip()->At(2)->sequence);
-    EXPECT_TRUE(rig.panel->CurrentImage().IsSameAs(rig.panel->Strip()->At(0)->bitmap));
+    rig.panel->OnShowStoredImage(rig.panel->Strip()->SequenceAt(2));
+    EXPECT_TRUE(rig.panel->CurrentImage().IsSameAs(ThumbAt(rig.panel->Strip(), 0)));
     bar->Press(Play::ID_STOP);
     EXPECT_FALSE(rig.panel->LiveRunning());
     EXPECT_FALSE(brightness->IsShown());
@@ -299,9 +307,10 @@ TEST_P(LiveImage, LiveImageWithToolbarAndBrightnessSlider) {
     // Stopped, with every served image shown: a clicked thumbnail is shown again.
     rig.StopWorker();
     ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->ImagesShown() == rig.camera.ImagesServed(); }));
-    const ThumbImage* third = rig.panel->Strip()->At(2);
-    rig.panel->Strip()->ClickThumbnail(2);
-    ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->CurrentImage().IsSameAs(third->bitmap); }));
+    const wxBitmap third = ThumbAt(rig.panel->Strip(), 2);
+    const StripRect slot = rig.panel->Strip()->Geometry().ShownSlot(2, rig.panel->Strip()->Count());
+    rig.panel->Strip()->ClickAt(slot.left + 40, slot.top + 10);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->CurrentImage().IsSameAs(third); }));
 }
 
 TEST_P(LiveImage, SavedFilesOpenAndDecodeAndUnknownTypesFail) {

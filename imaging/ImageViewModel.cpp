@@ -277,7 +277,7 @@ void CImageViewModel::ClearCodeOutlines() {
 
 void CImageViewModel::StartPointSelection() {
     m_picking = true, m_picked = false, m_pickedAt = {};
-    if (m_host) m_host->CaptureMouse(true), m_host->TakeFocus();
+    if (m_host) m_host->HoldMouse(true), m_host->TakeFocus();
 }
 
 bool CImageViewModel::GetSelectedPoint(int& x, int& y) const {
@@ -323,7 +323,7 @@ void CImageViewModel::LeftDown(int x, int y) {
     if (m_picking) {
         m_pickedAt = {x, y};
         m_picked = true, m_picking = false;
-        if (m_host) m_host->CaptureMouse(false), m_host->PointPicked();
+        if (m_host) m_host->HoldMouse(false), m_host->PointPicked();
         return;
     }
     if (m_host) m_host->TakeFocus();
@@ -336,7 +336,7 @@ void CImageViewModel::LeftDown(int x, int y) {
         Repaint();
         return;
     }
-    if (m_host) m_host->CaptureMouse(true);
+    if (m_host) m_host->HoldMouse(true);
     if (Zoomed()) {
         const ViewLayout& l = m_layout;
         if (l.vThumb.Contains(x, y) || l.hThumb.Contains(x, y)) {
@@ -421,7 +421,7 @@ void CImageViewModel::MouseMove(int x, int y) {
 void CImageViewModel::LeftUp(int x, int y) {
     if (m_numbering) return;
     const bool thumb = m_thumbDrag != kThumbNone, band = m_band;
-    if (m_host) m_host->ShowCompanions(true), m_host->CaptureMouse(false);
+    if (m_host) m_host->ShowCompanions(true), m_host->HoldMouse(false);
     if (thumb) Repaint();
     m_thumbDrag = kThumbNone, m_buttonDown = false, m_overviewDrag = false, m_band = false;
     if (band) {

@@ -123,7 +123,7 @@ public:
     virtual void Repaint() = 0;
     virtual void ShowCompanions(bool show) = 0;
     // Capture the mouse (and keep the pointer near the window) or let it go.
-    virtual void CaptureMouse(bool on) = 0;
+    virtual void HoldMouse(bool on) = 0;
     virtual void TakeFocus() {}
     virtual void PointPicked() = 0;
 };

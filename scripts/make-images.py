@@ -492,6 +492,14 @@ def image_toolbar():
                                             "-draw", f"polyline {points}"], f"{name}{suffix}.png")
 
 
+def image_view():
+    """Scroll thumbs of the zoomed device image (stretched into 3-pixel thumbs)."""
+    convert(canvas(4, 40) + ["-fill", "#9CB4DC", "-stroke", "none", "-draw", "rectangle 0,0 3,39"],
+            "ImageScorllV.png")
+    convert(canvas(40, 4) + ["-fill", "#9CB4DC", "-stroke", "none", "-draw", "rectangle 0,0 39,3"],
+            "ImageScorllH.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -512,6 +520,7 @@ def main():
     data_format_pictures()
     result_panel()
     image_toolbar()
+    image_view()
 
 
 if __name__ == "__main__":

@@ -176,7 +176,7 @@ struct FakeHost : IImageViewHost {
     bool SetImageRoiFromArea(int l, int r, int t, int b) override { return Report("roi", l, r, t, b); }
     void Repaint() override { ++repaints; }
     void ShowCompanions(bool show) override { companionsShown = show; }
-    void CaptureMouse(bool on) override { captured = on; }
+    void HoldMouse(bool on) override { captured = on; }
     void PointPicked() override { ++picked; }
 };
 

@@ -400,22 +400,22 @@ TEST_P(LiveImage, RegionsFromTheDeviceAndDraggedRectanglesWritten) {
     rig.Settings(0, 1, 0);
     ASSERT_TRUE(rig.GetOne());
     rig.StopWorker();
-    CImageViewStandIn* view = rig.panel->View();
+    CImageViewModel& view = rig.panel->View()->Model();
     // Crop mode 1 with all five values read: the crop rectangle.
-    const RegionOverlay& crop = view->Overlay(CImageViewStandIn::kOverlayCrop);
-    EXPECT_TRUE(crop.shown && crop.selected);
+    const CDrawBarCodeArea& crop = *view.Overlay(CImageViewModel::kOverlayDecodeArea);
+    EXPECT_TRUE(crop.visible && crop.selected);
     EXPECT_EQ(crop.left, 100);
     EXPECT_EQ(crop.bottom, 400);
     // Mode 2: the auto-crop square the device answered (centre 10,10, half size 50).
     rig.cmd->TrackCropSetting(wxT("CADENA"), wxT("2"));
     rig.panel->RefreshRegionOverlays();
-    const RegionOverlay& square = view->Overlay(CImageViewStandIn::kOverlayAutoCrop);
-    EXPECT_TRUE(square.shown && !square.selected);
+    const CDrawBarCodeArea& square = *view.Overlay(CImageViewModel::kOverlayCenterBox);
+    EXPECT_TRUE(square.visible && !square.selected);
     EXPECT_EQ(square.right, 100);
     EXPECT_EQ(square.bottom, 100);
     rig.cmd->TrackCropSetting(wxT("CADENA"), wxT("7"));
     rig.panel->RefreshRegionOverlays();
-    EXPECT_FALSE(view->Overlay(CImageViewStandIn::kOverlayAutoCrop).shown);
+    EXPECT_FALSE(view.Overlay(CImageViewModel::kOverlayCenterBox)->visible);
 
     // The region of interest becomes the item's current value, unrecorded.
     rig.cmd->m_sensorWidth = 1280, rig.cmd->m_sensorHeight = 960;

@@ -78,8 +78,10 @@ void Blend(wxImage& image, const wxRect& area, const wxImage* over, const wxColo
     for (int y = r.y; y < r.GetBottom() + 1; ++y)
         for (int x = r.x; x < r.GetRight() + 1; ++x) {
             unsigned char* p = d + (size_t(y) * image.GetWidth() + x) * 3;
-            unsigned char src[3] = {colour.Red(), colour.Green(), colour.Blue()};
-            if (over) {
+            unsigned char src[3] = {0, 0, 0};
+            if (!over) {
+                src[0] = colour.Red(), src[1] = colour.Green(), src[2] = colour.Blue();
+            } else {
                 const unsigned char* s = over->GetData() + (size_t(y - area.y) * over->GetWidth() + (x - area.x)) * 3;
                 src[0] = s[0], src[1] = s[1], src[2] = s[2];
             }
@@ -486,7 +488,7 @@ void CImageDeviceBarCodeStatic::PaintOverviewAndExtras(const ViewLayout& l) {
             wxImage part = marked.GetSubBitmap(ToRect(l.image).Intersect(wxRect(wxPoint(), c))).ConvertToImage();
             part.Rescale(ov.width, ov.height, wxIMAGE_QUALITY_NORMAL);
             wxImage out = m_output.ConvertToImage();
-            Blend(out, ov, &part, wxColour(), 192);
+            Blend(out, ov, &part, *wxBLACK, 192);
             m_output = wxBitmap(out);
         }
     }

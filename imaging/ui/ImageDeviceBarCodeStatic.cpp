@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/thread.h>
 
@@ -70,24 +71,6 @@ public:
 private:
     wxDC& m_dc;
 };
-
-// Every pixel of the rectangle mixed with a colour at constant alpha (of 255).
-void Blend(wxImage& image, const wxRect& area, const wxImage* over, const wxColour& colour, int alpha) {
-    const wxRect r = area.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
-    unsigned char* d = image.GetData();
-    for (int y = r.y; y < r.GetBottom() + 1; ++y)
-        for (int x = r.x; x < r.GetRight() + 1; ++x) {
-            unsigned char* p = d + (size_t(y) * image.GetWidth() + x) * 3;
-            unsigned char src[3] = {0, 0, 0};
-            if (!over) {
-                src[0] = colour.Red(), src[1] = colour.Green(), src[2] = colour.Blue();
-            } else {
-                const unsigned char* s = over->GetData() + (size_t(y - area.y) * over->GetWidth() + (x - area.x)) * 3;
-                src[0] = s[0], src[1] = s[1], src[2] = s[2];
-            }
-            for (int c = 0; c < 3; ++c) p[c] = (unsigned char)((src[c] * alpha + p[c] * (255 - alpha)) / 255);
-        }
-}
 
 }  // namespace
 
@@ -471,25 +454,32 @@ void CImageDeviceBarCodeStatic::PaintIndicators(wxDC& dc, const ViewLayout& l) {
 
 void CImageDeviceBarCodeStatic::PaintOverviewAndExtras(const ViewLayout& l) {
     const wxSize c = GetClientSize();
-    if (m_model.Zoomed() && HasImage()) {
-        wxImage picture = m_picture.ConvertToImage();
-        Blend(picture, ToRect(l.source), nullptr, wxColour(255, 0, 0), 100);
-        wxBitmap marked(picture);
-        {
-            wxMemoryDC pic(marked);
-            pic.SetBrush(*wxTRANSPARENT_BRUSH);
-            pic.SetPen(wxPen(kHighlightPen, 4));
-            pic.DrawRectangle(ToRect(l.source).Deflate(4));
-            pic.SetPen(wxPen(kFramePen, 2));
-            pic.DrawRectangle(l.image.left, l.image.top, l.image.Width() - 4, l.image.Height() - 4);
+    if (m_model.Zoomed() && HasImage() && !l.image.IsEmpty()) {
+        // The visible part marked on the unzoomed picture, which then becomes the overview.
+        wxMemoryDC pic(m_picture);
+        if (std::unique_ptr<wxGraphicsContext> gc{wxGraphicsContext::Create(pic)}) {
+            gc->SetPen(*wxTRANSPARENT_PEN);
+            gc->SetBrush(wxBrush(wxColour(255, 0, 0, 100)));
+            gc->DrawRectangle(l.source.left, l.source.top, l.source.Width(), l.source.Height());
         }
+        pic.SetBrush(*wxTRANSPARENT_BRUSH);
+        pic.SetPen(wxPen(kHighlightPen, 4));
+        pic.DrawRectangle(ToRect(l.source).Deflate(4));
+        pic.SetPen(wxPen(kFramePen, 2));
+        pic.DrawRectangle(l.image.left, l.image.top, l.image.Width() - 4, l.image.Height() - 4);
         const wxRect ov = ToRect(l.overview);
-        if (ov.width > 0 && ov.height > 0 && !l.image.IsEmpty()) {
-            wxImage part = marked.GetSubBitmap(ToRect(l.image).Intersect(wxRect(wxPoint(), c))).ConvertToImage();
-            part.Rescale(ov.width, ov.height, wxIMAGE_QUALITY_NORMAL);
-            wxImage out = m_output.ConvertToImage();
-            Blend(out, ov, &part, *wxBLACK, 192);
-            m_output = wxBitmap(out);
+        if (ov.width > 0 && ov.height > 0) {
+            wxBitmap small(ov.GetSize(), 24);
+            {
+                wxMemoryDC smallDc(small);
+                smallDc.StretchBlit(0, 0, ov.width, ov.height, &pic, l.image.left, l.image.top, l.image.Width(),
+                                    l.image.Height());
+            }
+            wxImage blended = small.ConvertToImage();
+            blended.InitAlpha();
+            std::fill_n(blended.GetAlpha(), size_t(ov.width) * ov.height, static_cast<unsigned char>(192));
+            wxMemoryDC out(m_output);
+            out.DrawBitmap(wxBitmap(blended), ov.x, ov.y, true);
         }
     }
     wxMemoryDC out(m_output);

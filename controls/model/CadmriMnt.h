@@ -103,6 +103,7 @@ public:
     CCmdNameXmlInfo& OwnItem() { return m_item; }
     const std::vector<Slot>& Slots() const { return m_slots; }
     void SetView(IRegionView* view) { m_view = view; }
+    IRegionView* View() const { return m_view; }
 
     Range m_left{0, 0}, m_top{0, 0}, m_right{0, 0}, m_bottom{0, 0}, m_count{0, 0};
     wxString m_defaultText;

@@ -121,6 +121,8 @@ CImageDeviceBarCodeStatic::~CImageDeviceBarCodeStatic() {
     m_timer.Stop();
     if (HasCapture()) ReleaseMouse();
     m_model.SetHost(nullptr);
+    // The multi-region model outlives its windows.
+    if (CCadmriMnt::HasInstance() && CCadmriMnt::Instance().View() == this) CCadmriMnt::Instance().SetView(nullptr);
 }
 
 void CImageDeviceBarCodeStatic::SetDialogRunner(std::function<int(wxDialog&)> runner) {

@@ -270,11 +270,10 @@ void CImageDeviceBarCodeStatic::OnContextMenu(wxMouseEvent& e) {
     if (!m_model.ContextMenuAllowed()) return;
     auto* menu = new wxMenu;
     for (const auto& [id, text] : ContextMenuEntries()) menu->Append(id, text);
-    static std::unique_ptr<CMenuEx> shown;  // lives while its pop-up is open
-    shown = std::make_unique<CMenuEx>(this);
-    shown->Attach(menu);
-    shown->MakeOwnerDraw(true);
-    shown->TrackPopupMenu(ClientToScreen(e.GetPosition()));
+    m_menu = std::make_unique<CMenuEx>(this);  // kept while its pop-up is open
+    m_menu->Attach(menu);
+    m_menu->MakeOwnerDraw(true);
+    m_menu->TrackPopupMenu(ClientToScreen(e.GetPosition()));
 }
 
 void CImageDeviceBarCodeStatic::RunCommand(int id) {

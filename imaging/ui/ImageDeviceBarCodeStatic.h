@@ -14,6 +14,7 @@
 #include "controls/model/CadmriMnt.h"
 #include "imaging/ImageViewModel.h"
 
+class CMenuEx;
 class wxDialog;
 class wxMouseEvent;
 
@@ -172,4 +173,5 @@ private:
     wxEvtHandler* m_pickTarget = nullptr;
     wxString m_supportedReply;
     bool m_captured = false;
+    std::unique_ptr<CMenuEx> m_menu;
 };

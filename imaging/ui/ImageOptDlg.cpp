@@ -57,8 +57,8 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
         m_view->SetImageSize(int(m_cmd->m_imageWidth), int(m_cmd->m_imageHeight));
         m_view->SetOverlayImageSize(int(m_cmd->m_imageWidth), int(m_cmd->m_imageHeight));
     }
-    // The read-statistics window shows pictures only.
-    if (m_setup.statisticsMode) m_view->Model().editingEnabled = false;
+    // The read-statistics window shows pictures only, framed on both sides.
+    if (m_setup.statisticsMode) m_view->Model().editingEnabled = false, m_view->Model().leftCorners = true;
     CCadmriMnt::Instance().SetView(m_view);
     m_play = new CImageControlPlayDlg(m_view, this);
     m_view->SetToolbar(m_play);

@@ -5,7 +5,6 @@
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
-#include "imaging/ui/ImageViewStandIn.h"
 
 #include "connection/DeviceInfo.h"
 #include "controls/model/CadmriMnt.h"
@@ -649,10 +648,9 @@ void CDeviceMainDlg::OnRegionModeChanged(int mode) {
 void CDeviceMainDlg::OnRegionDisplay(bool /*show*/, bool dropSelection) {
     AssertUiThread();
     if (!m_imagePanel) return;
-    if (CImageViewStandIn* view = m_imagePanel->View(); view && dropSelection) {
+    if (CImageDeviceBarCodeStatic* view = m_imagePanel->View(); view && dropSelection) {
         // A new frame can be drawn: the current one is no longer selected.
-        for (int i = CImageViewStandIn::kOverlayArea; i <= CImageViewStandIn::kOverlayAim; ++i)
-            view->MutableOverlay(i).selected = false;
+        for (size_t i = 0; CDrawBarCodeArea* shape = view->Model().Overlay(i); ++i) shape->selected = false;
         view->Refresh(false);
     }
     m_imagePanel->RefreshRegionOverlays();

@@ -518,6 +518,12 @@ def quick_column():
     for kind, draw in glyphs.items():
         for name, colour in zip(names[kind], (GREY_DARK, BLUE, GREY)):
             convert(canvas(40, 40) + ["-stroke", colour, "-strokewidth", "3"] + draw, f"{name}.png")
+def image_view():
+    """Scroll thumbs of the zoomed device image (stretched into 3-pixel thumbs)."""
+    convert(canvas(4, 40) + ["-fill", "#9CB4DC", "-stroke", "none", "-draw", "rectangle 0,0 3,39"],
+            "ImageScorllV.png")
+    convert(canvas(40, 4) + ["-fill", "#9CB4DC", "-stroke", "none", "-draw", "rectangle 0,0 39,3"],
+            "ImageScorllH.png")
 
 
 def main():
@@ -542,6 +548,7 @@ def main():
     image_toolbar()
     quick_column()
     thumb_strip()
+    image_view()
 
 
 if __name__ == "__main__":

@@ -191,6 +191,15 @@ bool CCadmriMnt::DeleteRegionOfShape(void* shape) {
     return true;
 }
 
+bool CCadmriMnt::UpdateRegionOfShape(void* shape, const RegionRect& rect) {
+    if (!shape) return false;
+    auto it = std::find_if(m_slots.begin(), m_slots.end(), [shape](const Slot& s) { return s.shape == shape; });
+    if (it == m_slots.end() || it->rect.IsEmpty()) return false;
+    it->rect = rect;
+    BuildValue();
+    return true;
+}
+
 bool CCadmriMnt::ClearRegions() {
     for (Slot& slot : m_slots) slot = Slot{};
     return true;

@@ -82,6 +82,9 @@ public:
     // value; false only when no slot is bound to the shape.
     bool DeleteRegionOfShape(void* shape);
     bool ClearRegions();
+    // The region bound to the shape takes the rectangle and the value is rebuilt;
+    // false when no slot holds that shape.
+    bool UpdateRegionOfShape(void* shape, const RegionRect& rect);
     // 1-based positions 1 to the slot count; any other position counts as free.
     bool IsRegionSlotEmpty(int position) const;
     // The shape's region to the 1-based position (an occupied slot), the regions
@@ -100,6 +103,7 @@ public:
     CCmdNameXmlInfo& OwnItem() { return m_item; }
     const std::vector<Slot>& Slots() const { return m_slots; }
     void SetView(IRegionView* view) { m_view = view; }
+    IRegionView* View() const { return m_view; }
 
     Range m_left{0, 0}, m_top{0, 0}, m_right{0, 0}, m_bottom{0, 0}, m_count{0, 0};
     wxString m_defaultText;

@@ -3,7 +3,7 @@
 #include <wx/dcbuffer.h>
 
 #include "imaging/ui/ImageOptDlg.h"
-#include "imaging/ui/ImageViewStandIn.h"
+#include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/SkinButtons.h"
 
@@ -179,7 +179,7 @@ void CImageControlPlayDlg::OnPaint(wxPaintEvent&) {
 
 void CImageControlPlayDlg::OnButton(wxCommandEvent& e) {
     if (!m_owner) return;
-    CImageViewStandIn* view = m_owner->View();
+    CImageDeviceBarCodeStatic* view = m_owner->View();
     switch (e.GetId()) {
     case ID_GET: m_owner->RequestSingleCapture(); break;
     case ID_PLAY: Play(); break;
@@ -201,8 +201,8 @@ void CImageControlPlayDlg::OnButton(wxCommandEvent& e) {
 
 void CImageControlPlayDlg::Play() {
     m_owner->EnterLiveFromToolbar();
-    m_owner->View()->ClearResultOverlays();
-    m_owner->View()->ClearResultEntries();
+    m_owner->View()->ClearDecodeOverlays();
+    m_owner->View()->ClearCodeOutlines();
     SetRunningState();
 }
 

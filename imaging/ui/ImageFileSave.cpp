@@ -93,33 +93,3 @@ bool SaveImageFile(bool failedRead, const wxString& data, wxString* savedPath, c
     if (savedPath) *savedPath = path;
     return true;
 }
-
-void DrawCodeOverlays(wxDC& dc, const CodeOverlaySet& o, const wxRect& picture) {
-    if (o.imageWidth < 1 || o.imageHeight < 1 || picture.IsEmpty()) return;
-    const double sx = double(picture.width) / o.imageWidth, sy = double(picture.height) / o.imageHeight;
-    auto at = [&](const CodePoint& p) { return wxPoint(picture.x + int(p.x * sx), picture.y + int(p.y * sy)); };
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.SetPen(wxPen(wxColour(0, 120, 255), 2));
-    for (const DbnnPolygon& poly : o.polygons) {
-        wxPoint pts[4];
-        for (int i = 0; i < 4; ++i) pts[i] = at(poly.corners[i]);
-        dc.DrawPolygon(4, pts);
-    }
-    dc.SetPen(wxPen(wxColour(0, 220, 0), 3));
-    dc.SetTextForeground(wxColour(0, 160, 0));
-    dc.SetTextBackground(wxColour(255, 255, 255));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
-    for (const CodeInfo& code : o.codes) {
-        wxPoint pts[4];
-        for (int i = 0; i < 4; ++i) pts[i] = at(code.corners[i]);
-        dc.DrawPolygon(4, pts);
-        wxString label = code.dataText + wxT("\n") + code.symbologyName + wxT("  ") + code.timeText;
-        if (!code.moduleWidthText.empty()) label += wxT("  PPM ") + code.moduleWidthText;
-        if (code.quality || code.contrast || code.snr || code.definition || code.stained)
-            label += wxString::Format(wxT("\nQ%d C%d SNR%d D%d S%d"), code.quality, code.contrast, code.snr,
-                                      code.definition, code.stained);
-        const wxPoint corner = at(CodePoint{code.box[0], code.box[3]});
-        dc.DrawLabel(label, wxRect(corner.x, corner.y + 4, picture.width, picture.height));
-    }
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-}

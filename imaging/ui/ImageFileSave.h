@@ -27,14 +27,9 @@ bool SaveImageFile(bool failedRead, const wxString& data, wxString* savedPath, c
 // bytes) of `image`; its size fields are those of the rows written.
 std::vector<uint8_t> GreyBmpBytes(const wxImage& image);
 
-// The code outlines and located candidates the image view draws over the shown image.
+// The code outlines and located candidates of the shown image, as the device reported them.
 struct CodeOverlaySet {
     std::vector<CodeInfo> codes;
     std::vector<DbnnPolygon> polygons;
     int imageWidth = 0, imageHeight = 0;  // full-image pixels the corners refer to
 };
-
-// Draws the outlines into `picture` (the rectangle the whole image takes on `dc`):
-// candidates in blue, codes in green with their data, symbology, time, module
-// width and quality values beside them.
-void DrawCodeOverlays(wxDC& dc, const CodeOverlaySet& overlays, const wxRect& picture);

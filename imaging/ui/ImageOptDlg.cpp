@@ -5,7 +5,7 @@
 #include "imaging/ui/ImageControlBrightnessDlg.h"
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
-#include "imaging/ui/ImageViewStandIn.h"
+#include "controls/model/CadmriMnt.h"
 #include "imaging/ui/QuickImageThumbCtrl.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
@@ -53,10 +53,15 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
     if (m_cmd) m_bits = int(m_cmd->m_bitsPerPixel);
     if (m_cmd) m_triggerImageType = int(m_cmd->m_triggerImageCount);
     if (!setup.statisticsMode) g_failedReadImageCount = 0;
-    // A stand-in until the image view arrives.
-    m_view = new CImageViewStandIn(this, ID_IMAGE_VIEW);
+    m_view = new CImageDeviceBarCodeStatic(this, ID_IMAGE_VIEW, this);
     m_strip = new CQuickImageThumbCtrl(this, ID_THUMB_STRIP, this);
-    if (m_cmd) m_view->SetImageSize(int(m_cmd->m_imageWidth), int(m_cmd->m_imageHeight));
+    if (m_cmd) {
+        m_view->SetImageSize(int(m_cmd->m_imageWidth), int(m_cmd->m_imageHeight));
+        m_view->SetOverlayImageSize(int(m_cmd->m_imageWidth), int(m_cmd->m_imageHeight));
+    }
+    // The read-statistics window shows pictures only, framed on both sides.
+    if (m_setup.statisticsMode) m_view->Model().editingEnabled = false, m_view->Model().leftCorners = true;
+    CCadmriMnt::Instance().SetView(m_view);
     m_play = new CImageControlPlayDlg(m_view, this);
     m_view->SetToolbar(m_play);
     m_play->SetCropShown(SettingItem(wxT("IMGROI")) != nullptr);
@@ -338,8 +343,8 @@ void CImageOptDlg::StartPreview() {
     m_previewShown = 1;
     StartScanMonitor();
     m_live = 1;
-    m_view->ClearCodeOverlays();
-    m_view->ClearPolygonOverlays();
+    m_view->ClearDecodeOverlays();
+    m_view->ClearCodeOutlines();
     m_play->SetRunningState();
     const CCmdNameXmlInfo* explum = m_brightness->BrightnessItem();
     const CCmdNameXmlInfo* explen =
@@ -444,8 +449,6 @@ void CImageOptDlg::ClearImages() { m_view->Refresh(); }
 
 bool CImageOptDlg::OnPageLeave() {
     m_pageLeft = 1;
-    m_view->ClearCodeOverlays();
-    m_view->ClearPolygonOverlays();
     ApplyCodeOverlays({}, {}, 0, 0);
     m_view->ClearImage();
     m_strip->ClearThumbnails();

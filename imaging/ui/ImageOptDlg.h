@@ -17,6 +17,7 @@
 #include "imaging/ImageCapture.h"
 #include "imaging/ui/ImageFileSave.h"
 #include "imaging/ResultHistory.h"
+#include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "pages/ModelInterfaces.h"
 #include "pages/Symbologies.h"
 #include "shell/dialogs/WaitTask.h"
@@ -27,7 +28,6 @@ class CDataParseDlg;
 class CImageControlBrightnessDlg;
 class CImageControlPlayDlg;
 class CImageOutPutDlg;
-class CImageViewStandIn;
 class CPrivateMessageEvent;
 class CQuickImageThumbCtrl;
 class CSaveCfg;
@@ -48,7 +48,7 @@ wxDECLARE_EVENT(wxEVT_IMAGE_READY, CImageReadyEvent);
 
 enum : int { WM_IMAGE_READY = 1403, WM_SCAN_MONITOR_OFF = 1344, WM_SETTING_ITEM_CHANGED = 1977, WM_REGION_ADDED = 1495 };
 
-class CImageOptDlg : public CHalvorBasePage, public IItemNotifyWindow {
+class CImageOptDlg : public CHalvorBasePage, public IItemNotifyWindow, public IImageViewOwner {
 public:
     enum : int { kTemplate = 161, ID_IMAGE_VIEW = 1173, ID_THUMB_STRIP = 1174 };
     // Counter reads are spaced by this much at least.
@@ -137,14 +137,16 @@ public:
     // The toolbar's play: the live image without the preview flag and brightness panel.
     void EnterLiveFromToolbar();
     void RefreshRegionOverlays();
-    bool SetImageRoiFromArea(int left, int right, int top, int bottom);
-    bool SetCropFromRect(int left, int right, int top, int bottom);
-    bool SetDecodeAreaFromRect(int left, int right, int top, int bottom);
-    bool SetAimAreaFromRect(int left, int right, int top, int bottom);
-    bool SetRegionRect(int left, int right, int top, int bottom, void* overlay);
+    // The image view's drag ends: overlay 0 (percent), 1 (crop, percent), 3 (decode
+    // area, image pixels), 4 (aim distances) and the user regions.
+    bool SetImageRoiFromArea(int left, int right, int top, int bottom) override;
+    bool SetCropFromRect(int left, int right, int top, int bottom) override;
+    bool SetDecodeAreaFromRect(int left, int right, int top, int bottom) override;
+    bool SetAimAreaFromRect(int left, int right, int top, int bottom) override;
+    bool SetRegionRect(int left, int right, int top, int bottom, void* overlay) override;
     const wxBitmap& CurrentImage() const;
     bool HasRawCopy() const { return m_rawValid; }
-    CImageViewStandIn* View() const { return m_view; }
+    CImageDeviceBarCodeStatic* View() const { return m_view; }
     CQuickImageThumbCtrl* Strip() const { return m_strip; }
     CImageControlPlayDlg* Toolbar() const { return m_play; }
     CImageControlBrightnessDlg* BrightnessPanel() const { return m_brightness; }
@@ -183,7 +185,7 @@ public:
     wxWindow* ImageView() const;
     wxWindow* ThumbnailStrip() const;
     CDataParseDlg* CounterPage() const { return m_counterPage.load(); }
-    bool LiveRunning() const { return m_live.load() != 0; }
+    bool LiveRunning() const override { return m_live.load() != 0; }
     bool PageLeft() const { return m_pageLeft.load() != 0; }
     bool ScanMonitorOn() const { return m_scanMonitorOn.load() != 0; }
     bool ScanMonitorQuerySupported() const { return m_scanQuerySupported.load() != 0; }
@@ -204,7 +206,7 @@ private:
     Setup m_setup;
     CSaveCfg* m_cmd = nullptr;
     CSymbologies m_symbologies;
-    CImageViewStandIn* m_view = nullptr;
+    CImageDeviceBarCodeStatic* m_view = nullptr;
     CQuickImageThumbCtrl* m_strip = nullptr;
     CImageControlPlayDlg* m_play = nullptr;
     CImageControlBrightnessDlg* m_brightness = nullptr;

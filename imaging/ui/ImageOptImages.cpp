@@ -13,7 +13,7 @@
 #include "imaging/ui/ImageCfgDlg.h"
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
-#include "imaging/ui/ImageViewStandIn.h"
+#include "controls/model/CadmriMnt.h"
 #include "imaging/ui/ImgroiCutDlg.h"
 #include "imaging/ui/QuickImageThumbCtrl.h"
 #include "pages/CmdNameXmlInfo.h"
@@ -138,8 +138,6 @@ const uint8_t* CImageOptDlg::FetchImageData(int kind, CSaveCfg* command, uint32_
 }
 
 int CImageOptDlg::CaptureImage(int kind, PacketList& list) {
-    m_view->ClearCodeOverlays();
-    m_view->ClearPolygonOverlays();
     ApplyCodeOverlays({}, {}, 0, 0);
     std::unique_ptr<CapturedImage> image;
     if (m_cmd) {
@@ -267,8 +265,6 @@ void CImageOptDlg::OnShowStoredImage(int sequence) {
             polygons = e.outlines;
         }))
         return;
-    m_view->ClearCodeOverlays();
-    m_view->ClearPolygonOverlays();
     m_view->SetImage(image, caption, false);
     ApplyCodeOverlays(codes, polygons, m_view->ImageWidth(), m_view->ImageHeight());
     m_view->Refresh();
@@ -378,11 +374,13 @@ void CImageOptDlg::RunAutoFocus() {
 void CImageOptDlg::RefreshRegionOverlays() {
     if (!m_cmd || !m_view) return;
     const int mode = m_cmd->GetCropMode();
-    m_view->SetMultiRegionDisplay(false);
+    m_view->SetOverlayImageSize(int(m_cmd->m_imageWidth), int(m_cmd->m_imageHeight));
+    m_view->SetMultiRegionEditing(false);
     switch (mode) {
     case 1: {
+        // The crop rectangle is kept in percent of the image (overlay 1).
         const bool all = m_cmd->m_cropCounters[0] >= 5;
-        m_view->ShowCropRect(all, m_cmd->m_crop[1], m_cmd->m_crop[3], m_cmd->m_crop[2], m_cmd->m_crop[4]);
+        m_view->SetDecodeAreaOverlay(all, m_cmd->m_crop[1], m_cmd->m_crop[3], m_cmd->m_crop[2], m_cmd->m_crop[4]);
         break;
     }
     case 2:
@@ -394,17 +392,22 @@ void CImageOptDlg::RefreshRegionOverlays() {
         square.centreY = m_autoCropY.load();
         OverlayRect r;
         const bool shown = AutoCropRect(square, int(m_cmd->m_imageWidth), int(m_cmd->m_imageHeight), r);
-        m_view->ShowAutoCropRect(shown, r.left, r.top, r.right, r.bottom);
+        m_view->SetCenterBoxOverlay(shown, r.left, r.top, r.right, r.bottom);
         break;
     }
-    case 3:
-        // The regions of the multi-region model are drawn by the full image view.
-        m_view->SetMultiRegionDisplay(true);
+    case 3: {
+        // The regions of the multi-region setting, editable when the model holds one.
+        CCadmriMnt& regions = CCadmriMnt::Instance();
+        m_view->HideAllOverlays();
+        m_view->SetMultiRegionEditing(regions.IsLoaded());
+        regions.SetView(m_view);
+        regions.CreateShapes();
         break;
+    }
     case 5: {
         const bool all = m_cmd->m_cropCounters[2] >= 4;
         const int32_t* d = m_cmd->m_furtherDistances;  // top, bottom, left, right
-        m_view->ShowDecodeAreaRect(all, d[2], d[0], d[3], d[1]);
+        m_view->SetDecodeRectOverlay(all, d[2], d[0], d[3], d[1]);
         break;
     }
     case 6:
@@ -412,13 +415,14 @@ void CImageOptDlg::RefreshRegionOverlays() {
             CropPoint centre;
             CropRect rect;
             const bool shown = m_cmd->GetCropRectangle(centre, rect);
-            m_view->ShowAimAreaRect(shown, rect.left, rect.top, rect.right, rect.bottom, centre.x, centre.y);
+            m_view->SetAimBoxOverlay(shown, rect.left, rect.top, rect.right, rect.bottom, centre.x, centre.y);
         }
         break;
-    default: m_view->ClearRegionOverlays(); break;
+    default: m_view->HideAllOverlays(); break;
     }
-    RegionOverlay& area = m_view->MutableOverlay(CImageViewStandIn::kOverlayArea);
-    area.selected = area.dragging = false;
+    CDrawBarCodeArea* area = m_view->Model().Overlay(0);
+    area->visible = area->selected = false;
+    area->dragHandle = kHandleNone;
     m_view->Refresh(true);
 }
 
@@ -461,9 +465,7 @@ bool CImageOptDlg::SetAimAreaFromRect(int left, int right, int top, int bottom) 
     return SetRectItems(names, values);
 }
 
-bool CImageOptDlg::SetRegionRect(int, int, int, int, void* overlay) {
-    // The user regions are shapes of the full image view; the stand-in has none,
-    // so no region slot is bound to an overlay of it.
-    (void)overlay;
-    return false;
+bool CImageOptDlg::SetRegionRect(int left, int right, int top, int bottom, void* overlay) {
+    if (!CCadmriMnt::HasInstance()) return false;
+    return CCadmriMnt::Instance().UpdateRegionOfShape(overlay, RegionRect{left, top, right, bottom});
 }

@@ -10,7 +10,6 @@
 #include "imaging/TriggerImage.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
-#include "imaging/ui/ImageViewStandIn.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "shell/dialogs/WaitDlg.h"
 
@@ -88,6 +87,29 @@ void CImageOptDlg::ApplyCodeOverlays(const std::vector<std::shared_ptr<CodeInfo>
             set.polygons.push_back(*p);
             ComputeBox(set.polygons.back(), 9000, 9000);
         }
+    // The view draws its own records: corners, label texts and bounds in image pixels.
+    m_view->ClearDecodeOverlays();
+    m_view->ClearCodeOutlines();
+    for (const CodeInfo& c : set.codes) {
+        auto record = std::make_unique<DecodeOverlay>();
+        record->time = c.timeText;
+        record->data = c.dataText;
+        record->ppm = c.moduleWidthText;
+        record->type = c.symbologyName;
+        for (size_t i = 0; i < 4; ++i) record->corners[i] = OverlayPoint{c.corners[i].x, c.corners[i].y};
+        record->cornerCount = c.cornerCount;
+        record->contrast = c.contrast, record->signal = c.snr, record->definition = c.definition;
+        record->defaced = c.stained, record->quality = c.quality;
+        ComputeBounds(*record, imageWidth, imageHeight);
+        m_view->AddDecodeOverlay(std::move(record), false);
+    }
+    for (const DbnnPolygon& p : set.polygons) {
+        auto record = std::make_unique<CodeOutline>();
+        for (size_t i = 0; i < 4; ++i) record->corners[i] = OverlayPoint{p.corners[i].x, p.corners[i].y};
+        record->cornerCount = p.cornerCount;
+        ComputeBounds(*record, imageWidth, imageHeight);
+        m_view->AddCodeOutline(std::move(record), false);
+    }
     std::lock_guard<std::mutex> g(m_overlayLock);
     m_codeOverlays = std::move(set);
 }

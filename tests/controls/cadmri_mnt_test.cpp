@@ -170,6 +170,18 @@ TEST_F(Regions, AddingClampsIntoTheRangesAndDeletingStopsAtTheMinimum) {
     EXPECT_EQ(model.Slots()[0].shape, nullptr);
 }
 
+TEST_F(Regions, UpdatingTheRegionOfAShapeRebuildsTheValue) {
+    CCadmriMnt& model = CCadmriMnt::Instance();
+    model.ParseRanges(kRanges);
+    model.ParseValue(wxT("4S0I0L0T0R0B1I0L0T0R0B2I0L0T0R0B3I0L0T0R0B"));
+    int shapes[2];
+    model.AddRegion(10, 20, 110, 120, &shapes[0]);
+    EXPECT_TRUE(model.UpdateRegionOfShape(&shapes[0], RegionRect{15, 25, 215, 225}));
+    EXPECT_EQ(model.OwnItem().m_currentValue, wxT("4S0I15L25T215R225B1I0L0T0R0B2I0L0T0R0B3I0L0T0R0B"));
+    EXPECT_FALSE(model.UpdateRegionOfShape(&shapes[1], RegionRect{1, 2, 3, 4}));  // no slot holds it
+    EXPECT_FALSE(model.UpdateRegionOfShape(nullptr, RegionRect{1, 2, 3, 4}));
+}
+
 TEST_F(Regions, MovingReachesEveryOccupiedSlotAndShiftsTheOthers) {
     CCadmriMnt& model = CCadmriMnt::Instance();
     model.ParseRanges(kRanges);

@@ -26,7 +26,7 @@
 #include "devicewindow/SettingCodeSheet.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
-#include "imaging/ui/ImageViewStandIn.h"
+#include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "pages/CfgTitlePanelMntInfo.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
@@ -728,7 +728,7 @@ TEST_P(DeviceWindow, RegionMessagesReachTheImagePanel) {
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->ImagePanel(), nullptr);
-    CImageViewStandIn* view = w->ImagePanel()->View();
+    CImageDeviceBarCodeStatic* view = w->ImagePanel()->View();
     ASSERT_NE(view, nullptr);
     // The multi-region mode makes sure the region model exists.
     CCadmriMnt::DeleteInstance();
@@ -737,14 +737,15 @@ TEST_P(DeviceWindow, RegionMessagesReachTheImagePanel) {
     // The region editor's message rebuilds the panel's overlays from the device's
     // region mode (none here), whether or not it drops the frame selection.
     for (intptr_t drop : {0, 1}) {
-        RegionOverlay& crop = view->MutableOverlay(CImageViewStandIn::kOverlayCrop);
-        crop.shown = crop.selected = true;
+        CDrawBarCodeArea* crop = view->Model().Overlay(1);  // the crop frame
+        ASSERT_NE(crop, nullptr);
+        crop->visible = crop->selected = true;
         bool handled = false;
         PostPrivateMessage(w, WM_REGION_DISPLAY, 1, drop);
         w->CallAfter([&] { handled = true; });  // after the message, in the same queue
         ASSERT_TRUE(widgettest::WaitUntil([&] { return handled; }));
-        EXPECT_FALSE(view->Overlay(CImageViewStandIn::kOverlayCrop).shown) << drop;
-        EXPECT_FALSE(view->Overlay(CImageViewStandIn::kOverlayCrop).selected) << drop;
+        EXPECT_FALSE(crop->visible) << drop;
+        EXPECT_FALSE(crop->selected) << drop;
     }
 }
 

@@ -33,8 +33,9 @@
 #include "imaging/ui/ImageControlBrightnessDlg.h"
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
-#include "imaging/ui/ImageViewStandIn.h"
+#include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "imaging/ui/QuickImageThumbCtrl.h"
+#include "controls/model/CadmriMnt.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "platform/FileUtil.h"
@@ -408,22 +409,22 @@ TEST_P(LiveImage, RegionsFromTheDeviceAndDraggedRectanglesWritten) {
     rig.Settings(0, 1, 0);
     ASSERT_TRUE(rig.GetOne());
     rig.StopWorker();
-    CImageViewStandIn* view = rig.panel->View();
+    CImageViewModel& view = rig.panel->View()->Model();
     // Crop mode 1 with all five values read: the crop rectangle.
-    const RegionOverlay& crop = view->Overlay(CImageViewStandIn::kOverlayCrop);
-    EXPECT_TRUE(crop.shown && crop.selected);
+    const CDrawBarCodeArea& crop = *view.Overlay(CImageViewModel::kOverlayDecodeArea);
+    EXPECT_TRUE(crop.visible && crop.selected);
     EXPECT_EQ(crop.left, 100);
     EXPECT_EQ(crop.bottom, 400);
     // Mode 2: the auto-crop square the device answered (centre 10,10, half size 50).
     rig.cmd->TrackCropSetting(wxT("CADENA"), wxT("2"));
     rig.panel->RefreshRegionOverlays();
-    const RegionOverlay& square = view->Overlay(CImageViewStandIn::kOverlayAutoCrop);
-    EXPECT_TRUE(square.shown && !square.selected);
+    const CDrawBarCodeArea& square = *view.Overlay(CImageViewModel::kOverlayCenterBox);
+    EXPECT_TRUE(square.visible && !square.selected);
     EXPECT_EQ(square.right, 100);
     EXPECT_EQ(square.bottom, 100);
     rig.cmd->TrackCropSetting(wxT("CADENA"), wxT("7"));
     rig.panel->RefreshRegionOverlays();
-    EXPECT_FALSE(view->Overlay(CImageViewStandIn::kOverlayAutoCrop).shown);
+    EXPECT_FALSE(view.Overlay(CImageViewModel::kOverlayCenterBox)->visible);
 
     // The region of interest becomes the item's current value, unrecorded.
     rig.cmd->m_sensorWidth = 1280, rig.cmd->m_sensorHeight = 960;
@@ -440,6 +441,42 @@ TEST_P(LiveImage, RegionsFromTheDeviceAndDraggedRectanglesWritten) {
     ASSERT_TRUE(rig.cmd->WriteSettingsToDevice(false, false, false));
     // One group of the CAD commands, in the items' order.
     EXPECT_EQ(rig.Sent("@CAD"), std::vector<std::string>{"@CADTOP50,BOT200,LEF0,RIG300;"});
+}
+
+TEST_P(LiveImage, MultiRegionModeShowsTheRegionsAndDragEndsRebuildTheValue) {
+    Rig rig(Network(), 640, 480, 8);
+    ASSERT_TRUE(rig.GetOne());
+    rig.StopWorker();
+    CCadmriMnt& regions = CCadmriMnt::Instance();
+    regions.m_rangeText = wxT("1-4S0-639L0-479T0-639R0-479B");
+    regions.m_currentText = wxT("4S0I10L10T100R100B1I200L200T300R300B2I0L0T0R0B3I0L0T0R0B");
+    regions.Load(rig.cmd.get());
+    rig.cmd->TrackCropSetting(wxT("CADENA"), wxT("3"));
+    rig.panel->RefreshRegionOverlays();
+    CImageDeviceBarCodeStatic* view = rig.panel->View();
+    EXPECT_TRUE(view->MultiRegionEditing());
+    CDrawBarCodeArea* first = view->Model().Overlay(CImageViewModel::kFixedOverlays);
+    CDrawBarCodeArea* second = view->Model().Overlay(CImageViewModel::kFixedOverlays + 1);
+    ASSERT_TRUE(first->visible && second->visible);
+    EXPECT_FALSE(view->Model().Overlay(CImageViewModel::kFixedOverlays + 2)->visible);
+    EXPECT_EQ(first->right, 100);
+    EXPECT_EQ(second->left, 200);
+    EXPECT_EQ(view->Model().RegionNumber(second), 2);
+    for (int i = 1; i < CImageViewModel::kFixedOverlays; ++i) EXPECT_FALSE(view->Model().Overlay(size_t(i))->visible);
+
+    // A finished drag of the second region, as the view reports it.
+    ASSERT_TRUE(rig.panel->SetRegionRect(220, 320, 210, 310, second));
+    EXPECT_EQ(regions.OwnItem().m_currentValue, wxT("4S0I10L10T100R100B1I220L210T320R310B2I0L0T0R0B3I0L0T0R0B"));
+    // An overlay that no region holds changes nothing.
+    EXPECT_FALSE(rig.panel->SetRegionRect(1, 2, 3, 4, view->Model().Overlay(3)));
+    EXPECT_FALSE(rig.panel->SetRegionRect(1, 2, 3, 4, nullptr));
+
+    // Another crop mode: the regions go and editing them ends.
+    rig.cmd->TrackCropSetting(wxT("CADENA"), wxT("7"));
+    rig.panel->RefreshRegionOverlays();
+    EXPECT_FALSE(view->MultiRegionEditing());
+    EXPECT_FALSE(first->visible);
+    CCadmriMnt::DeleteInstance();
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LiveImage, ::testing::Values("tcp", "serial"), testenv::LinkName);

@@ -21,6 +21,7 @@
 #include "WidgetTestSupport.h"
 #include "common/Artifacts.h"
 #include "common/RecordingUiServices.h"
+#include "common/ScreenCapture.h"
 #include "common/TestEnvironment.h"
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
@@ -28,7 +29,7 @@
 #include "imaging/FailedRead.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
-#include "imaging/ui/ImageViewStandIn.h"
+#include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "pages/PageMntXmlInfo.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
@@ -221,17 +222,21 @@ TEST_F(ReadImages, TriggerImagesCarryTheOutlinesOfTheirCodes) {
             return f.find("IMGTGT" + std::to_string(type) + "T0R1F;") != std::string::npos;
         }));
 
-        // What the view draws: the image with the outlines and labels over it.
-        const wxImage shown = rig.panel->CurrentImage().ConvertToImage();
-        ASSERT_TRUE(shown.IsOk());
-        wxBitmap canvas(shown);
+        // What the view draws over the image: the code's record with its corners and texts.
         {
-            wxMemoryDC dc(canvas);
-            DrawCodeOverlays(dc, o, wxRect(0, 0, shown.GetWidth(), shown.GetHeight()));
+            const CImageViewModel& model = rig.panel->View()->Model();
+            std::lock_guard<std::mutex> lock(model.ListLock());
+            ASSERT_EQ(model.Results().size(), 1u);
+            const DecodeOverlay& shown = *model.Results()[0];
+            EXPECT_EQ(shown.cornerCount, 4);
+            EXPECT_EQ(shown.corners[0], (OverlayPoint{corners[0].first, corners[0].second}));
+            EXPECT_EQ(shown.time, wxT("1.23ms"));
+            EXPECT_EQ(shown.quality, code.quality);
+            EXPECT_EQ(model.Outlines().size(), type == 6 ? 1u : 0u);
         }
-        const wxImage drawn = canvas.ConvertToImage();
-        const wxPoint corner(corners[0].first, corners[0].second);
-        EXPECT_EQ(drawn.GetGreen(corner.x, corner.y), 220);  // the outline passes through the corner
+        rig.panel->View()->Refresh();
+        rig.panel->View()->Update();
+        const wxImage drawn = testenv::CaptureWindow(rig.panel->View());
         testenv::SaveArtifact(drawn, "imaging", "trigger_image_type" + std::to_string(type) + ".png");
         rig.panel->StopPreview();
     }

@@ -12,6 +12,7 @@
 #include "shell/Parse.h"
 #include "shell/UiServices.h"
 #include "shell/dialogs/WaitDlg.h"
+#include "controls/SelfLearningDlg.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
@@ -20,8 +21,26 @@
 
 namespace {
 
+// The self-learning parameter dialog, unless a test answers it.
+LearningDialogResult RunLearningDialog(wxWindow* parent, const LearningDialogInput& in) {
+    SelfLearningRequest request;
+    request.cfg = in.cmd;
+    request.rangeText = in.ranges;
+    request.extraText = in.deviceValue;
+    request.initialValue = in.defaultValue;
+    request.currentValue = in.parameters;
+    request.offerSave = in.parametersCommandSupported;
+    LearningDialogResult result;
+    wxString value;
+    int kind = 0;
+    if (!RunSelfLearningDialog(parent, request, value, kind)) return result;
+    result.kind = kind == 1 ? LearningDialogResult::Apply : LearningDialogResult::Start;
+    result.parameters = value;
+    return result;
+}
+
 CDeviceCfgQuickDlg::LearningDialogRunner& LearningRunner() {
-    static CDeviceCfgQuickDlg::LearningDialogRunner runner;
+    static CDeviceCfgQuickDlg::LearningDialogRunner runner = RunLearningDialog;
     return runner;
 }
 
@@ -204,7 +223,13 @@ void CDeviceCfgQuickDlg::OnAutoFocus() {
 }
 
 void CDeviceCfgQuickDlg::OnPointFocusRequest() {
-    if (Picking().start) Picking().start(this);
+    if (Picking().start) {
+        Picking().start(this);
+    } else if (CImageDeviceBarCodeStatic* view = m_imagePanel ? m_imagePanel->View() : nullptr) {
+        // The image view reports the picked point with 1158.
+        view->SetPointPickTarget(this);
+        view->StartPointSelection();
+    }
     EnableButtons(m_buttons[kQuickFocus], false, false);
 }
 
@@ -217,7 +242,12 @@ void CDeviceCfgQuickDlg::RunFocus() {
     FocusRun run;
     run.input.cmd = m_cmd;
     run.input.byPoint = g_focusByPoint.load() != 0;
-    if (run.input.byPoint && Picking().selected) run.input.point = Picking().selected();
+    if (run.input.byPoint && Picking().selected) {
+        run.input.point = Picking().selected();
+    } else if (CImageDeviceBarCodeStatic* view = m_imagePanel ? m_imagePanel->View() : nullptr; run.input.byPoint && view) {
+        PickedPoint p;
+        if (view->GetSelectedPoint(p.x, p.y)) run.input.point = p;
+    }
     run.input.imageTransfer = m_imageTransfer && m_imagePanel;
     if (CImageOptDlg* panel = m_imagePanel) {
         run.input.hooks.captureImage = [panel] {

@@ -4,6 +4,7 @@
 // self-learning, and run the automatic (or debug) read test and the trigger
 // test. The pane only sets the window's requests; the window's worker and the
 // image panel do the work and report the end back.
+#include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "pages/devicemain/QuickDeviceTasks.h"
 #include "pages/devicemain/QuickRules.h"
 #include "shell/widgets/HalvorBaseDlg.h"
@@ -17,8 +18,8 @@ class CPngMenuButton;
 class CPrivateMessageEvent;
 class CSaveCfg;
 
+// The picked point arrives as the image view's WM_POINT_PICKED.
 enum : int {
-    WM_POINT_PICKED = 1158,
     WM_LEARNING_ARROW = 1186,
     WM_FOCUS_ARROW = 1187,
     WM_TEST_ARROW = 1189,

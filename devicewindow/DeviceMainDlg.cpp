@@ -6,7 +6,9 @@
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
 
+#include "connection/DecodeResult.h"
 #include "connection/DeviceInfo.h"
+#include "controls/SelfFocusTask.h"
 #include "controls/model/CadmriMnt.h"
 #include "connection/DeviceRecord.h"
 #include "connection/SaveCfg.h"
@@ -324,12 +326,22 @@ void CDeviceMainDlg::CreateImagePanel() {
     };
     m_imagePanel = new CImageOptDlg(this, setup);
     if (!m_imagePanelShown) m_imagePanel->OnPageLeave();
+    // Self-focus shows this window's images while the lens moves.
+    CImageOptDlg* panel = m_imagePanel;
+    SetSelfFocusImageSource(
+        [panel] {
+            PacketList list;
+            panel->CaptureImage(0, list);
+            for (DecodeResult* r : list) delete r;
+        },
+        [panel] { panel->CaptureSingleImage(); });
 }
 
 void CDeviceMainDlg::CloseImagePanel() {
     // Later temporary settings find no panel and are dropped.
     CImageOptDlg* panel = m_imagePanel;
     m_imagePanel = nullptr;
+    if (panel) SetSelfFocusImageSource({}, {});
     if (panel) panel->Close();
 }
 

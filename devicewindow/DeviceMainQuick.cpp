@@ -51,6 +51,8 @@ void CDeviceMainDlg::CreateQuickPanes() {
 
 void CDeviceMainDlg::DestroyQuickPanes() {
     if (m_imagePanel) m_imagePanel->SetGradeSink({});
+    // A point still being picked is reported to nobody once the pane goes.
+    if (m_imagePanel && m_imagePanel->View()) m_imagePanel->View()->SetPointPickTarget(nullptr);
     if (m_quickPane) m_quickPane->Destroy();
     if (m_quickRight) m_quickRight->Destroy();
     m_quickPane = nullptr;

@@ -520,7 +520,7 @@ bool CImageViewModel::ContextMenuAllowed() const {
     return contextMenuEnabled && !m_picking && !(m_host && m_host->LoadedFilesPending());
 }
 
-std::vector<ViewMenuItem> CImageViewModel::MenuItems(bool fullScreen) const {
+std::vector<ViewMenuItem> CImageViewModel::MenuItems(bool fullScreen, bool pictureTest) const {
     std::vector<ViewMenuItem> items;
     const bool regions = multiRegionEditing && m_hasImage && !(m_host && m_host->LiveRunning());
     if (regions && FirstSelected()) items.push_back({ID_DELETE_AREA, L"ID_FRDTEXT_DELETE_AREA", L"删除选定区域"});
@@ -529,6 +529,10 @@ std::vector<ViewMenuItem> CImageViewModel::MenuItems(bool fullScreen) const {
         items.push_back({ID_ADD_MULTI_AREAS, L"ID_MENU_ADD_MULAREA", L"添加多区域"});
         if (m_numbering) items.push_back({ID_AREA_NUMBERING, L"ID_FRDTEXT_AREA_ORDER_STOP", L"停止排列区域编号"});
         else items.push_back({ID_AREA_NUMBERING, L"ID_FRDTEXT_AREA_ORDER_START", L"开始排列区域编号"});
+    }
+    if (pictureTest) {
+        items.push_back({ID_LOAD_IMAGE, L"ID_FRDTEXT_SENDIMAGE_LOAD", L"加载图像"});
+        items.push_back({ID_LOAD_IMAGE_FOLDER, L"ID_FRDTEXT_SENDIMAGE_LOAD_PATH", L"加载路径"});
     }
     items.push_back({ID_LABEL_ITEMS, L"ID_TEXT_IMAGE_BARCODE_DIS", L"图像条码显示信息"});
     if (fullScreen) items.push_back({ID_FULL_SCREEN, L"ID_FULLSCREEN_CANCEL", L"取消全屏"});

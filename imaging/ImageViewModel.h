@@ -139,7 +139,7 @@ struct ViewMenuItem {
 
 enum : int {
     ID_DELETE_AREA = 32858, ID_DELETE_ALL_AREAS = 32859, ID_ADD_MULTI_AREAS = 32862, ID_AREA_NUMBERING = 32863,
-    ID_LABEL_ITEMS = 32889, ID_FULL_SCREEN = 32869
+    ID_LABEL_ITEMS = 32889, ID_FULL_SCREEN = 32869, ID_LOAD_IMAGE = 32808, ID_LOAD_IMAGE_FOLDER = 32809
 };
 
 class CImageViewModel {
@@ -230,7 +230,8 @@ public:
 
     // --- context menu and commands
     bool ContextMenuAllowed() const;
-    std::vector<ViewMenuItem> MenuItems(bool fullScreen) const;
+    // `pictureTest`: the tool's test setting is on, so pictures may be sent to the decoder.
+    std::vector<ViewMenuItem> MenuItems(bool fullScreen, bool pictureTest = false) const;
     void DeleteSelectedRegion();
     void DeleteAllRegions();
     void ToggleNumbering();

@@ -260,7 +260,7 @@ void CImageDeviceBarCodeStatic::OnKillFocus(wxFocusEvent& e) {
 
 std::vector<std::pair<int, wxString>> CImageDeviceBarCodeStatic::ContextMenuEntries() const {
     std::vector<std::pair<int, wxString>> out;
-    for (const ViewMenuItem& item : m_model.MenuItems(g_fullScreen.load() != 0))
+    for (const ViewMenuItem& item : m_model.MenuItems(g_fullScreen.load() != 0, m_owner && m_owner->PictureTestOn()))
         out.emplace_back(item.id, TranslateText(item.textKey, item.defaultText));
     return out;
 }
@@ -278,6 +278,12 @@ void CImageDeviceBarCodeStatic::OnContextMenu(wxMouseEvent& e) {
 
 void CImageDeviceBarCodeStatic::RunCommand(int id) {
     switch (id) {
+    case ID_LOAD_IMAGE:
+        if (m_owner) m_owner->LoadImageFile();
+        break;
+    case ID_LOAD_IMAGE_FOLDER:
+        if (m_owner) m_owner->LoadImageFolder();
+        break;
     case ID_DELETE_AREA: m_model.DeleteSelectedRegion(); break;
     case ID_DELETE_ALL_AREAS:
         m_model.Layout(GetClientSize().x, GetClientSize().y);

@@ -25,6 +25,11 @@ public:
     virtual ~IImageViewOwner() = default;
     virtual bool LiveRunning() const = 0;
     virtual bool LoadedFilesPending() const { return false; }
+    // Pictures from the computer for the device's decoder (the menu offers them
+    // while the tool's test setting is on).
+    virtual bool PictureTestOn() const { return false; }
+    virtual void LoadImageFile() {}
+    virtual void LoadImageFolder() {}
     virtual bool SetImageRoiFromArea(int left, int right, int top, int bottom) = 0;
     virtual bool SetCropFromRect(int left, int right, int top, int bottom) = 0;
     virtual bool SetDecodeAreaFromRect(int left, int right, int top, int bottom) = 0;

@@ -108,8 +108,10 @@ public:
     // "load image" and "load folder"). A run goes on a wait dialog's thread.
     void DecodeFile();
     void DecodeFolder();
-    void LoadImageFile() { DecodeFile(); }
-    void LoadImageFolder() { DecodeFolder(); }
+    void LoadImageFile() override { DecodeFile(); }
+    void LoadImageFolder() override { DecodeFolder(); }
+    bool PictureTestOn() const override;
+    bool LoadedFilesPending() const override { return PictureRunPending(); }
     static int32_t DecodeFilesTask(intptr_t panel, WaitCancelFlag* cancel, WaitProgress* progress);
     int DecodeQueuedFiles();
     bool SendPictureForDecoding(const wxString& path);

@@ -13,6 +13,7 @@
 #include "imaging/ui/ImageCfgDlg.h"
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
+#include "controls/SelfFocusTask.h"
 #include "controls/model/CadmriMnt.h"
 #include "imaging/ui/ImgroiCutDlg.h"
 #include "imaging/ui/QuickImageThumbCtrl.h"
@@ -366,7 +367,9 @@ void CImageOptDlg::OpenCropDialog() {
 
 void CImageOptDlg::RunAutoFocus() {
     CCmdNameXmlInfo* item = SettingItem(wxT("FOCAUT"));
-    if (item && FocusRunner()) FocusRunner()(GetParent(), item);
+    if (!item) return;
+    if (FocusRunner()) FocusRunner()(GetParent(), item);
+    else RunSelfFocus(GetParent(), item);
 }
 
 // ----------------------------------------------------------------------------- regions

@@ -180,6 +180,8 @@ void CImageOptDlg::CaptureFailedReadImages() {
 
 // ----------------------------------------------------------------------------- pictures for the decoder
 
+bool CImageOptDlg::PictureTestOn() const { return CurrentToolSettings().testFeatures != 0; }
+
 void CImageOptDlg::DecodeFile() {
     {
         std::lock_guard<std::mutex> g(m_decodeLock);

@@ -108,6 +108,8 @@ protected:
             [](wxWindow* parent, DeviceRecord* record, bool online, int command, int* failure) -> CHalvorBase* {
                 return CDeviceMainDlg::Open(parent, record, online, command, failure);
             });
+        // Tests answer the parameter dialog themselves; none opens it modally.
+        CDeviceCfgQuickDlg::SetLearningDialogRunner({});
         main_ = new CVendrixDlg();
         main_->OnInitDialog();
         main_->SetSize(1280, 900);

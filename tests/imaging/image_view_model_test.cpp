@@ -427,6 +427,10 @@ TEST(ImageViewMouse, CursorsAndContextMenuContent) {
     EXPECT_EQ(ids(false), (std::vector<int>{32859, 32862, 32863, 32889, 32869}));
     rig.host.live = true;
     EXPECT_EQ(ids(true), (std::vector<int>{32889, 32869}));
+    // With the tool's test setting on, pictures can be sent to the decoder.
+    std::vector<int> withPictures;
+    for (const ViewMenuItem& i : rig.m.MenuItems(false, true)) withPictures.push_back(i.id);
+    EXPECT_EQ(withPictures, (std::vector<int>{32808, 32809, 32889, 32869}));
     EXPECT_STREQ(rig.m.MenuItems(true).back().textKey, L"ID_FULLSCREEN_CANCEL");
     rig.host.live = false;
     rig.m.ToggleNumbering();

@@ -122,7 +122,7 @@ bool CDeviceStatisticsReader::PollCounts() {
     m_pollingEnabled = 1;
     const StatisticsCountTexts texts = MakeStatisticsCountTexts(counters.success, counters.total, counters.timeSum);
     m_counts = texts.Line();
-    if (m_hooks.counts) m_hooks.counts(texts);
+    if (m_hooks.counts) m_hooks.counts(counters);
     if (m_gate.PeriodicDue(Now())) WriteLogLine();
     return true;
 }

@@ -28,7 +28,7 @@ public:
         std::function<void()> sessionOpened; // the device was opened: the panel takes over its values
         std::function<void()> sessionEnding; // the thread ends: the panel stops its scan monitor and preview
         std::function<void()> connected;     // the panel may show the device as connected
-        std::function<void(const StatisticsCountTexts&)> counts;  // new counts to show
+        std::function<void(const DeviceCounters&)> counts;  // new counts to show
     };
 
     CDeviceStatisticsReader();

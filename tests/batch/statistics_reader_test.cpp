@@ -43,7 +43,9 @@ protected:
         hooks.panelReady = [] { return true; };
         hooks.panelStep = [this] { Note([this] { ++steps_; }); };
         hooks.connected = [this] { Note([this] { ++connected_; }); };
-        hooks.counts = [this](const StatisticsCountTexts& t) { Note([&] { last_ = t.Line(); ++polls_; }); };
+        hooks.counts = [this](const DeviceCounters& c) {
+            Note([&] { last_ = MakeStatisticsCountTexts(c.success, c.total, c.timeSum).Line(); ++polls_; });
+        };
         reader_.SetHooks(hooks);
     }
     void TearDown() override {

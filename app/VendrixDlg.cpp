@@ -2,6 +2,8 @@
 #ifdef VENDRIX_HAVE_BATCH_UI
 #include "batch/ui/CmdDlg.h"
 #include "batch/ui/CmdOnLineDlg.h"
+#include "batch/ui/DeviceStatisticsMntDlg.h"
+#include "devices/DeviceMonitoringSelectDlg.h"
 #endif
 
 #include "connection/DeviceMnt.h"
@@ -433,6 +435,43 @@ IMainPage* CVendrixDlg::OpenCommandConsole() {
     }
 #endif
     return m_consolePageEntry.get();
+}
+
+static std::function<bool(wxWindow*, DeviceRecordList&)>& MonitoringChooser() {
+    static std::function<bool(wxWindow*, DeviceRecordList&)> chooser;
+    return chooser;
+}
+
+void CVendrixDlg::SetMonitoringChooser(std::function<bool(wxWindow*, DeviceRecordList&)> chooser) {
+    MonitoringChooser() = std::move(chooser);
+}
+
+IMainPage* CVendrixDlg::OpenMonitoringPage() {
+#ifdef VENDRIX_HAVE_BATCH_UI
+    DeviceRecordList chosen;
+    if (MonitoringChooser()) {
+        if (!MonitoringChooser()(this, chosen)) return nullptr;
+    } else {
+        CDeviceMonitoringSelectDlg choice(this);
+        if (choice.ShowModal() != wxID_OK) return nullptr;
+        chosen = choice.Result();
+    }
+    if (m_monitorPage) {
+        m_monitorPageEntry.reset();
+        delete m_monitorPage->Window();  // stops what still runs
+        m_monitorPage = nullptr;
+    }
+    auto* page = new CDeviceStatisticsMntDlg(this);
+    page->Hide();
+    for (const DeviceRecordPtr& device : chosen) page->AddDevice(device);
+    page->SetSize(m_pageArea);
+    page->CreateWindows();
+    m_monitorPage = page;
+    m_monitorPageEntry = std::make_unique<CWindowPage>(page);
+    return m_monitorPageEntry.get();
+#else
+    return nullptr;
+#endif
 }
 
 void CVendrixDlg::RegisterTool(int id, std::function<int()> run) {

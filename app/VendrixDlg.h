@@ -7,6 +7,7 @@
 #include "app/BatchHostEntry.h"
 #include "app/DeviceChangeMonitor.h"
 #include "app/MainDispatcher.h"
+#include "connection/QXDataStreamMnt.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 #include "shell/widgets/SkinButtonsStatic.h"
@@ -134,7 +135,8 @@ public:
     // The settings views of a device come with the configuration window's factory;
     // the quick and library views stay hidden until their panes exist.
     bool IsToolAvailable(int id) override {
-        return m_tools.count(id) != 0 || ((id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) && HasDeviceWindowFactory());
+        return m_tools.count(id) != 0 || ((id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) && HasDeviceWindowFactory()) ||
+               (id == IDB_MONITORING && kMonitoringBuilt);
     }
     static bool HasDeviceWindowFactory();
     void ShowMenu(int menuId, const std::optional<ScreenPoint>& at) override;
@@ -145,7 +147,13 @@ public:
     void RunPasswordEdit() override;
     void SaveLock(bool locked) override;
     int RunTool(int command) override;
-    IMainPage* OpenMonitoringPage() override { return nullptr; }
+    // Asks which devices to watch and makes a new monitoring page for them (the
+    // page made before goes); null when the choice was cancelled.
+    IMainPage* OpenMonitoringPage() override;
+    // How the devices to watch are chosen (tests answer without the modal dialog):
+    // false when cancelled.
+    static void SetMonitoringChooser(std::function<bool(wxWindow* parent, DeviceRecordList& chosen)> chooser);
+    CHalvorBase* MonitoringPage() const { return m_monitorPage; }
     // With a device page current the device's console window runs modally (through
     // the opener the configuration window installs); otherwise the port console
     // page is made once and shown.
@@ -215,6 +223,13 @@ private:
     CHalvorBase* m_consolePage = nullptr;
     std::unique_ptr<CWindowPage> m_consolePageEntry;
     std::function<void(wxWindow* parent)> m_deviceConsoleOpener;
+    CHalvorBase* m_monitorPage = nullptr;
+    std::unique_ptr<CWindowPage> m_monitorPageEntry;
+#ifdef VENDRIX_HAVE_BATCH_UI
+    static constexpr bool kMonitoringBuilt = true;
+#else
+    static constexpr bool kMonitoringBuilt = false;
+#endif
     // Edge resizing of the borderless window.
     int m_dragEdge = 0;
     wxPoint m_dragStart;

@@ -2,6 +2,7 @@
 
 #include "connection/DeviceInfo.h"
 #include "shell/ui/ImageLoadMnt.h"
+#include "shell/ui/MemoryBitmap.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
@@ -47,8 +48,8 @@ void PaintBuffered(wxWindow* window, wxBitmap& back, const std::function<void(wx
         render(paint, size);
         return;
     }
-    if (!back.IsOk() || back.GetSize() != size) back = wxBitmap(size);
-    wxMemoryDC dc(back);
+    wxMemoryDC dc;
+    PrepareMemoryBitmap(dc, back, size);
     render(dc, size);
     paint.Blit(0, 0, size.x, size.y, &dc, 0, 0);
 }

@@ -50,6 +50,13 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
     }
     if (m_cmd) output.statisticsAvailable = m_cmd->StatisticsSupported();
     m_settings.Load(ToolSettingsPath());
+    // The read-statistics window asks for its images with the built-in values,
+    // whatever the configuration window chose.
+    if (m_setup.statisticsMode) {
+        const ImageCaptureSettings defaults;
+        m_settings.format = defaults.format;
+        m_settings.ratio = defaults.ratio;
+    }
     if (m_cmd) m_bits = int(m_cmd->m_bitsPerPixel);
     if (m_cmd) m_triggerImageType = int(m_cmd->m_triggerImageCount);
     if (!setup.statisticsMode) g_failedReadImageCount = 0;
@@ -379,6 +386,19 @@ void CImageOptDlg::StopPreview() {
 void CImageOptDlg::StartScanMonitor() {
     if (!m_setup.scanMonitorSupported) return;
     m_scanMonitorOn = 1;
+    m_lastScanQueryTick = 0;
+    QueueCommand(wxT("SCNMTR1"));
+}
+
+void CImageOptDlg::ApplySessionInfo() {
+    if (!m_cmd) return;
+    m_bits = int(m_cmd->m_bitsPerPixel);
+    const int width = int(m_cmd->m_imageWidth), height = int(m_cmd->m_imageHeight);
+    CallAfter([this, width, height] { m_view->SetImageSize(width, height); });
+}
+
+void CImageOptDlg::StartReceiving() {
+    if (!m_scanMonitorOn.load()) return;
     m_lastScanQueryTick = 0;
     QueueCommand(wxT("SCNMTR1"));
 }

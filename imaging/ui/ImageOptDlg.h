@@ -169,6 +169,12 @@ public:
     void StopPreview();
     void StartScanMonitor();
     void StopScanMonitor();
+    // The read-statistics window's device thread, once it opened the device: the
+    // panel takes over the command object's image values, and receiving resumes
+    // (the scan monitor is asked for again) when it was on.
+    void ApplySessionInfo();
+    void StartReceiving();
+    void SetLiveFlag(bool on) { m_live = on ? 1 : 0; }
     void ShowTestResultsPage();
     bool IsTriggerButtonMode() const;
     // Message 1977 of the SCNMOD item: the trigger button follows the scan mode.

@@ -8,6 +8,11 @@
 #include "app/MainIds.h"
 #include "app/ProgramTools.h"
 #include "app/VendrixDlg.h"
+#include "batch/ui/DeviceStatisticsDlg.h"
+#include "batch/ui/DeviceStatisticsMntDlg.h"
+#include "connection/DeviceInfo.h"
+#include "devices/DeviceStatistics.h"
+#include "tests/connection/SimLink.h"
 #include "imaging/ui/CalibratedDlg.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
 #include "shell/widgets_gui/WidgetTestSupport.h"
@@ -92,9 +97,10 @@ TEST_F(MainWindow, LoadsTextsAndCatalogueAndShowsTheTopBar) {
         EXPECT_GT(whiteCaption(), 0);
     }
     EXPECT_TRUE(Shown(pages, IDB_HOME));
-    // Tools of later subsystems are not offered.
-    for (int id : std::initializer_list<int>{IDB_BATCH_MENU, IDB_MONITORING, IDB_TOOLS_MENU, IDB_OPTIONS_MENU, IDB_DEVICE_QUICK, IDB_LOCK})
+    // Tools of later subsystems are not offered; the monitoring page is.
+    for (int id : std::initializer_list<int>{IDB_BATCH_MENU, IDB_TOOLS_MENU, IDB_OPTIONS_MENU, IDB_DEVICE_QUICK, IDB_LOCK})
         EXPECT_FALSE(Shown(pages, id)) << id;
+    EXPECT_TRUE(Shown(pages, IDB_MONITORING));
     dlg->RegisterTool(ID_CMD_FTP_SETTINGS, [] { return IDOK; });
     EXPECT_TRUE(Shown(pages, IDB_OPTIONS_MENU));
     for (int id : std::initializer_list<int>{IDB_HELP_MENU, IDB_MINIMISE, IDB_CLOSE})
@@ -225,6 +231,47 @@ TEST_F(MainWindow, FullScreenHidesTheStripsAndComesBack) {
     EXPECT_FALSE(dlg->HomePlaceholder()->IsFullScreen());
     EXPECT_EQ(dlg->GetRect(), before);
     EXPECT_EQ(dlg->HomePlaceholder()->GetRect(), dlg->PageArea());
+}
+
+TEST_F(MainWindow, MonitoringButtonOpensAPageForTheChosenDevices) {
+    Open("cn");
+    sim::ScannerSim sim;
+    sim.Engine().SetCommand(sim::SimCommand{"DBGCNT", "7M10N3D120T", "", "", sim::SimCommand::ReadOnly});
+    ASSERT_TRUE(sim.StartTcp());
+    auto device = std::make_shared<DeviceRecord>();
+    simlink::PointAtTcp(*device, sim);
+    device->serialNumber = wxT("SIM0001");
+    auto* model = new CDeviceInfo;
+    model->m_name = wxT("VZ470");
+    device->SetCatalogueModel(model);
+    bool choose = false;
+    CVendrixDlg::SetMonitoringChooser([&](wxWindow*, DeviceRecordList& chosen) {
+        if (choose) chosen.push_back(device);
+        return choose;
+    });
+    Click(dlg->PageStrip(), IDB_MONITORING);  // cancelled: the home page stays
+    PumpEvents();
+    EXPECT_EQ(dlg->Dispatcher().CurrentPage(), dlg->HomePage());
+    EXPECT_EQ(dlg->MonitoringPage(), nullptr);
+
+    choose = true;
+    Click(dlg->PageStrip(), IDB_MONITORING);
+    PumpEvents();
+    auto* page = dynamic_cast<CDeviceStatisticsMntDlg*>(dlg->MonitoringPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Selected(dlg->PageStrip()), IDB_MONITORING);
+    EXPECT_TRUE(page->IsShown());
+    EXPECT_EQ(page->GetRect(), dlg->PageArea());
+    ASSERT_EQ(page->Windows().size(), 1u);
+    CDeviceStatistics* panel = page->Windows()[0]->StatisticsPanel();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return panel->Counts().Line() == wxT("10,7,70.00,17.14"); }));
+
+    Click(dlg->PageStrip(), IDB_HOME);  // leaving ends the device threads
+    PumpEvents();
+    EXPECT_EQ(dlg->Dispatcher().CurrentPage(), dlg->HomePage());
+    EXPECT_TRUE(page->Windows().empty());
+    CVendrixDlg::SetMonitoringChooser(nullptr);
+    sim.Stop();
 }
 
 TEST_F(MainWindow, PageSwitchHidesTheOldPageAndRepaintsTheArea) {

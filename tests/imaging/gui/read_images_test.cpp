@@ -30,6 +30,7 @@
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
+#include "imaging/ui/QuickImageThumbCtrl.h"
 #include "pages/PageMntXmlInfo.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "PanelRig.h"
 #include "SimLink.h"
 #include "WidgetTestSupport.h"
 #include "common/Artifacts.h"
@@ -103,10 +104,8 @@ std::vector<uint8_t> GreyOf(const wxBitmap& bitmap) {
 }
 
 // One device with its command object and image panel, worked by a poll thread.
-struct Rig {
-    Rig(bool network, int width, int height, int bits) : camera(width, height) {
-        testenv::InstallProgramFiles(true);
-        COutSaveCmdMnt::Instance().Load();
+struct Rig : paneltest::PanelRig {
+    Rig(bool network, int width, int height, int bits) : PanelRig(width, height) {
         camera.Install(sim, bits);
         for (const sim::SimCommand& c :
              {sim::SimCommand{"EXPLUM", "50", "50", "0-100", sim::SimCommand::Ok},
@@ -114,54 +113,16 @@ struct Rig {
               sim::SimCommand{"SCNMOD", "2", "2", "0-19", sim::SimCommand::Ok},
               sim::SimCommand{"IMGROI", "0X0Y640W480H", "0X0Y640W480H", "", sim::SimCommand::Ok}})
             sim.Engine().SetCommand(c);
-        if (network) {
-            EXPECT_TRUE(sim.StartTcp());
-            simlink::PointAtTcp(record, sim);
-        } else {
-            std::string error;
-            EXPECT_TRUE(simlink::StartSerial(sim, 247, record, &error)) << error;
-        }
-        record.productName = wxT("SIM-HS100");
-        model.m_name = model.m_key = model.m_typeName = wxT("SIM-HS100");
-        record.catalogueModel = &model;
-        cmd = std::make_unique<CSaveCfg>(&record);
-        cmd->SetOnline(1);
-        EXPECT_EQ(cmd->OpenDevice(&record, 0), 1);
+        Connect(network, 247, wxT("SIM-HS100"));
         std::vector<std::string> page;
         for (const char* name : {"CADENA", "CADLEF", "CADRIG", "CADTOP", "CADBOT", "EXPLUM"})
             page.push_back(Command(name, "RANGEEDIT"));
         for (const char* name : {"EXPLEN", "IMGROI", "SCNMOD"}) page.push_back(Command(name, "EDIT"));
         WritePage("live_page.xml", page);
-        EXPECT_EQ(cmd->ReadDeviceSettings(), 1);
-        EXPECT_TRUE(cmd->GetPageDescription()->Load(wxT("live_page.xml")));
+        ReadWithPage(wxT("live_page.xml"));
         EXPECT_EQ(cmd->QueryImageFormat(), 1);
-        frame = new wxFrame(nullptr, wxID_ANY, wxT("live image"), wxPoint(0, 0), wxSize(1100, 760));
-        CImageOptDlg::Setup setup;
-        setup.command = cmd.get();
-        panel = new CImageOptDlg(frame, setup);
-        frame->Show();
-        panel->SetSize(frame->GetClientSize());
-        worker = std::thread([this] {
-            while (!stop.load()) {
-                panel->PollDevice();
-                ++steps;
-                if (!panel->LastStepWorked()) std::this_thread::yield();
-            }
-        });
-    }
-    ~Rig() {
-        StopWorker();
-        panel->Close();
-        frame->Destroy();
-        widgettest::Pump(20);
-        cmd->CloseDevice(0);
-        cmd.reset();
-        record.catalogueModel = nullptr;
-        sim.Stop();
-    }
-    void StopWorker() {
-        stop = true;
-        if (worker.joinable()) worker.join();
+        OpenPanel({}, wxT("live image"), wxSize(1100, 760));
+        StartPolling();
     }
     void Settings(int type, int ratio, int format) {
         ImageCaptureSettings s = panel->Settings();
@@ -174,23 +135,6 @@ struct Rig {
         panel->Toolbar()->Press(Play::ID_GET);
         return widgettest::WaitUntil([&] { return panel->ImagesShown() > shown; });
     }
-    std::vector<std::string> Sent(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const std::string& f : sim.ReceivedFrames())
-            if (sim::FrameBody(f).rfind(prefix, 0) == 0) out.push_back(sim::FrameBody(f));
-        return out;
-    }
-
-    sim::ScannerSim sim;
-    sim::SimImageDevice camera;
-    CDeviceInfo model;
-    DeviceRecord record;
-    std::unique_ptr<CSaveCfg> cmd;
-    wxFrame* frame = nullptr;
-    CImageOptDlg* panel = nullptr;
-    std::thread worker;
-    std::atomic<bool> stop{false};
-    std::atomic<size_t> steps{0};
 };
 
 class LiveImage : public ::testing::TestWithParam<const char*> {

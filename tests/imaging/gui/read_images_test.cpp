@@ -17,6 +17,7 @@
 #include <atomic>
 #include <thread>
 
+#include "PanelRig.h"
 #include "SimLink.h"
 #include "WidgetTestSupport.h"
 #include "common/Artifacts.h"
@@ -87,73 +88,39 @@ bool OpensInPil(const std::string& path) {
                                 60000, {}) == std::optional<int>(0);
 }
 
-struct Rig {
+struct Rig : paneltest::PanelRig {
     Rig(int triggerType, bool failedReadItems, bool failedReadCapture, bool network = false, int width = 320,
         int height = 240, bool statisticsMode = false)
-        : camera(width, height) {
-        testenv::InstallProgramFiles(true);
-        COutSaveCmdMnt::Instance().Load();
+        : PanelRig(width, height) {
         camera.SetTriggerType(triggerType);
         camera.Install(sim, 8);
         sim::SimImageDevice::InstallFailedRead(sim);
         decoder.Install(sim);
-        if (network) {
-            EXPECT_TRUE(sim.StartTcp());
-            simlink::PointAtTcp(record, sim);
-        } else {
-            std::string error;
-            EXPECT_TRUE(simlink::StartSerial(sim, 246, record, &error)) << error;
-        }
-        record.productName = wxT("SIM-VZ470");
-        model.m_name = model.m_key = model.m_typeName = wxT("SIM-VZ470");
-        record.catalogueModel = &model;
-        cmd = std::make_unique<CSaveCfg>(&record);
-        cmd->SetOnline(1);
-        EXPECT_EQ(cmd->OpenDevice(&record, 0), 1);
+        Connect(network, 246, wxT("SIM-VZ470"));
         std::vector<std::string> page{"CADENA"};
         if (failedReadItems)
             for (const char* n : {"NGRENA", "NGRSET", "TSUENA", "TSUSET"}) page.push_back(n);
         WritePage("read_images_page.xml", page);
-        EXPECT_EQ(cmd->ReadDeviceSettings(), 1);
-        EXPECT_TRUE(cmd->GetPageDescription()->Load(wxT("read_images_page.xml")));
+        ReadWithPage(wxT("read_images_page.xml"));
         EXPECT_EQ(cmd->QueryImageFormat(), 1);
         if (triggerType) {
             EXPECT_EQ(cmd->QueryTriggerImageRange(), 1);
         }
-        frame = new wxFrame(nullptr, wxID_ANY, wxT("read images"), wxPoint(0, 0), wxSize(1000, 700));
         CImageOptDlg::Setup setup;
-        setup.command = cmd.get();
         setup.failedReadCapture = failedReadCapture;
         setup.statisticsMode = statisticsMode;
-        panel = new CImageOptDlg(frame, setup);
-        frame->Show();
-        panel->SetSize(frame->GetClientSize());
+        OpenPanel(setup, wxT("read images"), wxSize(1000, 700));
         ImageCaptureSettings s = panel->Settings();
         s.type = 0, s.ratio = 0, s.format = 1, s.interval = 60000;  // BMP at full size; no live requests of its own
         panel->SetSettings(s);
     }
+    // The picture decoder is called by the simulator: it stops first.
+    ~Rig() { TearDown(); }
     void StartWorker() {
-        worker = std::thread([this] {
-            while (!stop.load()) {
-                panel->PollDevice();
-                ++steps;
-                if (!panel->LastStepWorked()) std::this_thread::yield();
-            }
-        });
+        StartPolling();
         // Bytes pushed during the one-time queries of the first steps belong to those exchanges.
         const size_t target = steps.load() + 3;
         EXPECT_TRUE(widgettest::WaitUntil([&] { return steps.load() >= target; }));
-    }
-    ~Rig() {
-        stop = true;
-        if (worker.joinable()) worker.join();
-        panel->Close();
-        frame->Destroy();
-        widgettest::Pump(20);
-        cmd->CloseDevice(0);
-        cmd.reset();
-        record.catalogueModel = nullptr;
-        sim.Stop();
     }
     // Decode results as the device pushes them after a read.
     void PushRead(const std::string& data) {
@@ -166,17 +133,7 @@ struct Rig {
         }
     }
 
-    sim::ScannerSim sim;
-    sim::SimImageDevice camera;
     sim::SimPictureDecoder decoder;
-    CDeviceInfo model;
-    DeviceRecord record;
-    std::unique_ptr<CSaveCfg> cmd;
-    wxFrame* frame = nullptr;
-    CImageOptDlg* panel = nullptr;
-    std::thread worker;
-    std::atomic<bool> stop{false};
-    std::atomic<size_t> steps{0};
 };
 
 class ReadImages : public ::testing::Test {

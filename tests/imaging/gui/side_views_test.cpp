@@ -35,6 +35,7 @@
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/XStatic.h"
+#include "PanelRig.h"
 #include "sim/ScannerSim.h"
 #include "sim/images/SimImageDevice.h"
 
@@ -42,27 +43,17 @@ namespace {
 
 const char* const kRoiRange = "0-1264X0-956Y16-1280W4-960H";
 
-
 // A device with a 1280 x 960 sensor sending a 640 x 480 window, over a
 // pseudo-terminal, with its image panel.
-struct Rig {
-    Rig() : camera(640, 480) {
-        testenv::InstallProgramFiles(true);
-        COutSaveCmdMnt::Instance().Load();
+struct Rig : paneltest::PanelRig {
+    Rig() : PanelRig(640, 480) {
         camera.Install(sim, 8);
         for (const sim::SimCommand& c :
              {sim::SimCommand{"IMGGSR", "1280W960H", "", "", sim::SimCommand::ReadOnly},
               sim::SimCommand{"IMGROI", "320X240Y640W480H", "0X0Y1280W960H", kRoiRange, sim::SimCommand::Ok},
               sim::SimCommand{"INTERF", "0", "0", "0-3", sim::SimCommand::Ok}})
             sim.Engine().SetCommand(c);
-        std::string error;
-        EXPECT_TRUE(simlink::StartSerial(sim, 248, record, &error)) << error;
-        record.productName = wxT("SIM-HS100");
-        model.m_name = model.m_key = model.m_typeName = wxT("SIM-HS100");
-        record.catalogueModel = &model;
-        cmd = std::make_unique<CSaveCfg>(&record);
-        cmd->SetOnline(1);
-        EXPECT_EQ(cmd->OpenDevice(&record, 0), 1);
+        Connect(false, 248, wxT("SIM-HS100"));
         const std::string xml =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Main</Value><GroupName><Value>G</Value>"
             "<Command><CommandName>IMGROI</CommandName><ControlType>EDIT</ControlType></Command>"
@@ -70,15 +61,9 @@ struct Rig {
             "</GroupName></Page></Pages>\n";
         platform::MakeDirectories(testenv::ProgramDir() + "/Config");
         platform::WriteFileAtomically(testenv::ProgramDir() + "/Config/side_views_page.xml", xml);
-        EXPECT_EQ(cmd->ReadDeviceSettings(), 1);
-        EXPECT_TRUE(cmd->GetPageDescription()->Load(wxT("side_views_page.xml")));
+        ReadWithPage(wxT("side_views_page.xml"));
         EXPECT_EQ(cmd->ReadImageRoiSettings(), 1);
-        frame = new wxFrame(nullptr, wxID_ANY, wxT("side views"), wxPoint(0, 0), wxSize(1000, 760));
-        CImageOptDlg::Setup setup;
-        setup.command = cmd.get();
-        panel = new CImageOptDlg(frame, setup);
-        frame->Show();
-        panel->SetSize(frame->GetClientSize());
+        OpenPanel({}, wxT("side views"), wxSize(1000, 760));
         EXPECT_TRUE(widgettest::WaitUntil([&] { return frame->IsShownOnScreen(); }));
         // What the configuration window's worker does for a wait dialog.
         worker = std::thread([this] {
@@ -86,39 +71,13 @@ struct Rig {
                 if (!cmd->RunPendingWait()) platform::SleepMs(1);
         });
     }
-    ~Rig() {
-        stop = true;
-        if (worker.joinable()) worker.join();
-        panel->Close();
-        frame->Destroy();
-        widgettest::Pump(20);
-        cmd->CloseDevice(0);
-        cmd.reset();
-        record.catalogueModel = nullptr;
-        sim.Stop();
-    }
     bool TakeImage() {
         const size_t shown = panel->ImagesShown();
         if (panel->CaptureSingleImage() != 1) return false;
         return widgettest::WaitUntil([&] { return panel->ImagesShown() > shown; });
     }
-    std::vector<std::string> Writes() const {
-        std::vector<std::string> out;
-        for (const std::string& f : sim.ReceivedFrames())
-            if (sim::FrameBody(f).rfind("@", 0) == 0) out.push_back(sim::FrameBody(f));
-        return out;
-    }
+    std::vector<std::string> Writes() const { return Sent("@"); }
     CCmdNameXmlInfo* Roi() { return panel->SettingItem(wxT("IMGROI")); }
-
-    sim::ScannerSim sim;
-    sim::SimImageDevice camera;
-    CDeviceInfo model;
-    DeviceRecord record;
-    std::unique_ptr<CSaveCfg> cmd;
-    wxFrame* frame = nullptr;
-    CImageOptDlg* panel = nullptr;
-    std::thread worker;
-    std::atomic<bool> stop{false};
 };
 
 std::vector<int> Numbers(CQuickImageThumbCtrl* strip) {

@@ -148,16 +148,27 @@ bool SendPictureForDecoding(CQXDeviceDataStream& link, const wxString& path, int
     return converted;
 }
 
-void CollectSubfolders(const wxString& folder, std::vector<wxString>& list) {
-    wxString base = folder;
+namespace {
+
+// `folder` with a closing separator, and the names in it in sorted order (none when
+// it cannot be read).
+std::vector<std::string> SortedNames(const wxString& folder, wxString& base) {
+    base = folder;
     if (!base.EndsWith(wxT("/")) && !base.EndsWith(wxT("\\"))) base += wxT("/");
-    DIR* dir = opendir(Utf8(base).c_str());
-    if (!dir) return;
     std::vector<std::string> names;
+    DIR* dir = opendir(Utf8(base).c_str());
+    if (!dir) return names;
     while (const dirent* e = readdir(dir)) names.emplace_back(e->d_name);
     closedir(dir);
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
+    return names;
+}
+
+}  // namespace
+
+void CollectSubfolders(const wxString& folder, std::vector<wxString>& list) {
+    wxString base;
+    for (const std::string& name : SortedNames(folder, base)) {
         if (name.empty() || name[0] == '.') continue;
         const wxString full = base + wxString::FromUTF8(name.c_str());
         struct stat s {};
@@ -169,15 +180,8 @@ void CollectSubfolders(const wxString& folder, std::vector<wxString>& list) {
 }
 
 void CollectBmpFiles(std::vector<wxString>& list, const wxString& folder) {
-    wxString base = folder;
-    if (!base.EndsWith(wxT("/")) && !base.EndsWith(wxT("\\"))) base += wxT("/");
-    DIR* dir = opendir(Utf8(base).c_str());
-    if (!dir) return;
-    std::vector<std::string> names;
-    while (const dirent* e = readdir(dir)) names.emplace_back(e->d_name);
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
+    wxString base;
+    for (const std::string& name : SortedNames(folder, base)) {
         if (name.size() < 4) continue;
         std::string ext = name.substr(name.size() - 4);
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });

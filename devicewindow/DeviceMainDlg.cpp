@@ -1,4 +1,5 @@
 #include "devicewindow/DeviceMainDlg.h"
+#include "devices/DeviceStatistics.h"
 #include "batch/ui/BrisyncDlg.h"
 #include "batch/ui/DeviceLogDlg.h"
 
@@ -234,9 +235,8 @@ CDeviceMainDlg::~CDeviceMainDlg() {
 // ----------------------------------------------------------------------------- panes
 
 void CDeviceMainDlg::CreatePanes() {
-    m_tile = new wxPanel(this, kTile);
-    m_tile->SetBackgroundColour(Rgb(236, 236, 236));
-    m_tileLabel = new wxStaticText(m_tile, wxID_ANY, TileText(), wxPoint(8, 4));
+    m_tile = new CDeviceThumbnail(this, kTile);
+    m_tile->SetDevice(m_model ? m_model->m_picturePath : wxString(wxT("unknowndevice.png")), TileText());
     m_firstStrip = new CSkinButtonsStatic(this, kFirstStrip);
     m_secondStrip = new CSkinButtonsStatic(this, kSecondStrip);
     BuildFirstStrip();
@@ -541,7 +541,7 @@ void CDeviceMainDlg::SetFullScreenWindow(wxWindow* window) {
     AssertUiThread();
     m_fullScreenWindow = window;
     const bool show = window == nullptr;
-    for (wxWindow* w : {static_cast<wxWindow*>(m_firstStrip), static_cast<wxWindow*>(m_secondStrip), m_tile,
+    for (wxWindow* w : {static_cast<wxWindow*>(m_firstStrip), static_cast<wxWindow*>(m_secondStrip), static_cast<wxWindow*>(m_tile),
                         static_cast<wxWindow*>(m_leftPane), static_cast<wxWindow*>(m_rightPane)})
         if (w) w->Show(show);
     if (window) window->SetSize(wxRect(wxPoint(2, 2), GetClientSize() - wxSize(4, 4)));

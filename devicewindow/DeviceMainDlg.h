@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 
+class CDeviceThumbnail;
 class CCmdNameXmlInfo;
 class CCmdSearchDlg;
 class CLibEnableDlg;
@@ -140,8 +141,7 @@ public:
     CDeviceWorker& Worker() { return m_worker; }
     CSkinButtonsStatic* FirstStrip() const { return m_firstStrip; }
     CSkinButtonsStatic* SecondStrip() const { return m_secondStrip; }
-    wxWindow* Tile() const { return m_tile; }
-    wxStaticText* TileLabel() const { return m_tileLabel; }
+    CDeviceThumbnail* Tile() const { return m_tile; }
     CDeviceCfgLeftDlg* LeftPane() const { return m_leftPane; }
     CDeviceCfgRightDlg* RightPane() const { return m_rightPane; }
     CCmdSearchDlg* CommandSearch() const { return m_search; }
@@ -237,8 +237,7 @@ private:
 
     CSkinButtonsStatic* m_firstStrip = nullptr;
     CSkinButtonsStatic* m_secondStrip = nullptr;
-    wxWindow* m_tile = nullptr;
-    wxStaticText* m_tileLabel = nullptr;
+    CDeviceThumbnail* m_tile = nullptr;
     CDeviceCfgLeftDlg* m_leftPane = nullptr;
     CDeviceCfgRightDlg* m_rightPane = nullptr;
     CCmdSearchDlg* m_search = nullptr;

@@ -22,6 +22,7 @@
 #include "controls/ControlRegistration.h"
 #include "controls/model/CadmriMnt.h"
 #include "devicewindow/DeviceMainDlg.h"
+#include "devices/DeviceStatistics.h"
 #include "devicewindow/DeviceWindowPrompts.h"
 #include "devicewindow/SettingCodeSheet.h"
 #include "imaging/ui/ImageOptDlg.h"
@@ -430,11 +431,11 @@ TEST_P(DeviceWindow, OpensReadInTheWaitDialogWithNavigationPageAndStrips) {
                                      CDeviceMainDlg::ID_SAVE_DEVICE}));
     ASSERT_FALSE(w->SecondStrip()->Buttons().empty());
     EXPECT_EQ(w->SecondStrip()->Buttons()[0]->GetButtonId(), CDeviceMainDlg::ID_PRINT_CODES);
-    EXPECT_TRUE(w->TileLabel()->GetLabel().Contains(wxT("SIM0001")));
+    EXPECT_TRUE(w->Tile()->Text().Contains(wxT("SIM0001")));
     // The panes sit where the layout puts them, inside the window.
     const wxRect client(wxPoint(0, 0), w->GetClientSize());
     for (wxWindow* pane : {static_cast<wxWindow*>(w->LeftPane()), static_cast<wxWindow*>(w->RightPane()),
-                           static_cast<wxWindow*>(w->FirstStrip()), w->Tile()}) {
+                           static_cast<wxWindow*>(w->FirstStrip()), static_cast<wxWindow*>(w->Tile())}) {
         EXPECT_TRUE(client.Contains(pane->GetRect())) << pane->GetRect().x << "," << pane->GetRect().y;
         EXPECT_GT(pane->GetSize().x, 0);
     }
@@ -1094,7 +1095,7 @@ TEST(DeviceWindowOffline, ModelOpensWithItsFileAndLeavesWithoutAsking) {
     EXPECT_FALSE(w->IsOnline());
     EXPECT_TRUE(w->Worker().Finished());  // never started
     EXPECT_EQ(w->FirstStrip()->Buttons().size(), 3u);
-    EXPECT_EQ(w->TileLabel()->GetLabel(), wxT("SIM-HS100"));
+    EXPECT_EQ(w->Tile()->Text(), wxT("SIM-HS100"));
     EXPECT_NE(w->RightPane()->CurrentPage(), nullptr);
     CCmdNameXmlInfo* item = w->Command().GetPageDescription()->FindCommand(wxT("SCNTMO"));
     ASSERT_NE(item, nullptr);

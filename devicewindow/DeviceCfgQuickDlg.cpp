@@ -15,6 +15,7 @@
 #include "controls/SelfLearningDlg.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/MenuEx.h"
 #include "shell/widgets/SkinButtons.h"
 
 #include <wx/menu.h>
@@ -294,9 +295,14 @@ void CDeviceCfgQuickDlg::OnFocusArrow() {
     if (FocusChooser()) {
         chosen = FocusChooser()(this, items);
     } else {
-        wxMenu menu;
-        for (const auto& [id, text] : items) menu.Append(id, text);
-        chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition()));
+        // The owner-drawn pop-up sends the chosen command to this pane.
+        auto* menu = new wxMenu;
+        for (const auto& [id, text] : items) menu->Append(id, text);
+        m_focusMenu = std::make_unique<CMenuEx>(this);
+        m_focusMenu->Attach(menu);
+        m_focusMenu->MakeOwnerDraw(true);
+        m_focusMenu->TrackPopupMenu(wxGetMousePosition());
+        return;
     }
     if (chosen == ID_MENU_AUTO_FOCUS) OnAutoFocus();
     else if (chosen == ID_MENU_POINT_FOCUS) OnPointFocusRequest();

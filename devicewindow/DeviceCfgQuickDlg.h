@@ -10,9 +10,11 @@
 #include "shell/widgets/HalvorBaseDlg.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CImageOptDlg;
+class CMenuEx;
 class CMultipleConfigurationMnt;
 class CPngMenuButton;
 class CPrivateMessageEvent;
@@ -129,6 +131,7 @@ private:
     void StartTest(QuickTest test);
 
     IQuickPaneHost* m_host;
+    std::unique_ptr<CMenuEx> m_focusMenu;  // kept while its pop-up is open
     CSaveCfg* m_cmd;
     CMultipleConfigurationMnt* m_library;
     CImageOptDlg* m_imagePanel = nullptr;

@@ -11,9 +11,12 @@
 #include "batch/ui/CmdDlg.h"
 #include "batch/ui/DeviceLogDlg.h"
 #include "common/RecordingUiServices.h"
+#include "controls/SelfLearningDlg.h"
 #include "common/TestEnvironment.h"
 #include "connection/NetDiscovery.h"
+#include "devices/DeviceMonitoringSelectDlg.h"
 #include "devices/HomePageDlg.h"
+#include "devicewindow/QuickTestDlgs.h"
 #include "devices/OnLineDeviceInfoStatic.h"
 #include "platform/IniFile.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
@@ -341,6 +344,31 @@ TEST_F(WindowTexts, EveryWindowAndMenuFitsInBothLanguages) {
             box.SetParams(dlg, text, wxString(), MB_OKCANCEL, 0, 1);
             box.OnInitBox();
             CollectDialog(&box, wxT("message-box"), code, texts);
+        }
+
+        // Dialogs of the configuration window's quick view, of the self-learning
+        // parameters and of the monitoring page's device choice.
+        {
+            AutoTestParameters parameters;
+            CTestAutoDlg test(dlg, nullptr, &parameters);
+            CollectDialog(&test, wxT("auto-test"), code, texts);
+        }
+        {
+            CTestAutoExDlg test(dlg, 1000);
+            CollectDialog(&test, wxT("debug-test"), code, texts);
+        }
+        {
+            CDeviceFocusCfgDlg focus(dlg);
+            CollectDialog(&focus, wxT("focus-choice"), code, texts);
+        }
+        {
+            CSelfLearningDlg learning(dlg);
+            learning.Initialise();
+            CollectDialog(&learning, wxT("self-learning"), code, texts);
+        }
+        {
+            CDeviceMonitoringSelectDlg choose(dlg, DeviceRecordList{});
+            CollectDialog(&choose, wxT("monitoring-choice"), code, texts);
         }
 
         // The port console page, through the tools menu's console command, and

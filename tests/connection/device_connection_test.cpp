@@ -21,6 +21,15 @@
 
 namespace {
 
+// A pushed frame through the poll read, which waits 60 ms each time: a slow
+// machine may need several before the bytes arrive.
+int ReadWhenItComes(CQXDeviceDataStream& link) {
+    int read = 0;
+    for (const uint64_t end = platform::GetTickMs64() + 5000; read == 0 && platform::GetTickMs64() < end;)
+        read = link.ReadIncoming();
+    return read;
+}
+
 struct Reply {
     bool ok = false;
     bool leading = false;
@@ -286,7 +295,7 @@ TEST_F(TcpConnection, ReadsNetworkFramesPushedByTheDevice) {
     ASSERT_TRUE(sim_.WaitForConnections(1, 2000));
     ASSERT_TRUE(sim_.Push(bytes));
 
-    ASSERT_EQ(link.ReadIncoming(), 2);
+    ASSERT_EQ(ReadWhenItComes(link), 2);
     int binary = 0;
     uint8_t kind = 0;
     uint32_t count = 0;
@@ -299,9 +308,9 @@ TEST_F(TcpConnection, ReadsNetworkFramesPushedByTheDevice) {
     EXPECT_EQ(packets[1]->firstCode, 0);
     EXPECT_EQ(packets[0]->ownerSerial, wxT("SIM0001"));
 
-    ASSERT_EQ(link.ReadIncoming(), 2);
+    ASSERT_EQ(ReadWhenItComes(link), 2);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.ReceivedBytes()), link.ReceivedLength()), "hello");
-    ASSERT_EQ(link.ReadIncoming(), 2);
+    ASSERT_EQ(ReadWhenItComes(link), 2);
     EXPECT_EQ(link.ReceivedLength(), 0u);
     EXPECT_EQ(link.ReadIncoming(), 0);  // nothing more within 60 ms
     link.Transport()->Close();
@@ -345,7 +354,7 @@ TEST_F(TcpConnection, CountedBinaryReplySplitsOffPushedBytes) {
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(packets[0]->dataText, L"early");
     // Reads stop at the announced total: what follows waits for the next read.
-    ASSERT_EQ(link.ReadIncoming(), 2);
+    ASSERT_EQ(ReadWhenItComes(link), 2);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.ReceivedBytes()), link.ReceivedLength()), "late");
     link.Transport()->Close();
 }
@@ -443,7 +452,7 @@ TEST(SerialConnection, BinaryDecodeResultLosesItsCheckByte) {
     ASSERT_EQ(link.Open(&record, 0), 1);
     const std::string packet = sim::BinaryResultPacket('6', "0123456789");
     ASSERT_TRUE(sim.Push(packet));
-    ASSERT_EQ(link.ReadIncoming(), 1);
+    ASSERT_EQ(ReadWhenItComes(link), 1);
     int binary = 0;
     uint8_t kind = 0;
     uint32_t count = 0;

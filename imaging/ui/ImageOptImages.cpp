@@ -82,6 +82,12 @@ void SaveMessage(bool ok) {
 
 const wxBitmap kNoImage;
 
+ThumbnailEntry::Corners StripCorners(const CodePoint (&corners)[4]) {
+    ThumbnailEntry::Corners out;
+    for (size_t i = 0; i < 4; ++i) out[i] = StripPoint{corners[i].x, corners[i].y};
+    return out;
+}
+
 }  // namespace
 
 void CImageOptDlg::SetImageSaveChooser(std::function<wxString(wxWindow*, const wxString&, const wxString&)> chooser) {
@@ -245,6 +251,13 @@ void CImageOptDlg::OnImageReady(std::unique_ptr<CapturedImage> image) {
     thumb->image = bitmap;
     thumb->caption = name;
     ApplyCodeOverlays(image->codes, image->polygons, image->width, image->height);
+    // The thumbnail draws the same corners in its own scale, and keeps the indicators.
+    for (const auto& c : image->codes)
+        if (c) thumb->resultCorners.push_back(StripCorners(c->corners));
+    for (const auto& p : image->polygons)
+        if (p) thumb->outlineCorners.push_back(StripCorners(p->corners));
+    thumb->indicatorValue = m_view->Model().value;
+    thumb->indicatorPercentage = m_view->Model().percentage;
     thumb->results = std::move(image->codes);
     thumb->outlines = std::move(image->polygons);
     m_view->Refresh();
@@ -264,6 +277,8 @@ void CImageOptDlg::OnShowStoredImage(int sequence) {
             caption = e.caption;
             codes = e.results;
             polygons = e.outlines;
+            m_view->Model().value = e.indicatorValue;
+            m_view->Model().percentage = e.indicatorPercentage;
         }))
         return;
     m_view->SetImage(image, caption, false);

@@ -192,6 +192,15 @@ TEST_F(ReadImages, TriggerImagesCarryTheOutlinesOfTheirCodes) {
             EXPECT_EQ(shown.quality, code.quality);
             EXPECT_EQ(model.Outlines().size(), type == 6 ? 1u : 0u);
         }
+        // The thumbnail keeps the same corners for its own drawing.
+        size_t thumbCorners = 0;
+        rig.panel->Strip()->WithEntry(rig.panel->Strip()->SequenceAt(0), [&](const ThumbnailEntry& e) {
+            thumbCorners = e.resultCorners.size();
+            if (thumbCorners) {
+                EXPECT_EQ(e.resultCorners[0][0], (StripPoint{corners[0].first, corners[0].second}));
+            }
+        });
+        EXPECT_EQ(thumbCorners, 1u);
         rig.panel->View()->Refresh();
         rig.panel->View()->Update();
         const wxImage drawn = testenv::CaptureWindow(rig.panel->View());

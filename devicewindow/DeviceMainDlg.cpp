@@ -635,8 +635,9 @@ void CDeviceMainDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
         OnRegionDisplay(e.GetWParam() != 0, e.GetLParam() != 0);
         break;
     case WM_IMAGE_ROI_CHANGED:
-        // The image panel keeps no query-once flags for the image format and the
-        // aiming position yet: nothing to clear.
+        // The panel asks for the image format when it reads an image; the aiming
+        // position it asks once, so that question is asked again.
+        if (m_imagePanel) m_imagePanel->ForgetAimingPosition();
         break;
     default:
         e.Skip();

@@ -148,6 +148,7 @@ int CImageOptDlg::PollDevice() {
     if (!m_aimAsked.load() && m_cmd) {
         m_aimAsked = 1;
         std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
+        if (m_aimStale.exchange(0)) m_cmd->m_aimRead = false;
         m_cmd->QueryAmlPosition();
     }
     CheckScanMonitor();

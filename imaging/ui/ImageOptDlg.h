@@ -112,6 +112,11 @@ public:
     void LoadImageFolder() override { DecodeFolder(); }
     bool PictureTestOn() const override;
     bool LoadedFilesPending() const override { return PictureRunPending(); }
+    // The device's region of interest changed: the next poll asks for the aiming position again.
+    void ForgetAimingPosition() {
+        m_aimStale = 1;
+        m_aimAsked = 0;
+    }
     static int32_t DecodeFilesTask(intptr_t panel, WaitCancelFlag* cancel, WaitProgress* progress);
     int DecodeQueuedFiles();
     bool SendPictureForDecoding(const wxString& path);
@@ -243,6 +248,7 @@ private:
     std::atomic<int> m_counterTickSet{0};
     std::atomic<int> m_deferredCounterRead{0};
     std::atomic<int> m_aimAsked{0};
+    std::atomic<int> m_aimStale{0};  // the command object's aiming position is to be read again
     std::atomic<int> m_allResultsOwn{0};
     bool m_worked = false;
 

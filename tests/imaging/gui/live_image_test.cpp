@@ -423,6 +423,14 @@ TEST_P(LiveImage, MultiRegionModeShowsTheRegionsAndDragEndsRebuildTheValue) {
     CCadmriMnt::DeleteInstance();
 }
 
+TEST_P(LiveImage, AChangedRegionOfInterestAsksForTheAimingPositionAgain) {
+    Rig rig(Network(), 640, 480, 8);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.Sent("@AMLQRY").size() == 1; }));
+    rig.panel->ForgetAimingPosition();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.Sent("@AMLQRY").size() == 2; }));
+    EXPECT_EQ(rig.Sent("@AMLQRY").size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LiveImage, ::testing::Values("tcp", "serial"), testenv::LinkName);
 
 TEST(LabelChooser, ChecksSelectAllAndCancel) {

@@ -117,7 +117,8 @@ TEST_P(StatisticsReader, CountsFollowTheDeviceAndResetLogsBeforeClearing) {
     EXPECT_EQ(lines[0].length(), 19u + 19u);
 
     // At the DBGCNC frame the counts before the reset are in the log already.
-    std::atomic<size_t> linesAtReset{0};
+    constexpr size_t kNotSeen = ~size_t{0};
+    std::atomic<size_t> linesAtReset{kNotSeen};
     sim_.SetImageResponder([&](const std::string& frame, std::string&) {
         if (Body(frame).rfind("DBGCNC", 0) == 0 || Body(frame).rfind("@DBGCNC", 0) == 0) linesAtReset = LogLines().size();
         return false;
@@ -129,6 +130,8 @@ TEST_P(StatisticsReader, CountsFollowTheDeviceAndResetLogsBeforeClearing) {
     ASSERT_TRUE(WaitFor([&] { return reader_.LinesWritten() == 2; }));
     ASSERT_TRUE(sim_.WaitForFrames(1, 5000));
     ASSERT_TRUE(WaitFor([&] { return Frames("@DBGCNC") + Frames("DBGCNC") == 1; }));
+    // The simulator lists a frame before its responder has run.
+    ASSERT_TRUE(WaitFor([&] { return linesAtReset.load() != kNotSeen; }));
     EXPECT_EQ(linesAtReset.load(), 2u);
     EXPECT_TRUE(LogLines().back().EndsWith(wxT(",110,97,88.18,13.40")));
     sim_.SetImageResponder(nullptr);

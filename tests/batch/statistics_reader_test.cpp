@@ -3,6 +3,7 @@
 // log written before a reset, a device that refuses the counter query, a device
 // that goes away and one that is never there, and the stop.
 #include "batch/DeviceStatisticsReader.h"
+#include "common/ParamNames.h"
 #include "common/TestEnvironment.h"
 #include "connection/DeviceInfo.h"
 #include "platform/FileUtil.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-std::string Body(const std::string& frame) { return frame.size() > 7 ? frame.substr(6, frame.size() - 7) : frame; }
 
 class StatisticsReader : public ::testing::TestWithParam<const char*> {
 protected:
@@ -85,7 +85,7 @@ protected:
     size_t Frames(const std::string& prefix) {
         size_t n = 0;
         for (const std::string& f : sim_.ReceivedFrames())
-            if (Body(f).rfind(prefix, 0) == 0) ++n;
+            if (sim::FrameBody(f).rfind(prefix, 0) == 0) ++n;
         return n;
     }
 
@@ -101,7 +101,6 @@ protected:
     int polls_ = 0, steps_ = 0, connected_ = 0;
 };
 
-std::string LinkName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 
 TEST_P(StatisticsReader, CountsFollowTheDeviceAndResetLogsBeforeClearing) {
     reader_.Start();
@@ -120,7 +119,7 @@ TEST_P(StatisticsReader, CountsFollowTheDeviceAndResetLogsBeforeClearing) {
     constexpr size_t kNotSeen = ~size_t{0};
     std::atomic<size_t> linesAtReset{kNotSeen};
     sim_.SetImageResponder([&](const std::string& frame, std::string&) {
-        if (Body(frame).rfind("DBGCNC", 0) == 0 || Body(frame).rfind("@DBGCNC", 0) == 0) linesAtReset = LogLines().size();
+        if (sim::FrameBody(frame).rfind("DBGCNC", 0) == 0 || sim::FrameBody(frame).rfind("@DBGCNC", 0) == 0) linesAtReset = LogLines().size();
         return false;
     });
     SetCounters("97M110N3D1300T");
@@ -188,6 +187,6 @@ TEST_P(StatisticsReader, UnreachableDeviceIsRetriedUntilTheStop) {
     EXPECT_FALSE(platform::FileExists(logPath_));
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, StatisticsReader, ::testing::Values("serial", "tcp"), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, StatisticsReader, ::testing::Values("serial", "tcp"), testenv::LinkName);
 
 }  // namespace

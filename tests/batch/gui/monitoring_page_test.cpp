@@ -31,7 +31,6 @@ using widgettest::WaitUntil;
 
 namespace {
 
-std::string Body(const std::string& frame) { return frame.size() > 7 ? frame.substr(6, frame.size() - 7) : frame; }
 
 void SetCounters(sim::ScannerSim& sim, const std::string& value) {
     sim.Engine().SetCommand(sim::SimCommand{"DBGCNT", value, "", "", sim::SimCommand::ReadOnly});
@@ -98,7 +97,7 @@ protected:
     size_t Frames(sim::ScannerSim& sim, const std::string& prefix) {
         size_t n = 0;
         for (const std::string& f : sim.ReceivedFrames())
-            if (Body(f).rfind(prefix, 0) == 0) ++n;
+            if (sim::FrameBody(f).rfind(prefix, 0) == 0) ++n;
         return n;
     }
     void ReleaseOn(CDeviceStatistics* panel, const wxRect& link) {
@@ -151,7 +150,7 @@ TEST_F(MonitoringPage, WindowsFollowTheirDevicesAndTheLogReadsBack) {
     ASSERT_TRUE(WaitUntil([&] { return Panel(0)->Counts().total == wxT("101"); }));
     std::atomic<size_t> bytesAtReset{0};
     sims_[0]->SetImageResponder([&](const std::string& frame, std::string&) {
-        if (Body(frame).find("DBGCNC") != std::string::npos) bytesAtReset = ReadFile(first->LogPath()).size();
+        if (sim::FrameBody(frame).find("DBGCNC") != std::string::npos) bytesAtReset = ReadFile(first->LogPath()).size();
         return false;
     });
     offset_ += 1500;

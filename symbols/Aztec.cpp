@@ -160,146 +160,139 @@ int BCAztec::NextChar() {
     return c;
 }
 
-bool BCAztec::FindPath(int maxBits) {
-    // Paths are kept as a tree of tokens: a path is the index of its last
-    // token, so taking over another mode's path copies one index, and a path
-    // can grow as long as the text needs. A latch is one token (expanded into
-    // its letters at the end), and the pending count of a mode is written once
-    // however many latches start from it.
-    struct Node {
-        int parent;
-        int token;
-    };
-    constexpr int kLatchToken = 1 << 20;
-    // Kept between calls: symbols are made one after another, and a fresh
-    // buffer each time costs more in new memory pages than the search itself.
-    // One character adds at most kNodesPerCharacter nodes.
-    constexpr size_t kNodesPerCharacter = 48;
-    static thread_local std::vector<Node> arena;
-    std::vector<Node>& nodes = arena;
-    int used = 0;
-    auto append = [&nodes, &used](int path, int token) {
-        nodes[static_cast<size_t>(used)] = {path, token};
-        return used++;
-    };
+namespace {
 
+constexpr uint8_t kNoMode = 0xff;
+
+// What the search decided at one character: enough to walk the cheapest path
+// back from its end without keeping a path per mode and step.
+struct SearchStep {
+    uint16_t character;
+    // The mode whose state each mode took over in the latches, last one wins.
+    uint8_t latchedFrom[BCAztec::kModeCount];
+    // The same, counting only latches from modes before it: the state a mode
+    // had when the latches from it were made.
+    uint8_t earlyFrom[BCAztec::kModeCount];
+    uint8_t shifted;   // bit m: the character was shifted out of mode m
+    uint8_t returned;  // the mode a binary run returned to before the latches
+};
+
+}  // namespace
+
+bool BCAztec::FindPath(int maxBits) {
+    // A forward pass keeps only the costs (and the pending count of the binary
+    // mode, on which a cost depends) and records its choices per character; the
+    // path is then read backwards from the best mode. Kept between calls:
+    // symbols are made one after another, and fresh memory costs more in new
+    // pages than the search itself.
+    static thread_local std::vector<SearchStep> stepStore;
+    if (stepStore.size() < static_cast<size_t>(m_length)) stepStore.resize(static_cast<size_t>(m_length));
+    SearchStep* const steps = stepStore.data();
     const CodeTable& codes = Codes();
-    int cost[kModeCount], count[kModeCount], path[kModeCount];
-    int nextCost[kModeCount], nextCount[kModeCount], nextPath[kModeCount];
-    int countedFor[kModeCount], counted[kModeCount];  // path with its pending count
-    for (int m = 0; m < kModeCount; ++m) {
-        cost[m] = m == kUpper ? 0 : kUnreached;
-        count[m] = 0;
-        path[m] = -1;
-        countedFor[m] = -2;
-    }
-    // A latch waits as (source, from) until its path is read: most latches
-    // lead to modes that the next character cannot use.
-    int latchFrom[kModeCount], latchSource[kModeCount];
-    for (int m = 0; m < kModeCount; ++m) latchFrom[m] = -1;
-    auto resolve = [&](int m) {
-        if (latchFrom[m] >= 0) {
-            path[m] = append(latchSource[m], kLatchToken + latchFrom[m] * kModeCount + m);
-            latchFrom[m] = -1;
-        }
-        return path[m];
-    };
-    auto withCount = [&](int m) {
-        resolve(m);
-        if (count[m] == 0) return path[m];
-        if (countedFor[m] != path[m]) {
-            countedFor[m] = path[m];
-            counted[m] = append(path[m], 256 + count[m]);
-        }
-        return counted[m];
-    };
+
+    int cost[kModeCount] = {0, kUnreached, kUnreached, kUnreached, kUnreached, kUnreached};
+    int binaryCount = 0;
     int returnMode = kLower;
     int best = kUpper;
-    auto latch = [&](int from, int to) {
-        latchSource[to] = withCount(from);
-        latchFrom[to] = from;
-        count[to] = 0;
-    };
-
+    int n = 0;
     m_position = 0;
-    for (int c; cost[best] < maxBits && (c = NextChar()) >= 0;) {
-        if (static_cast<size_t>(used) + kNodesPerCharacter > nodes.size())
-            nodes.resize(std::max(2 * nodes.size(), static_cast<size_t>(used) + kNodesPerCharacter +
-                                                        static_cast<size_t>(m_length) * 6));
+    for (int c; cost[best] < maxBits && (c = NextChar()) >= 0; ++n) {
+        SearchStep& step = steps[n];
+        step.character = static_cast<uint16_t>(c);
+        std::memset(step.latchedFrom, kNoMode, sizeof step.latchedFrom + sizeof step.earlyFrom);
+        step.shifted = 0;
+        step.returned = kNoMode;
         if (cost[kBinary] < cost[returnMode]) {
-            latch(kBinary, returnMode);
             cost[returnMode] = cost[kBinary];
+            step.returned = static_cast<uint8_t>(returnMode);
         }
         for (int from = kUpper; from <= kDigit; ++from) {
             if (cost[from] >= kUnreached) continue;
             for (int to = kUpper; to <= kBinary; ++to) {
-                if (to == from || cost[to] <= cost[from] + kLatchCost[from][to]) continue;
-                latch(from, to);
-                cost[to] = cost[from] + kLatchCost[from][to];
+                const int latched = cost[from] + kLatchCost[from][to];
+                if (to == from || cost[to] <= latched) continue;
+                cost[to] = latched;
+                step.latchedFrom[to] = static_cast<uint8_t>(from);
+                if (from < to) step.earlyFrom[to] = static_cast<uint8_t>(from);
                 if (to == kBinary) returnMode = from <= kMixed ? from : kUpper;
             }
         }
+        if (step.latchedFrom[kBinary] != kNoMode) binaryCount = 0;
+
         const auto& first = codes.first[static_cast<size_t>(c)];
         const auto& second = codes.second[static_cast<size_t>(c)];
+        int next[kModeCount];
         for (int m = 0; m < kModeCount; ++m) {
-            nextCost[m] = kUnreached;
-            nextCount[m] = 0;
-            nextPath[m] = -1;
+            next[m] = kUnreached;
             if (!first[m] || cost[m] >= kUnreached) continue;
-            nextPath[m] = resolve(m);
-            nextCount[m] = count[m] + 1;
-            nextCost[m] = cost[m] + kBitsPerCode[m];
-            if (m == kBinary && nextCount[m] == 32) nextCost[m] += 11;
-            if (second[m]) {
-                nextCost[m] += kBitsPerCode[m];
-                ++nextCount[m];
-                if (m == kBinary && nextCount[m] == 32) nextCost[m] += 11;
-            }
+            next[m] = cost[m] + kBitsPerCode[m] * (second[m] ? 2 : 1);
         }
-        auto shift = [&](int m, int letter, int bits) {
-            if (cost[m] >= kUnreached || nextCost[m] <= cost[m] + bits) return;
-            nextPath[m] = append(withCount(m), letter);
-            nextCount[m] = 0;
-            nextCost[m] = cost[m] + bits;
+        if (next[kBinary] < kUnreached) {
+            // The long length field is paid when the run reaches 32 bytes.
+            const int count = binaryCount + (second[kBinary] ? 2 : 1);
+            if (binaryCount < 32 && count >= 32) next[kBinary] += 11;
+            binaryCount = count;
+        } else {
+            binaryCount = 0;
+        }
+        auto shift = [&](int m, int bits) {
+            if (cost[m] >= kUnreached || next[m] <= cost[m] + bits) return;
+            next[m] = cost[m] + bits;
+            step.shifted = static_cast<uint8_t>(step.shifted | 1 << m);
         };
         if (first[kUpper]) {
-            shift(kLower, 'u', 10);
-            shift(kDigit, 'u', 9);
+            shift(kLower, 10);
+            shift(kDigit, 9);
         }
         if (first[kPunct]) {
-            shift(kUpper, 'p', 10);
-            shift(kLower, 'p', 10);
-            shift(kMixed, 'p', 10);
-            shift(kDigit, 'p', 9);
+            shift(kUpper, 10);
+            shift(kLower, 10);
+            shift(kMixed, 10);
+            shift(kDigit, 9);
         }
         best = kUpper;
         for (int m = 0; m < kModeCount; ++m) {
-            cost[m] = nextCost[m];
-            count[m] = nextCount[m];
-            path[m] = nextPath[m];
-            latchFrom[m] = -1;
-            countedFor[m] = -2;
+            cost[m] = next[m];
             if (cost[m] < cost[best]) best = m;
         }
     }
     m_pathBits = cost[best];
-    bool complete = m_position >= m_length && cost[best] < maxBits;
-    if (static_cast<size_t>(used) + 1 > nodes.size()) nodes.resize(static_cast<size_t>(used) + 1);
+    const bool complete = m_position >= m_length && cost[best] < maxBits;
+
+    // Backwards from the end: characters of the current mode are counted until
+    // a shift, latch or return ends their run; the count goes before those
+    // letters, and the tokens come out reversed.
     m_path.clear();
-    for (int p = withCount(best); p >= 0; p = nodes[static_cast<size_t>(p)].parent) {
-        const int token = nodes[static_cast<size_t>(p)].token;
-        if (token < kLatchToken) {
-            m_path.push_back(token);
-            continue;
+    int mode = best;
+    int units = 0;
+    auto flush = [this, &units] {
+        if (units > 0) m_path.push_back(256 + units);
+        units = 0;
+    };
+    for (int i = n - 1; i >= 0; --i) {
+        const SearchStep& step = steps[i];
+        const int c = step.character;
+        if (step.shifted >> mode & 1) {
+            flush();
+            m_path.push_back(codes.first[static_cast<size_t>(c)][kUpper] ? 'u' : 'p');
+        } else {
+            units += codes.second[static_cast<size_t>(c)][static_cast<size_t>(mode)] ? 2 : 1;
         }
-        const int from = (token - kLatchToken) / kModeCount, to = (token - kLatchToken) % kModeCount;
-        static constexpr char kReturn[3] = {'U', 'L', 'M'};
-        const std::string letters = from == kBinary ? std::string(1, kReturn[to]) : kLatchLetters[from][to];
-        for (auto l = letters.rbegin(); l != letters.rend(); ++l) m_path.push_back(*l);
+        for (int from = step.latchedFrom[mode]; from != kNoMode; from = step.earlyFrom[mode]) {
+            flush();
+            const char* letters = kLatchLetters[from][mode];
+            for (size_t l = std::strlen(letters); l > 0; --l) m_path.push_back(letters[l - 1]);
+            mode = from;
+        }
+        if (step.returned == mode) {
+            static constexpr char kReturn[3] = {'U', 'L', 'M'};
+            flush();
+            m_path.push_back(kReturn[mode]);
+            mode = kBinary;
+        }
     }
+    flush();
     std::reverse(m_path.begin(), m_path.end());
-    // A very long text leaves no large buffer behind.
-    if (nodes.size() > (size_t{1} << 17)) std::vector<Node>().swap(nodes);
     m_position = 0;
     return complete;
 }

@@ -18,6 +18,60 @@ GaloisField::GaloisField(int bits, int polynomial) : m_size(1 << bits) {
         v <<= 1;
         if (v & m_size) v ^= polynomial;
     }
+    if (bits >= 4 && bits % 2 == 0) {
+        m_parts = bits == 12 ? 3 : 2;
+        m_partBits = bits / m_parts;
+    }
+}
+
+void GaloisField::RemainderByRows(const uint16_t* data, int dataCount, const int* generatorLogs, int n,
+                                  int* out) const {
+    const size_t stride = (static_cast<size_t>(n) + 7) & ~size_t{7};
+    const int rows = 1 << m_partBits;
+    const unsigned mask = static_cast<unsigned>(rows - 1);
+    thread_local std::vector<uint16_t> table;
+    thread_local std::vector<uint16_t> registers;
+    table.assign(static_cast<size_t>(m_parts * rows) * stride, 0);
+    // Row v of part p: each generator coefficient times v << (p * partBits),
+    // built from the rows of single bits, which are coefficient * 2^bit.
+    for (int p = 0; p < m_parts; ++p) {
+        uint16_t* part = table.data() + static_cast<size_t>(p * rows) * stride;
+        for (int b = 0; b < m_partBits; ++b) {
+            uint16_t* row = part + (size_t{1} << b) * stride;
+            const int shift = p * m_partBits + b;
+            for (int k = 0; k < n; ++k) row[k] = static_cast<uint16_t>(antilog[static_cast<size_t>(generatorLogs[k] + shift)]);
+        }
+        for (int v = 3; v < rows; ++v) {
+            if ((v & (v - 1)) == 0) continue;
+            uint16_t* __restrict row = part + static_cast<size_t>(v) * stride;
+            const uint16_t* __restrict high = part + static_cast<size_t>(v & (v - 1)) * stride;
+            const uint16_t* __restrict low = part + static_cast<size_t>(v & -v) * stride;
+            for (size_t k = 0; k < stride; ++k) row[k] = high[k] ^ low[k];
+        }
+    }
+    // Two registers taking turns, each with zeros past its end, so that the
+    // shift by one word reads a 0 into the last place.
+    registers.assign(2 * (stride + 8), 0);
+    uint16_t* current = registers.data();
+    uint16_t* next = current + stride + 8;
+    const uint16_t* rows0 = table.data();
+    const uint16_t* rows1 = rows0 + static_cast<size_t>(rows) * stride;
+    const uint16_t* rows2 = rows1 + static_cast<size_t>(rows) * stride;
+    for (int i = 0; i < dataCount; ++i) {
+        const unsigned f = static_cast<unsigned>(data[i] ^ current[0]);
+        const uint16_t* __restrict a = rows0 + (f & mask) * stride;
+        const uint16_t* __restrict b = rows1 + ((f >> m_partBits) & mask) * stride;
+        const uint16_t* __restrict in = current + 1;
+        uint16_t* __restrict to = next;
+        if (m_parts == 2) {
+            for (int k = 0; k < n; ++k) to[k] = static_cast<uint16_t>(in[k] ^ a[k] ^ b[k]);
+        } else {
+            const uint16_t* __restrict c = rows2 + ((f >> (2 * m_partBits)) & mask) * stride;
+            for (int k = 0; k < n; ++k) to[k] = static_cast<uint16_t>(in[k] ^ a[k] ^ b[k] ^ c[k]);
+        }
+        std::swap(current, next);
+    }
+    for (int k = 0; k < n; ++k) out[k] = current[k];
 }
 
 std::vector<int> GaloisField::GeneratorLogs(int count, int first) const {

@@ -31,6 +31,12 @@ public:
     void Remainder(const T* data, int dataCount, const std::vector<int>& generatorLogs, int* out) const {
         const int n = static_cast<int>(generatorLogs.size());
         if (n == 0) return;
+        if (UsesRows(dataCount)) {
+            thread_local std::vector<uint16_t> words;
+            words.assign(data, data + dataCount);
+            RemainderByRows(words.data(), dataCount, generatorLogs.data(), n, out);
+            return;
+        }
         // The register lives apart from `out`, which may lie in the data's own
         // array: stores through it would otherwise make every table read repeat.
         // Two places past its end stay 0.
@@ -69,8 +75,16 @@ public:
 
 private:
     std::vector<int> ComputeGeneratorLogs(int count, int first) const;
+    // Long messages go through tables of the generator times every value of a
+    // few bits of the feedback: a data word then costs two or three row reads
+    // per check word, which the compiler does many at a time, where the log
+    // tables need a dependent lookup for each. The tables take 32 to 64 rows.
+    bool UsesRows(int dataCount) const { return m_parts > 0 && dataCount * 2 >= (m_parts << m_partBits); }
+    void RemainderByRows(const uint16_t* data, int dataCount, const int* generatorLogs, int n, int* out) const;
 
     int m_size;
+    int m_parts = 0;     // the feedback split into this many parts (0: no tables) ...
+    int m_partBits = 0;  // ... of this many bits
     mutable std::mutex m_generatorLock;
     mutable std::map<std::pair<int, int>, std::vector<int>> m_generators;
 };

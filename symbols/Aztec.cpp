@@ -122,8 +122,7 @@ int BCAztec::Make(void* block) {
     for (int y = 0; y < m_size; ++y) {
         uint8_t* row = packed.data() + static_cast<size_t>(m_size - 1 - y) * rowBytes;
         const uint8_t* modules = m_modules.data() + static_cast<size_t>(y) * m_size;
-        for (int x = 0; x < m_size; ++x)
-            if (modules[x]) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        for (int x = 0; x < m_size; ++x) row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | modules[x] << (7 - (x & 7)));
     }
     BCBitmapWriter writer;
     writer.SetMatrix(packed.data(), m_size, m_size, m_param.modulePixels, m_param.modulePixels);
@@ -199,25 +198,36 @@ bool BCAztec::FindPath(int maxBits) {
     for (int c; cost[best] < maxBits && (c = NextChar()) >= 0; ++n) {
         SearchStep& step = steps[n];
         step.character = static_cast<uint16_t>(c);
-        std::memset(step.latchedFrom, kNoMode, sizeof step.latchedFrom + sizeof step.earlyFrom);
-        step.shifted = 0;
         step.returned = kNoMode;
         if (cost[kBinary] < cost[returnMode]) {
             cost[returnMode] = cost[kBinary];
             step.returned = static_cast<uint8_t>(returnMode);
         }
+        // Each latch sees the costs the earlier ones left. Written without
+        // branches: which latches win changes from character to character.
+        int latchedFrom[kModeCount], earlyFrom[kModeCount];
+        for (int m = 0; m < kModeCount; ++m) latchedFrom[m] = earlyFrom[m] = kNoMode;
+#pragma GCC unroll 5
         for (int from = kUpper; from <= kDigit; ++from) {
-            if (cost[from] >= kUnreached) continue;
+            const int base = cost[from];
+            const bool reached = base < kUnreached;
+#pragma GCC unroll 6
             for (int to = kUpper; to <= kBinary; ++to) {
-                const int latched = cost[from] + kLatchCost[from][to];
-                if (to == from || cost[to] <= latched) continue;
-                cost[to] = latched;
-                step.latchedFrom[to] = static_cast<uint8_t>(from);
-                if (from < to) step.earlyFrom[to] = static_cast<uint8_t>(from);
-                if (to == kBinary) returnMode = from <= kMixed ? from : kUpper;
+                if (to == from) continue;
+                const int latched = base + kLatchCost[from][to];
+                const bool take = reached && latched < cost[to];
+                cost[to] = take ? latched : cost[to];
+                latchedFrom[to] = take ? from : latchedFrom[to];
+                if (from < to) earlyFrom[to] = take ? from : earlyFrom[to];
+                if (to == kBinary) returnMode = take ? (from <= kMixed ? from : kUpper) : returnMode;
             }
         }
-        if (step.latchedFrom[kBinary] != kNoMode) binaryCount = 0;
+        for (int m = 0; m < kModeCount; ++m) {
+            step.latchedFrom[m] = static_cast<uint8_t>(latchedFrom[m]);
+            step.earlyFrom[m] = static_cast<uint8_t>(earlyFrom[m]);
+        }
+        step.shifted = 0;
+        if (latchedFrom[kBinary] != kNoMode) binaryCount = 0;
 
         const auto& first = codes.first[static_cast<size_t>(c)];
         const auto& second = codes.second[static_cast<size_t>(c)];
@@ -341,17 +351,22 @@ bool BCAztec::ChooseLayers() {
 
 void BCAztec::EmitBits(int count, int value) {
     const int b = m_codewordBits;
-    for (int i = count - 1; i >= 0; --i) {
-        m_current = m_current << 1 | ((value >> i) & 1);
-        ++m_currentBits;
+    while (count > 0) {
         if (m_currentBits == b - 1) {
+            // The first b - 1 bits were mixed: the next bit completes the codeword.
+            m_current = m_current << 1 | ((value >> --count) & 1);
+        } else {
+            // As many bits as reach the point where the codeword is checked.
+            const int take = std::min(b - 1 - m_currentBits, count);
+            count -= take;
+            m_current = m_current << take | ((value >> count) & ((1 << take) - 1));
+            m_currentBits += take;
+            if (m_currentBits < b - 1) continue;
             // A codeword may be neither all 0 nor all 1: its last bit breaks
             // such a run, and the next bit starts a new codeword.
             if (m_current == 0) m_current = 1;
             else if (m_current == (1 << (b - 1)) - 1) m_current <<= 1;
             else continue;
-        } else if (m_currentBits < b) {
-            continue;
         }
         m_codewords.push_back(m_current);
         m_current = 0;
@@ -372,6 +387,7 @@ int BCAztec::EmitChar(int mode) {
 
 bool BCAztec::EmitMessage(int* bits) {
     m_codewords.clear();
+    m_codewords.reserve(static_cast<size_t>(m_capacity) + 1);
     m_current = 0;
     m_currentBits = 0;
     m_position = 0;
@@ -462,8 +478,10 @@ bool BCAztec::EmitMessage(int* bits) {
 }
 
 void BCAztec::ReedSolomon() {
-    static constexpr int kPolynomial[13] = {0, 0, 0, 0, 19, 0, 67, 0, 301, 0, 1033, 0, 4201};
-    const glyphor::GaloisField& gf = glyphor::Field(m_codewordBits, kPolynomial[m_codewordBits]);
+    // The four fields of the data codewords, by codeword size.
+    static const glyphor::GaloisField* const kFields[4] = {&glyphor::Field(6, 67), &glyphor::Field(8, 301),
+                                                           &glyphor::Field(10, 1033), &glyphor::Field(12, 4201)};
+    const glyphor::GaloisField& gf = *kFields[(m_codewordBits - 6) / 2];
     m_dataCodewords = static_cast<int>(m_codewords.size());
     const int check = m_capacity - m_dataCodewords;
     m_codewords.resize(static_cast<size_t>(m_capacity), 0);
@@ -498,7 +516,9 @@ void BCAztec::DrawSymbol() {
     int bit = 0;
     auto place = [&](int x, int y) {
         if (p < totalBits) {
-            if ((m_codewords[static_cast<size_t>(word)] >> bit) & 1) SetModule(x, y);
+            // Data modules lie apart from the finder and the grid: a store suffices.
+            m_modules[static_cast<size_t>(m_centre + y) * m_size + m_centre + x] =
+                static_cast<uint8_t>((m_codewords[static_cast<size_t>(word)] >> bit) & 1);
             if (++bit == b) {
                 bit = 0;
                 --word;
@@ -526,25 +546,36 @@ void BCAztec::DrawSymbol() {
 
     // Mode message: layers and data codewords, protected over GF(16).
     const int d = m_dataCodewords - 1;
-    std::vector<int> words;
-    if (m_compact) words = {(m_layers - 1) * 4 + d / 16, d % 16};
-    else words = {(m_layers - 1) / 2, ((m_layers - 1) % 2) * 8 + d / 256, (d / 16) % 16, d % 16};
-    const int checks = m_compact ? 5 : 6;
-    const glyphor::GaloisField& gf16 = glyphor::Field(4, 19);
-    const size_t dataWords = words.size();
-    words.resize(dataWords + static_cast<size_t>(checks));
-    gf16.Remainder(words.data(), static_cast<int>(dataWords), gf16.GeneratorLogs(checks), words.data() + dataWords);
-    std::vector<std::pair<int, int>> at;
+    int words[10] = {};
+    int dataWords;
+    if (m_compact) {
+        words[0] = (m_layers - 1) * 4 + d / 16;
+        words[1] = d % 16;
+        dataWords = 2;
+    } else {
+        words[0] = (m_layers - 1) / 2;
+        words[1] = ((m_layers - 1) % 2) * 8 + d / 256;
+        words[2] = (d / 16) % 16;
+        words[3] = d % 16;
+        dataWords = 4;
+    }
+    static const glyphor::GaloisField& gf16 = glyphor::Field(4, 19);
+    static const std::vector<int> compactGenerator = gf16.GeneratorLogs(5);
+    static const std::vector<int> fullGenerator = gf16.GeneratorLogs(6);
+    gf16.Remainder(words, dataWords, m_compact ? compactGenerator : fullGenerator, words + dataWords);
     const int e = m_compact ? 5 : 7;
     const int reach = m_compact ? 3 : 5;
-    auto along = [&](int from, int to, auto point) {
-        for (int t = from; from <= to ? t <= to : t >= to; from <= to ? ++t : --t)
-            if (m_compact || t != 0) at.push_back(point(t));
+    int i = 0;
+    auto put = [&](int x, int y) {
+        if ((words[i / 4] >> (3 - i % 4)) & 1) SetModule(x, y);
+        ++i;
     };
-    along(-reach, reach, [e](int t) { return std::make_pair(t, -e); });
-    along(-reach, reach, [e](int t) { return std::make_pair(e, t); });
-    along(reach, -reach, [e](int t) { return std::make_pair(t, e); });
-    along(reach, -reach, [e](int t) { return std::make_pair(-e, t); });
-    for (size_t i = 0; i < at.size(); ++i)
-        if ((words[i / 4] >> (3 - i % 4)) & 1) SetModule(at[i].first, at[i].second);
+    for (int t = -reach; t <= reach; ++t)
+        if (m_compact || t != 0) put(t, -e);
+    for (int t = -reach; t <= reach; ++t)
+        if (m_compact || t != 0) put(e, t);
+    for (int t = reach; t >= -reach; --t)
+        if (m_compact || t != 0) put(t, e);
+    for (int t = reach; t >= -reach; --t)
+        if (m_compact || t != 0) put(-e, t);
 }

@@ -1,11 +1,26 @@
 #include "symbols/GaloisField.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
 
 namespace glyphor {
+
+namespace {
+
+// Four field elements of 16 bits as one word: the register update is a plain
+// exclusive or of each element, so four go at once.
+uint64_t Load4(const uint16_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void Store4(uint16_t* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
+
+}  // namespace
 
 GaloisField::GaloisField(int bits, int polynomial) : m_size(1 << bits) {
     const int order = m_size - 1;
@@ -46,7 +61,7 @@ void GaloisField::RemainderByRows(const uint16_t* data, int dataCount, const int
             uint16_t* __restrict row = part + static_cast<size_t>(v) * stride;
             const uint16_t* __restrict high = part + static_cast<size_t>(v & (v - 1)) * stride;
             const uint16_t* __restrict low = part + static_cast<size_t>(v & -v) * stride;
-            for (size_t k = 0; k < stride; ++k) row[k] = high[k] ^ low[k];
+            for (size_t k = 0; k < stride; k += 4) Store4(row + k, Load4(high + k) ^ Load4(low + k));
         }
     }
     // Two registers taking turns, each with zeros past its end, so that the
@@ -63,11 +78,14 @@ void GaloisField::RemainderByRows(const uint16_t* data, int dataCount, const int
         const uint16_t* __restrict b = rows1 + ((f >> m_partBits) & mask) * stride;
         const uint16_t* __restrict in = current + 1;
         uint16_t* __restrict to = next;
+        // Four words at a time, out to the padded stride: past n the rows hold
+        // zeros, so the register stays 0 there.
         if (m_parts == 2) {
-            for (int k = 0; k < n; ++k) to[k] = static_cast<uint16_t>(in[k] ^ a[k] ^ b[k]);
+            for (size_t k = 0; k < stride; k += 4) Store4(to + k, Load4(in + k) ^ Load4(a + k) ^ Load4(b + k));
         } else {
             const uint16_t* __restrict c = rows2 + ((f >> (2 * m_partBits)) & mask) * stride;
-            for (int k = 0; k < n; ++k) to[k] = static_cast<uint16_t>(in[k] ^ a[k] ^ b[k] ^ c[k]);
+            for (size_t k = 0; k < stride; k += 4)
+                Store4(to + k, Load4(in + k) ^ Load4(a + k) ^ Load4(b + k) ^ Load4(c + k));
         }
         std::swap(current, next);
     }
@@ -75,24 +93,34 @@ void GaloisField::RemainderByRows(const uint16_t* data, int dataCount, const int
 }
 
 std::vector<int> GaloisField::GeneratorLogs(int count, int first) const {
-    // Symbols use few distinct check-word counts; the bound only keeps a long run
-    // of unusual sizes from growing the table without end.
-    constexpr size_t kKept = 256;
+    // Symbols use few distinct check-word counts; the bound, on the coefficients
+    // kept (a few megabytes), only keeps a long run of unusual sizes from
+    // growing the table without end.
+    constexpr size_t kKeptCoefficients = size_t{1} << 20;
     std::lock_guard<std::mutex> guard(m_generatorLock);
     auto found = m_generators.find({count, first});
     if (found != m_generators.end()) return found->second;
-    if (m_generators.size() >= kKept) m_generators.clear();
+    if (m_keptCoefficients + static_cast<size_t>(count) > kKeptCoefficients) {
+        m_generators.clear();
+        m_keptCoefficients = 0;
+    }
+    m_keptCoefficients += static_cast<size_t>(count);
     return m_generators.emplace(std::make_pair(count, first), ComputeGeneratorLogs(count, first)).first->second;
 }
 
 std::vector<int> GaloisField::ComputeGeneratorLogs(int count, int first) const {
     const int order = m_size - 1;
     std::vector<int> generator(static_cast<size_t>(count) + 1, 0);
-    generator[0] = 1;
+    // count² steps: straight through the tables, multiplying by the root as
+    // adding its log.
+    int* const g = generator.data();
+    const int* const logOf = log.data();
+    const int* const antilogs = antilog.data();
+    g[0] = 1;
     for (int i = 0; i < count; ++i) {
-        int root = antilog[static_cast<size_t>((first + i) % order)];
-        for (int k = i + 1; k >= 1; --k) generator[k] = generator[k - 1] ^ Multiply(generator[k], root);
-        generator[0] = Multiply(generator[0], root);
+        const int rootLog = (first + i) % order;
+        for (int k = i + 1; k >= 1; --k) g[k] = g[k - 1] ^ (g[k] ? antilogs[logOf[g[k]] + rootLog] : 0);
+        g[0] = antilogs[logOf[g[0]] + rootLog];
     }
     std::vector<int> logs(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) logs[k] = log[static_cast<size_t>(generator[count - 1 - k])];

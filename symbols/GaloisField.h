@@ -87,6 +87,7 @@ private:
     int m_partBits = 0;  // ... of this many bits
     mutable std::mutex m_generatorLock;
     mutable std::map<std::pair<int, int>, std::vector<int>> m_generators;
+    mutable size_t m_keptCoefficients = 0;
 };
 
 // One shared field per (bits, polynomial), built on first use.

@@ -2,6 +2,7 @@
 
 #include "symbols/BitmapWriter.h"
 #include "symbols/GaloisField.h"
+#include "symbols/Untraced.h"
 
 #include <algorithm>
 #include <array>
@@ -488,6 +489,45 @@ void BCAztec::ReedSolomon() {
     gf.Remainder(m_codewords.data(), m_dataCodewords, gf.GeneratorLogs(check), m_codewords.data() + m_dataCodewords);
 }
 
+namespace {
+
+// Data layers from the innermost out (R is the bull's eye's reach), taking the
+// bits from the last codeword back to the first, each from its least
+// significant bit; positions past the last bit stay light.
+GLYPHOR_UNTRACED void PlaceLayers(uint8_t* modules, int size, bool full, int R, int layers, const int* codewords,
+                                  int capacity, int b) {
+    const int centre = size / 2;
+    long word = capacity - 1;  // the codeword of the next bit, and the bit within it
+    int bit = 0;
+    // Data modules lie apart from the finder and the grid: a store suffices.
+    auto place = [&](int x, int y) {
+        if (word < 0) return;
+        modules[static_cast<size_t>(centre + y) * size + centre + x] = static_cast<uint8_t>((codewords[word] >> bit) & 1);
+        if (++bit == b) {
+            bit = 0;
+            --word;
+        }
+    };
+    auto skip = [full](int t) { return full && t % 16 == 0; };
+    int r2 = R;
+    for (int layer = 0; layer < layers; ++layer) {
+        int r1 = r2 + 1;
+        if (full && r1 % 16 == 0) ++r1;
+        r2 = r1 + 1;
+        if (full && r2 % 16 == 0) ++r2;
+        for (int t = 1 - r1; t <= r2; ++t)
+            if (!skip(t)) place(t, -r1), place(t, -r2);
+        for (int t = 1 - r1; t <= r2; ++t)
+            if (!skip(t)) place(r1, t), place(r2, t);
+        for (int t = r1 - 1; t >= -r2; --t)
+            if (!skip(t)) place(t, r1), place(t, r2);
+        for (int t = r1 - 1; t >= -r2; --t)
+            if (!skip(t)) place(-r1, t), place(-r2, t);
+    }
+}
+
+}  // namespace
+
 void BCAztec::DrawSymbol() {
     m_modules.assign(static_cast<size_t>(m_size) * m_size, 0);
     const int R = m_compact ? 5 : 7;
@@ -507,42 +547,7 @@ void BCAztec::DrawSymbol() {
                 if (a % 8 == 0 || b % 8 == 0) SetModule(2 * a, 2 * b);
     }
 
-    // Data layers from the innermost out, taking the bits from the last
-    // codeword back to the first, each from its least significant bit.
-    const int b = m_codewordBits;
-    const long totalBits = static_cast<long>(m_capacity) * b;
-    long p = 0;
-    long word = m_capacity - 1;  // the codeword of bit p, and the bit within it
-    int bit = 0;
-    auto place = [&](int x, int y) {
-        if (p < totalBits) {
-            // Data modules lie apart from the finder and the grid: a store suffices.
-            m_modules[static_cast<size_t>(m_centre + y) * m_size + m_centre + x] =
-                static_cast<uint8_t>((m_codewords[static_cast<size_t>(word)] >> bit) & 1);
-            if (++bit == b) {
-                bit = 0;
-                --word;
-            }
-        }
-        ++p;
-    };
-    const bool full = !m_compact;
-    auto skip = [full](int t) { return full && t % 16 == 0; };
-    int r2 = R;
-    for (int layer = 0; layer < m_layers; ++layer) {
-        int r1 = r2 + 1;
-        if (full && r1 % 16 == 0) ++r1;
-        r2 = r1 + 1;
-        if (full && r2 % 16 == 0) ++r2;
-        for (int t = 1 - r1; t <= r2; ++t)
-            if (!skip(t)) place(t, -r1), place(t, -r2);
-        for (int t = 1 - r1; t <= r2; ++t)
-            if (!skip(t)) place(r1, t), place(r2, t);
-        for (int t = r1 - 1; t >= -r2; --t)
-            if (!skip(t)) place(t, r1), place(t, r2);
-        for (int t = r1 - 1; t >= -r2; --t)
-            if (!skip(t)) place(-r1, t), place(-r2, t);
-    }
+    PlaceLayers(m_modules.data(), m_size, !m_compact, R, m_layers, m_codewords.data(), m_capacity, m_codewordBits);
 
     // Mode message: layers and data codewords, protected over GF(16).
     const int d = m_dataCodewords - 1;

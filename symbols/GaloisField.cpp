@@ -39,7 +39,7 @@ GaloisField::GaloisField(int bits, int polynomial) : m_size(1 << bits) {
     }
 }
 
-void GaloisField::RemainderByRows(const uint16_t* data, int dataCount, const int* generatorLogs, int n,
+GLYPHOR_UNTRACED void GaloisField::RemainderByRows(const uint16_t* data, int dataCount, const int* generatorLogs, int n,
                                   int* out) const {
     const size_t stride = (static_cast<size_t>(n) + 7) & ~size_t{7};
     const int rows = 1 << m_partBits;
@@ -108,7 +108,7 @@ std::vector<int> GaloisField::GeneratorLogs(int count, int first) const {
     return m_generators.emplace(std::make_pair(count, first), ComputeGeneratorLogs(count, first)).first->second;
 }
 
-std::vector<int> GaloisField::ComputeGeneratorLogs(int count, int first) const {
+GLYPHOR_UNTRACED std::vector<int> GaloisField::ComputeGeneratorLogs(int count, int first) const {
     const int order = m_size - 1;
     std::vector<int> generator(static_cast<size_t>(count) + 1, 0);
     // count² steps: straight through the tables, multiplying by the root as

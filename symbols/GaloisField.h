@@ -1,6 +1,8 @@
 #pragma once
 // Arithmetic in the binary Galois fields GF(2^bits) that the matrix symbols use
 // for their Reed-Solomon check words, and the systematic encoder over them.
+#include "symbols/Untraced.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -28,7 +30,7 @@ public:
     // The remainder of data(x) * x^n divided by the generator whose logs are
     // given (n of them), highest power first, into out[0..n).
     template <typename T>
-    void Remainder(const T* data, int dataCount, const std::vector<int>& generatorLogs, int* out) const {
+    GLYPHOR_UNTRACED void Remainder(const T* data, int dataCount, const std::vector<int>& generatorLogs, int* out) const {
         const int n = static_cast<int>(generatorLogs.size());
         if (n == 0) return;
         if (UsesRows(dataCount)) {

@@ -3,6 +3,7 @@
 #include "symbols/BmpBytes.h"
 #include "symbols/GaloisField.h"
 #include "symbols/HanXin.h"
+#include "symbols/Untraced.h"
 
 #include <algorithm>
 #include <cstring>
@@ -274,7 +275,7 @@ void BCHanXin::PlaceFunctionInfo(int mask) {
     }
 }
 
-void BCHanXin::PlaceData(int pattern, bool invert) {
+GLYPHOR_UNTRACED void BCHanXin::PlaceData(int pattern, bool invert) {
     // Pointers rather than indexing: this runs for every module of every mask.
     const FunctionLayout& layout = *m_layout;
     const size_t count = layout.free.size();
@@ -312,7 +313,7 @@ bool BCHanXin::MaskHolds(int pattern, int row, int column) {
     }
 }
 
-int BCHanXin::Score(int* finderLike) const {
+GLYPHOR_UNTRACED int BCHanXin::Score(int* finderLike) const {
     const int s = m_size;
     int finder = 0;
     long longRuns = 0;

@@ -1,6 +1,7 @@
 #include "symbols/QRCode.h"
 
 #include "symbols/QRTables.h"
+#include "symbols/Untraced.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,7 @@ constexpr Galois MakeGalois() {
 
 constexpr Galois kGf = MakeGalois();
 
-uint8_t Multiply(uint8_t a, uint8_t b) {
+GLYPHOR_UNTRACED uint8_t Multiply(uint8_t a, uint8_t b) {
     if (!a || !b) return 0;
     return kGf.exp[static_cast<size_t>(kGf.log[a]) + kGf.log[b]];
 }
@@ -171,7 +172,7 @@ int BCQRCode::BuildCodewords(BCQRSymbol& symbol) {
     return BC_OK;
 }
 
-void BCQRCode::ReedSolomon(const uint8_t* data, int dataCount, int ecCount, uint8_t* ec) {
+GLYPHOR_UNTRACED void BCQRCode::ReedSolomon(const uint8_t* data, int dataCount, int ecCount, uint8_t* ec) {
     // Generator with the roots alpha^0 .. alpha^(ecCount-1), highest power first.
     uint8_t generator[256] = {1};
     for (int i = 0; i < ecCount; ++i) {

@@ -3,6 +3,7 @@
 #include "symbols/BitmapWriter.h"
 #include "symbols/QRCode.h"
 #include "symbols/QRTables.h"
+#include "symbols/Untraced.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,7 +100,7 @@ void BCQRCode::PlaceCodewords(BCQRMatrix& m, const BCQRSymbol& symbol) {
 namespace {
 
 template <int Mask>
-void MaskWith(BCQRMatrix& m) {
+GLYPHOR_UNTRACED void MaskWith(BCQRMatrix& m) {
     uint8_t* cell = m.cells.data();
     for (int i = 0; i < m.size; ++i)
         for (int j = 0; j < m.size; ++j, cell += 2)
@@ -108,7 +109,7 @@ void MaskWith(BCQRMatrix& m) {
 
 // Adds trunc(run / 5) for every maximal run of one colour among `count`
 // modules `stride` bytes apart.
-int RunTerm(const uint8_t* cell, int count, int stride) {
+GLYPHOR_UNTRACED int RunTerm(const uint8_t* cell, int count, int stride) {
     int total = 0, run = 1;
     uint8_t previous = cell[0];
     for (int k = 1; k < count; ++k) {
@@ -181,7 +182,7 @@ void BCQRCode::DrawVersion(BCQRMatrix& m, int version) {
     }
 }
 
-void BCQRCode::ScoreTerms(const BCQRMatrix& m, int& runs, int& balance) {
+GLYPHOR_UNTRACED void BCQRCode::ScoreTerms(const BCQRMatrix& m, int& runs, int& balance) {
     const int size = m.size;
     const uint8_t* cells = m.cells.data();
     runs = 0;

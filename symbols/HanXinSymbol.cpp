@@ -339,7 +339,7 @@ struct RunScan {
     int r[5] = {};  // the last five run lengths, oldest first
     int nextPlain = 0, nextReversed = 0;
 
-    void End(int at, int& finder, long& longRuns) {
+    GLYPHOR_UNTRACED __attribute__((always_inline)) void End(int at, int& finder, long& longRuns) {
         const int length = at - start;
         start = at;
         longRuns += length > 3 ? length : 0;

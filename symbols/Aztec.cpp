@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+
+static_assert(std::endian::native == std::endian::little, "modules are packed eight to a word");
 
 namespace {
 
@@ -123,7 +126,16 @@ int BCAztec::Make(void* block) {
     for (int y = 0; y < m_size; ++y) {
         uint8_t* row = packed.data() + static_cast<size_t>(m_size - 1 - y) * rowBytes;
         const uint8_t* modules = m_modules.data() + static_cast<size_t>(y) * m_size;
-        for (int x = 0; x < m_size; ++x) row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | modules[x] << (7 - (x & 7)));
+        int x = 0;
+        // Eight modules (bytes of 0 or 1) to one byte, the first the highest
+        // bit: the multiplication moves byte i's bit to bit 63 - i, and no two
+        // products meet.
+        for (; x + 8 <= m_size; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, modules + x, sizeof eight);
+            row[x >> 3] = static_cast<uint8_t>((eight * 0x8040201008040201ULL) >> 56);
+        }
+        for (; x < m_size; ++x) row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | modules[x] << (7 - (x & 7)));
     }
     BCBitmapWriter writer;
     writer.SetMatrix(packed.data(), m_size, m_size, m_param.modulePixels, m_param.modulePixels);

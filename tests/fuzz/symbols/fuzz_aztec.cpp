@@ -3,6 +3,7 @@
 // nothing is read or written outside the buffers.
 #include "symbols/Aztec.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Larger modules only make larger images: modules are one pixel, apart
     // from the sizes that are refused.
     if (block.modulePixels > 1 && block.modulePixels <= 500) block.modulePixels = 1;
-    std::vector<uint8_t> copy(data + 8, data + size);  // exactly the text: reads past it are caught
+    // Texts of up to 512 bytes: with the error-correction share they still make
+    // every symbol size, compact and full-range, in all four codeword sizes,
+    // and every mode with the long binary length field. The longest texts and
+    // binary runs past one length field are the unit tests' (which also run
+    // under the sanitizers); here they only made each input slower.
+    constexpr size_t kLongestText = 512;
+    const size_t length = std::min(size - 8, kLongestText);
+    std::vector<uint8_t> copy(data + 8, data + 8 + length);  // exactly the text: reads past it are caught
 
     BCBaseParam base{};
     base.data = copy.data();

@@ -3,6 +3,7 @@
 // or written outside the buffers.
 #include "symbols/HanXin.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&block, data, sizeof block);
     // Larger modules only make larger images; sizes that no image can hold stay.
     if (block.moduleSize > 1 && block.moduleSize < (1 << 20)) block.moduleSize = 1;
-    std::vector<uint8_t> copy(data + sizeof block, data + size);
+    // Data of up to 512 bytes: every mode fits, and the version field still
+    // asks for every size up to 84. The longest data and the length limits
+    // are the unit tests' (which also run under the sanitizers); here they
+    // only made each input slower.
+    constexpr size_t kLongestData = 512;
+    const size_t length = std::min(size - sizeof block, kLongestData);
+    std::vector<uint8_t> copy(data + sizeof block, data + sizeof block + length);
 
     BCBaseParam base{};
     base.data = copy.data();

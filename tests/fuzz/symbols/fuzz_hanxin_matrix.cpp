@@ -3,6 +3,7 @@
 // and reads nothing outside the data.
 #include "symbols/HanXin.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < sizeof(BCHanXinParam)) return 0;
     BCHanXinParam block;
     std::memcpy(&block, data, sizeof block);
-    std::vector<uint8_t> copy(data + sizeof block, data + size);
+    // Data of up to 512 bytes: every mode fits, and the version field still
+    // asks for every size up to 84. The longest data and the length limits
+    // are the unit tests' (which also run under the sanitizers); here they
+    // only made each input slower.
+    constexpr size_t kLongestData = 512;
+    const size_t length = std::min(size - sizeof block, kLongestData);
+    std::vector<uint8_t> copy(data + sizeof block, data + sizeof block + length);
 
     BCBaseParam base{};
     base.data = copy.data();

@@ -6,7 +6,6 @@
 #include "symbols/Untraced.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -314,89 +313,50 @@ bool BCHanXin::MaskHolds(int pattern, int row, int column) {
     }
 }
 
-namespace {
-
-static_assert(std::endian::native == std::endian::little, "the run scan reads modules eight to a word");
-
-// The high bit of every byte of x that is not zero.
-uint64_t NonZeroBytes(uint64_t x) {
-    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
-    return (((x & kLow7) + kLow7) | x) & ~kLow7;
-}
-
-uint64_t Load8(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// The runs of one line as they end: the long-run total and the two finder-like
-// patterns 1:1:1:1:3 and 3:1:1:1:1 over five neighbouring runs. A match skips
-// the windows that start in the next five runs, each pattern on its own.
-struct RunScan {
-    int start = 0;  // where the current run began
-    int count = 0;  // runs ended
-    int r[5] = {};  // the last five run lengths, oldest first
-    int nextPlain = 0, nextReversed = 0;
-
-    GLYPHOR_UNTRACED __attribute__((always_inline)) void End(int at, int& finder, long& longRuns) {
-        const int length = at - start;
-        start = at;
-        longRuns += length > 3 ? length : 0;
-        r[0] = r[1];
-        r[1] = r[2];
-        r[2] = r[3];
-        r[3] = r[4];
-        r[4] = length;
-        const int window = ++count - 5;  // the first run of the window of five
-        if (window < 0) return;
-        if (window >= nextPlain && r[0] == r[1] && r[1] == r[2] && r[2] == r[3] && r[4] == 3 * r[0]) {
-            finder += 50;
-            nextPlain = window + 6;
-        }
-        if (window >= nextReversed && r[0] == 3 * r[1] && r[1] == r[2] && r[2] == r[3] && r[3] == r[4]) {
-            finder += 50;
-            nextReversed = window + 6;
-        }
-    }
-};
-
-}  // namespace
-
 GLYPHOR_UNTRACED int BCHanXin::Score(int* finderLike) const {
-    // A run ends where a module differs from the one before it: eight modules
-    // are compared in one word, and only the ends of runs are visited. The
-    // matrix is copied with room to read a word past its last module.
     const int s = m_size;
-    const size_t modules = static_cast<size_t>(s) * s;
-    thread_local std::vector<uint8_t> padded;
-    padded.resize(modules + 16);
-    std::memcpy(padded.data(), m_matrix.data(), modules);
-    std::memset(padded.data() + modules, 0, 16);
-    const uint8_t* matrix = padded.data();
-    auto lanes = [](int n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; };
-
     int finder = 0;
     long longRuns = 0;
-    for (int y = 0; y < s; ++y) {
-        const uint8_t* row = matrix + static_cast<size_t>(y) * s;
-        RunScan scan;
-        for (int x = 1; x < s; x += 8) {
-            uint64_t ends = NonZeroBytes((Load8(row + x) ^ Load8(row + x - 1)) & lanes(s - x));
-            for (; ends != 0; ends &= ends - 1) scan.End(x + std::countr_zero(ends) / 8, finder, longRuns);
+    int runs[190];
+    const uint8_t* matrix = m_matrix.data();
+    for (int line = 0; line < 2 * s; ++line) {
+        // A row, or a column read down.
+        const uint8_t* first = line < s ? matrix + static_cast<size_t>(line) * s : matrix + (line - s);
+        const size_t step = line < s ? 1 : static_cast<size_t>(s);
+        // Without a branch a module, which the near-random data would mispredict:
+        // the length so far is written on every module and kept where the run ends.
+        int count = 0;
+        int start = 0;
+        uint8_t last = first[0];
+        for (int t = 1; t < s; ++t) {
+            const uint8_t v = first[static_cast<size_t>(t) * step];
+            const int changed = v != last;
+            runs[count] = t - start;
+            count += changed;
+            start = changed ? t : start;
+            last = v;
         }
-        scan.End(s, finder, longRuns);
-    }
-    // The columns side by side, eight at a time, each with its own scan.
-    RunScan columns[kLargest];
-    for (int y = 1; y < s; ++y) {
-        const uint8_t* row = matrix + static_cast<size_t>(y) * s;
-        for (int x = 0; x < s; x += 8) {
-            uint64_t ends = NonZeroBytes((Load8(row + x) ^ Load8(row - s + x)) & lanes(s - x));
-            for (; ends != 0; ends &= ends - 1) columns[x + std::countr_zero(ends) / 8].End(y, finder, longRuns);
+        runs[count++] = s - start;
+        for (int t = 0; t < count; ++t) longRuns += runs[t] > 3 ? runs[t] : 0;
+        for (int t = 0; t < count - 4;) {
+            const int* r = runs + t;
+            if (r[0] == r[1] && r[1] == r[2] && r[2] == r[3] && r[4] == 3 * r[0]) {
+                finder += 50;
+                t += 6;
+            } else {
+                ++t;
+            }
+        }
+        for (int t = 0; t < count - 4;) {
+            const int* r = runs + t;
+            if (r[0] == 3 * r[1] && r[1] == r[2] && r[2] == r[3] && r[3] == r[4]) {
+                finder += 50;
+                t += 6;
+            } else {
+                ++t;
+            }
         }
     }
-    for (int x = 0; x < s; ++x) columns[x].End(s, finder, longRuns);
     *finderLike = finder;
     return finder + static_cast<int>(4 * longRuns + 12);
 }

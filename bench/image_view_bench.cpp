@@ -38,10 +38,10 @@ void ViewRepaint(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) {
         const int x = 40 + (i % 5) * 240, y = 40 + (i / 5) * 220;
         view->AddRegionOverlay(RegionRect{x, y, x + 180, y + 160});
-        auto code = std::make_unique<DecodeOverlay>();
+        auto code = std::make_unique<CodeInfo>();
         code->corners = {{{x + 20, y + 20}, {x + 120, y + 20}, {x + 120, y + 90}, {x + 20, y + 90}}};
         code->cornerCount = 4;
-        code->type = wxT("Code 128"), code->time = wxT("12ms"), code->data = wxT("0123456789");
+        code->symbologyName = wxT("Code 128"), code->timeText = wxT("12ms"), code->dataText = wxT("0123456789");
         view->AddDecodeOverlay(std::move(code), false);
     }
     view->Model().SetZoomIndex(int(state.range(0)));

@@ -51,22 +51,24 @@ OverlayPoint ScaleToView(const OverlayPoint& p, const ViewRect& r, int w, int h)
     return {r.left + int(int64_t(p.x) * r.Width() / w), r.top + int(int64_t(p.y) * r.Height() / h)};
 }
 
-LabelBlock ComputeLabelBlock(const DecodeOverlay& c, const LabelOptions& o, const ViewRect& r, int w, int h, int L) {
+LabelBlock ComputeLabelBlock(const CodeInfo& c, const LabelOptions& o, const ViewRect& r, int w, int h, int L) {
     LabelBlock block;
     auto on = [&](int item) { return o.shown[size_t(item)] == 1; };
     const wxString texts[kLabelCount] = {
-        c.type, c.ppm, c.time, Grade(c.contrast, on(kLabelContrast)), Grade(c.signal, on(kLabelSignal)),
-        Grade(c.definition, on(kLabelDefinition)), Grade(c.defaced, on(kLabelDefaced)),
-        on(kLabelQuality) && c.quality > 0 ? ScoreToGradeLetter(c.quality) : wxString(), c.data};
-    block.countedHeight = L * (1 + (on(kLabelPpm) && !c.ppm.empty()) + (on(kLabelContent) && !c.data.empty()) +
-                               (on(kLabelTime) && !c.time.empty()));
+        c.symbologyName, c.moduleWidthText, c.timeText, Grade(c.contrast, on(kLabelContrast)),
+        Grade(c.snr, on(kLabelSignal)), Grade(c.definition, on(kLabelDefinition)), Grade(c.stained, on(kLabelDefaced)),
+        on(kLabelQuality) && c.quality > 0 ? ScoreToGradeLetter(c.quality) : wxString(), c.dataText};
+    block.countedHeight = L * (1 + (on(kLabelPpm) && !c.moduleWidthText.empty()) +
+                               (on(kLabelContent) && !c.dataText.empty()) + (on(kLabelTime) && !c.timeText.empty()));
     int lowest = r.top;
-    for (int i = 0; i < UsableCorners(c.cornerCount); ++i)
-        lowest = std::max(lowest, ScaleToView(c.corners[size_t(i)], r, w, h).y);
+    for (int i = 0; i < UsableCorners(c.cornerCount); ++i) {
+        const CodePoint& p = c.corners[size_t(i)];
+        lowest = std::max(lowest, ScaleToView({p.x, p.y}, r, w, h).y);
+    }
     block.top = lowest;
     if (block.top + block.countedHeight > r.bottom) block.top = r.bottom - block.countedHeight;
-    const OverlayPoint tl = ScaleToView({c.boundsLeft, c.boundsTop}, r, w, h);
-    const OverlayPoint br = ScaleToView({c.boundsRight, c.boundsBottom}, r, w, h);
+    const OverlayPoint tl = ScaleToView({c.box[0], c.box[1]}, r, w, h);
+    const OverlayPoint br = ScaleToView({c.box[2], c.box[3]}, r, w, h);
     block.outlineArea = {tl.x, block.top, br.x, block.top};
     int y = block.top;
     for (int i = 0; i < kLabelCount; ++i) {
@@ -245,20 +247,20 @@ int CImageViewModel::RegionNumber(const CDrawBarCodeArea* shape) const {
 
 // ----------------------------------------------------------------------------- results
 
-void CImageViewModel::AddDecodeOverlay(std::unique_ptr<DecodeOverlay> record, bool clearFirst) {
+void CImageViewModel::AddDecodeOverlay(std::unique_ptr<CodeInfo> record, bool clearFirst) {
     if (clearFirst) ClearDecodeOverlays();
     if (!record) return;
     std::lock_guard<std::mutex> hold(m_listLock);
     m_resultsPresent = true;
-    ComputeBounds(*record, imageWidth, imageHeight);
+    ComputeBox(*record, imageWidth, imageHeight);
     m_results.push_back(std::move(record));
 }
 
-void CImageViewModel::AddCodeOutline(std::unique_ptr<CodeOutline> record, bool clearFirst) {
+void CImageViewModel::AddCodeOutline(std::unique_ptr<DbnnPolygon> record, bool clearFirst) {
     if (clearFirst) ClearCodeOutlines();
     if (!record) return;
     std::lock_guard<std::mutex> hold(m_listLock);
-    ComputeBounds(*record, imageWidth, imageHeight);
+    ComputeBox(*record, imageWidth, imageHeight);
     m_outlines.push_back(std::move(record));
 }
 

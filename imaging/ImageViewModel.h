@@ -14,31 +14,8 @@
 
 #include <wx/string.h>
 
+#include "imaging/CodeInfo.h"
 #include "imaging/OverlayShapes.h"
-
-// One decoded code as the view draws it (corners in device image pixels).
-struct DecodeOverlay {
-    wxString time, data, ppm, type;
-    std::array<OverlayPoint, 4> corners{};
-    int32_t cornerCount = 0;
-    int32_t boundsLeft = 0, boundsTop = 0, boundsRight = 0, boundsBottom = 0;
-    int32_t contrast = 0, signal = 0, definition = 0, defaced = 0, quality = 0;
-};
-
-// A located code without a result.
-struct CodeOutline {
-    std::array<OverlayPoint, 4> corners{};
-    int32_t cornerCount = 0;
-    int32_t boundsLeft = 0, boundsTop = 0, boundsRight = 0, boundsBottom = 0;
-};
-
-// The number of corners a record may really use: the count comes from the
-// device, the array holds four.
-inline int UsableCorners(int32_t count) { return count < 0 ? 0 : count > 4 ? 4 : int(count); }
-
-// Bounds from the first corners: left at most the width, top at most the height,
-// right and bottom at least 0.
-template <class Record> void ComputeBounds(Record& r, int imageWidth, int imageHeight);
 
 // The label items drawn under a decoded code.
 enum LabelItem : int {
@@ -75,7 +52,7 @@ struct LabelBlock {
 };
 // Corners scaled from device pixels into the image rectangle.
 OverlayPoint ScaleToView(const OverlayPoint& p, const ViewRect& imageRect, int imageWidth, int imageHeight);
-LabelBlock ComputeLabelBlock(const DecodeOverlay& code, const LabelOptions& options, const ViewRect& imageRect,
+LabelBlock ComputeLabelBlock(const CodeInfo& code, const LabelOptions& options, const ViewRect& imageRect,
                              int imageWidth, int imageHeight, int lineHeight);
 
 // Colours of the value bar: 0 good, 1 medium, 2 low.
@@ -198,14 +175,14 @@ public:
     int RegionNumber(const CDrawBarCodeArea* shape) const;
 
     // --- decoded codes and outlines (any thread; painting holds the lock)
-    void AddDecodeOverlay(std::unique_ptr<DecodeOverlay> record, bool clearFirst);
-    void AddCodeOutline(std::unique_ptr<CodeOutline> record, bool clearFirst);
+    void AddDecodeOverlay(std::unique_ptr<CodeInfo> record, bool clearFirst);
+    void AddCodeOutline(std::unique_ptr<DbnnPolygon> record, bool clearFirst);
     void ClearDecodeOverlays();
     void ClearCodeOutlines();
     bool ResultsPresent() const { return m_resultsPresent; }
     std::mutex& ListLock() const { return m_listLock; }
-    const std::vector<std::unique_ptr<DecodeOverlay>>& Results() const { return m_results; }
-    const std::vector<std::unique_ptr<CodeOutline>>& Outlines() const { return m_outlines; }
+    const std::vector<std::unique_ptr<CodeInfo>>& Results() const { return m_results; }
+    const std::vector<std::unique_ptr<DbnnPolygon>>& Outlines() const { return m_outlines; }
 
     // --- indicators
     int value = -1, largestValue = 0, percentage = -1;
@@ -266,8 +243,8 @@ private:
     std::vector<std::unique_ptr<CDrawBarCodeArea>> m_overlays;
 
     mutable std::mutex m_listLock;
-    std::vector<std::unique_ptr<DecodeOverlay>> m_results;
-    std::vector<std::unique_ptr<CodeOutline>> m_outlines;
+    std::vector<std::unique_ptr<CodeInfo>> m_results;
+    std::vector<std::unique_ptr<DbnnPolygon>> m_outlines;
     bool m_resultsPresent = false;
 
     OverlayPoint m_last;
@@ -280,13 +257,3 @@ private:
     int m_thumbDrag = kThumbNone;
     bool m_overviewDrag = false;
 };
-
-template <class Record> void ComputeBounds(Record& r, int imageWidth, int imageHeight) {
-    const int n = UsableCorners(r.cornerCount);
-    int minX = imageWidth, minY = imageHeight, maxX = 0, maxY = 0;
-    for (int i = 0; i < n; ++i) {
-        minX = std::min(minX, r.corners[size_t(i)].x), minY = std::min(minY, r.corners[size_t(i)].y);
-        maxX = std::max(maxX, r.corners[size_t(i)].x), maxY = std::max(maxY, r.corners[size_t(i)].y);
-    }
-    r.boundsLeft = minX, r.boundsTop = minY, r.boundsRight = maxX, r.boundsBottom = maxY;
-}

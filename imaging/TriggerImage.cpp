@@ -117,7 +117,7 @@ void ParseDbnnPolygons(const cJSON* array, CapturedImage& target) {
     if (!cJSON_IsArray(array)) return;
     for (const cJSON* element = array->child; element; element = element->next) {
         auto polygon = std::make_shared<DbnnPolygon>();
-        if (!EightNumbers(cJSON_GetObjectItem(element, "pos"), polygon->corners)) continue;
+        if (!EightNumbers(cJSON_GetObjectItem(element, "pos"), polygon->corners.data())) continue;
         polygon->cornerCount = 4;
         ComputeBox(*polygon, 9000, 9000);
         target.polygons.push_back(std::move(polygon));
@@ -146,7 +146,7 @@ void ParseCodeInfo(const cJSON* array, const SymbologyNamer& names, CapturedImag
             if (HexBytes(reinterpret_cast<const uint8_t*>(hex.data()), hex.size(), bytes))
                 for (unsigned char c : bytes) code->dataText += wxUniChar(static_cast<unsigned int>(c));
         }
-        if (!EightNumbers(cJSON_GetObjectItem(element, "codepoly"), code->corners)) continue;
+        if (!EightNumbers(cJSON_GetObjectItem(element, "codepoly"), code->corners.data())) continue;
         code->cornerCount = 4;
         ComputeBox(*code, 9000, 9000);
         target.codes.push_back(std::move(code));
@@ -194,17 +194,17 @@ bool ParseTaggedCode(const uint8_t* b, size_t count, size_t& at, int type, int i
         ++at;
         code->dataText = DeviceBytesToText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
-    const int used = ParseCodeCorners(std::string_view(reinterpret_cast<const char*>(b + at), count - at), code->corners);
+    const int used = ParseCodeCorners(std::string_view(reinterpret_cast<const char*>(b + at), count - at), code->corners.data());
     if (used < 0) return false;
     at += size_t(used);
     for (CodePoint& p : code->corners) {
         if (p.x < 0) p.x = 0;
         if (p.y < 0) p.y = 0;
     }
+    code->cornerCount = 4;
     ComputeBox(*code, imageWidth, imageHeight);
     code->timeText = TriggerTimeText(time);
     if (names) code->symbologyName = names(int(symbology));
-    code->cornerCount = 4;
     target.codes.push_back(std::move(code));
     return true;
 }

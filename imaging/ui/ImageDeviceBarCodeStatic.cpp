@@ -401,7 +401,8 @@ void CImageDeviceBarCodeStatic::PaintResults(wxDC& dc, const ViewLayout& l) {
         if (n < 2) return;
         wxPoint points[4];
         for (int i = 0; i < n; ++i) {
-            const OverlayPoint p = ScaleToView(record.corners[size_t(i)], l.image, w, h);
+            const CodePoint& corner = record.corners[size_t(i)];
+            const OverlayPoint p = ScaleToView({corner.x, corner.y}, l.image, w, h);
             points[i] = wxPoint(p.x + dx, p.y + dy);
         }
         dc.DrawPolygon(n, points);

@@ -61,10 +61,10 @@ public:
     void SetOverlayImageSize(int width, int height);
 
     // Decoded codes and outlines: any thread.
-    void AddDecodeOverlay(std::unique_ptr<DecodeOverlay> record, bool clearFirst) {
+    void AddDecodeOverlay(std::unique_ptr<CodeInfo> record, bool clearFirst) {
         m_model.AddDecodeOverlay(std::move(record), clearFirst);
     }
-    void AddCodeOutline(std::unique_ptr<CodeOutline> record, bool clearFirst) {
+    void AddCodeOutline(std::unique_ptr<DbnnPolygon> record, bool clearFirst) {
         m_model.AddCodeOutline(std::move(record), clearFirst);
     }
     void ClearDecodeOverlays() { m_model.ClearDecodeOverlays(); }

@@ -1,7 +1,7 @@
 #pragma once
 // Saving images in the image folder: failed-read images in their burst folder,
 // others beside them, named after the time and the decoded data, in the format of
-// the tool settings; and the outlines of decoded codes drawn over a picture.
+// the tool settings.
 #include <wx/dc.h>
 #include <wx/image.h>
 #include <wx/string.h>
@@ -10,7 +10,6 @@
 #include <mutex>
 #include <vector>
 
-#include "imaging/CodeInfo.h"
 #include "shell/ToolSettings.h"
 
 // The tool settings as the program holds them (read from zeph.ini when no text
@@ -26,10 +25,3 @@ bool SaveImageFile(bool failedRead, const wxString& data, wxString* savedPath, c
 // An 8-bit grey BMP (1078-byte header with palette, bottom-up rows padded to four
 // bytes) of `image`; its size fields are those of the rows written.
 std::vector<uint8_t> GreyBmpBytes(const wxImage& image);
-
-// The code outlines and located candidates of the shown image, as the device reported them.
-struct CodeOverlaySet {
-    std::vector<CodeInfo> codes;
-    std::vector<DbnnPolygon> polygons;
-    int imageWidth = 0, imageHeight = 0;  // full-image pixels the corners refer to
-};

@@ -470,7 +470,7 @@ void CImageOptDlg::ClearImages() { m_view->Refresh(); }
 
 bool CImageOptDlg::OnPageLeave() {
     m_pageLeft = 1;
-    ApplyCodeOverlays({}, {}, 0, 0);
+    ApplyCodeOverlays({}, {});
     m_view->ClearImage();
     m_strip->ClearThumbnails();
     return true;

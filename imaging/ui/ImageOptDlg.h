@@ -99,10 +99,10 @@ public:
     int QueryFailedReadSettingsOnce();
     bool IsFailedReadResult(const PacketList& list);
     void CaptureFailedReadImages();
-    // Code outlines of the shown image, as the image view draws them.
+    // The decoded codes and located outlines of the shown image: the view's lists
+    // are replaced by copies of these records (empty lists clear them).
     void ApplyCodeOverlays(const std::vector<std::shared_ptr<CodeInfo>>& codes,
-                           const std::vector<std::shared_ptr<DbnnPolygon>>& polygons, int imageWidth, int imageHeight);
-    CodeOverlaySet CodeOverlays() const;
+                           const std::vector<std::shared_ptr<DbnnPolygon>>& polygons);
 
     // Pictures from the computer for the device's decoder (the image view's menu:
     // "load image" and "load folder"). A run goes on a wait dialog's thread.
@@ -266,8 +266,6 @@ private:
     std::atomic<int> m_failedReadAsked{0};
     std::mutex m_failedReadLock;
     FailedReadSettings m_failedRead;  // statistics mode
-    mutable std::mutex m_overlayLock;
-    CodeOverlaySet m_codeOverlays;
     std::atomic<int> m_decodeRun{0};
     std::mutex m_decodeLock;
     std::vector<wxString> m_decodeFiles;

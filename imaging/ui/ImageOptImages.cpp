@@ -82,12 +82,6 @@ void SaveMessage(bool ok) {
 
 const wxBitmap kNoImage;
 
-ThumbnailEntry::Corners StripCorners(const CodePoint (&corners)[4]) {
-    ThumbnailEntry::Corners out;
-    for (size_t i = 0; i < 4; ++i) out[i] = StripPoint{corners[i].x, corners[i].y};
-    return out;
-}
-
 }  // namespace
 
 void CImageOptDlg::SetImageSaveChooser(std::function<wxString(wxWindow*, const wxString&, const wxString&)> chooser) {
@@ -145,7 +139,7 @@ const uint8_t* CImageOptDlg::FetchImageData(int kind, CSaveCfg* command, uint32_
 }
 
 int CImageOptDlg::CaptureImage(int kind, PacketList& list) {
-    ApplyCodeOverlays({}, {}, 0, 0);
+    ApplyCodeOverlays({}, {});
     std::unique_ptr<CapturedImage> image;
     if (m_cmd) {
         std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
@@ -250,12 +244,8 @@ void CImageOptDlg::OnImageReady(std::unique_ptr<CapturedImage> image) {
     auto thumb = std::make_unique<ThumbnailEntry>();
     thumb->image = bitmap;
     thumb->caption = name;
-    ApplyCodeOverlays(image->codes, image->polygons, image->width, image->height);
-    // The thumbnail draws the same corners in its own scale, and keeps the indicators.
-    for (const auto& c : image->codes)
-        if (c) thumb->resultCorners.push_back(StripCorners(c->corners));
-    for (const auto& p : image->polygons)
-        if (p) thumb->outlineCorners.push_back(StripCorners(p->corners));
+    ApplyCodeOverlays(image->codes, image->polygons);
+    // The thumbnail keeps the records themselves, and the indicators.
     thumb->indicatorValue = m_view->Model().value;
     thumb->indicatorPercentage = m_view->Model().percentage;
     thumb->results = std::move(image->codes);
@@ -282,7 +272,7 @@ void CImageOptDlg::OnShowStoredImage(int sequence) {
         }))
         return;
     m_view->SetImage(image, caption, false);
-    ApplyCodeOverlays(codes, polygons, m_view->ImageWidth(), m_view->ImageHeight());
+    ApplyCodeOverlays(codes, polygons);
     m_view->Refresh();
 }
 

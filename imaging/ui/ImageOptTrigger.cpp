@@ -71,52 +71,15 @@ bool CImageOptDlg::FetchTriggerImage() {
 }
 
 void CImageOptDlg::ApplyCodeOverlays(const std::vector<std::shared_ptr<CodeInfo>>& codes,
-                                     const std::vector<std::shared_ptr<DbnnPolygon>>& polygons, int imageWidth,
-                                     int imageHeight) {
-    CodeOverlaySet set;
-    set.imageWidth = imageWidth;
-    set.imageHeight = imageHeight;
-    // The view works on copies with their boxes worked out again.
-    for (const auto& c : codes)
-        if (c) {
-            set.codes.push_back(*c);
-            ComputeBox(set.codes.back(), 9000, 9000);
-        }
-    for (const auto& p : polygons)
-        if (p) {
-            set.polygons.push_back(*p);
-            ComputeBox(set.polygons.back(), 9000, 9000);
-        }
-    // The view draws its own records: corners, label texts and bounds in image pixels.
+                                     const std::vector<std::shared_ptr<DbnnPolygon>>& polygons) {
+    // The view owns what it is given and works the boxes out again in its own
+    // image size, so it gets copies: the originals stay with the thumbnail.
     m_view->ClearDecodeOverlays();
     m_view->ClearCodeOutlines();
-    for (const CodeInfo& c : set.codes) {
-        auto record = std::make_unique<DecodeOverlay>();
-        record->time = c.timeText;
-        record->data = c.dataText;
-        record->ppm = c.moduleWidthText;
-        record->type = c.symbologyName;
-        for (size_t i = 0; i < 4; ++i) record->corners[i] = OverlayPoint{c.corners[i].x, c.corners[i].y};
-        record->cornerCount = c.cornerCount;
-        record->contrast = c.contrast, record->signal = c.snr, record->definition = c.definition;
-        record->defaced = c.stained, record->quality = c.quality;
-        ComputeBounds(*record, imageWidth, imageHeight);
-        m_view->AddDecodeOverlay(std::move(record), false);
-    }
-    for (const DbnnPolygon& p : set.polygons) {
-        auto record = std::make_unique<CodeOutline>();
-        for (size_t i = 0; i < 4; ++i) record->corners[i] = OverlayPoint{p.corners[i].x, p.corners[i].y};
-        record->cornerCount = p.cornerCount;
-        ComputeBounds(*record, imageWidth, imageHeight);
-        m_view->AddCodeOutline(std::move(record), false);
-    }
-    std::lock_guard<std::mutex> g(m_overlayLock);
-    m_codeOverlays = std::move(set);
-}
-
-CodeOverlaySet CImageOptDlg::CodeOverlays() const {
-    std::lock_guard<std::mutex> g(m_overlayLock);
-    return m_codeOverlays;
+    for (const auto& c : codes)
+        if (c) m_view->AddDecodeOverlay(std::make_unique<CodeInfo>(*c), false);
+    for (const auto& p : polygons)
+        if (p) m_view->AddCodeOutline(std::make_unique<DbnnPolygon>(*p), false);
 }
 
 // ----------------------------------------------------------------------------- failed reads

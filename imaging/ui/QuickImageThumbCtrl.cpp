@@ -144,20 +144,21 @@ void CQuickImageThumbCtrl::DrawEntry(wxDC& dc, const ThumbnailEntry& entry, cons
     }
     DrawNumberBox(dc, slot, wxString::Format(wxT("%02d"), entry.number), selected);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    const auto draw = [&](const std::vector<ThumbnailEntry::Corners>& shapes, const wxColour& colour) {
+    const auto draw = [&](const auto& records, const wxColour& colour) {
         dc.SetPen(wxPen(colour, 2));
-        for (const auto& corners : shapes) {
+        for (const auto& record : records) {
+            if (!record) continue;
             wxPoint points[4];
-            for (int i = 0; i < 4; ++i) {
-                const StripPoint p = m_geometry.MapCorner(corners[size_t(i)].x, corners[size_t(i)].y, slot,
-                                                          m_numberBoxWidth);
+            for (size_t i = 0; i < 4; ++i) {
+                const CodePoint& corner = record->corners[i];
+                const StripPoint p = m_geometry.MapCorner(corner.x, corner.y, slot, m_numberBoxWidth);
                 points[i] = wxPoint(p.x, p.y);
             }
             dc.DrawPolygon(4, points);
         }
     };
-    draw(entry.outlineCorners, kOutlinePen);
-    draw(entry.resultCorners, kResultPen);
+    draw(entry.outlines, kOutlinePen);
+    draw(entry.results, kResultPen);
 }
 
 void CQuickImageThumbCtrl::Render(wxDC& dc) {

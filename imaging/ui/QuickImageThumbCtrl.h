@@ -5,27 +5,26 @@
 #include <wx/bitmap.h>
 #include <wx/control.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "imaging/CapturedImage.h"
+#include "imaging/CodeInfo.h"
 #include "imaging/ThumbStripModel.h"
 
 enum : int { WM_THUMB_CLICKED = 10355, WM_THUMB_DOUBLE_CLICKED = 10356 };
 
 // One kept image; the strip owns it once added. Corners are in image pixels.
 struct ThumbnailEntry {
-    using Corners = std::array<StripPoint, 4>;
     wxBitmap image;
     int number = 0;                // 1 to 20, shown as "%02d"
     wxString caption;              // the file path once the image is saved
     int indicatorValue = 0;        // the image view's two indicators for this image
     int indicatorPercentage = 0;
+    // Drawn over the thumbnail, and copied into the image view when it is shown again.
     std::vector<std::shared_ptr<CodeInfo>> results;      // decoded codes
     std::vector<std::shared_ptr<DbnnPolygon>> outlines;  // located-code outlines
-    std::vector<Corners> resultCorners, outlineCorners;  // what the thumbnail draws of them
     // Unique while the strip lives: a posted click carries it instead of the
     // entry, which may be dropped before the click is handled.
     int sequence = 0;

@@ -55,7 +55,7 @@ TEST(ImageViewModel, LayoutAtZoomSteps) {
 
 TEST(ImageViewModel, BoundsOfCornersOutsideTheImage) {
     struct Case {
-        std::vector<OverlayPoint> corners;
+        std::vector<CodePoint> corners;
         int count;
         ViewRect bounds;
     } cases[] = {
@@ -70,17 +70,24 @@ TEST(ImageViewModel, BoundsOfCornersOutsideTheImage) {
     for (const Case& c : cases) {
         CImageViewModel m;
         m.imageWidth = 752, m.imageHeight = 480;
-        auto record = std::make_unique<DecodeOverlay>();
+        auto record = std::make_unique<CodeInfo>();
         std::copy(c.corners.begin(), c.corners.end(), record->corners.begin());
         record->cornerCount = c.count;
-        DecodeOverlay* raw = record.get();
+        // An outline with the same corners gets the same box.
+        auto outline = std::make_unique<DbnnPolygon>();
+        outline->corners = record->corners;
+        outline->cornerCount = c.count;
+        const CodeInfo* code = record.get();
+        const DbnnPolygon* polygon = outline.get();
         m.AddDecodeOverlay(std::move(record), true);
-        ExpectBox({raw->boundsLeft, raw->boundsTop, raw->boundsRight, raw->boundsBottom}, c.bounds, "bounds");
+        m.AddCodeOutline(std::move(outline), true);
+        ExpectBox({code->box[0], code->box[1], code->box[2], code->box[3]}, c.bounds, "code box");
+        ExpectBox({polygon->box[0], polygon->box[1], polygon->box[2], polygon->box[3]}, c.bounds, "outline box");
         EXPECT_TRUE(m.ResultsPresent());
     }
     CImageViewModel m;
-    m.AddDecodeOverlay(std::make_unique<DecodeOverlay>(), false);
-    m.AddCodeOutline(std::make_unique<CodeOutline>(), false);
+    m.AddDecodeOverlay(std::make_unique<CodeInfo>(), false);
+    m.AddCodeOutline(std::make_unique<DbnnPolygon>(), false);
     m.ClearDecodeOverlays();
     m.ClearCodeOutlines();
     EXPECT_FALSE(m.ResultsPresent());
@@ -88,12 +95,13 @@ TEST(ImageViewModel, BoundsOfCornersOutsideTheImage) {
 }
 
 TEST(ImageViewModel, LabelBlockCountsFourItemsAndMovesUpAtTheBottom) {
-    DecodeOverlay code;
-    code.type = wxT("QR"), code.ppm = wxT("3.2"), code.time = wxT("12ms"), code.data = wxT("HELLO");
+    CodeInfo code;
+    code.symbologyName = wxT("QR"), code.moduleWidthText = wxT("3.2"), code.timeText = wxT("12ms");
+    code.dataText = wxT("HELLO");
     code.corners = {{{100, 440}, {200, 440}, {200, 470}, {100, 470}}};
     code.cornerCount = 4;
-    code.contrast = 0, code.quality = 90, code.signal = 7;
-    ComputeBounds(code, 752, 480);
+    code.contrast = 0, code.quality = 90, code.snr = 7;
+    ComputeBox(code, 752, 480);
     LabelOptions o;
     o.shown.fill(1);
     const ViewRect r{0, 0, 752, 480};

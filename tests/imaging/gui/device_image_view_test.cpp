@@ -36,13 +36,13 @@ struct RecordingOwner : IImageViewOwner {
     bool SetRegionRect(int l, int r, int t, int b, void*) override { return Note("region", l, r, t, b); }
 };
 
-std::unique_ptr<DecodeOverlay> Code(int l, int t, int r, int b, const wchar_t* data) {
-    auto code = std::make_unique<DecodeOverlay>();
+std::unique_ptr<CodeInfo> Code(int l, int t, int r, int b, const wchar_t* data) {
+    auto code = std::make_unique<CodeInfo>();
     code->corners = {{{l, t}, {r, t}, {r, b}, {l, b}}};
     code->cornerCount = 4;
-    code->type = wxT("QR Code");
-    code->time = wxT("15ms");
-    code->data = data;
+    code->symbologyName = wxT("QR Code");
+    code->timeText = wxT("15ms");
+    code->dataText = data;
     return code;
 }
 
@@ -99,8 +99,8 @@ TEST_F(DeviceImageView, DrawsCodeOutlinesLabelsOverlaysAndIndicators) {
     EXPECT_TRUE(Is(shot, 265, 400, red));
     // The label of the bottom code is moved up: type, time and data end at the bottom.
     const ViewRect image{0, 0, 752, 480};
-    DecodeOverlay bottom = *Code(400, 440, 520, 470, L"NEAR THE BOTTOM");
-    ComputeBounds(bottom, 752, 480);
+    CodeInfo bottom = *Code(400, 440, 520, 470, L"NEAR THE BOTTOM");
+    ComputeBox(bottom, 752, 480);
     EXPECT_EQ(ComputeLabelBlock(bottom, view_->Model().labels, image, 752, 480, 20).top, 420);
 
     struct Bar {

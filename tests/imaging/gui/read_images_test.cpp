@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -161,46 +163,52 @@ TEST_F(ReadImages, TriggerImagesCarryTheOutlinesOfTheirCodes) {
         rig.StartWorker();
         rig.panel->StartPreview();
         rig.PushRead(rig.camera.CodeText() + "\r\n");
-        ASSERT_TRUE(widgettest::WaitUntil([&] { return !rig.panel->CodeOverlays().codes.empty(); }));
-        const CodeOverlaySet o = rig.panel->CodeOverlays();
-        ASSERT_EQ(o.codes.size(), 1u);
-        const CodeInfo& code = o.codes[0];
+        // The reply's records end in the view, which draws them over the image.
+        const CImageViewModel& model = rig.panel->View()->Model();
+        ASSERT_TRUE(widgettest::WaitUntil([&] {
+            std::lock_guard<std::mutex> lock(model.ListLock());
+            return !model.Results().empty();
+        }));
         const auto corners = rig.camera.CodeCorners();
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(code.corners[i], (CodePoint{corners[size_t(i)].first, corners[size_t(i)].second})) << i;
-        EXPECT_EQ(code.timeText, wxT("1.23ms"));
-        EXPECT_EQ(code.dataText, type == 2 ? wxString() : wxString(rig.camera.CodeText()));
-        EXPECT_EQ(code.moduleWidthText, type == 2 ? wxString() : wxString(wxT("12.00")));
-        EXPECT_EQ(code.quality, type >= 5 ? 91 : 0);
-        EXPECT_EQ(o.polygons.size(), type == 6 ? 1u : 0u);
-        EXPECT_EQ(o.imageWidth, 640);
+        {
+            std::lock_guard<std::mutex> lock(model.ListLock());
+            ASSERT_EQ(model.Results().size(), 1u);
+            const CodeInfo& code = *model.Results()[0];
+            EXPECT_EQ(code.cornerCount, 4);
+            int32_t box[4] = {640, 480, 0, 0};
+            for (int i = 0; i < 4; ++i) {
+                const CodePoint want{corners[size_t(i)].first, corners[size_t(i)].second};
+                EXPECT_EQ(code.corners[size_t(i)], want) << i;
+                box[0] = std::min(box[0], want.x), box[1] = std::min(box[1], want.y);
+                box[2] = std::max(box[2], want.x), box[3] = std::max(box[3], want.y);
+            }
+            // The box is worked out in the view's image size.
+            EXPECT_EQ((std::array<int32_t, 4>{code.box[0], code.box[1], code.box[2], code.box[3]}),
+                      (std::array<int32_t, 4>{box[0], box[1], box[2], box[3]}));
+            EXPECT_EQ(code.timeText, wxT("1.23ms"));
+            EXPECT_EQ(code.dataText, type == 2 ? wxString() : wxString(rig.camera.CodeText()));
+            EXPECT_EQ(code.moduleWidthText, type == 2 ? wxString() : wxString(wxT("12.00")));
+            EXPECT_EQ(code.quality, type >= 5 ? 91 : 0);
+            EXPECT_EQ(model.Outlines().size(), type == 6 ? 1u : 0u);
+        }
+        EXPECT_EQ(rig.panel->View()->ImageWidth(), 640);
         EXPECT_GE(rig.camera.TriggerImagesServed(), 1u);
         const std::vector<std::string> frames = rig.sim.ReceivedFrames();
         EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const std::string& f) {
             return f.find("IMGTGT" + std::to_string(type) + "T0R1F;") != std::string::npos;
         }));
 
-        // What the view draws over the image: the code's record with its corners and texts.
-        {
-            const CImageViewModel& model = rig.panel->View()->Model();
-            std::lock_guard<std::mutex> lock(model.ListLock());
-            ASSERT_EQ(model.Results().size(), 1u);
-            const DecodeOverlay& shown = *model.Results()[0];
-            EXPECT_EQ(shown.cornerCount, 4);
-            EXPECT_EQ(shown.corners[0], (OverlayPoint{corners[0].first, corners[0].second}));
-            EXPECT_EQ(shown.time, wxT("1.23ms"));
-            EXPECT_EQ(shown.quality, code.quality);
-            EXPECT_EQ(model.Outlines().size(), type == 6 ? 1u : 0u);
-        }
-        // The thumbnail keeps the same corners for its own drawing.
-        size_t thumbCorners = 0;
+        // The thumbnail keeps the records themselves for its own drawing.
+        size_t thumbResults = 0, thumbOutlines = 0;
         rig.panel->Strip()->WithEntry(rig.panel->Strip()->SequenceAt(0), [&](const ThumbnailEntry& e) {
-            thumbCorners = e.resultCorners.size();
-            if (thumbCorners) {
-                EXPECT_EQ(e.resultCorners[0][0], (StripPoint{corners[0].first, corners[0].second}));
+            thumbResults = e.results.size();
+            thumbOutlines = e.outlines.size();
+            if (thumbResults) {
+                EXPECT_EQ(e.results[0]->corners[0], (CodePoint{corners[0].first, corners[0].second}));
             }
         });
-        EXPECT_EQ(thumbCorners, 1u);
+        EXPECT_EQ(thumbResults, 1u);
+        EXPECT_EQ(thumbOutlines, type == 6 ? 1u : 0u);
         rig.panel->View()->Refresh();
         rig.panel->View()->Update();
         const wxImage drawn = testenv::CaptureWindow(rig.panel->View());

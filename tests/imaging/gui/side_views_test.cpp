@@ -194,8 +194,14 @@ TEST(SideViews, StripDrawsOutlinesAndResultsScaledIntoTheThumbnail) {
     strip->SetImageSize(1280, 960);
     auto entry = std::make_unique<ThumbnailEntry>();
     entry->image = wxBitmap(wxImage(640, 480, true));  // black
-    entry->outlineCorners.push_back({StripPoint{0, 480}, StripPoint{1280, 480}, StripPoint{1280, 960}, StripPoint{0, 960}});
-    entry->resultCorners.push_back({StripPoint{0, 0}, StripPoint{1280, 0}, StripPoint{1280, 480}, StripPoint{0, 480}});
+    auto outline = std::make_shared<DbnnPolygon>();
+    outline->corners = {{{0, 480}, {1280, 480}, {1280, 960}, {0, 960}}};
+    outline->cornerCount = 4;
+    entry->outlines.push_back(outline);
+    auto result = std::make_shared<CodeInfo>();
+    result->corners = {{{0, 0}, {1280, 0}, {1280, 480}, {0, 480}}};
+    result->cornerCount = 4;
+    entry->results.push_back(result);
     strip->AddThumbnail(std::move(entry));
     const wxImage drawn = Drawn(strip);
     const ThumbStripGeometry& g = strip->Geometry();

@@ -39,24 +39,6 @@ bool GroupNameFits(const wxString& text) {
     return platform::WideToCodePage(text.ToStdWstring(), platform::AnsiCodePage()).size() <= kGroupNameMaxLength;
 }
 
-void CGroupCheckTree::ClickTop() {
-    const bool next = !m_top;
-    std::fill(m_items.begin(), m_items.end(), next);
-    m_top = next;
-}
-
-void CGroupCheckTree::ClickItem(size_t index) {
-    if (m_top && m_items.at(index)) m_top = false;
-    m_items.at(index) = !m_items.at(index);
-}
-
-std::vector<size_t> CGroupCheckTree::Ticked() const {
-    std::vector<size_t> out;
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i]) out.push_back(i);
-    return out;
-}
-
 MasterListState RefreshMasterList(const std::vector<DeviceRecordPtr>& ticked, const DeviceRecord* remembered) {
     MasterListState state;
     for (const DeviceRecordPtr& r : ticked)

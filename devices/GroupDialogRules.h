@@ -1,7 +1,6 @@
 #pragma once
-// The rules of the group dialogs, without windows: group names, the check boxes
-// of the device tree, the master list, and the group attribute values that the
-// attribute page edits.
+// The rules of the group dialogs, without windows: group names, the master
+// list, and the group attribute values that the attribute page edits.
 #include "connection/QXDataStreamMnt.h"
 
 #include <map>
@@ -16,28 +15,6 @@ constexpr size_t kGroupNameMaxLength = 128;
 wxString CleanGroupName(const wxString& text);
 // At most 128 characters and 128 bytes in the ANSI code page.
 bool GroupNameFits(const wxString& text);
-
-// The check boxes of the device tree: a top item over one item per device.
-class CGroupCheckTree {
-public:
-    explicit CGroupCheckTree(size_t items = 0) : m_items(items, false) {}
-    // A click on the top item's check box: every device takes the opposite of
-    // the top item's state before the click, and so does the top item.
-    void ClickTop();
-    // A click on a device's check box; unticking a device clears a ticked top item.
-    void ClickItem(size_t index);
-    bool Top() const { return m_top; }
-    bool Item(size_t index) const { return m_items.at(index); }
-    size_t Count() const { return m_items.size(); }
-    // Keyboard toggles and other changes the tree makes by itself.
-    void SetItem(size_t index, bool on) { m_items.at(index) = on; }
-    void SetTop(bool on) { m_top = on; }
-    std::vector<size_t> Ticked() const;
-
-private:
-    bool m_top = false;
-    std::vector<bool> m_items;
-};
 
 // The master list after a refresh: one entry per ticked device that has a
 // catalogue model, and which entry is selected (-1 none): the remembered record

@@ -285,23 +285,6 @@ TEST(GroupDialogRules, NamesAreCleaned) {
     EXPECT_FALSE(GroupNameFits(wxString(wxUniChar(0x7EBF), 65)));
 }
 
-TEST(GroupDialogRules, TopTickTicksAllAndUntickingOneClearsIt) {
-    CGroupCheckTree tree(3);
-    tree.ClickItem(1);
-    EXPECT_EQ(tree.Ticked(), (std::vector<size_t>{1}));
-    tree.ClickTop();
-    EXPECT_TRUE(tree.Top());
-    EXPECT_EQ(tree.Ticked(), (std::vector<size_t>{0, 1, 2}));
-    tree.ClickItem(2);
-    EXPECT_FALSE(tree.Top());
-    EXPECT_EQ(tree.Ticked(), (std::vector<size_t>{0, 1}));
-    tree.ClickTop();  // the top item was clear: everything ticks again
-    EXPECT_EQ(tree.Ticked(), (std::vector<size_t>{0, 1, 2}));
-    tree.ClickTop();
-    EXPECT_FALSE(tree.Top());
-    EXPECT_TRUE(tree.Ticked().empty());
-}
-
 TEST(GroupDialogRules, MasterListFollowsTheTicks) {
     auto a = MakeReader(kMaster), b = MakeReader(kMember1), c = MakeReader(kMember2);
     for (auto& r : {a, b, c}) r->SetCatalogueModel(new CDeviceInfo);

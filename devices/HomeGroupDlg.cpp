@@ -293,7 +293,18 @@ void CHomeGroupDlg::SaveGroupToDevices() {
         return;
     case GroupSavePlan::Outcome::Send: break;
     }
-    RunLocked([&] { ApplyGroupSavePlan(plan); });
+    // Discovery may have put newer versions of these records in the manager's
+    // list since the page read them: they take the same changes, so that the
+    // member IDs hold when the page is opened again.
+    GroupSavePlan current;
+    for (const DeviceRecordPtr& r : plan.leaving)
+        if (DeviceRecordPtr c = CurrentVersion(r); c && c != r) current.leaving.push_back(c);
+    for (const auto& [r, id] : plan.memberIds)
+        if (DeviceRecordPtr c = CurrentVersion(r); c && c != r) current.memberIds.emplace_back(c, id);
+    RunLocked([&] {
+        ApplyGroupSavePlan(plan);
+        ApplyGroupSavePlan(current);
+    });
     m_job.entries = std::move(plan.entries);
     m_job.sender = m_sender;
     m_job.attempts = 0;
@@ -307,6 +318,15 @@ void CHomeGroupDlg::SaveGroupToDevices() {
     } else {
         ShowMessageBox(TranslateText(wxT("ID_SAVE_ERROR"), wxString(L"保存失败!")));
     }
+}
+
+DeviceRecordPtr CHomeGroupDlg::CurrentVersion(const DeviceRecordPtr& record) {
+    DeviceRecordList found;
+    m_manager->FindDevicesBySerial(record->serialNumber, found);
+    for (const DeviceRecordPtr& c : found)
+        if (c->connectionType == kConnectionNetwork && SameNetText(c->netInfo.macAddress, record->netInfo.macAddress))
+            return c;
+    return nullptr;
 }
 
 void CHomeGroupDlg::OnReturn() {

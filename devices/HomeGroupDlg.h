@@ -72,6 +72,8 @@ private:
     void RunLocked(const std::function<void()>& work);
     // The ungrouped node standing for the record (a top-level node or one below).
     CGroupCtrlNodeInfo* FindUngrouped(const DeviceRecord* record);
+    // The manager's present version of a networked record (null when it holds none).
+    DeviceRecordPtr CurrentVersion(const DeviceRecordPtr& record);
     CGroupCtrlNodeInfo* AddUngroupedNode(const DeviceRecordPtr& record, bool master);
 
     CQXDataStreamMnt* m_manager;

@@ -353,6 +353,8 @@ void DiscoverySim::Answer(const SimDatagram& request, uint16_t replyPort, const 
             HasRequestKey(request.payload, "Gr En")) {
             if (s.groupFields.empty()) s.groupFields = {{"Serial Number", s.serial}, {"MAC Address", s.mac}};
             AdoptGroupSettings(s.groupFields, request.payload);
+            // Its announcement carries its member ID.
+            SetField(s.fields, "Gr ID", RequestValue(request.payload, false, "Gr ID"));
         }
         if (request.type == 0x60 && !json && s.settingResult == 1 && mac == s.mac &&
             request.payload.find("P Alias=") != std::string::npos)

@@ -59,7 +59,7 @@ bool TakeGroupName(CCnLimitEditName* edit, wxString& name) {
 CGroupDeviceTreeDlg::CGroupDeviceTreeDlg(wxWindow* parent, int templateId, const wxString& title,
                                          const DeviceRecordList& candidates)
     : CHalvorBaseDlg(parent, templateId, title) {
-    m_tree = new wxTreeListCtrl(this, IDC_DEVICE_TREE, wxDefaultPosition, wxDefaultSize, wxTL_SINGLE | wxTL_CHECKBOX);
+    m_tree = new wxTreeListCtrl(this, IDC_DEVICE_TREE, wxDefaultPosition, wxDefaultSize, wxTL_SINGLE | wxTL_CHECKBOX | wxTL_NO_HEADER);
     m_tree->AppendColumn(wxString(), ConvertDialogToPixels(wxSize(270, 0)).x);
     m_tree->SetBackgroundColour(FromColorRef(0xF0F0F0));
     m_ok = new COKButton(this, wxID_OK, TranslateText(wxT("IDOK"), wxString(L"确定")));

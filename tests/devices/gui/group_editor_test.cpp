@@ -12,7 +12,10 @@
 #include "common/ScreenCapture.h"
 #include "common/TestEnvironment.h"
 #include "connection/SaveCfg.h"
+#include "controls/ControlRegistration.h"
+#include "pages/CmdNameXmlInfo.h"
 #include "pages/DeviceCmdNameMntXmlInfo.h"
+#include "pages/PageMntXmlInfo.h"
 #include "platform/IniFile.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/CnLimitEditName.h"
@@ -425,6 +428,7 @@ TEST_F(GroupEditor, GroupOfFortyMembersIsRefusedBeforeAnythingIsSent) {
 }
 
 TEST_F(GroupEditor, AttributePageShowsTheMastersValuesAndTakesTheEditedOnes) {
+    RegisterSettingControls();
     auto record = std::make_shared<DeviceRecord>();
     record->connectionType = kConnectionNetwork;
     record->netInfo.Clear();
@@ -456,8 +460,12 @@ TEST_F(GroupEditor, AttributePageShowsTheMastersValuesAndTakesTheEditedOnes) {
     EXPECT_EQ(values[wxT("EGPMDE")], wxT("0"));
     EXPECT_EQ(values[wxT("EGPSMD")], wxT("1"));
     EXPECT_EQ(values.count(wxT("EGPSMI")), 0u);
+    // A value changed on the page reaches the record on OK.
+    CCmdNameXmlInfo* maximum = dlg->Command().GetPageDescription()->FindCommand(wxT("EGPSMA"));
+    ASSERT_NE(maximum, nullptr);
+    maximum->SetValue(wxT("800"));
     dlg->OnOK();
     EXPECT_EQ(std::vector<int>({n.groupMode, n.syncMode, n.syncMinimum, n.syncMaximum}),
-              std::vector<int>({0, 1, 5, 700}));
+              std::vector<int>({0, 1, 5, 800}));
     dlg->Destroy();
 }

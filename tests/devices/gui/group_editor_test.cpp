@@ -11,6 +11,7 @@
 #include "common/Artifacts.h"
 #include "common/ScreenCapture.h"
 #include "common/TestEnvironment.h"
+#include "connection/DeviceInfo.h"
 #include "connection/SaveCfg.h"
 #include "controls/ControlRegistration.h"
 #include "pages/CmdNameXmlInfo.h"
@@ -64,7 +65,7 @@ protected:
     }
     void TearDown() override {
         CLanguageXmlInfo::SetActive(nullptr);
-        for (auto& timer : timers_) timer->Stop();
+        scripts_.Stop();
         if (frame_) frame_->Destroy();
         StopNetworkDiscovery();
         *alive_ = false;
@@ -156,32 +157,10 @@ protected:
         Pump(20);
     }
 
-    // Runs `script` inside the modal loop of the next dialog of type Dlg; a dialog
-    // still open long after is ended, so that the test fails instead of hanging.
+    // Runs `script` inside the modal loop of the next dialog of type Dlg.
     template <class Dlg>
     void WhenOpen(std::function<void(Dlg&)> script) {
-        auto find = []() -> Dlg* {
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* dlg = dynamic_cast<Dlg*>(w); dlg && dlg->IsModal()) return dlg;
-            return nullptr;
-        };
-        auto* poll = timers_.emplace_back(std::make_unique<wxTimer>()).get();
-        auto* guard = timers_.emplace_back(std::make_unique<wxTimer>()).get();
-        poll->Bind(wxEVT_TIMER, [this, poll, guard, find, script](wxTimerEvent&) {
-            Dlg* dlg = find();
-            if (!dlg) return;
-            poll->Stop();
-            guard->StartOnce(60000);
-            script(*dlg);
-            ++scriptsRun_;
-        });
-        guard->Bind(wxEVT_TIMER, [find](wxTimerEvent&) {
-            if (Dlg* dlg = find()) {
-                ADD_FAILURE() << "the dialog did not end";
-                dlg->EndModal(-100);
-            }
-        });
-        poll->Start(20);
+        scripts_.WhenOpen<Dlg>(std::move(script));
     }
 
     // Draws a tree so that the node rectangles are those of the present nodes.
@@ -195,11 +174,12 @@ protected:
         tree->LeftDown(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
         Pump(10);
     }
-    // Selects the node with a click on the left part of its row.
+    // Selects the node with a click on its row, right of its picture and left of
+    // its buttons.
     static void SelectRow(CGroupCtrl* tree, CGroupCtrlNodeInfo* node) {
         Render(tree);
         const wxRect row = node->rowRect;
-        ClickAt(tree, wxRect(row.x + 40, row.y, 10, row.height));
+        ClickAt(tree, wxRect(row.x + row.width / 4, row.y, 10, row.height));
         ASSERT_EQ(tree->Holder().selected, node);
     }
     // Clicks one of the selected node's action buttons.
@@ -271,8 +251,7 @@ protected:
     CRecordingUiServices ui_;
     wxFrame* frame_ = nullptr;
     CHomeGroupDlg* page_ = nullptr;
-    std::vector<std::unique_ptr<wxTimer>> timers_;
-    int scriptsRun_ = 0;
+    hometest::ModalScripts scripts_;
 };
 
 const std::vector<std::pair<std::string, std::string>> kUngrouped = {{"Gr En", "0"}};
@@ -301,7 +280,7 @@ TEST_F(GroupEditor, NewGroupMadeOnThePageIsSavedToEveryReader) {
         dlg.ClickOK();
     });
     page_->NewGroupButton()->Click(wxPoint(5, 5));
-    ASSERT_TRUE(WaitUntil([&] { return scriptsRun_ == 1 && !page_->Groups()->Holder().roots.empty(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return scripts_.Run() == 1 && !page_->Groups()->Holder().roots.empty(); }, 30000));
     // The master first, then the others in tree order; the cleaned name.
     EXPECT_EQ(page_->Groups()->Holder().roots[0]->data.name, wxT("Line1"));
     EXPECT_EQ(Serials(page_->Groups(), 0), (std::vector<wxString>{wxT("GE-B"), wxT("GE-A"), wxT("GE-C")}));
@@ -419,7 +398,7 @@ TEST_F(GroupEditor, GroupOfFortyMembersIsRefusedBeforeAnythingIsSent) {
         dlg.ClickOK();
     });
     page_->NewGroupButton()->Click(wxPoint(5, 5));
-    ASSERT_TRUE(WaitUntil([&] { return scriptsRun_ == 1 && !page_->Groups()->Holder().roots.empty(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return scripts_.Run() == 1 && !page_->Groups()->Holder().roots.empty(); }, 30000));
     ASSERT_EQ(page_->Groups()->Holder().roots[0]->children.size(), 41u);
 
     Save();
@@ -468,4 +447,135 @@ TEST_F(GroupEditor, AttributePageShowsTheMastersValuesAndTakesTheEditedOnes) {
     EXPECT_EQ(std::vector<int>({n.groupMode, n.syncMode, n.syncMinimum, n.syncMaximum}),
               std::vector<int>({0, 1, 5, 800}));
     dlg->Destroy();
+}
+
+TEST_F(GroupEditor, ActionsOfTheTreesRenameMoveAddSetMasterAndDelete) {
+    std::vector<SimReader> readers = ReportedGroup(false);
+    readers.push_back({"GE-U1", Mac(0x21), "127.0.0.61", kUngrouped});
+    readers.push_back({"GE-U2", Mac(0x22), "127.0.0.62", kUngrouped});
+    StartReaders(readers);
+    OpenPage();
+    CGroupCtrl* groups = page_->Groups();
+    CGroupCtrl* ungrouped = page_->Ungrouped();
+    CGroupCtrlNodeInfo* group = groups->Holder().roots.at(0).get();
+    ASSERT_EQ(Serials(ungrouped, 0), (std::vector<wxString>{wxT("GE-U1"), wxT("GE-U2")}));
+
+    // Rename: the cleaned name becomes the group's name and label.
+    WhenOpen<CGroupEditDlg>([](CGroupEditDlg& dlg) {
+        EXPECT_EQ(dlg.NameEdit()->GetValue(), wxT("Line M"));
+        dlg.NameEdit()->ChangeValue(wxT("Line=N;"));
+        dlg.OnOK();
+    });
+    SelectRow(groups, group);
+    ClickAction(groups, group, CGroupCtrl::kRename);
+    ASSERT_TRUE(WaitUntil([&] { return scripts_.Run() == 1; }, 30000));
+    EXPECT_EQ(group->data.name, wxT("LineN"));
+    EXPECT_EQ(group->label, wxT("LineN"));
+
+    // The first ungrouped reader goes into the selected group by its arrow.
+    CGroupCtrlNodeInfo* first = Child(ungrouped, 0, 0);
+    SelectRow(ungrouped, first);
+    ClickAction(ungrouped, first, CGroupCtrl::kMoveInto);
+    EXPECT_EQ(Serials(ungrouped, 0), (std::vector<wxString>{wxT("GE-U2")}));
+    EXPECT_EQ(Serials(groups, 0).back(), wxT("GE-U1"));
+
+    // The group's add action offers the rest.
+    SelectRow(groups, group);
+    WhenOpen<CGroupDeviceAddDlg>([](CGroupDeviceAddDlg& dlg) {
+        dlg.ClickOK();  // nothing ticked: the dialog stays
+        EXPECT_TRUE(dlg.IsModal());
+        dlg.Tree()->CheckItem(dlg.TopItem(), wxCHK_CHECKED);
+        dlg.OnBoxClicked(dlg.TopItem());
+        dlg.ClickOK();
+    });
+    ClickAction(groups, group, CGroupCtrl::kAddDevices);
+    ASSERT_TRUE(WaitUntil([&] { return scripts_.Run() == 2; }, 30000));
+    EXPECT_TRUE(page_->UngroupedRoot()->children.empty());
+    EXPECT_EQ(Serials(groups, 0), (std::vector<wxString>{wxT("GE-M"), wxT("GE-T"), wxT("GE-S"), wxT("GE-U1"),
+                                                          wxT("GE-U2")}));
+
+    // Another master: the former one is a member now.
+    CGroupCtrlNodeInfo* t = Child(groups, 0, 1);
+    SelectRow(groups, t);
+    ClickAction(groups, t, CGroupCtrl::kSetMaster);
+    EXPECT_TRUE(t->IsMaster());
+    EXPECT_FALSE(Child(groups, 0, 0)->IsMaster());
+
+    // Deleting the group returns every online member to the ungrouped list, the
+    // master with its mark.
+    SelectRow(groups, group);
+    ClickAction(groups, group, CGroupCtrl::kDelete);
+    EXPECT_TRUE(groups->Holder().roots.empty());
+    EXPECT_EQ(Serials(ungrouped, 0), (std::vector<wxString>{wxT("GE-M"), wxT("GE-T"), wxT("GE-S"), wxT("GE-U1"),
+                                                             wxT("GE-U2")}));
+    EXPECT_TRUE(Child(ungrouped, 0, 1)->IsMaster());
+    EXPECT_EQ(groups->PendingLeave().size(), 5u);
+    Screenshot(page_, "group_editor_deleted.png");
+}
+
+TEST_F(GroupEditor, NameAndMasterRulesOfTheDialogs) {
+    frame_ = new wxFrame(nullptr, wxID_ANY, wxT("groups"), wxPoint(0, 0), wxSize(600, 400));
+    frame_->Show();
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* stored;  // empty: refused
+    } names[] = {{L"  ; ;  ", L""}, {L"a;b", L"ab"}, {L" Line 2 ", L"Line 2"}};
+    for (const auto& n : names) {
+        CGroupEditDlg dlg(frame_, wxT("old"));
+        dlg.SetReturnCode(0);
+        dlg.NameEdit()->ChangeValue(n.typed);
+        const size_t before = ui_.Messages().size();
+        dlg.OnOK();
+        if (n.stored[0] == 0) {
+            EXPECT_EQ(dlg.GetReturnCode(), 0);
+            ASSERT_EQ(ui_.Messages().size(), before + 1);
+            EXPECT_EQ(Messages().back(), wxString(L"分组名称不能为空!"));
+        } else {
+            EXPECT_EQ(dlg.GetReturnCode(), wxID_OK);
+            EXPECT_EQ(dlg.Name(), wxString(n.stored));
+        }
+    }
+
+    DeviceRecordList candidates;
+    for (int i = 0; i < 3; ++i) {
+        auto r = std::make_shared<DeviceRecord>();
+        r->connectionType = kConnectionNetwork;
+        r->netInfo.Clear();
+        r->serialNumber = wxString::Format(wxT("GE-D%d"), i);
+        r->netInfo.groupSupport = 1;
+        r->productName = wxT("ZEPH-FR500");
+        r->SetCatalogueModel(new CDeviceInfo);
+        candidates.push_back(r);
+    }
+    CGroupNewDlg dlg(frame_, candidates);
+    dlg.NameEdit()->ChangeValue(wxT("G"));
+    auto tick = [&](size_t i) {
+        const wxTreeListItem item = dlg.ItemOf(candidates[i].get());
+        dlg.Tree()->CheckItem(item, dlg.Tree()->GetCheckedState(item) == wxCHK_CHECKED ? wxCHK_UNCHECKED
+                                                                                    : wxCHK_CHECKED);
+        dlg.OnBoxClicked(item);
+    };
+    // The top item ticks every device; unticking one clears it.
+    dlg.Tree()->CheckItem(dlg.TopItem(), wxCHK_CHECKED);
+    dlg.OnBoxClicked(dlg.TopItem());
+    EXPECT_EQ(dlg.TickedDevices().size(), 3u);
+    tick(0);
+    EXPECT_EQ(dlg.Tree()->GetCheckedState(dlg.TopItem()), wxCHK_UNCHECKED);
+    EXPECT_EQ(dlg.TickedDevices(), (DeviceRecordList{candidates[1], candidates[2]}));
+    // The chosen master is unticked: the first remaining entry is selected.
+    dlg.MasterList()->SetSelection(1);
+    tick(2);
+    EXPECT_EQ(dlg.SelectedMaster(), candidates[1]);
+    // Devices ticked but no master chosen: OK is refused.
+    dlg.MasterList()->SetSelection(wxNOT_FOUND);
+    dlg.SetReturnCode(0);
+    dlg.ClickOK();
+    EXPECT_EQ(Messages().back(), wxString(L"请选择一台主设备!"));
+    EXPECT_EQ(dlg.GetReturnCode(), 0);
+    dlg.RefreshMasterList();
+    dlg.ClickOK();
+    EXPECT_EQ(dlg.GetReturnCode(), wxID_OK);
+    EXPECT_EQ(dlg.Master(), candidates[1]);
+    EXPECT_EQ(dlg.Name(), wxT("G"));
+    EXPECT_EQ(candidates[1]->netInfo.groupRole, 1);
 }

@@ -493,6 +493,14 @@ TEST_F(GroupEditor, ActionsOfTheTreesRenameMoveAddSetMasterAndDelete) {
     EXPECT_TRUE(page_->UngroupedRoot()->children.empty());
     EXPECT_EQ(Serials(groups, 0), (std::vector<wxString>{wxT("GE-M"), wxT("GE-T"), wxT("GE-S"), wxT("GE-U1"),
                                                           wxT("GE-U2")}));
+    // With no ungrouped reader left the new-group button opens nothing.
+    WhenOpen<CGroupNewDlg>([](CGroupNewDlg& dlg) {
+        ADD_FAILURE() << "no dialog was expected";
+        dlg.EndModal(wxID_CANCEL);
+    });
+    page_->NewGroupButton()->Click(wxPoint(5, 5));
+    EXPECT_EQ(scripts_.Run(), 2);
+    EXPECT_EQ(groups->Holder().roots.size(), 1u);
 
     // Another master: the former one is a member now.
     CGroupCtrlNodeInfo* t = Child(groups, 0, 1);

@@ -5,7 +5,9 @@
 #include "app/VendrixDlg.h"
 #include "connection/DeviceInfo.h"
 #include "connection/DeviceRecord.h"
+#include "devices/HomeGroupDlg.h"
 #include "devices/HomePageDlg.h"
+#include "shell/widgets/PrivateMessages.h"
 #ifdef VENDRIX_HAVE_BATCH_UI
 #include "batch/ui/DeviceUpgradeDlg.h"
 #endif
@@ -40,6 +42,12 @@ void InstallHomePageHooks(CVendrixDlg& window) {
         return RunDeviceUpgradeDlg(parent, record, info, key);
     };
 #endif
+    hooks.editDeviceGroups = [&window] {
+        auto* page = new CHomeGroupDlg(&window, CHomeGroupDlg::DefaultLeftWidth());
+        page->Hide();
+        window.SetGroupPage(page);
+        SendPrivateMessage(&window, WM_SKIN_BUTTON_CLICK, CHomeGroupDlg::kShowGroupPage, 0);
+    };
     CHomePageDlg::SetDefaultHooks(std::move(hooks));
 }
 

@@ -105,6 +105,16 @@ void CVendrixDlg::SetDeviceWindowFactory(DeviceWindowFactory factory) { DeviceFa
 
 bool CVendrixDlg::HasDeviceWindowFactory() { return static_cast<bool>(DeviceFactory()); }
 
+void CVendrixDlg::SetGroupPage(CHalvorBase* page) {
+    // The page on show is never swapped under the dispatcher.
+    if (m_groupPage && m_dispatcher.CurrentPage() == m_groupPage.get()) {
+        if (page) page->Window()->Destroy();
+        return;
+    }
+    m_groupPage.reset();
+    if (page) m_groupPage = std::make_unique<CDeviceWindowPage>(page);
+}
+
 IMainPage* CVendrixDlg::CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) {
     if (readFailure) *readFailure = 0;
     if (!DeviceFactory()) return nullptr;
@@ -658,6 +668,7 @@ void CVendrixDlg::OnDestroy() {
     // The console, device, batch and statistics pages join here as they arrive.
     m_dispatcher.SetCurrentPage(nullptr);
     m_devicePage.reset();
+    m_groupPage.reset();
     if (m_home) {
         m_home->Destroy();
         m_home = nullptr;

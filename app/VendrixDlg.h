@@ -126,7 +126,10 @@ public:
 
     // IMainHost
     IMainPage* HomePage() override { return m_homePage.get(); }
-    IMainPage* GroupPage() override { return nullptr; }
+    IMainPage* GroupPage() override { return m_groupPage.get(); }
+    // The group editor page made by the home page; a previous one is destroyed.
+    // The page's window goes when the user returns home.
+    void SetGroupPage(CHalvorBase* page);
     IMainPage* DeviceWindow() override { return m_devicePage.get(); }
     IMainPage* BatchPage() override { return m_batch.Page(); }
     void DeleteDeviceWindow() override { m_devicePage.reset(); }
@@ -207,6 +210,8 @@ private:
     CHomePagePlaceholder* m_home = nullptr;
     std::unique_ptr<CWindowPage> m_homePage;
     std::unique_ptr<CDeviceWindowPage> m_devicePage;
+    // Like the device window, the group page is destroyed with its page object.
+    std::unique_ptr<CDeviceWindowPage> m_groupPage;
     CMainDispatcher m_dispatcher{*this};
     bool m_devicePending = false;
     bool m_maximised = false;

@@ -27,10 +27,18 @@ wxString GroupNameOf(DeviceRecord& r) {
     return wxString(r.netInfo.groupName);
 }
 
-CDeviceGroupNodeXmlInfo DeviceNodeOf(const DeviceRecordPtr& r) {
+CGroupCtrlNodeInfo* AddDevice(CGroupCtrlNodeMntInfo& tree, CGroupCtrlNodeInfo* parent, const DeviceRecordPtr& r) {
+    CGroupCtrlNodeInfo* node = tree.AddNode(GroupDeviceDescription(r, RoleOf(*r) == GroupRole::Master), parent);
+    node->online = 1;
+    return node;
+}
+
+}  // namespace
+
+CDeviceGroupNodeXmlInfo GroupDeviceDescription(const DeviceRecordPtr& r, bool master) {
     CDeviceGroupNodeXmlInfo d;
     d.kind = CDeviceGroupNodeXmlInfo::kDevice;
-    d.masterMark = RoleOf(*r) == GroupRole::Master ? 1 : 0;
+    d.masterMark = master ? 1 : 0;
     if (r->catalogueModel) {
         d.name = r->catalogueModel->m_name;
         d.picture = r->catalogueModel->m_picturePath;
@@ -42,14 +50,6 @@ CDeviceGroupNodeXmlInfo DeviceNodeOf(const DeviceRecordPtr& r) {
     d.device = r;
     return d;
 }
-
-CGroupCtrlNodeInfo* AddDevice(CGroupCtrlNodeMntInfo& tree, CGroupCtrlNodeInfo* parent, const DeviceRecordPtr& r) {
-    CGroupCtrlNodeInfo* node = tree.AddNode(DeviceNodeOf(r), parent);
-    node->online = 1;
-    return node;
-}
-
-}  // namespace
 
 void BuildGroupTree(const DeviceRecordList& records, CGroupCtrlNodeMntInfo& tree, bool addUngrouped) {
     tree.Clear();

@@ -11,5 +11,10 @@
 #include "connection/QXDataStreamMnt.h"
 
 class CGroupCtrlNodeMntInfo;
+class CDeviceGroupNodeXmlInfo;
+
+// The description of a device node for a record: kind device, the model's name
+// and picture, the record's addresses and names, and the master mark.
+CDeviceGroupNodeXmlInfo GroupDeviceDescription(const DeviceRecordPtr& record, bool master);
 
 void BuildGroupTree(const DeviceRecordList& records, CGroupCtrlNodeMntInfo& tree, bool addUngrouped);

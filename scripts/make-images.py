@@ -366,6 +366,24 @@ def group_tree():
         convert(canvas(12, 12, "#D6D6D6") + ["-fill", "#555555", "-stroke", "none", "-draw", poly], name)
 
 
+def group_editor():
+    """Group editor page: return arrow, new-group and save icons, group expanders."""
+    convert(canvas(32, 32) + ["-fill", "none", "-stroke", "#444444", "-strokewidth", "2",
+                              "-draw", "polyline 14,9 7,16 14,23", "-draw", "line 7,16 25,16"], "return0.png")
+    for suffix, colour in (("0", "#333333"), ("1", WHITE)):
+        s = ["-fill", "none", "-stroke", colour, "-strokewidth", "2"]
+        convert(canvas(24, 24) + s + ["-draw", "rectangle 2,6 14,18", "-draw", "line 18,7 18,17",
+                                      "-draw", "line 13,12 23,12"], f"newgroup{suffix}.png")
+        convert(canvas(24, 24) + s + ["-draw", "rectangle 3,3 21,21", "-draw", "rectangle 7,3 17,9",
+                                      "-draw", "rectangle 7,14 17,21"], f"savedevice{suffix}.png")
+    # Expanders of the groups tree: collapsed points up, expanded down.
+    for name, colour, poly in (("groupup.png", "#555555", "polygon 3,11 13,11 8,4"),
+                               ("groupup1.png", WHITE, "polygon 3,11 13,11 8,4"),
+                               ("groupdown.png", "#555555", "polygon 3,5 13,5 8,12"),
+                               ("groupdown1.png", WHITE, "polygon 3,5 13,5 8,12")):
+        convert(canvas(16, 16) + ["-fill", colour, "-stroke", "none", "-draw", poly], name)
+
+
 def led_pictures():
     """Device pictures of the LED rows: each model's picture with its LEDs dark
     (…src) and glowing (…Red), the LED areas where the panels look for them."""
@@ -537,6 +555,7 @@ def main():
     top_bar()
     home_page()
     group_tree()
+    group_editor()
     update_check()
     navigation()
     quick_selection()

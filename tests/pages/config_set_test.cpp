@@ -14,7 +14,7 @@
 TEST(ConfigSet, DescriptionFilesAreWellFormed) {
     for (const char* name : {"pageinfo.xml", "Event.xml", "transCmd.xml", "HS100Config.xml", "maincfg.xml",
                              "maincfgScanning.xml", "maincfgPrefix.xml", "maincfgOutputSettings.xml", "maincfgOther.xml",
-                             "maincfgImageSave.xml", "maincfgCommunication.xml", "maincfg1D.xml", "maincfg2D.xml",
+                             "maincfgImageSave.xml", "maincfgCommunication.xml", "maincfg1D.xml", "maincfg2D.xml", "GroupCfg.xml",
                              "text_cn.xml", "text_en.xml"}) {
         SCOPED_TRACE(name);
         std::string path = testenv::SourceDir() + "/Config/" + name;

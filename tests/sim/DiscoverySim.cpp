@@ -66,6 +66,43 @@ void SetField(std::vector<std::pair<std::string, std::string>>& fields, const st
     fields.emplace_back(key, value);
 }
 
+bool HasRequestKey(const std::string& payload, const std::string& key) {
+    const std::string tag = key + "=";
+    for (size_t at = payload.find(tag); at != std::string::npos; at = payload.find(tag, at + 1))
+        if (at == 0 || payload[at - 1] == ';') return true;
+    return false;
+}
+
+// A reader takes the group settings of an accepted group message and reports
+// them from then on: the plain pairs as they came, the numbers with the ranges
+// it reported before, and the member list in the order it reports one (serial
+// number, MAC address, IP address) where the message has IP address, MAC address,
+// serial number.
+void AdoptGroupSettings(std::vector<std::pair<std::string, std::string>>& group, const std::string& payload) {
+    for (const char* key : {"Gr ID", "Gr En", "Gr Role", "Gr Mst MAC", "Gr Mst SN", "Gr Mst IP", "Gr Name"})
+        if (HasRequestKey(payload, key)) SetField(group, key, RequestValue(payload, false, key));
+    for (const char* key : {"Gr mode", "Gr sync mode", "Gr sync min", "Gr sync max"}) {
+        if (!HasRequestKey(payload, key)) continue;
+        std::string range;
+        for (const auto& [k, v] : group)
+            if (k == key && v.find('<') != std::string::npos) range = v.substr(v.find('<'));
+        SetField(group, key, RequestValue(payload, false, key) + range);
+    }
+    std::string reported;
+    const std::string list = RequestValue(payload, false, "Gr slave");
+    for (size_t open = list.find('<'); open != std::string::npos; open = list.find('<', open + 1)) {
+        const size_t close = list.find('>', open);
+        if (close == std::string::npos) break;
+        const std::string entry = list.substr(open + 1, close - open - 1);
+        const size_t a = entry.find(','), b = entry.find(',', a == std::string::npos ? a : a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        if (!reported.empty()) reported += ',';
+        reported += "<" + entry.substr(b + 1) + "," + entry.substr(a + 1, b - a - 1) + "," + entry.substr(0, a) + ">";
+    }
+    std::erase_if(group, [](const auto& field) { return field.first == "Gr slave"; });
+    if (!reported.empty()) group.emplace_back("Gr slave", reported);
+}
+
 sockaddr_in Address(const std::string& ip, uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -311,6 +348,13 @@ void DiscoverySim::Answer(const SimDatagram& request, uint16_t replyPort, const 
             case 0x40: type = 0x41; resultKey = "Ret"; break;
             case 0x60: type = 0x61; break;
             default: continue;
+        }
+        if (request.type == 0x40 && !json && s.settingResult == 1 && mac == s.mac &&
+            HasRequestKey(request.payload, "Gr En")) {
+            if (s.groupFields.empty()) s.groupFields = {{"Serial Number", s.serial}, {"MAC Address", s.mac}};
+            AdoptGroupSettings(s.groupFields, request.payload);
+            // Its announcement carries its member ID.
+            SetField(s.fields, "Gr ID", RequestValue(request.payload, false, "Gr ID"));
         }
         if (request.type == 0x60 && !json && s.settingResult == 1 && mac == s.mac &&
             request.payload.find("P Alias=") != std::string::npos)

@@ -31,6 +31,8 @@ struct SimNetDevice {
     // Sent after every announcement when not empty (kind 0x10 type 0x3A).
     std::vector<std::pair<std::string, std::string>> groupFields;
     bool silent = false;      // ignores settings and commands
+    // A group settings message it accepts (text, kind 0x10 type 0x40) becomes
+    // its reported group block (groupFields).
     int settingResult = 0;    // the value it answers settings and commands with
     std::string mac;          // requests that name another MAC address are not for it
     // Answers settings and commands meant for other devices too (naming itself).

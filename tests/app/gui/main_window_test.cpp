@@ -5,6 +5,7 @@
 #include "shell/LayoutMetrics.h"
 #include "tests/app/gui/StripClick.h"
 #include "app/AboutDlg.h"
+#include "app/HomePageHooks.h"
 #include "app/MainIds.h"
 #include "app/ProgramTools.h"
 #include "app/VendrixDlg.h"
@@ -12,6 +13,9 @@
 #include "batch/ui/DeviceStatisticsMntDlg.h"
 #include "connection/DeviceInfo.h"
 #include "devices/DeviceStatistics.h"
+#include "devices/HomeGroupDlg.h"
+#include "devices/HomePageDlg.h"
+#include "shell/widgets/SkinButtons.h"
 #include "tests/connection/SimLink.h"
 #include "imaging/ui/CalibratedDlg.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
@@ -311,6 +315,34 @@ TEST_F(MainWindow, PageSwitchHidesTheOldPageAndRepaintsTheArea) {
     widgettest::WaitUntil([&] { return pageArea() == 0; });
     EXPECT_EQ(pageArea(), 0);
     other->Destroy();
+}
+
+TEST_F(MainWindow, EditGroupsShowsANewGroupPageAndReturnGoesHome) {
+    Open("cn");
+    InstallHomePageHooks(*dlg);
+    CQXDataStreamMnt manager;
+    auto* home = new CHomePageDlg(dlg->HomePlaceholder(), &manager);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        home->EditDeviceGroups();
+        PumpEvents();
+        auto* group = dynamic_cast<CWindowPage*>(dlg->GroupPage());
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(dlg->Dispatcher().CurrentPage(), group);
+        auto* page = dynamic_cast<CHomeGroupDlg*>(group->Page());
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->IsShown());
+        EXPECT_FALSE(dlg->HomePlaceholder()->IsShown());
+        EXPECT_EQ(page->GetRect(), dlg->PageArea());
+        wxWeakRef<wxWindow> made(page);
+        page->ReturnButton()->Click(wxPoint(5, 5));
+        PumpEvents();
+        EXPECT_EQ(dlg->Dispatcher().CurrentPage(), dlg->HomePage());
+        EXPECT_TRUE(dlg->HomePlaceholder()->IsShown());
+        // The page is made anew each time the editor opens.
+        EXPECT_FALSE(made);
+    }
+    RemoveHomePageHooks();
 }
 
 TEST_F(MainWindow, QuickSelectionOpensFromTheToolsMenu) {

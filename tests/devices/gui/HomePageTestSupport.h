@@ -7,7 +7,13 @@
 #include "connection/NetDiscovery.h"
 #include "connection/QXDataStreamMnt.h"
 
+#include <gtest/gtest.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,5 +44,48 @@ inline DiscoveryOptions LoopbackDiscovery(uint16_t devicePort, uint16_t listenPo
     options.refreshIntervalMs = [refreshMs] { return refreshMs; };
     return options;
 }
+
+// Scripts run inside the modal loops of the dialogs that the code under test opens.
+class ModalScripts {
+public:
+    ~ModalScripts() { Stop(); }
+    // Runs `script` inside the modal loop of the next dialog of type Dlg; a dialog
+    // still open long after is ended, so that the test fails instead of hanging.
+    template <class Dlg>
+    void WhenOpen(std::function<void(Dlg&)> script) {
+        auto find = []() -> Dlg* {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* dlg = dynamic_cast<Dlg*>(w); dlg && dlg->IsModal()) return dlg;
+            return nullptr;
+        };
+        auto* poll = timers_.emplace_back(std::make_unique<wxTimer>()).get();
+        auto* guard = timers_.emplace_back(std::make_unique<wxTimer>()).get();
+        poll->Bind(wxEVT_TIMER, [this, poll, guard, find, script](wxTimerEvent&) {
+            Dlg* dlg = find();
+            if (!dlg) return;
+            poll->Stop();
+            guard->StartOnce(60000);
+            script(*dlg);
+            ++run_;
+        });
+        guard->Bind(wxEVT_TIMER, [find](wxTimerEvent&) {
+            if (Dlg* dlg = find()) {
+                ADD_FAILURE() << "the dialog did not end";
+                dlg->EndModal(-100);
+            }
+        });
+        poll->Start(20);
+    }
+    // Scripts run since the last reset.
+    int Run() const { return run_; }
+    void Reset() { run_ = 0; }
+    void Stop() {
+        for (auto& timer : timers_) timer->Stop();
+    }
+
+private:
+    std::vector<std::unique_ptr<wxTimer>> timers_;
+    int run_ = 0;
+};
 
 }  // namespace hometest

@@ -98,7 +98,7 @@ protected:
         CHomePageDlg::SetDiscoveryOptions(options);
     }
     void TearDown() override {
-        for (auto& timer : timers_) timer->Stop();
+        scripts_.Stop();
         if (frame_) frame_->Destroy();
         Pump(50);
         if (serial_) serial_->Stop();
@@ -155,33 +155,11 @@ protected:
         return out;
     }
 
-    // Runs `script` inside the modal loop of the next dialog of type Dlg; a dialog
-    // still open long after is ended, so that the test fails instead of hanging.
+    // Runs `script` inside the modal loop of the next dialog of type Dlg.
     template <class Dlg>
     void WhenOpen(std::function<void(Dlg&)> script) {
-        auto find = [] () -> Dlg* {
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* dlg = dynamic_cast<Dlg*>(w); dlg && dlg->IsModal()) return dlg;
-            return nullptr;
-        };
-        auto* poll = timers_.emplace_back(std::make_unique<wxTimer>()).get();
-        auto* guard = timers_.emplace_back(std::make_unique<wxTimer>()).get();
-        scriptsRun_ = 0;
-        poll->Bind(wxEVT_TIMER, [this, poll, guard, find, script](wxTimerEvent&) {
-            Dlg* dlg = find();
-            if (!dlg) return;
-            poll->Stop();
-            guard->StartOnce(60000);
-            script(*dlg);
-            ++scriptsRun_;
-        });
-        guard->Bind(wxEVT_TIMER, [find](wxTimerEvent&) {
-            if (Dlg* dlg = find()) {
-                ADD_FAILURE() << "the dialog did not end";
-                dlg->EndModal(-100);
-            }
-        });
-        poll->Start(20);
+        scripts_.Reset();
+        scripts_.WhenOpen<Dlg>(std::move(script));
     }
     // Saves what the screen shows of the window with the test artifacts and reads it back.
     void Screenshot(wxWindow* window, const wxString& name) {
@@ -218,7 +196,7 @@ protected:
     // Clicks the icon of the node that opens a dialog and waits until its flow is over.
     void ClickIcon(CTreeCtrlNodeInfo* node, wxRect CTreeCtrlNodeInfo::*icon) {
         ClickTree(node, [icon](const CTreeCtrlNodeInfo& n) { return n.*icon; });
-        ASSERT_TRUE(WaitUntil([&] { return scriptsRun_ > 0 && page_->m_intake.load() == 1; }, 60000));
+        ASSERT_TRUE(WaitUntil([&] { return scripts_.Run() > 0 && page_->m_intake.load() == 1; }, 60000));
         Pump(20);
     }
     // Chooses the node by a click on its row, left of its icons.
@@ -252,8 +230,7 @@ protected:
     std::unique_ptr<sim::ScannerSim> serial_, tcp_;
     wxFrame* frame_ = nullptr;
     CHomePageDlg* page_ = nullptr;
-    std::vector<std::unique_ptr<wxTimer>> timers_;
-    int scriptsRun_ = 0;
+    hometest::ModalScripts scripts_;
 };
 
 }  // namespace
@@ -282,7 +259,7 @@ TEST_F(NetworkDialogs, NetworkSettingsWithoutChangesAndWithDhcp) {
     });
     SelectRow(Node(1, wxT("NET1")));
     PressNetworkButton();
-    EXPECT_EQ(scriptsRun_, 1);
+    EXPECT_EQ(scripts_.Run(), 1);
     EXPECT_EQ(ended, IDCANCEL);
     EXPECT_TRUE(Requests(0x10).empty());
 

@@ -11,6 +11,7 @@
 #include "controls/EXPEGPControl.h"
 #include "controls/FocusControls.h"
 #include "controls/Enable1D2DControl.h"
+#include "controls/GridCtrlPopups.h"
 #include "controls/GroupControls.h"
 #include "controls/GroupNameControl.h"
 #include "controls/HexControls.h"
@@ -67,6 +68,7 @@ void RegisterSettingControls() {
     RegisterControlType(wxT("EXPCONTROL"), CEXPEGPControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("PREIMAGE"), CPreproImageControl::CreateInstance, DestroyControlObject);
     InstallPreprocessTextHooks();
+    InstallGridCellPopups();
     RegisterControlType(wxT("FOCUSEDIT"), CEditFocusControl::CreateInstance, DestroyControlObject);
     RegisterControlType(wxT("SELFFOCUS"), CSelfFocusControl::CreateInstance, DestroyControlObject);
     RegisterChoiceControls();

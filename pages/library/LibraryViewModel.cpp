@@ -133,6 +133,39 @@ void FlipToggle(CCmdNameXmlInfo& item) {
     CMultipleConfigurationMnt::RefreshLibraryButton();
 }
 
+bool EditInPopup(CCmdNameXmlInfo& item, const std::function<bool()>& run) {
+    const wxString value = item.m_currentValue, text = item.m_displayText;
+    if (run && run()) return true;
+    item.SetValue(value, text);
+    return false;
+}
+
+wxSize PopupSize(const wxSize& content) { return {content.x, content.y + kPopupButtonBand + 8}; }
+
+wxPoint PopupPosition(const wxPoint& cellOnScreen, const wxSize& size, const wxRect& screen) {
+    wxPoint at = cellOnScreen;
+    if (at.x + size.x > screen.GetRight() + 1) at.x = screen.GetRight() + 1 - size.x;
+    if (at.x < screen.x) at.x = screen.x;
+    if (at.y + size.y > screen.GetBottom() + 1) at.y = screen.GetBottom() + 1 - size.y;
+    return at;
+}
+
+PopupLayout LayoutPopup(const wxSize& client) {
+    PopupLayout layout;
+    const int contentBottom = client.y - kPopupButtonBand - 4;
+    layout.content = wxRect(16, 0, client.x - 16, contentBottom);
+    layout.ok = wxRect(client.x - 120, contentBottom + 4, 100, kPopupButtonBand - 8);
+    return layout;
+}
+
+wxSize PreproPopupContentSize(int screenWidth, int groups, int firstRowHeight, int tabStripHeight) {
+    const int width = screenWidth > 1920 ? screenWidth * 400 / 1440 : 400;
+    const int editor = groups > 0 ? firstRowHeight * 4 + 30 + tabStripHeight : 200;
+    return {width, editor + 30};
+}
+
+int LedModeOf(const CCmdNameXmlInfo& item) { return int(LeadingDecimal(item.m_currentValue)); }
+
 std::vector<CopyEntry> CLibraryViewModel::SourceEntries() const {
     std::vector<CopyEntry> entries;
     if (!m_library) return entries;

@@ -4,6 +4,7 @@
 // cell. The view window draws this and forwards the user's input.
 #include "pages/library/MultipleConfiguration.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -61,6 +62,52 @@ struct ToggleStates {
 ToggleStates ToggleStatesOf(const CCmdNameXmlInfo& item);
 // Flips the cell's item to the other state (value and its text).
 void FlipToggle(CCmdNameXmlInfo& item);
+
+// A cell edited in a pop-up (the LED panel, the pre-processing editor): the
+// pop-up changes the item's current value while the user works in it; OK keeps
+// the value, any other ending puts the value and its text back. `run` shows the
+// pop-up and is true when the user pressed OK.
+bool EditInPopup(CCmdNameXmlInfo& item, const std::function<bool()>& run);
+
+// The pop-ups: a band of this height under the editor holds the OK button.
+constexpr int kPopupButtonBand = 30;
+// The pop-up's outer size for an editor of `content` size.
+wxSize PopupSize(const wxSize& content);
+// Where a pop-up of `size` goes on a screen whose usable area is `screen`: at the
+// cell's top-left corner, moved left so that it fits the screen, and moved up to
+// the bottom of the screen when it would not fit below.
+wxPoint PopupPosition(const wxPoint& cellOnScreen, const wxSize& size, const wxRect& screen);
+// The editor and the OK button inside a pop-up of that client size.
+struct PopupLayout {
+    wxRect content, ok;
+};
+PopupLayout LayoutPopup(const wxSize& client);
+// The LED panel's pop-up editor size.
+inline wxSize LedPopupContentSize() { return {240, 160}; }
+// The pre-processing pop-up's editor size: 400 wide (scaled on screens wider
+// than 1920 pixels), four rows of the first group plus its tab strip, or 200
+// without groups, and a margin.
+wxSize PreproPopupContentSize(int screenWidth, int groups, int firstRowHeight, int tabStripHeight);
+// The value an LED panel shows for the item's current value.
+int LedModeOf(const CCmdNameXmlInfo& item);
+
+// Ends of in-place text edits, one at a time in the whole program: a second end
+// request while the first is running (the focus moves while the grid is being
+// told) is ignored. Hold a guard for the end and act only when it was entered.
+class CEndEditGuard {
+public:
+    CEndEditGuard() : m_entered(!s_busy) { s_busy = true; }
+    ~CEndEditGuard() {
+        if (m_entered) s_busy = false;
+    }
+    CEndEditGuard(const CEndEditGuard&) = delete;
+    CEndEditGuard& operator=(const CEndEditGuard&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    bool m_entered;
+    static inline bool s_busy = false;
+};
 
 // Copy bar entries: text and item data (-1 the device's current settings).
 struct CopyEntry {

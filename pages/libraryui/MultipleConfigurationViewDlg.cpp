@@ -1,5 +1,6 @@
 #include "pages/libraryui/MultipleConfigurationViewDlg.h"
 
+#include "pages/libraryui/GridCellPopups.h"
 #include "pages/libraryui/LibraryDialogs.h"
 #include "pages/libraryui/MultipleBarcodeAttributeDlg.h"
 #include "shell/LanguageXmlInfo.h"
@@ -54,6 +55,8 @@ public:
         wxGridCellEditor::Create(parent, id, handler);
     }
     void ApplyEdit(int row, int col, wxGrid* grid) override {
+        const libraryview::CEndEditGuard guard;
+        if (!guard.Entered()) return;
         wxGridCellTextEditor::ApplyEdit(row, col, grid);
         const wxString value = grid->GetCellValue(row, col);
         PostPrivateMessage(m_view, WM_LIBRARY_ITEM_CHANGED, col, reinterpret_cast<intptr_t>(m_item));
@@ -232,6 +235,12 @@ void CMultipleConfigurationViewDlg::ApplyCellKind(int row, int column) {
     case CellKind::Toggle:
         m_grid->SetCellRenderer(row, column, new CToggleRenderer(item));
         break;
+    case CellKind::Led:
+        m_grid->SetCellRenderer(row, column, new CGridCellLed(item));
+        break;
+    case CellKind::PreImage:
+        m_grid->SetCellRenderer(row, column, new CGridCtrlPreproImage(item));
+        break;
     case CellKind::Combo:
         m_grid->SetCellEditor(row, column, new CItemListEditor(item, this));
         break;
@@ -262,6 +271,13 @@ void CMultipleConfigurationViewDlg::OnCellClick(int row, int column, const wxPoi
         libraryview::FlipToggle(*item);
         m_grid->SetCellValue(row, column, libraryview::CellText(*m_library, item));
         PostPrivateMessage(this, WM_LIBRARY_ITEM_CHANGED, column, reinterpret_cast<intptr_t>(item));
+        break;
+    }
+    case CellKind::Led:
+    case CellKind::PreImage: {
+        wxGridCellRenderer* renderer = m_grid->GetCellRenderer(row, column);
+        if (auto* cell = dynamic_cast<CGridCellPopupBase*>(renderer)) cell->OnClick(m_grid, row, column, this);
+        renderer->DecRef();
         break;
     }
     case CellKind::Page: {

@@ -24,6 +24,7 @@
 #include "pages/ui/PageDlg.h"
 #include "pages/library/ConfigRecord.h"
 #include "pages/library/MultipleConfiguration.h"
+#include "pages/libraryui/LibraryDialogs.h"
 #include "platform/IniFile.h"
 #include "shell/Globals.h"
 #include "shell/ToolSettings.h"
@@ -62,6 +63,7 @@ struct Features {
     bool full = true;      // FOCAUT, ATLSTP, TESSRN, SCNITG
     bool grading = true;   // INCCQP
     bool library = false;  // two sets, A and B
+    bool currentSettings = true;  // the library offers the device's current settings (MPCQL0)
 };
 
 class QuickView : public testing::Test {
@@ -98,7 +100,8 @@ protected:
         if (f.grading) commands.push_back({"INCCQP", "1", "1", "0-1"});
         else sim_.Engine().RemoveCommand("INCCQP");
         for (const SimCommand& c : commands) sim_.Engine().SetCommand(c);
-        if (f.library) sim::SetLibrary(sim_.Engine(), {SetRecord(0, wxT("A")).utf8_string(), SetRecord(1, wxT("B")).utf8_string()});
+        if (f.library) sim::SetLibrary(sim_.Engine(), {SetRecord(0, wxT("A")).utf8_string(), SetRecord(1, wxT("B")).utf8_string()},
+                                      f.currentSettings);
         ASSERT_TRUE(sim_.StartTcp());
         simlink::PointAtTcp(record_, sim_);
         record_.productName = wxT("SIM-HS100");
@@ -360,5 +363,40 @@ TEST_F(QuickView, FocusSettingsDialogKeys) {
     EXPECT_EQ(settings.focus, 1);
     settings.focus = 0;
 }
+
+// The scope tab names what its page shows after each choice in the library list:
+// the device's current settings or a set; a library that does not offer the
+// current settings keeps the library's name whatever is chosen.
+class QuickViewScope : public QuickView {
+protected:
+    void CheckScopeTab(bool currentSettings) {
+        Features f;
+        f.library = true;
+        f.currentSettings = currentSettings;
+        ASSERT_NO_FATAL_FAILURE(Start(f));
+        CLibSelectDlg* strip = w_->LibraryStrip();
+        ASSERT_NE(strip, nullptr);
+        CSkinButton* tab = w_->QuickRight()->Tabs()->FindButton(CDeviceCfgQuickRightDlg::ID_TAB_SCOPE);
+        ASSERT_NE(tab, nullptr);
+        const wxString current(L"当前设置"), library(L"配置库设置");
+        EXPECT_EQ(tab->GetLabel(), currentSettings ? current : library) << "after the window opened";
+        // List entries: [current settings,] A, B.
+        const int a = currentSettings ? 1 : 0;
+        struct Pick {
+            int entry;
+            wxString tab;
+        } picks[] = {{a + 1, library}, {a, library}, {0, currentSettings ? current : library}};
+        for (const Pick& p : picks) {
+            strip->List()->SetSelection(p.entry);
+            strip->OnSelectionChanged();
+            widgettest::Pump(5);
+            EXPECT_EQ(tab->GetLabel(), p.tab) << "entry " << p.entry;
+        }
+    }
+};
+
+TEST_F(QuickViewScope, NamesTheSetOrTheCurrentSettings) { CheckScopeTab(true); }
+
+TEST_F(QuickViewScope, KeepsTheLibraryNameWithoutTheCurrentSettings) { CheckScopeTab(false); }
 
 }  // namespace

@@ -169,3 +169,9 @@ void CReadTestBuffer::DropNoise(uint32_t keepFrom) {
     }
     DropFront(keepFrom);
 }
+
+wxString ExtendedTestValue(int selectedLibraryIndex, int32_t count) {
+    const wxString library = selectedLibraryIndex == 255 ? wxString(wxT("1A0B"))
+                                                         : wxString::Format(wxT("0A%dB"), selectedLibraryIndex + 1);
+    return library + wxString::Format(wxT("%dC"), count);
+}

@@ -79,3 +79,7 @@ private:
     const CSymbologies* m_symbologies = nullptr;
     ResultSink m_sink;
 };
+
+// The value of "TESSRN" that starts the extended test: the library entry chosen
+// in the library selector (255 for the current settings) and the number of reads.
+wxString ExtendedTestValue(int selectedLibraryIndex, int32_t count);

@@ -212,4 +212,20 @@ TEST(ReadTestBuffer, NoiseStaysBounded) {
     EXPECT_EQ(n.success, 1);
 }
 
+TEST(ReadTestBuffer, ExtendedTestValue) {
+    struct Case {
+        int library;
+        int32_t count;
+        const wchar_t* value;
+    } cases[] = {
+        {2, 50, L"0A3B50C"},
+        {255, 1000, L"1A0B1000C"},
+        {0, 1, L"0A1B1C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(ExtendedTestValue(c.library, c.count), wxString(c.value));
+    }
+}
+
 }  // namespace

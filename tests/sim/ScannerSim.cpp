@@ -201,6 +201,7 @@ ScannerSim::~ScannerSim() { Stop(); }
 
 void ScannerSim::Stop() {
     StopPushingResults();
+    StopExtendedReads();
     UnplugSerial();
     StopTcp();
 }
@@ -509,6 +510,22 @@ void ScannerSim::PushResultsOnce() {
     if (any) ++pushedResults_;
 }
 
+// Read-test packets and noise go where decode results go: the serial line and
+// the control connections.
+void ScannerSim::PushReadTestBytes(const std::string& bytes) {
+    std::vector<std::shared_ptr<Link>> links;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (serial_) links.push_back(serial_);
+        for (auto& l : tcpLinks_)
+            if (!l->closed && !l->log) links.push_back(l);
+    }
+    for (auto& l : links) {
+        std::lock_guard<std::mutex> w(l->writeLock);
+        WriteAll(l->fd, bytes.data(), bytes.size());
+    }
+}
+
 std::vector<std::string> ScannerSim::LogActValues() const {
     std::lock_guard<std::mutex> lock(lock_);
     return logActs_;
@@ -751,6 +768,7 @@ void ScannerSim::Consume(Link& link, bool logPort) {
             SendLog(link, frame);
         } else if (AnswerImage(link, frame)) {
         } else if (AnswerStoredData(link, frame)) {
+        } else if (AnswerReadTest(link, frame)) {
         } else if (AnswerByHook(link, frame)) {
         } else {
             int delayMs = 0;

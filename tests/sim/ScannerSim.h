@@ -166,6 +166,34 @@ public:
     bool WaitForFrames(size_t count, int timeoutMs) const;
     void ClearReceived();
 
+    // ---------------------------------------------------------------- trigger and extended read tests
+    // "SCNITG" 1 is answered with the wait value and followed by the packets of
+    // one read; "SCNITG" 0 ends the trigger test. "TESSRN" (value "..A..B<n>C") is
+    // acknowledged, and the "TESSEN" 1 that follows makes the device perform the n
+    // reads by itself, one packet each; "TESQST*" answers "1" until they are done,
+    // then "0"; "TESSEN" 0 ends the extended test.
+    struct ReadTestProfile {
+        std::string triggerWait = "500";   // value of the reply to "SCNITG" 1
+        std::vector<int> results{1};       // read k delivers a code when results[k % size] is 1
+        int readsPerTrigger = 1;
+        bool endPacketAfterTrigger = false;  // an end packet ("endFlag" 1) follows a trigger's reads
+        bool silent = false;                 // commands are answered, no packet is sent
+        bool badPackets = false;             // a broken packet (FE after the magic) before each read
+        uint64_t noiseBytes = 0;             // noise after each "SCNITG" 1 reply, before its packets
+        bool refuseExtendedStart = false;    // "TESSRN" answered NAK
+        int extendedIntervalMs = 2;          // between two reads of the extended test
+    };
+    void SetReadTestProfile(const ReadTestProfile& profile);
+    // One read as the device reports it: "KORVEX" FF 01, big-endian length, JSON
+    // with "result", "endFlag", "list" and "CodeQualitySt".
+    static std::string ReadTestPacket(int result, int timeMs, int endFlag = 0);
+    // Reads reported so far (not the end packets), those that delivered a code,
+    // and the sum of their decode times.
+    int ReadTestReads() const { return readTestReads_; }
+    int ReadTestSuccesses() const { return readTestSuccesses_; }
+    int ReadTestTimeSum() const { return readTestTimeSum_; }
+    uint64_t ReadTestNoiseSent() const { return readTestNoise_; }
+
 private:
     struct Link;
     void ServeSerial();
@@ -227,6 +255,20 @@ private:
     int controlListener_ = -1, logListener_ = -1;
     std::vector<std::thread> tcpThreads_;
     std::vector<std::shared_ptr<Link>> tcpLinks_;
+
+    // trigger and extended read tests
+    bool AnswerReadTest(Link& link, const std::string& frame);
+    void PushReadTestBytes(const std::string& bytes);
+    std::string NextReadTestRead();
+    void StopExtendedReads();
+    ReadTestProfile readTest_;  // under lock_
+    std::atomic<int> readTestReads_{0}, readTestSuccesses_{0}, readTestTimeSum_{0};
+    std::atomic<uint64_t> readTestNoise_{0};
+    bool extendedArmed_ = false;  // under lock_: TESSRN was acknowledged
+    int extendedCount_ = 0;       // under lock_
+    std::atomic<int> extendedDone_{0};
+    std::atomic<bool> extendedStop_{false};
+    std::thread extendedThread_;
 };
 
 }  // namespace sim

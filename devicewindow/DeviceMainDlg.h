@@ -38,6 +38,7 @@ class CSaveCfg;
 class CSkinButtonsStatic;
 class wxStaticText;
 struct DeviceRecord;
+struct ReadTestResult;
 
 // Private messages of the configuration window.
 enum : int {
@@ -49,6 +50,7 @@ enum : int {
     WM_REGION_MODE_CHANGED = 10585,
     WM_IMAGE_ROI_CHANGED = 10586,
     WM_TAG_PANEL_ENABLE = 10445,  // from the tag panel: lParam 1 enables it, 0 disables it
+    WM_READ_TEST_RESULT = 1315,   // lParam: a ReadTestResult the handler owns and deletes
 };
 
 class CDeviceMainDlg : public CHalvorBasePage, public IDeviceCfgHost, private IDeviceWorkerSteps,
@@ -176,6 +178,11 @@ public:
         std::atomic<const TestCounts*> counts{nullptr};
     };
     const ReadTestRequests& ReadTests() const { return m_readTests; }
+    // Message 1315: one read of a read test for the grading panel and the test
+    // view; takes the record (null is ignored).
+    void OnReadTestResult(ReadTestResult* record);
+    // Message 2308: whether the library selector was last asked to show.
+    bool LibraryListShown() const { return m_libraryListShown; }
     // Learned and configured code counts of the last self-learning run.
     const SelfLearningResult& LastLearning() const { return m_learningResult; }
 
@@ -257,6 +264,7 @@ private:
     std::atomic<int32_t> m_learningAbort{0};
     SelfLearningResult m_learningResult;  // written by the worker before message 1216
     ReadTestRequests m_readTests;
+    bool m_libraryListShown = false;
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

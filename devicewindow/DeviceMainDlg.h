@@ -40,6 +40,7 @@ class CSaveCfg;
 class CSkinButtonsStatic;
 class wxStaticText;
 struct DeviceRecord;
+struct ReadTestResult;
 
 // Private messages of the configuration window.
 enum : int {
@@ -51,6 +52,7 @@ enum : int {
     WM_REGION_MODE_CHANGED = 10585,
     WM_IMAGE_ROI_CHANGED = 10586,
     WM_TAG_PANEL_ENABLE = 10445,  // from the tag panel: lParam 1 enables it, 0 disables it
+    WM_READ_TEST_RESULT = 1315,   // lParam: a ReadTestResult the handler owns and deletes
 };
 
 class CDeviceMainDlg : public CHalvorBasePage, public IDeviceCfgHost, private IDeviceWorkerSteps,
@@ -187,6 +189,11 @@ public:
     bool StartExtendedTest();
     void AppendTestData(const uint8_t* bytes, size_t count);
     const CReadTestBuffer& TestBuffer() const { return m_testBuffer; }
+    // Message 1315: one read of a read test for the grading panel and the test
+    // view; takes the record (null is ignored).
+    void OnReadTestResult(ReadTestResult* record);
+    // Message 2308: whether the library selector was last asked to show.
+    bool LibraryListShown() const { return m_libraryListShown; }
     // Learned and configured code counts of the last self-learning run.
     const SelfLearningResult& LastLearning() const { return m_learningResult; }
 
@@ -268,6 +275,7 @@ private:
     std::atomic<int32_t> m_learningAbort{0};
     SelfLearningResult m_learningResult;  // written by the worker before message 1216
     ReadTestRequests m_readTests;
+    bool m_libraryListShown = false;
 
     // Trigger and extended read tests (worker thread)
     struct TestTally {

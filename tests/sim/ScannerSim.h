@@ -159,6 +159,31 @@ public:
     // reply's first byte to the end of the items), the items, ACK ';' ETX.
     static std::string ImageReply(const std::vector<std::string>& items);
 
+    // Library read test. SetLibraryTest adds "TESLIB" and "TESSEN" to the table
+    // ("TESLIB" refused when `refuse`). After an accepted "TESSEN1" the device reads
+    // once: `readDelayMs` later a serial link gets one test message with `body`, a
+    // network link one results frame of `codes`. "TESSEN2" makes the device
+    // trigger itself every `intervalMs` until "TESSEN0". A silent device reads nothing.
+    struct LibraryTestProfile {
+        std::string body = "N12M3S85Q4L41424344G";  // "N" and LibraryTestRecord(12, 3, 85, "", "ABCD")
+        std::vector<SimBarcode> codes{SimBarcode{}};
+        int readDelayMs = 20;
+        int intervalMs = 100;
+        bool refuse = false;
+        bool silent = false;
+    };
+    void SetLibraryTest(LibraryTestProfile profile);
+    // Reads reported so far (messages or frames).
+    size_t LibraryTestReads() const { return libraryReads_; }
+    // Waits until `count` reads were reported.
+    bool WaitForLibraryTestReads(size_t count, int timeoutMs) const;
+    // STX STX, eight hex digits giving the body's length + 10, the body.
+    static std::string LibraryTestMessage(const std::string& body);
+    // "<time>M<symbology>S<quality>Q<hex of qualityJson>J<length>L<hex of data>G"
+    // ("<hex>J" only with quality JSON).
+    static std::string LibraryTestRecord(int timeMs, int symbology, int quality, const std::string& qualityJson,
+                                         const std::string& data);
+
     // Request frames received so far (all links), oldest first.
     std::vector<std::string> ReceivedFrames() const;
     // When each received frame arrived, in the same order.
@@ -239,6 +264,16 @@ private:
     std::condition_variable pushWake_;
     std::thread pushThread_;
     std::atomic<size_t> pushedResults_{0};
+
+    // library read test
+    void AfterLibraryTestCommand(const std::string& frame, const std::string& reply);
+    void SendLibraryTestRead();
+    void StopSelfTriggering();
+    LibraryTestProfile libraryTest_;
+    bool selfTriggering_ = false;
+    std::condition_variable selfTriggerWake_;
+    std::thread selfTriggerThread_;
+    std::atomic<size_t> libraryReads_{0};
 
     // serial
     int serialPort_ = 0;

@@ -95,6 +95,8 @@ bool ScannerSim::AnswerReadTest(Link& link, const std::string& frame) {
     std::string value = body.substr(7);
     if (!value.empty() && value.back() == ';') value.pop_back();
     const char mode = body[0];
+    // Support queries ("TESSRN*") belong to the command table.
+    if (value == "*" && name != "TESQST") return false;
     ReadTestProfile p;
     bool armed;
     {

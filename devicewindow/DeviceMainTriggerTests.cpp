@@ -22,8 +22,6 @@
 
 namespace {
 
-// The posted result: lParam is a ReadTestResult that the handler owns.
-constexpr int kReadTestResultMessage = 1315;
 constexpr uint32_t kTestReadBytes = 1024;
 constexpr int32_t kTestReadTimeoutMs = 10;
 constexpr uint32_t kTriggerImageIntervalMs = 400;
@@ -63,7 +61,7 @@ bool CDeviceMainDlg::RunWithTestData(const std::function<bool()>& run) {
     if (m_testSymbologies.Names().empty()) m_testSymbologies.Load();
     m_testBuffer.SetSymbologies(&m_testSymbologies);
     m_testBuffer.SetResultSink([this](std::unique_ptr<ReadTestResult> result) {
-        PostPrivateMessage(this, kReadTestResultMessage, 0, reinterpret_cast<intptr_t>(result.release()));
+        PostPrivateMessage(this, WM_READ_TEST_RESULT, 0, reinterpret_cast<intptr_t>(result.release()));
     });
     BeginTestViewLater(true);
     m_testBuffer.Clear();

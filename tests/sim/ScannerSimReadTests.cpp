@@ -47,7 +47,7 @@ std::string ScannerSim::ReadTestPacket(int result, int timeMs, int endFlag) {
                       R"("CodeQualitySt":{"ISO15416":{"cALL":3,"cQZ":4},"ISO15415":{"cALL":2},"ISO29158":{"cALL":4}}})",
                       endFlag, timeMs);
     else
-        std::snprintf(json, sizeof json, R"({"result":0,"endFlag":%d,"list":[]})", endFlag);
+        std::snprintf(json, sizeof json, R"({"result":0,"endFlag":%d,"list":[{"len":0,"c_q":0,"c_id":0}]})", endFlag);
     return NetFrame(0xFF, 0x01, json);
 }
 

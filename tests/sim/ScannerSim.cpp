@@ -205,6 +205,7 @@ void ScannerSim::Stop() {
     StopSelfTriggering();
     UnplugSerial();
     StopTcp();
+    StopExtendedReads();  // reads a closing link started
 }
 
 // ---------------------------------------------------------------- serial

@@ -303,6 +303,7 @@ private:
     int extendedCount_ = 0;       // under lock_
     std::atomic<int> extendedDone_{0};
     std::atomic<bool> extendedStop_{false};
+    std::mutex extendedLock_;  // over extendedThread_
     std::thread extendedThread_;
 };
 

@@ -83,6 +83,8 @@ std::string ScannerSim::NextReadTestRead() {
 }
 
 void ScannerSim::StopExtendedReads() {
+    // Serving threads and Stop() may both end the reads.
+    std::lock_guard<std::mutex> guard(extendedLock_);
     extendedStop_ = true;
     if (extendedThread_.joinable()) extendedThread_.join();
     extendedStop_ = false;
@@ -145,6 +147,7 @@ bool ScannerSim::AnswerReadTest(Link& link, const std::string& frame) {
                 std::lock_guard<std::mutex> lock(lock_);
                 count = extendedCount_;
             }
+            std::lock_guard<std::mutex> guard(extendedLock_);
             extendedThread_ = std::thread([this, count, p] {
                 for (int i = 0; i < count && !extendedStop_; ++i) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(p.extendedIntervalMs));

@@ -8,6 +8,8 @@
 #include "connection/UndoMntCmd.h"
 #include "devicewindow/DeviceCfgPanes.h"
 #include "devicewindow/DeviceCfgQuickDlg.h"
+#include "imaging/ReadTestBuffer.h"
+#include "pages/Symbologies.h"
 #include "rfid/TagPanel.h"
 #include "pages/devicemain/DeviceMainLayout.h"
 #include "pages/devicemain/DeviceReader.h"
@@ -38,6 +40,7 @@ class CSaveCfg;
 class CSkinButtonsStatic;
 class wxStaticText;
 struct DeviceRecord;
+struct ReadTestResult;
 
 // Private messages of the configuration window.
 enum : int {
@@ -49,6 +52,7 @@ enum : int {
     WM_REGION_MODE_CHANGED = 10585,
     WM_IMAGE_ROI_CHANGED = 10586,
     WM_TAG_PANEL_ENABLE = 10445,  // from the tag panel: lParam 1 enables it, 0 disables it
+    WM_READ_TEST_RESULT = 1315,   // lParam: a ReadTestResult the handler owns and deletes
 };
 
 class CDeviceMainDlg : public CHalvorBasePage, public IDeviceCfgHost, private IDeviceWorkerSteps,
@@ -176,6 +180,20 @@ public:
         std::atomic<const TestCounts*> counts{nullptr};
     };
     const ReadTestRequests& ReadTests() const { return m_readTests; }
+
+    // Trigger and extended read tests
+    // Worker thread: each runs its whole test when its request and the counts are
+    // set (true otherwise); the device's pushed bytes meanwhile reach the test
+    // receive buffer through AppendTestData.
+    bool StartTriggerTest();
+    bool StartExtendedTest();
+    void AppendTestData(const uint8_t* bytes, size_t count);
+    const CReadTestBuffer& TestBuffer() const { return m_testBuffer; }
+    // Message 1315: one read of a read test for the grading panel and the test
+    // view; takes the record (null is ignored).
+    void OnReadTestResult(ReadTestResult* record);
+    // Message 2308: whether the library selector was last asked to show.
+    bool LibraryListShown() const { return m_libraryListShown; }
     // Learned and configured code counts of the last self-learning run.
     const SelfLearningResult& LastLearning() const { return m_learningResult; }
 
@@ -208,7 +226,7 @@ private:
     bool Reconnect() override;
     bool RunPendingWait() override;
     void RunRequest(DeviceRequest request) override;
-    bool PollReadTest() override { return false; }
+    bool PollReadTest() override;
     bool PollRfid() override { return m_tagPanel && m_tagPanel->PollDevice(); }
     bool PollAttached(bool& consoleAttached) override {
         consoleAttached = m_cmd && m_cmd->ConsoleSlot().Poll();
@@ -257,6 +275,31 @@ private:
     std::atomic<int32_t> m_learningAbort{0};
     SelfLearningResult m_learningResult;  // written by the worker before message 1216
     ReadTestRequests m_readTests;
+    bool m_libraryListShown = false;
+
+    // Trigger and extended read tests (worker thread)
+    struct TestTally {
+        int32_t count = 0, success = 0, time = 0, endFlag = 0;
+    };
+    bool RunWithTestData(const std::function<bool()>& run);
+    bool RunTriggerTest();
+    bool WaitTriggerResults(uint32_t waitMs, int32_t& average, const std::atomic<bool>& running);
+    bool RunExtendedTest();
+    bool SendTestCommand(const wxString& command, const wxString& value, wxString& outValue);
+    void SetTestDataWindow(bool set);
+    void KeepTestDataWindow(const wxChar* testName);
+    void SetUnsolicitedMode(int32_t mode);
+    void BeginTestViewLater(bool clear);
+    void ShowTestCounts(int32_t success, int32_t total, int32_t timeSum);
+    bool TestImagesAllowed() const;
+    void CaptureTestImage();
+    // Reads what the device sent within a short wait into the test buffer.
+    bool ReadTestBytes(const std::atomic<bool>& running);
+    // Cuts results until none is left, the end flag comes or the window closes.
+    void ParseTestResults(TestTally& tally);
+    CReadTestBuffer m_testBuffer;
+    CSymbologies m_testSymbologies;
+    std::atomic<int> m_testReadContinue{0};
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

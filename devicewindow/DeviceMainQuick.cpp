@@ -7,6 +7,7 @@
 #include "imaging/ui/ImageOutPutDlg.h"
 
 #include "connection/DecodeResult.h"
+#include "imaging/ReadTestResult.h"
 #include "connection/SaveCfg.h"
 #include "pages/PageMntXmlInfo.h"
 #include "pages/library/MultipleConfiguration.h"
@@ -87,10 +88,17 @@ bool CDeviceMainDlg::OnQuickMessage(CPrivateMessageEvent& e) {
         RecalcLayout();
         return true;
     case WM_QUICK_LIBRARY_LIST:
-        if (m_libraryStrip) m_libraryStrip->Show(e.GetLParam() == 5 && m_view == kViewQuickSettings);
+        if (!m_libraryStrip) return true;
+        m_libraryListShown = e.GetLParam() == 5;
+        m_libraryStrip->Show(m_libraryListShown && m_view == kViewQuickSettings);
         RecalcLayout();
         return true;
+    case WM_READ_TEST_RESULT:
+        OnReadTestResult(reinterpret_cast<ReadTestResult*>(e.GetLParam()));
+        return true;
     case WM_READ_TEST_DONE:
+        m_readTests.automatic = false;
+        m_readTests.debug = false;
         if (m_quickPane) {
             m_quickPane->SetTestRunning(false);
             m_quickPane->UpdateTestButtonText();
@@ -98,6 +106,7 @@ bool CDeviceMainDlg::OnQuickMessage(CPrivateMessageEvent& e) {
         }
         return true;
     case WM_TRIGGER_TEST_DONE:
+        m_readTests.trigger = false;
         if (m_quickPane) {
             m_quickPane->SetTriggerRunning(false);
             m_quickPane->UpdateTriggerButtonText();
@@ -107,6 +116,17 @@ bool CDeviceMainDlg::OnQuickMessage(CPrivateMessageEvent& e) {
     default:
         return false;
     }
+}
+
+void CDeviceMainDlg::OnReadTestResult(ReadTestResult* record) {
+    const std::unique_ptr<ReadTestResult> owned(record);
+    if (!owned) return;
+    const bool anyGrade = owned->iso15416[0] != -1 || owned->iso15415[0] != -1 || owned->iso29158[0] != -1;
+    if (owned->hasGrades && owned->result && anyGrade && m_quickRight) {
+        if (CDeviceCfgQuickRightBQDlg* grading = m_quickRight->GradingPanel())
+            grading->ShowGrades(owned->iso15416, owned->iso15415, owned->iso29158);
+    }
+    if (m_imagePanel && m_imagePanel->ResultPanel()) m_imagePanel->ResultPanel()->AddTestResult(*owned);
 }
 
 void CDeviceMainDlg::StartSelfLearning(const wxString& parameters) {

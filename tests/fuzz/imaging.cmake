@@ -14,3 +14,7 @@ vendrix_fuzz_target(fuzz_trigger_image_reply
 vendrix_fuzz_target(fuzz_picture_intake
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/imaging/fuzz_picture_intake.cpp
   LIBS imaging)
+# Fuzz target of the read tests' receive buffer: result packets and replies among noise.
+vendrix_fuzz_target(fuzz_read_test_buffer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/imaging/fuzz_read_test_buffer.cpp
+  LIBS imaging)

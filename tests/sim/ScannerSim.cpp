@@ -201,8 +201,11 @@ ScannerSim::~ScannerSim() { Stop(); }
 
 void ScannerSim::Stop() {
     StopPushingResults();
+    StopExtendedReads();
+    StopSelfTriggering();
     UnplugSerial();
     StopTcp();
+    StopExtendedReads();  // reads a closing link started
 }
 
 // ---------------------------------------------------------------- serial
@@ -509,6 +512,22 @@ void ScannerSim::PushResultsOnce() {
     if (any) ++pushedResults_;
 }
 
+// Read-test packets and noise go where decode results go: the serial line and
+// the control connections.
+void ScannerSim::PushReadTestBytes(const std::string& bytes) {
+    std::vector<std::shared_ptr<Link>> links;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (serial_) links.push_back(serial_);
+        for (auto& l : tcpLinks_)
+            if (!l->closed && !l->log) links.push_back(l);
+    }
+    for (auto& l : links) {
+        std::lock_guard<std::mutex> w(l->writeLock);
+        WriteAll(l->fd, bytes.data(), bytes.size());
+    }
+}
+
 std::vector<std::string> ScannerSim::LogActValues() const {
     std::lock_guard<std::mutex> lock(lock_);
     return logActs_;
@@ -751,6 +770,7 @@ void ScannerSim::Consume(Link& link, bool logPort) {
             SendLog(link, frame);
         } else if (AnswerImage(link, frame)) {
         } else if (AnswerStoredData(link, frame)) {
+        } else if (AnswerReadTest(link, frame)) {
         } else if (AnswerByHook(link, frame)) {
         } else {
             int delayMs = 0;
@@ -760,7 +780,116 @@ void ScannerSim::Consume(Link& link, bool logPort) {
             // A trigger the device accepted reads a code, which follows the reply.
             if (frame.find("SCNTRG1") != std::string::npos && reply.find(kNAK) == std::string::npos)
                 PushResultsOnce();
+            AfterLibraryTestCommand(frame, reply);
         }
+    }
+}
+
+// ---------------------------------------------------------------- library read test
+
+std::string ScannerSim::LibraryTestRecord(int timeMs, int symbology, int quality, const std::string& qualityJson,
+                                          const std::string& data) {
+    auto hex = [](const std::string& bytes) {
+        static const char* digits = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char b : bytes) {
+            out += digits[b >> 4];
+            out += digits[b & 15];
+        }
+        return out;
+    };
+    std::string record = std::to_string(timeMs) + "M" + std::to_string(symbology) + "S" + std::to_string(quality) + "Q";
+    if (!qualityJson.empty()) record += hex(qualityJson) + "J";
+    return record + std::to_string(data.size()) + "L" + hex(data) + "G";
+}
+
+std::string ScannerSim::LibraryTestMessage(const std::string& body) {
+    char length[9];
+    std::snprintf(length, sizeof length, "%08X", static_cast<unsigned>(body.size() + 10));
+    std::string message(2, kSTX);
+    message += length;
+    message += body;
+    return message;
+}
+
+void ScannerSim::SetLibraryTest(LibraryTestProfile profile) {
+    StopSelfTriggering();
+    engine_.SetCommand({"TESLIB", "0A0B", "0A0B", "", profile.refuse ? SimCommand::Nak : SimCommand::Ok});
+    engine_.SetCommand({"TESSEN", "0", "0", ""});
+    std::lock_guard<std::mutex> lock(lock_);
+    libraryTest_ = std::move(profile);
+}
+
+bool ScannerSim::WaitForLibraryTestReads(size_t count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(lock_);
+    return received_.wait_for(lock, GiveUpAfter(timeoutMs), [&] { return libraryReads_.load() >= count; });
+}
+
+void ScannerSim::SendLibraryTestRead() {
+    std::vector<std::shared_ptr<Link>> links;
+    LibraryTestProfile profile;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        profile = libraryTest_;
+        if (serial_) links.push_back(serial_);
+        for (auto& l : tcpLinks_)
+            if (!l->closed && !l->log) links.push_back(l);
+    }
+    if (profile.silent) return;
+    const std::string message = LibraryTestMessage(profile.body);
+    const std::string frame = NetFrame(0x10, 0x21, OwnResultsPayload(profile.codes));
+    bool any = false;
+    for (auto& l : links) {
+        const std::string& bytes = l->network ? frame : message;
+        std::lock_guard<std::mutex> w(l->writeLock);
+        any = WriteAll(l->fd, bytes.data(), bytes.size()) || any;
+    }
+    if (!any) return;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        ++libraryReads_;
+    }
+    received_.notify_all();
+}
+
+void ScannerSim::StopSelfTriggering() {
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        selfTriggering_ = false;
+    }
+    selfTriggerWake_.notify_all();
+    if (selfTriggerThread_.joinable()) selfTriggerThread_.join();
+}
+
+void ScannerSim::AfterLibraryTestCommand(const std::string& frame, const std::string& reply) {
+    const size_t at = frame.find("TESSEN");
+    if (at == std::string::npos || at + 6 >= frame.size() || reply.find(kNAK) != std::string::npos) return;
+    const char mode = frame[at + 6];
+    if (mode == '0') {
+        StopSelfTriggering();
+    } else if (mode == '1') {
+        int delay = 0;
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            delay = libraryTest_.readDelayMs;
+        }
+        // The device decodes for a while; its message follows the reply.
+        ScannerSleepMs(delay);
+        SendLibraryTestRead();
+    } else if (mode == '2') {
+        StopSelfTriggering();
+        std::lock_guard<std::mutex> lock(lock_);
+        selfTriggering_ = true;
+        selfTriggerThread_ = std::thread([this] {
+            std::unique_lock<std::mutex> lock(lock_);
+            while (selfTriggering_) {
+                const auto interval = std::chrono::milliseconds(libraryTest_.intervalMs);
+                if (selfTriggerWake_.wait_for(lock, interval, [this] { return !selfTriggering_; })) break;
+                lock.unlock();
+                SendLibraryTestRead();
+                lock.lock();
+            }
+        });
     }
 }
 

@@ -159,12 +159,65 @@ public:
     // reply's first byte to the end of the items), the items, ACK ';' ETX.
     static std::string ImageReply(const std::vector<std::string>& items);
 
+    // Library read test. SetLibraryTest adds "TESLIB" and "TESSEN" to the table
+    // ("TESLIB" refused when `refuse`). After an accepted "TESSEN1" the device reads
+    // once: `readDelayMs` later a serial link gets one test message with `body`, a
+    // network link one results frame of `codes`. "TESSEN2" makes the device
+    // trigger itself every `intervalMs` until "TESSEN0". A silent device reads nothing.
+    struct LibraryTestProfile {
+        std::string body = "N12M3S85Q4L41424344G";  // "N" and LibraryTestRecord(12, 3, 85, "", "ABCD")
+        std::vector<SimBarcode> codes{SimBarcode{}};
+        int readDelayMs = 20;
+        int intervalMs = 100;
+        bool refuse = false;
+        bool silent = false;
+    };
+    void SetLibraryTest(LibraryTestProfile profile);
+    // Reads reported so far (messages or frames).
+    size_t LibraryTestReads() const { return libraryReads_; }
+    // Waits until `count` reads were reported.
+    bool WaitForLibraryTestReads(size_t count, int timeoutMs) const;
+    // STX STX, eight hex digits giving the body's length + 10, the body.
+    static std::string LibraryTestMessage(const std::string& body);
+    // "<time>M<symbology>S<quality>Q<hex of qualityJson>J<length>L<hex of data>G"
+    // ("<hex>J" only with quality JSON).
+    static std::string LibraryTestRecord(int timeMs, int symbology, int quality, const std::string& qualityJson,
+                                         const std::string& data);
+
     // Request frames received so far (all links), oldest first.
     std::vector<std::string> ReceivedFrames() const;
     // When each received frame arrived, in the same order.
     std::vector<std::chrono::steady_clock::time_point> ReceivedFrameTimes() const;
     bool WaitForFrames(size_t count, int timeoutMs) const;
     void ClearReceived();
+
+    // ---------------------------------------------------------------- trigger and extended read tests
+    // "SCNITG" 1 is answered with the wait value and followed by the packets of
+    // one read; "SCNITG" 0 ends the trigger test. "TESSRN" (value "..A..B<n>C") is
+    // acknowledged, and the "TESSEN" 1 that follows makes the device perform the n
+    // reads by itself, one packet each; "TESQST*" answers "1" until they are done,
+    // then "0"; "TESSEN" 0 ends the extended test.
+    struct ReadTestProfile {
+        std::string triggerWait = "500";   // value of the reply to "SCNITG" 1
+        std::vector<int> results{1};       // read k delivers a code when results[k % size] is 1
+        int readsPerTrigger = 1;
+        bool endPacketAfterTrigger = false;  // an end packet ("endFlag" 1) follows a trigger's reads
+        bool silent = false;                 // commands are answered, no packet is sent
+        bool badPackets = false;             // a broken packet (FE after the magic) before each read
+        uint64_t noiseBytes = 0;             // noise after each "SCNITG" 1 reply, before its packets
+        bool refuseExtendedStart = false;    // "TESSRN" answered NAK
+        int extendedIntervalMs = 2;          // between two reads of the extended test
+    };
+    void SetReadTestProfile(const ReadTestProfile& profile);
+    // One read as the device reports it: "KORVEX" FF 01, big-endian length, JSON
+    // with "result", "endFlag", "list" and "CodeQualitySt".
+    static std::string ReadTestPacket(int result, int timeMs, int endFlag = 0);
+    // Reads reported so far (not the end packets), those that delivered a code,
+    // and the sum of their decode times.
+    int ReadTestReads() const { return readTestReads_; }
+    int ReadTestSuccesses() const { return readTestSuccesses_; }
+    int ReadTestTimeSum() const { return readTestTimeSum_; }
+    uint64_t ReadTestNoiseSent() const { return readTestNoise_; }
 
 private:
     struct Link;
@@ -212,6 +265,16 @@ private:
     std::thread pushThread_;
     std::atomic<size_t> pushedResults_{0};
 
+    // library read test
+    void AfterLibraryTestCommand(const std::string& frame, const std::string& reply);
+    void SendLibraryTestRead();
+    void StopSelfTriggering();
+    LibraryTestProfile libraryTest_;
+    bool selfTriggering_ = false;
+    std::condition_variable selfTriggerWake_;
+    std::thread selfTriggerThread_;
+    std::atomic<size_t> libraryReads_{0};
+
     // serial
     int serialPort_ = 0;
     std::string iniPath_;
@@ -227,6 +290,21 @@ private:
     int controlListener_ = -1, logListener_ = -1;
     std::vector<std::thread> tcpThreads_;
     std::vector<std::shared_ptr<Link>> tcpLinks_;
+
+    // trigger and extended read tests
+    bool AnswerReadTest(Link& link, const std::string& frame);
+    void PushReadTestBytes(const std::string& bytes);
+    std::string NextReadTestRead();
+    void StopExtendedReads();
+    ReadTestProfile readTest_;  // under lock_
+    std::atomic<int> readTestReads_{0}, readTestSuccesses_{0}, readTestTimeSum_{0};
+    std::atomic<uint64_t> readTestNoise_{0};
+    bool extendedArmed_ = false;  // under lock_: TESSRN was acknowledged
+    int extendedCount_ = 0;       // under lock_
+    std::atomic<int> extendedDone_{0};
+    std::atomic<bool> extendedStop_{false};
+    std::mutex extendedLock_;  // over extendedThread_
+    std::thread extendedThread_;
 };
 
 }  // namespace sim

@@ -237,7 +237,11 @@ TEST(FirmwareEngine, PackageNamesAndErrorTexts) {
 }
 
 TEST(FirmwareEngine, ModulePathJoinsAnExistingList) {
-    // The path is set once per process, so look at it in a fresh one.
+    // The path is set once per process, so look at it in a fresh one. The child
+    // runs the test binary afresh rather than a fork of it: the earlier tests of
+    // this program leave connection threads behind, and a forked child inherits
+    // whatever locks they held at that moment.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             ::setenv("LUA_CPATH", "/opt/lua/?.so", 1);

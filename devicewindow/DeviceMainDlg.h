@@ -215,7 +215,14 @@ private:
     bool Reconnect() override;
     bool RunPendingWait() override;
     void RunRequest(DeviceRequest request) override;
-    bool PollReadTest() override { return false; }
+    bool PollReadTest() override { return RunReadTestStep(); }
+    // One step of the read tests: the trigger test, else the extended test, else
+    // the library test, whichever is requested; true when none is.
+    bool RunReadTestStep();
+    bool RunLibraryReadTest(const AutoTestParameters& settings);
+    // Trigger and extended read tests
+    bool StartTriggerTest();
+    bool StartExtendedTest();
     bool PollRfid() override { return m_tagPanel && m_tagPanel->PollDevice(); }
     bool PollAttached(bool& consoleAttached) override {
         consoleAttached = m_cmd && m_cmd->ConsoleSlot().Poll();

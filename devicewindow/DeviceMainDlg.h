@@ -217,7 +217,7 @@ private:
     void RunRequest(DeviceRequest request) override;
     bool PollReadTest() override { return RunReadTestStep(); }
     // One step of the read tests: the trigger test, else the extended test, else
-    // the library test, whichever is requested; true when none is.
+    // the library test, whichever is requested; false when none is (nothing done).
     bool RunReadTestStep();
     bool RunLibraryReadTest(const AutoTestParameters& settings);
     // Trigger and extended read tests

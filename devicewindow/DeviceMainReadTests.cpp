@@ -51,13 +51,14 @@ bool CDeviceMainDlg::RunReadTestStep() {
     if (m_readTests.trigger.load() && m_readTests.counts.load()) return StartTriggerTest();
     if (m_readTests.debug.load() && m_readTests.counts.load()) return StartExtendedTest();
     const AutoTestParameters* parameters = m_readTests.parameters.load();
-    if (!m_readTests.automatic.load() || !parameters) return true;
-    const bool result = RunLibraryReadTest(*parameters);
+    // Without a test the pass did nothing, and the worker may rest.
+    if (!m_readTests.automatic.load() || !parameters) return false;
+    RunLibraryReadTest(*parameters);
     // The flag goes down here too, so that a refused start is not tried again
     // before the window has handled the end message.
     m_readTests.automatic = false;
     PostPrivateMessage(this, WM_READ_TEST_DONE, 0, 0);
-    return result;
+    return true;
 }
 
 bool CDeviceMainDlg::RunLibraryReadTest(const AutoTestParameters& settings) {

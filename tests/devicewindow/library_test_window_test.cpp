@@ -1,7 +1,8 @@
 // The library read test of the configuration window under Xvfb, on the scanner
 // simulator over TCP: started from the quick pane, counted in the statistics
 // view, listed in the test view, reset and stopped; the posted read records and
-// the end of a refused test.
+// the end of a refused test. (The program-triggered runs over both links are
+// tested without windows in tests/imaging.)
 #include "SimLink.h"
 #include "WidgetTestSupport.h"
 #include "app/MainIds.h"
@@ -29,6 +30,7 @@
 #include "sim/ScannerSim.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
 
 #include <algorithm>
@@ -86,11 +88,12 @@ protected:
         CTransCmdInfo::Instance().Clear();
     }
     // The library test through its dialog: current settings, `intervalMs` apart.
-    void StartTest(int intervalMs) {
-        CDeviceCfgQuickDlg::SetDialogRunner([intervalMs](wxDialog& dialog) {
+    void StartTest(int intervalMs, bool autoTrigger = false) {
+        CDeviceCfgQuickDlg::SetDialogRunner([intervalMs, autoTrigger](wxDialog& dialog) {
             auto* test = dynamic_cast<CTestAutoDlg*>(&dialog);
             if (!test) return int(wxID_CANCEL);
             test->Interval()->ChangeValue(wxString::Format(wxT("%d"), intervalMs));
+            test->AutoTrigger()->SetValue(autoTrigger);
             test->Accept();
             return dialog.GetReturnCode();
         });
@@ -121,25 +124,32 @@ protected:
     CDeviceMainDlg* w_ = nullptr;
 };
 
+// The device triggers itself here, and the test says when it reads.
 TEST_F(LibraryTestWindow, RunIsCountedListedResetAndStopped) {
-    Start({});
-    StartTest(400);
+    sim::ScannerSim::LibraryTestProfile paced;
+    paced.intervalMs = 0;
+    Start(paced);
+    StartTest(30000, true);
     ASSERT_TRUE(w_->ReadTests().automatic.load());
-    // Each read is listed and counted at once, well before the next trigger.
-    ASSERT_TRUE(widgettest::WaitUntil([&] { return Counts().StartsWith(TotalText(2)); })) << Counts();
-    EXPECT_EQ(Results()->TestList()->GetItemCount(), 2);
-    EXPECT_EQ(sim_.LibraryTestReads(), 2u);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return TestCommands().size() == 2; }));
+    for (size_t read = 1; read <= 2; ++read) {
+        sim_.ReportLibraryTestRead();
+        ASSERT_TRUE(widgettest::WaitUntil([&] { return Counts().StartsWith(TotalText(read)); })) << Counts();
+        EXPECT_EQ(size_t(Results()->TestList()->GetItemCount()), read);
+    }
     EXPECT_EQ(Results()->CurrentView(), kViewTests);
 
-    // The reset button zeroes the running test's counts; the next read counts from one.
-    Results()->OnReset();
+    // The reset (the message the reset button posts to the image panel) zeroes the
+    // running test's counts once the test has taken the request; the next read counts from one.
+    SendPrivateMessage(w_->ImagePanel(), WM_RESET_COUNTERS, 0, 0);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return g_statisticsResetRequest.load() == 0; }));
+    sim_.ReportLibraryTestRead();
     ASSERT_TRUE(widgettest::WaitUntil([&] { return Counts().StartsWith(TotalText(1)); })) << Counts();
-    EXPECT_EQ(sim_.LibraryTestReads(), 3u);
     ASSERT_TRUE(widgettest::WaitUntil([&] { return Results()->TestList()->GetItemCount() == 3; }));
     widgettest::Pump(30);
     ASSERT_TRUE(testenv::SaveArtifact(testenv::CaptureWindow(main_), "devicewindow", "library_test_rows.png"));
 
-    // Stopping: the device's read ends, the buttons come back, the device's counters are reset.
+    // Stopping: the device stops reading, the buttons come back, the device's counters are reset.
     wxCommandEvent click(wxEVT_BUTTON, w_->QuickPane()->Button(kQuickTest)->GetId());
     w_->QuickPane()->Button(kQuickTest)->GetEventHandler()->ProcessEvent(click);
     ASSERT_TRUE(WaitForEnd());
@@ -149,12 +159,8 @@ TEST_F(LibraryTestWindow, RunIsCountedListedResetAndStopped) {
         const auto bodies = sim::FrameBodies(sim_.ReceivedFrames());
         return std::find(bodies.begin(), bodies.end(), "@DBGCNC;") != bodies.end();
     }));
-    const size_t reads = sim_.LibraryTestReads();
-    EXPECT_EQ(size_t(Results()->TestList()->GetItemCount()), reads);
-    std::vector<std::string> expected{"@TESLIB0A0B;"};
-    expected.insert(expected.end(), reads, "@TESSEN1;");
-    expected.push_back("@TESSEN0;");
-    EXPECT_EQ(TestCommands(), expected);
+    EXPECT_EQ(sim_.LibraryTestReads(), 3u);
+    EXPECT_EQ(TestCommands(), (std::vector<std::string>{"@TESLIB0A0B;", "@TESSEN2;", "@TESSEN0;"}));
 }
 
 TEST_F(LibraryTestWindow, RefusedStartGivesTheButtonsBack) {

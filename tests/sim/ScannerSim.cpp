@@ -860,6 +860,7 @@ void ScannerSim::AfterLibraryTestCommand(const std::string& frame, const std::st
     } else if (mode == '2') {
         StopSelfTriggering();
         std::lock_guard<std::mutex> lock(lock_);
+        if (libraryTest_.intervalMs <= 0) return;
         selfTriggering_ = true;
         selfTriggerThread_ = std::thread([this] {
             std::unique_lock<std::mutex> lock(lock_);

@@ -244,7 +244,9 @@ private:
     void AfterLibraryTestCommand(const std::string& frame, const std::string& reply);
     void SendLibraryTestRead();
     void StopSelfTriggering();
+    void StopSelfTriggeringLocked();  // under selfTriggerControl_
     LibraryTestProfile libraryTest_;
+    std::mutex selfTriggerControl_;   // starts and joins of the timer thread
     bool selfTriggering_ = false;
     std::condition_variable selfTriggerWake_;
     std::thread selfTriggerThread_;

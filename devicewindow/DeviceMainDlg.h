@@ -226,7 +226,11 @@ private:
     bool Reconnect() override;
     bool RunPendingWait() override;
     void RunRequest(DeviceRequest request) override;
-    bool PollReadTest() override;
+    bool PollReadTest() override { return RunReadTestStep(); }
+    // One step of the read tests: the trigger test, else the extended test, else
+    // the library test, whichever is requested; false when none is (nothing done).
+    bool RunReadTestStep();
+    bool RunLibraryReadTest(const AutoTestParameters& settings);
     bool PollRfid() override { return m_tagPanel && m_tagPanel->PollDevice(); }
     bool PollAttached(bool& consoleAttached) override {
         consoleAttached = m_cmd && m_cmd->ConsoleSlot().Poll();

@@ -34,19 +34,6 @@ uint32_t Elapsed(uint32_t since) { return platform::GetTickMs() - since; }
 
 // ----------------------------------------------------------------------------- starting
 
-// The worker's read-test step: the trigger test first, then the extended test.
-bool CDeviceMainDlg::PollReadTest() {
-    if (m_readTests.trigger && m_readTests.counts) {
-        StartTriggerTest();
-        return true;
-    }
-    if (m_readTests.debug && m_readTests.counts) {
-        StartExtendedTest();
-        return true;
-    }
-    return false;
-}
-
 bool CDeviceMainDlg::StartTriggerTest() {
     if (!m_readTests.trigger || !m_readTests.counts) return true;
     return RunWithTestData([this] { return RunTriggerTest(); });

@@ -249,6 +249,12 @@ wxString CLibraryReadTest::ReadLibraryTestPackets(ReadTestCounters& counts, int3
     return text;
 }
 
+bool CLibraryReadTest::TakeResetRequest() {
+    if (!m_setup.resetRequest || m_setup.resetRequest->exchange(0) == 0) return false;
+    m_counts = ReadTestCounters{};
+    return true;
+}
+
 void CLibraryReadTest::CountFailedRead(bool automatic) {
     ++m_counts.total;
     if (m_setup.imagesAllowed && m_setup.view) m_setup.view->CaptureImage();
@@ -286,11 +292,6 @@ bool CLibraryReadTest::RunTest(bool automatic) {
             m_counts.timeSum += time;
             if (m_setup.imagesAllowed && m_setup.view) m_setup.view->FetchTriggerImage();
             showCounts = true;
-            if (!automatic) {
-                while (!ElapsedSince(t0, interval) && Running()) platform::SleepMs(kWaitStepMs);
-                triggerDue = true;
-            }
-            t0 = platform::GetTickMs();
         } else if (ElapsedSince(t0, interval)) {
             // Nothing within the interval: the read failed.
             CountFailedRead(automatic);
@@ -298,11 +299,18 @@ bool CLibraryReadTest::RunTest(bool automatic) {
             showCounts = true;
             t0 = platform::GetTickMs();
         }
-        if (m_setup.resetRequest && m_setup.resetRequest->exchange(0) != 0) {
-            m_counts = ReadTestCounters{};
-            showCounts = true;
-        }
+        showCounts = TakeResetRequest() || showCounts;
         if (showCounts && m_setup.view) m_setup.view->ShowCounts(m_counts);
+        if (message.empty()) continue;
+        // The counts of a read are shown at once; the next trigger waits for the interval.
+        if (!automatic) {
+            while (!ElapsedSince(t0, interval) && Running()) {
+                if (TakeResetRequest() && m_setup.view) m_setup.view->ShowCounts(m_counts);
+                platform::SleepMs(kWaitStepMs);
+            }
+            triggerDue = true;
+        }
+        t0 = platform::GetTickMs();
     }
     m_setup.command->SendCommand(L"@TESSEN", L"0", &n, &got, true);
     return true;

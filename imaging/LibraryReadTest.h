@@ -103,6 +103,8 @@ private:
     bool Running() const { return !m_setup.running || m_setup.running(); }
     wxString ReadMessage(ReadTestCounters& counts, int32_t& time);
     void CountFailedRead(bool automatic);
+    // Zeroes the counters when the user reset them; true when it did.
+    bool TakeResetRequest();
     void SendTrigger(const wchar_t* value);
     void Show(const ReadTestResult& record);
 

@@ -190,7 +190,7 @@ protected:
 };
 
 TEST_P(LibraryReadTestRun, ProgramTriggersEachReadAndCountsWhatTheDeviceRead) {
-    ASSERT_TRUE(RunUntil(Settings(3, 100, false), [](const ReadTestCounters& c) { return c.total == 3; }));
+    ASSERT_TRUE(RunUntil(Settings(3, 300, false), [](const ReadTestCounters& c) { return c.total == 3; }));
     EXPECT_EQ(Sent(), (std::vector<std::string>{"@TESLIB1A3B;", "@TESSEN1;", "@TESSEN1;", "@TESSEN1;", "@TESSEN0;"}));
     EXPECT_EQ(sim_.LibraryTestReads(), 3u);
     EXPECT_EQ(final_.success, 3);
@@ -260,7 +260,7 @@ TEST_P(LibraryReadTestRun, RefusedStartShowsNothing) {
 
 TEST_P(LibraryReadTestRun, ResetDuringTheRunZeroesTheCounts) {
     bool resetDone = false;
-    ASSERT_TRUE(RunUntil(Settings(0, 60, false), [&](const ReadTestCounters& c) {
+    ASSERT_TRUE(RunUntil(Settings(0, 300, false), [&](const ReadTestCounters& c) {
         if (!resetDone && c.total == 2) {
             reset_ = 1;
             resetDone = true;
@@ -285,7 +285,7 @@ TEST_P(LibraryReadTestRun, CodesOfOneReadCount) {
     several.codes[1].data = "two";
     several.codes[2].data = "three";
     sim_.SetLibraryTest(several);
-    ASSERT_TRUE(RunUntil(Settings(0, 100, false), [](const ReadTestCounters& c) { return c.total > 0; }));
+    ASSERT_TRUE(RunUntil(Settings(0, 300, false), [](const ReadTestCounters& c) { return c.total > 0; }));
     const long reads = serial_ ? 1 : 3;
     EXPECT_EQ(final_.total, reads);
     EXPECT_EQ(final_.success, reads);

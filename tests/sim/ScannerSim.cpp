@@ -853,6 +853,11 @@ void ScannerSim::SendLibraryTestRead() {
 }
 
 void ScannerSim::StopSelfTriggering() {
+    std::lock_guard<std::mutex> control(selfTriggerControl_);
+    StopSelfTriggeringLocked();
+}
+
+void ScannerSim::StopSelfTriggeringLocked() {
     {
         std::lock_guard<std::mutex> lock(lock_);
         selfTriggering_ = false;
@@ -877,8 +882,11 @@ void ScannerSim::AfterLibraryTestCommand(const std::string& frame, const std::st
         ScannerSleepMs(delay);
         SendLibraryTestRead();
     } else if (mode == '2') {
-        StopSelfTriggering();
+        // The test's Stop may end the timer at the same time: one of them joins it.
+        std::lock_guard<std::mutex> control(selfTriggerControl_);
+        StopSelfTriggeringLocked();
         std::lock_guard<std::mutex> lock(lock_);
+        if (libraryTest_.intervalMs <= 0) return;
         selfTriggering_ = true;
         selfTriggerThread_ = std::thread([this] {
             std::unique_lock<std::mutex> lock(lock_);

@@ -163,7 +163,8 @@ public:
     // ("TESLIB" refused when `refuse`). After an accepted "TESSEN1" the device reads
     // once: `readDelayMs` later a serial link gets one test message with `body`, a
     // network link one results frame of `codes`. "TESSEN2" makes the device
-    // trigger itself every `intervalMs` until "TESSEN0". A silent device reads nothing.
+    // trigger itself every `intervalMs` until "TESSEN0" (0: only when the test
+    // calls ReportLibraryTestRead). A silent device reads nothing.
     struct LibraryTestProfile {
         std::string body = "N12M3S85Q4L41424344G";  // "N" and LibraryTestRecord(12, 3, 85, "", "ABCD")
         std::vector<SimBarcode> codes{SimBarcode{}};
@@ -173,6 +174,8 @@ public:
         bool silent = false;
     };
     void SetLibraryTest(LibraryTestProfile profile);
+    // One read reported now, as a self-triggered device does.
+    void ReportLibraryTestRead() { SendLibraryTestRead(); }
     // Reads reported so far (messages or frames).
     size_t LibraryTestReads() const { return libraryReads_; }
     // Waits until `count` reads were reported.
@@ -269,7 +272,9 @@ private:
     void AfterLibraryTestCommand(const std::string& frame, const std::string& reply);
     void SendLibraryTestRead();
     void StopSelfTriggering();
+    void StopSelfTriggeringLocked();  // under selfTriggerControl_
     LibraryTestProfile libraryTest_;
+    std::mutex selfTriggerControl_;   // starts and joins of the timer thread
     bool selfTriggering_ = false;
     std::condition_variable selfTriggerWake_;
     std::thread selfTriggerThread_;

@@ -7,7 +7,7 @@
 
 namespace {
 
-const wxColour kFrame(90, 180, 255);
+const wxColour kRoiFrame(90, 180, 255);
 
 wxRect ToRect(const StripRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -113,7 +113,7 @@ void CImageRoiCutStatic::Render(wxDC& dc) {
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     if (!m_dragging) {
         // A 2-pixel frame drawn just inside the rectangle.
-        dc.SetPen(wxPen(kFrame, 2));
+        dc.SetPen(wxPen(kRoiFrame, 2));
         const wxRect r = ToRect(m_cutRect);
         if (r.width > 1 && r.height > 1) dc.DrawRectangle(r.x + 1, r.y + 1, r.width - 1, r.height - 1);
         return;

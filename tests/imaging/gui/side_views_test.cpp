@@ -45,8 +45,8 @@ const char* const kRoiRange = "0-1264X0-956Y16-1280W4-960H";
 
 // A device with a 1280 x 960 sensor sending a 640 x 480 window, over a
 // pseudo-terminal, with its image panel.
-struct Rig : paneltest::PanelRig {
-    Rig() : PanelRig(640, 480) {
+struct SideViewRig : paneltest::PanelRig {
+    SideViewRig() : PanelRig(640, 480) {
         camera.Install(sim, 8);
         for (const sim::SimCommand& c :
              {sim::SimCommand{"IMGGSR", "1280W960H", "", "", sim::SimCommand::ReadOnly},
@@ -127,7 +127,7 @@ void Mouse(wxWindow* window, wxEventType type, int x, int y) {
 
 TEST(SideViews, StripKeepsTheLastTwentyImagesAndAClickShowsOne) {
     CRecordingUiServices ui;
-    Rig rig;
+    SideViewRig rig;
     CQuickImageThumbCtrl* strip = rig.panel->Strip();
     EXPECT_EQ(strip->GetSize().x, 160);
     // An empty strip: black slots with blank number boxes, no scroll thumb.
@@ -270,7 +270,7 @@ namespace {
 class RegionCut : public ::testing::Test {
 protected:
     void SetUp() override {
-        rig_ = std::make_unique<Rig>();
+        rig_ = std::make_unique<SideViewRig>();
         ASSERT_NE(rig_->Roi(), nullptr);
         ASSERT_TRUE(rig_->TakeImage());
         rig_->sim.ClearReceived();
@@ -304,7 +304,7 @@ protected:
     }
 
     CRecordingUiServices ui_;
-    std::unique_ptr<Rig> rig_;
+    std::unique_ptr<SideViewRig> rig_;
     CImgroiCutDlg* dlg_ = nullptr;
     std::atomic<int64_t> now_{0};
     std::vector<int> sleeps_;

@@ -13,6 +13,7 @@
 #include "SimLink.h"
 #include "WidgetTestSupport.h"
 #include "common/Artifacts.h"
+#include "common/MouseEvents.h"
 #include "common/RecordingUiServices.h"
 #include "common/ScreenCapture.h"
 #include "common/TestEnvironment.h"
@@ -111,16 +112,6 @@ wxColour Pixel(const wxImage& image, int x, int y) {
 void ClickSlot(CQuickImageThumbCtrl* strip, int slot) {
     const StripRect r = strip->Geometry().ShownSlot(slot, strip->Count());
     strip->ClickAt(r.left + r.Width() / 2, r.top + r.Height() / 2);
-}
-
-void Mouse(wxWindow* window, wxEventType type, int x, int y) {
-    wxMouseEvent e(type);
-    e.SetEventObject(window);
-    e.SetId(window->GetId());
-    e.m_x = x;
-    e.m_y = y;
-    e.m_leftDown = type != wxEVT_LEFT_UP;
-    window->GetEventHandler()->ProcessEvent(e);
 }
 
 }  // namespace
@@ -326,18 +317,18 @@ TEST_F(RegionCut, DrawnWindowIsFittedAndWrittenWhileTheDeviceRestarts) {
     EXPECT_EQ(view->CutRectInView(), view->ImageRectInView());
 
     // A click without moving changes nothing.
-    Mouse(view, wxEVT_LEFT_DOWN, 30, 30);
-    Mouse(view, wxEVT_LEFT_UP, 30, 30);
+    testenv::Mouse(view, wxEVT_LEFT_DOWN, 30, 30);
+    testenv::Mouse(view, wxEVT_LEFT_UP, 30, 30);
     widgettest::Pump(20);
     EXPECT_EQ(view->CutRectInView(), view->ImageRectInView());
     EXPECT_EQ(Fields()[0], wxT("320"));
 
     // A rectangle drawn up and left, ending past the view's top edge.
     const int x0 = c.x * 3 / 5, y0 = c.y / 2, x1 = c.x / 10;
-    Mouse(view, wxEVT_LEFT_DOWN, x0, y0);
-    Mouse(view, wxEVT_MOTION, (x0 + x1) / 2, y0 / 2);
+    testenv::Mouse(view, wxEVT_LEFT_DOWN, x0, y0);
+    testenv::Mouse(view, wxEVT_MOTION, (x0 + x1) / 2, y0 / 2);
     EXPECT_TRUE(view->Dragging());
-    Mouse(view, wxEVT_LEFT_UP, x1, -40);
+    testenv::Mouse(view, wxEVT_LEFT_UP, x1, -40);
     const int left = x1 * 1280 / c.x, right = x0 * 1280 / c.x, bottom = y0 * 960 / c.y;
     const int width = (right - left + 15) / 16 * 16, height = (bottom + 3) / 4 * 4;
     const std::vector<wxString> fitted{wxString::Format(wxT("%d"), left), wxT("0"), wxString::Format(wxT("%d"), width),

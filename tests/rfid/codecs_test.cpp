@@ -70,7 +70,7 @@ TEST(RfidCodecs, TriggerMode) {
     // Parts are cut to the inputs that exist, however wide the announced range.
     const std::pair<const char*, std::vector<int>> lists[] = {
         {"3-6|9", {3, 4}},           {"2-99999999999|0", {2, 3, 4, 0}}, {"-5-1", {}},
-        {"1|1", {1, 1}},             {"3-1|2", {2}},                    {"", {0}},
+        {"1|1", {1, 1}},             {"3-1|2", {2}},                    {"", {}},
     };
     for (const auto& [list, inputs] : lists) EXPECT_EQ(TriggerInputs(list), inputs) << list;
     // A duration range of another form is no range: the edit keeps its own.

@@ -8,7 +8,7 @@
 
 namespace {
 
-wxString SerialLabel() { return TranslateText(wxT("Serial Number"), wxString(L"序列号")); }
+wxString NetSerialLabel() { return TranslateText(wxT("Serial Number"), wxString(L"序列号")); }
 
 wxString Address(const DeviceRecord& record) { return wxString(record.netInfo.ipAddress); }
 
@@ -25,14 +25,14 @@ std::vector<NetChoiceEntry> BuildNetDeviceChoice(const DeviceRecordList& records
         if (!record || !record->catalogueModel) continue;
         if (logPortMode && record->netInfo.logPort == 0) continue;
         entries.push_back({record, wxString::Format(wxT("%s_%s(%s:%s)"), record->catalogueModel->m_name,
-                                                    Address(*record), SerialLabel(), record->serialNumber)});
+                                                    Address(*record), NetSerialLabel(), record->serialNumber)});
     }
     return entries;
 }
 
 wxString NetDeviceRowTitle(const DeviceRecord& record) {
     const wxString model = record.catalogueModel ? record.catalogueModel->m_name : record.productName;
-    return wxString::Format(wxT("%s_%s %s:%s %s:%s"), model, Address(record), SerialLabel(), record.serialNumber,
+    return wxString::Format(wxT("%s_%s %s:%s %s:%s"), model, Address(record), NetSerialLabel(), record.serialNumber,
                             TranslateText(wxT("Firmware Version"), wxString(L"固件版本")), record.firmwareVersion);
 }
 

@@ -33,7 +33,7 @@ wxString FileNamePart(const wxString& deviceText) {
     return part;
 }
 
-std::tm LocalNow() {
+std::tm LogLocalNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -63,7 +63,7 @@ wxString LogBaseName(const wxString& folder, const wxString& product, const wxSt
 }
 
 CNetLogDownloadModel::CNetLogDownloadModel(CBatchJobQueue* queue, IBatchItemList* list)
-    : CNetBatchModel(queue, list), m_clock(LocalNow) {}
+    : CNetBatchModel(queue, list), m_clock(LogLocalNow) {}
 
 void CNetLogDownloadModel::LoadPathSetting() {
     const wxString value = wxString::FromUTF8(

@@ -15,7 +15,9 @@
 
 namespace {
 
-bool IsOnline(const CCmdNameXmlInfo* item) { return item && item->m_cmdObject && item->m_cmdObject->IsOnline(); }
+bool IsFocusItemOnline(const CCmdNameXmlInfo* item) {
+    return item && item->m_cmdObject && item->m_cmdObject->IsOnline();
+}
 
 wxString Number(long n) { return wxString::Format(wxT("%ld"), n); }
 
@@ -168,7 +170,7 @@ CButtonFocus::CButtonFocus(wxWindow* parent, wxWindowID id, const wxString& capt
 }
 
 void CButtonFocus::OnClicked() {
-    if (!IsOnline(m_item)) return;
+    if (!IsFocusItemOnline(m_item)) return;
     RunSelfFocus(GetParent(), m_item);
 }
 
@@ -183,7 +185,7 @@ bool CSelfFocusControl::Create() {
     if (!item || !GetPage()) return false;
     auto* button = new CButtonFocus(GetPage(), AllocateWindowId(), item->GetCaption(), item);
     button->SetFont(RowFont());
-    button->Enable(IsOnline(item));
+    button->Enable(IsFocusItemOnline(item));
     button->Show();
     m_button = button;
     SetValueWindow(button);

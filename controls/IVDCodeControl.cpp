@@ -14,8 +14,8 @@
 
 namespace {
 
-enum { kIdModeCaption = 1226, kIdMode = 1901, kIdFirstCaption = 1227, kIdFirst = 1102, kIdSecondCaption = 1228,
-       kIdSecond = 1213, kIdThirdCaption = 1229, kIdThird = 1230 };
+enum { kIvdModeCaption = 1226, kIvdMode = 1901, kIvdFirstCaption = 1227, kIvdFirst = 1102, kIvdSecondCaption = 1228,
+       kIvdSecond = 1213, kIvdThirdCaption = 1229, kIvdThird = 1230 };
 
 }  // namespace
 
@@ -25,19 +25,19 @@ CIVDCodeDlg::CIVDCodeDlg(wxWindow* parent, int id, CCmdNameXmlInfo* item)
     : CHalvorBasePage(parent, id), m_item(item), m_labelWidth(g_labelColumnWidth), m_valueWidth(g_valueWidth),
       m_rowHeight(g_rowHeight) {
     struct Caption { int id; const wchar_t *key, *text; } captions[] = {
-        {kIdModeCaption, L"ID_IVDCODE_1", L"模式"},
-        {kIdFirstCaption, L"ID_IVDCODE_4", L"长度1"},
-        {kIdSecondCaption, L"ID_IVDCODE_5", L"长度2"},
-        {kIdThirdCaption, L"ID_IVDCODE_6", L"长度3"},
+        {kIvdModeCaption, L"ID_IVDCODE_1", L"模式"},
+        {kIvdFirstCaption, L"ID_IVDCODE_4", L"长度1"},
+        {kIvdSecondCaption, L"ID_IVDCODE_5", L"长度2"},
+        {kIvdThirdCaption, L"ID_IVDCODE_6", L"长度3"},
     };
     for (int i = 0; i < 4; ++i)
         m_captions[i] = new wxStaticText(this, captions[i].id, TranslateLabel(captions[i].key, captions[i].text));
-    m_mode = new wxChoice(this, kIdMode);
+    m_mode = new wxChoice(this, kIvdMode);
     m_mode->Append(TranslateText(wxT("ID_IVDCODE_2"), L"单选"), reinterpret_cast<void*>(0));
     m_mode->Append(TranslateText(wxT("ID_IVDCODE_3"), L"复选"), reinterpret_cast<void*>(1));
     m_mode->SetSelection(0);
     m_mode->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { CommitValue(); });
-    const int ids[3] = {kIdFirst, kIdSecond, kIdThird};
+    const int ids[3] = {kIvdFirst, kIvdSecond, kIvdThird};
     for (int i = 0; i < 3; ++i) {
         CRangeEdit* edit = new CRangeEdit(this, ids[i]);
         m_lengths[i] = edit;

@@ -15,8 +15,8 @@
 
 namespace {
 
-enum { kTitleId = 1000, kAvailableId = 1026, kChosenId = 1036, kAddId = 1077, kRemoveId = 1078, kUpId = 1079,
-       kDownId = 1080, kClearId = 1042 };
+enum { kListTitleId = 1000, kListAvailableId = 1026, kListChosenId = 1036, kListAddId = 1077, kListRemoveId = 1078, kListUpId = 1079,
+       kListDownId = 1080, kListClearId = 1042 };
 
 wxString UpText() { return TranslateText(wxT("ID_DRIVERLICENSE_UP"), wxT("Up")); }
 wxString DownText() { return TranslateText(wxT("ID_DRIVERLICENSE_DOWN"), wxT("Down")); }
@@ -42,12 +42,12 @@ int ListWidthFor(int labelWidth) { return std::max(labelWidth, ScaleToScreen(120
 
 CAllmscDlg::CAllmscDlg(wxWindow* parent, int id, CCmdNameXmlInfo* item)
     : CHalvorBasePage(parent, id), m_item(item), m_listWidth(ScaleToScreen(120)), m_chosenWidth(ScaleToScreen(200)) {
-    m_title = new wxStaticText(this, kTitleId, m_item ? m_item->GetCaption() : wxString());
-    m_available = new wxListBox(this, kAvailableId);
-    m_chosen = new wxListBox(this, kChosenId);
+    m_title = new wxStaticText(this, kListTitleId, m_item ? m_item->GetCaption() : wxString());
+    m_available = new wxListBox(this, kListAvailableId);
+    m_chosen = new wxListBox(this, kListChosenId);
     const wxString captions[5] = {wxT("=>"), wxT("<="), UpText(), DownText(),
                                   TranslateText(wxT("ID_COMMAND_DLG_CLEAR"), wxT("Clear"))};
-    const int ids[5] = {kAddId, kRemoveId, kUpId, kDownId, kClearId};
+    const int ids[5] = {kListAddId, kListRemoveId, kListUpId, kListDownId, kListClearId};
     void (CAllmscDlg::*handlers[5])() = {&CAllmscDlg::OnAdd, &CAllmscDlg::OnRemove, &CAllmscDlg::OnUp,
                                          &CAllmscDlg::OnDown, &CAllmscDlg::OnClear};
     for (int i = 0; i < 5; ++i) {
@@ -206,10 +206,10 @@ void CSdcatrControl::Layout(const RowRect& rect) { LayoutEmbeddedDialog(*this, m
 
 CAllmspDlg::CAllmspDlg(wxWindow* parent, int id, CCmdNameXmlInfo* item)
     : CHalvorBasePage(parent, id), m_item(item), m_listWidth(ScaleToScreen(120)) {
-    m_title = new wxStaticText(this, kTitleId, m_item ? m_item->GetCaption() : wxString());
-    m_list = new wxListBox(this, kChosenId);
-    m_up = new wxButton(this, kUpId, UpText());
-    m_down = new wxButton(this, kDownId, DownText());
+    m_title = new wxStaticText(this, kListTitleId, m_item ? m_item->GetCaption() : wxString());
+    m_list = new wxListBox(this, kListChosenId);
+    m_up = new wxButton(this, kListUpId, UpText());
+    m_down = new wxButton(this, kListDownId, DownText());
     m_up->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnUp(); });
     m_down->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDown(); });
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { RefreshButtons(); });

@@ -18,7 +18,7 @@ namespace {
 
 std::function<void()> g_captureLive, g_captureSingle;
 
-CSaveCfg* CommandObjectOf(const CCmdNameXmlInfo* item) {
+CSaveCfg* FocusCommandObject(const CCmdNameXmlInfo* item) {
     return item ? dynamic_cast<CSaveCfg*>(item->m_cmdObject) : nullptr;
 }
 
@@ -88,7 +88,7 @@ SelfFocusEnvironment DefaultSelfFocusEnvironment() {
 }
 
 bool SelfFocusTask(CCmdNameXmlInfo* item, const SelfFocusEnvironment& env) {
-    CSaveCfg* cfg = CommandObjectOf(item);
+    CSaveCfg* cfg = FocusCommandObject(item);
     if (!cfg) return false;
     wxString value;
     bool gotReply = false;
@@ -131,5 +131,5 @@ bool SelfFocusTask(CCmdNameXmlInfo* item) { return SelfFocusTask(item, DefaultSe
 
 void RunSelfFocus(wxWindow* parent, CCmdNameXmlInfo* item) {
     if (!item) return;
-    RunInWaitDialog(parent, CommandObjectOf(item), [item] { return SelfFocusTask(item); });
+    RunInWaitDialog(parent, FocusCommandObject(item), [item] { return SelfFocusTask(item); });
 }

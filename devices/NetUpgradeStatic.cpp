@@ -25,7 +25,7 @@ wxSize UpgradePictureSize(const wxChar* name) {
 }
 
 // Text lines broken at spaces (and inside words that do not fit) to `width`.
-wxString WrapText(wxDC& dc, const wxString& text, int width) {
+wxString WrapTitle(wxDC& dc, const wxString& text, int width) {
     wxString out, line;
     for (const wxUniChar c : text) {
         const wxString next = line + c;
@@ -133,7 +133,7 @@ void CNetUpgradeStatic::DrawRow(wxDC& dc, CNetUpgradeInfo& row, bool selected, i
     }
     const int textWidth = std::max(0, textRight - textLeft);
     dc.SetFont(m_font);
-    const wxString name = WrapText(dc, item.Title(), textWidth);
+    const wxString name = WrapTitle(dc, item.Title(), textWidth);
     const int nameHeight = dc.GetMultiLineTextExtent(name).GetHeight();
     dc.DrawLabel(name, wxRect(textLeft, rect.GetTop(), textWidth, nameHeight), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
 

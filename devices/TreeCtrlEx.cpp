@@ -12,7 +12,7 @@
 #include <wx/settings.h>
 
 namespace {
-constexpr uint32_t kBackground = 0xF0F0F0, kSelection = 0x84340C, kBand = 0xE6E6E6;
+constexpr uint32_t kTreeBackground = 0xF0F0F0, kSelection = 0x84340C, kBand = 0xE6E6E6;
 }
 
 CTreeCtrlEx::CTreeCtrlEx(wxWindow* parent, wxWindowID id, CQXDataStreamMnt* manager)
@@ -74,8 +74,8 @@ void CTreeCtrlEx::OnPaint(wxPaintEvent&) {
 
 void CTreeCtrlEx::RenderTo(wxDC& dc, const wxSize& size) {
     CTreeCtrlNodeMntInfo& c = m_content;
-    dc.SetBrush(wxBrush(FromColorRef(kBackground)));
-    dc.SetPen(wxPen(FromColorRef(kBackground), 1));
+    dc.SetBrush(wxBrush(FromColorRef(kTreeBackground)));
+    dc.SetPen(wxPen(FromColorRef(kTreeBackground), 1));
     dc.DrawRectangle(0, 0, size.x, size.y);
     const int viewHeight = size.y;
     c.totalHeight = ListHeight(c.Online()) + ListHeight(c.Offline()) + m_bandHeight;
@@ -137,7 +137,7 @@ int CTreeCtrlEx::DrawNode(wxDC& dc, CTreeCtrlNodeInfo& node, int left, int top, 
             dc.DrawRoundedRectangle(row.x + 8, row.y, row.width - 16, row.height, 5);
             dc.SetTextForeground(*wxWHITE);
         } else {
-            dc.SetBrush(wxBrush(FromColorRef(kBackground)));
+            dc.SetBrush(wxBrush(FromColorRef(kTreeBackground)));
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.DrawRectangle(1, row.y, right - 1, row.height);
             dc.SetTextForeground(*wxBLACK);

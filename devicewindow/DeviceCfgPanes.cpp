@@ -14,8 +14,15 @@
 
 #include <wx/dcbuffer.h>
 
-namespace {
-const wxChar* const kCorners[4] = {wxT("01.png"), wxT("02.png"), wxT("03.png"), wxT("04.png")};
+void DrawPaneCorners(wxDC& dc, const wxSize& client) {
+    static const wxChar* const corners[4] = {wxT("01.png"), wxT("02.png"), wxT("03.png"), wxT("04.png")};
+    for (int i = 0; i < 4; ++i) {
+        const wxImage* picture = CImageLoadMnt::Instance()->GetImage(ProgramFolder() + wxT("Images/") + corners[i]);
+        if (!picture || !picture->IsOk()) continue;
+        const int x = (i % 2) ? client.x - picture->GetWidth() : 0;
+        const int y = (i / 2) ? client.y - picture->GetHeight() : 0;
+        dc.DrawBitmap(wxBitmap(*picture), x, y, true);
+    }
 }
 
 CDeviceCfgRightDlg::CDeviceCfgRightDlg(wxWindow* parent, IDeviceCfgHost* host)
@@ -95,13 +102,7 @@ void CDeviceCfgRightDlg::OnPaint(wxPaintEvent&) {
     dc.SetBrush(wxBrush(GetBackground()));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(wxPoint(0, 0), client);
-    for (int i = 0; i < 4; ++i) {
-        const wxImage* picture = CImageLoadMnt::Instance()->GetImage(g_programDir + wxT("Images/") + kCorners[i]);
-        if (!picture || !picture->IsOk()) continue;
-        const int x = (i % 2) ? client.x - picture->GetWidth() : 0;
-        const int y = (i / 2) ? client.y - picture->GetHeight() : 0;
-        dc.DrawBitmap(wxBitmap(*picture), x, y, true);
-    }
+    DrawPaneCorners(dc, client);
 }
 
 CDeviceCfgLeftDlg::CDeviceCfgLeftDlg(wxWindow* parent, CSaveCfg* commandObject, CDeviceCfgRightDlg* rightPane)

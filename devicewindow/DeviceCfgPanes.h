@@ -5,9 +5,14 @@
 #include "shell/widgets/HalvorBaseDlg.h"
 
 class CCfgTitlePanelInfo;
+class wxDC;
 class CCfgTitlePanelStatic;
 class CPageDlg;
 class CSaveCfg;
+
+// The four corner pictures of a settings pane ("01.png" to "04.png" in the program's
+// Images folder), drawn into the corners of a client area of that size.
+void DrawPaneCorners(wxDC& dc, const wxSize& client);
 
 // What the right pane asks of the configuration window.
 class IDeviceCfgHost {

@@ -1,4 +1,5 @@
 #include "devicewindow/DeviceCfgQuickRightDlg.h"
+#include "devicewindow/DeviceCfgPanes.h"
 
 #include "imaging/ReadTestResult.h"
 
@@ -25,8 +26,6 @@
 #include <wx/dcmemory.h>
 
 namespace {
-
-const wxChar* const kCorners[4] = {wxT("01.png"), wxT("02.png"), wxT("03.png"), wxT("04.png")};
 
 wxColour FromRgb(uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -387,10 +386,5 @@ void CDeviceCfgQuickRightDlg::OnPaint(wxPaintEvent&) {
     dc.SetBrush(wxBrush(GetBackgroundColour()));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(wxPoint(0, 0), client);
-    for (int i = 0; i < 4; ++i) {
-        const wxImage* picture = Picture(kCorners[i]);
-        if (!picture) continue;
-        dc.DrawBitmap(wxBitmap(*picture), (i % 2) ? client.x - picture->GetWidth() : 0,
-                      (i / 2) ? client.y - picture->GetHeight() : 0, true);
-    }
+    DrawPaneCorners(dc, client);
 }

@@ -22,10 +22,10 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
-std::string Utf8(const wxString& s) { return platform::WideToUtf8(s.ToStdWstring()); }
+std::string DecodePathUtf8(const wxString& s) { return platform::WideToUtf8(s.ToStdWstring()); }
 
 bool ReadFile(const wxString& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(Utf8(path), std::ios::binary);
+    std::ifstream in(DecodePathUtf8(path), std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
@@ -156,7 +156,7 @@ std::vector<std::string> SortedNames(const wxString& folder, wxString& base) {
     base = folder;
     if (!base.EndsWith(wxT("/")) && !base.EndsWith(wxT("\\"))) base += wxT("/");
     std::vector<std::string> names;
-    DIR* dir = opendir(Utf8(base).c_str());
+    DIR* dir = opendir(DecodePathUtf8(base).c_str());
     if (!dir) return names;
     while (const dirent* e = readdir(dir)) names.emplace_back(e->d_name);
     closedir(dir);
@@ -173,7 +173,7 @@ void CollectSubfolders(const wxString& folder, std::vector<wxString>& list) {
         const wxString full = base + wxString::FromUTF8(name.c_str());
         struct stat s {};
         // lstat: a link to a folder is not entered, so a link loop ends here.
-        if (lstat(Utf8(full).c_str(), &s) != 0 || !S_ISDIR(s.st_mode)) continue;
+        if (lstat(DecodePathUtf8(full).c_str(), &s) != 0 || !S_ISDIR(s.st_mode)) continue;
         list.push_back(full + wxT("/"));
         CollectSubfolders(full, list);
     }
@@ -188,7 +188,7 @@ void CollectBmpFiles(std::vector<wxString>& list, const wxString& folder) {
         if (ext != ".bmp") continue;
         const wxString full = base + wxString::FromUTF8(name.c_str());
         struct stat s {};
-        if (stat(Utf8(full).c_str(), &s) != 0 || S_ISDIR(s.st_mode)) continue;
+        if (stat(DecodePathUtf8(full).c_str(), &s) != 0 || S_ISDIR(s.st_mode)) continue;
         list.push_back(full);
     }
 }

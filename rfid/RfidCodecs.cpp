@@ -3,6 +3,8 @@
 #include "rfid/ReplyFields.h"
 #include "shell/Parse.h"
 
+#include <algorithm>
+
 namespace rfidcodec {
 
 namespace {
@@ -119,12 +121,17 @@ TriggerParts SplitTriggerText(const wxString& text) {
 }
 
 std::vector<int> TriggerInputs(const wxString& inputList) {
-    std::vector<wxString> numbers;
-    ExpandNumberList(inputList, numbers);
+    // Only inputs 0 to 4 exist: each part's range is cut to them instead of being
+    // expanded number by number, so a reader announcing a wide range costs nothing.
+    constexpr long kFirstInput = 0, kLastInput = 4;
+    std::vector<wxString> parts;
+    SplitString(inputList, wxT("|"), parts);
     std::vector<int> inputs;
-    for (const wxString& n : numbers) {
-        long v = -1;
-        if (WholeNumber(n, &v) && v >= 0 && v <= 4) inputs.push_back(static_cast<int>(v));
+    for (const wxString& part : parts) {
+        long low = 0, high = 0;
+        if (!ParseIntRange(part, low, high)) low = high = LeadingDecimal(part);
+        for (long v = std::max(low, kFirstInput); v <= std::min(high, kLastInput); ++v)
+            inputs.push_back(static_cast<int>(v));
     }
     return inputs;
 }

@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr int kRepaintTimerId = 1002;
-constexpr int kIdMatch = kIdMatchName;
-constexpr int kIdStartButton = kIdStart;
-constexpr int kIdPath = kIdFilePath;
-constexpr int kIdChoose = kIdChooseFile;
+constexpr int kNetRepaintTimerId = 1002;
+constexpr int kNetIdMatch = kIdMatchName;
+constexpr int kNetIdStartButton = kIdStart;
+constexpr int kNetIdPath = kIdFilePath;
+constexpr int kNetIdChoose = kIdChooseFile;
 
-wxString Text(const wchar_t* key, const wchar_t* defaultText) { return TranslateText(key, wxString(defaultText)); }
+wxString NetText(const wchar_t* key, const wchar_t* defaultText) { return TranslateText(key, wxString(defaultText)); }
 
 bool ChooseSettingsFile(wxWindow* parent, wxString& path) {
     wxFileDialog dialog(parent, wxString(), wxString(), wxString(), wxT("Vendrix Files (*.xml)|*.xml"),
@@ -47,20 +47,20 @@ CNetBatchPage::CNetBatchPage(wxWindow* parent, const wxString& chooseText, bool 
     m_devices = new CNetUpgradeStatic(this);
     m_devices->Rows().textMode = textMode;
     m_devices->notifyWindow = this;
-    m_path = new wxTextCtrl(this, kIdPath, wxString());
-    m_choose = new CCancelButton(this, kIdChoose, chooseText);
+    m_path = new wxTextCtrl(this, kNetIdPath, wxString());
+    m_choose = new CCancelButton(this, kNetIdChoose, chooseText);
     if (matchBox) {
-        m_match = new wxCheckBox(this, kIdMatch, Text(L"ID_MATCH_DEVICE_NAME", L"匹配设备名称"));
+        m_match = new wxCheckBox(this, kNetIdMatch, NetText(L"ID_MATCH_DEVICE_NAME", L"匹配设备名称"));
         m_match->SetValue(true);
     }
-    m_start = new COKButton(this, kIdStartButton, Text(L"IDD_DLG_BAT_START", L"开始"));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnChoose(); }, kIdChoose);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStart(); }, kIdStartButton);
+    m_start = new COKButton(this, kNetIdStartButton, NetText(L"IDD_DLG_BAT_START", L"开始"));
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnChoose(); }, kNetIdChoose);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStart(); }, kNetIdStartButton);
     // Bound after the base's row timer: these pages have no rows, only the list.
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         m_devices->Refresh(false);
         if (!RunModel().IsRunning()) m_timer.Stop();
-    }, kRepaintTimerId);
+    }, kNetRepaintTimerId);
     ApplyDefaultFont();
 }
 
@@ -121,10 +121,10 @@ void CNetBatchPage::RecalcLayout() {
 // ------------------------------------------------------------------ firmware upgrade
 
 CNetUpgradeDlg::CNetUpgradeDlg(wxWindow* parent, CBatchJobQueue* queue)
-    : CNetBatchPage(parent, Text(L"ID_DEVICE_BATCHUPGRADE_CHOOSE", L"选择文件"), true, kListTextUpgrade),
+    : CNetBatchPage(parent, NetText(L"ID_DEVICE_BATCHUPGRADE_CHOOSE", L"选择文件"), true, kListTextUpgrade),
       m_model(queue, &m_devices->Rows()) {
     SetPathChooser(ChooseFirmwareFile);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_model.matchName = m_match->GetValue(); }, kIdMatch);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_model.matchName = m_match->GetValue(); }, kNetIdMatch);
     RecalcLayout();
 }
 
@@ -154,10 +154,10 @@ void CNetUpgradeDlg::StartRun(const DeviceRecordList& chosen) { m_model.Start(ch
 // ------------------------------------------------------------------ settings copy
 
 CNetConfigCopyDlg::CNetConfigCopyDlg(wxWindow* parent, CBatchJobQueue* queue)
-    : CNetBatchPage(parent, Text(L"ID_DEVICE_BATCHUPGRADE_CHOOSE", L"选择文件"), true, kListTextSave),
+    : CNetBatchPage(parent, NetText(L"ID_DEVICE_BATCHUPGRADE_CHOOSE", L"选择文件"), true, kListTextSave),
       m_model(queue, &m_devices->Rows()) {
     SetPathChooser(ChooseSettingsFile);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_model.matchName = m_match->GetValue(); }, kIdMatch);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_model.matchName = m_match->GetValue(); }, kNetIdMatch);
     RecalcLayout();
 }
 
@@ -187,7 +187,7 @@ void CNetConfigCopyDlg::StartRun(const DeviceRecordList& chosen) { m_model.Start
 // ------------------------------------------------------------------ log download
 
 CNetLogDownloadDlg::CNetLogDownloadDlg(wxWindow* parent, CBatchJobQueue* queue)
-    : CNetBatchPage(parent, Text(L"ID_DEVICE_LOG_PATH", L"选择日志目录"), false, kListTextSave),
+    : CNetBatchPage(parent, NetText(L"ID_DEVICE_LOG_PATH", L"选择日志目录"), false, kListTextSave),
       m_model(queue, &m_devices->Rows()) {
     SetPathChooser(ChooseFolder);
     RecalcLayout();

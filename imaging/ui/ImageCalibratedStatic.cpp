@@ -9,7 +9,7 @@
 
 namespace {
 
-const wxColour kUserPen(255, 0, 0), kSecondPen(0, 255, 0), kOtherPen(255, 255, 0), kBackground(0, 0, 0);
+const wxColour kUserPen(255, 0, 0), kSecondPen(0, 255, 0), kOtherPen(255, 255, 0), kCalibratedBackground(0, 0, 0);
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void CImageCalibratedStatic::OnSize(wxSizeEvent& e) {
 
 void CImageCalibratedStatic::DrawInto(wxDC& dc) const {
     const wxSize client = GetClientSize();
-    dc.SetBrush(wxBrush(kBackground));
+    dc.SetBrush(wxBrush(kCalibratedBackground));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(0, 0, client.x, client.y);
     if (!m_model.HasImage() || !m_image.IsOk()) return;

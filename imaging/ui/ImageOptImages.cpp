@@ -43,7 +43,7 @@ std::function<void(wxWindow*, CCmdNameXmlInfo*)>& FocusRunner() {
     static std::function<void(wxWindow*, CCmdNameXmlInfo*)> runner;
     return runner;
 }
-std::function<int(wxDialog&)>& DialogRunner() {
+std::function<int(wxDialog&)>& SettingsDialogRunner() {
     static std::function<int(wxDialog&)> runner;
     return runner;
 }
@@ -93,7 +93,7 @@ void CImageOptDlg::SetCropDialogRunner(std::function<void(wxWindow*, CCmdNameXml
 void CImageOptDlg::SetSelfFocusRunner(std::function<void(wxWindow*, CCmdNameXmlInfo*)> runner) {
     FocusRunner() = std::move(runner);
 }
-void CImageOptDlg::SetSettingsDialogRunner(std::function<int(wxDialog&)> runner) { DialogRunner() = std::move(runner); }
+void CImageOptDlg::SetSettingsDialogRunner(std::function<int(wxDialog&)> runner) { SettingsDialogRunner() = std::move(runner); }
 
 wxWindow* CImageOptDlg::ImageView() const { return m_view; }
 wxWindow* CImageOptDlg::ThumbnailStrip() const { return m_strip; }
@@ -354,7 +354,7 @@ void CImageOptDlg::SaveCurrentImage() {
 void CImageOptDlg::OpenImageSettings() {
     ImageCaptureSettings edited = Settings();
     CImageCfgDlg dialog(this, m_cmd, &edited, ToolSettingsPath());
-    const int result = DialogRunner() ? DialogRunner()(dialog) : dialog.ShowModal();
+    const int result = SettingsDialogRunner() ? SettingsDialogRunner()(dialog) : dialog.ShowModal();
     if (result == wxID_OK) SetSettings(edited);
 }
 

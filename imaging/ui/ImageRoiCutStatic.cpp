@@ -1,4 +1,5 @@
 #include "imaging/ui/ImageRoiCutStatic.h"
+#include "imaging/ui/StripRectWx.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -7,9 +8,7 @@
 
 namespace {
 
-const wxColour kFrame(90, 180, 255);
-
-wxRect ToRect(const StripRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
+const wxColour kRoiFrame(90, 180, 255);
 
 }  // namespace
 
@@ -113,8 +112,8 @@ void CImageRoiCutStatic::Render(wxDC& dc) {
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     if (!m_dragging) {
         // A 2-pixel frame drawn just inside the rectangle.
-        dc.SetPen(wxPen(kFrame, 2));
-        const wxRect r = ToRect(m_cutRect);
+        dc.SetPen(wxPen(kRoiFrame, 2));
+        const wxRect r = ToWxRect(m_cutRect);
         if (r.width > 1 && r.height > 1) dc.DrawRectangle(r.x + 1, r.y + 1, r.width - 1, r.height - 1);
         return;
     }

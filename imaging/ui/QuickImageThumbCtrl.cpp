@@ -1,4 +1,5 @@
 #include "imaging/ui/QuickImageThumbCtrl.h"
+#include "imaging/ui/StripRectWx.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -10,14 +11,12 @@
 
 namespace {
 
-const wxColour kBackground(160, 160, 160);
+const wxColour kStripBackground(160, 160, 160);
 const wxColour kTrack(77, 77, 77);
 const wxColour kNumberBox(102, 102, 102);
 const wxColour kNumberBoxSelected(12, 52, 132);
-const wxColour kResultPen(0, 255, 0);
-const wxColour kOutlinePen(0, 0, 255);
-
-wxRect ToRect(const StripRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
+const wxColour kStripResultPen(0, 255, 0);
+const wxColour kStripOutlinePen(0, 0, 255);
 
 }  // namespace
 
@@ -157,8 +156,8 @@ void CQuickImageThumbCtrl::DrawEntry(wxDC& dc, const ThumbnailEntry& entry, cons
             dc.DrawPolygon(4, points);
         }
     };
-    draw(entry.outlines, kOutlinePen);
-    draw(entry.results, kResultPen);
+    draw(entry.outlines, kStripOutlinePen);
+    draw(entry.results, kStripResultPen);
 }
 
 void CQuickImageThumbCtrl::Render(wxDC& dc) {
@@ -167,10 +166,10 @@ void CQuickImageThumbCtrl::Render(wxDC& dc) {
     dc.SetFont(skin::DefaultFont().Bold());
     dc.SetTextForeground(*wxWHITE);
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(kBackground));
+    dc.SetBrush(wxBrush(kStripBackground));
     dc.DrawRectangle(0, 0, m_geometry.ClientWidth(), clientHeight);
     dc.SetBrush(wxBrush(kTrack));
-    dc.DrawRectangle(ToRect(m_geometry.Track()));
+    dc.DrawRectangle(ToWxRect(m_geometry.Track()));
     size_t count = 0;
     m_entries.Locked([&](const auto& entries, int selection) {
         count = entries.size();
@@ -184,12 +183,12 @@ void CQuickImageThumbCtrl::Render(wxDC& dc) {
             }
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.SetBrush(*wxBLACK_BRUSH);
-            dc.DrawRectangle(ToRect(slot));
+            dc.DrawRectangle(ToWxRect(slot));
             DrawNumberBox(dc, slot, wxString(), false);
         }
     });
     if (m_geometry.ScrollBarShown(count) && m_thumbPicture.IsOk()) {
-        const wxRect thumb = ToRect(m_geometry.Thumb(count));
+        const wxRect thumb = ToWxRect(m_geometry.Thumb(count));
         if (thumb.width > 0 && thumb.height > 0)
             dc.DrawBitmap(wxBitmap(m_thumbPicture.Scale(thumb.width, thumb.height)), thumb.GetPosition());
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-CalibrationMark Rect(int l, int t, int r, int b, bool custom) {
+CalibrationMark MarkRect(int l, int t, int r, int b, bool custom) {
     CalibrationMark m;
     m.SetRectangle(l, t, r, b);
     m.custom = custom ? 1 : 0;
@@ -71,8 +71,8 @@ TEST(CalibratedFile, WrittenAreasReadBackEqualAndTheImageStaysReadable) {
     EXPECT_FALSE(before.hasBlock);
 
     calibrated::Marks marks;
-    marks.first = {Rect(1, 2, 30, 20, true), Rect(5, 5, 9, 9, true)};
-    marks.second = {Rect(10, 10, 40, 40, false)};
+    marks.first = {MarkRect(1, 2, 30, 20, true), MarkRect(5, 5, 9, 9, true)};
+    marks.second = {MarkRect(10, 10, 40, 40, false)};
     CalibrationMark quad;
     ASSERT_TRUE(ParseCalibrationMark("3,4,20,6,22,30,1,28", quad));
     marks.second.push_back(quad);
@@ -97,7 +97,7 @@ TEST(CalibratedFile, WrittenAreasReadBackEqualAndTheImageStaysReadable) {
     EXPECT_EQ(Json(read.marks), Json(marks));
 
     // More areas later overwrite further image bytes; the length still stays.
-    marks.first.push_back(Rect(100, 100, 200, 200, true));
+    marks.first.push_back(MarkRect(100, 100, 200, 200, true));
     std::string again;
     ASSERT_TRUE(calibrated::WriteCalibrationBlock(saved, Json(marks), again));
     EXPECT_EQ(again.size(), plain.size());

@@ -40,7 +40,7 @@ ThumbStripGeometry Strip(int clientHeight, int imageWidth = 640, int imageHeight
     return g;
 }
 
-wxString Plain(const wxString&, const wxString& text) { return text; }
+wxString Untranslated(const wxString&, const wxString& text) { return text; }
 
 }  // namespace
 
@@ -173,12 +173,12 @@ TEST(ThumbStrip, OutlineCornersScaleIntoThePictureOfTheSlot) {
 
 TEST(DecodeStatistics, TextsAndOnePointPerSecond) {
     DecodeStatisticsModel m;
-    StatisticsStep s = m.Show(0, 0, 0, 5000, Plain);
+    StatisticsStep s = m.Show(0, 0, 0, 5000, Untranslated);
     EXPECT_EQ(s.text, wxString(L"总数:0\r\n成功数量:0\r\n解码成功率:0.00\r\n解码平均时间(ms):0.00\r\n"));
     EXPECT_TRUE(s.clearChart);
     EXPECT_FALSE(s.point);
 
-    s = m.Show(45, 50, 900, 5000, Plain);
+    s = m.Show(45, 50, 900, 5000, Untranslated);
     EXPECT_EQ(s.text, wxString(L"总数:50\r\n成功数量:45\r\n解码成功率:90.00\r\n解码平均时间(ms):20.00\r\n"));
     EXPECT_FALSE(s.clearChart);
     ASSERT_TRUE(s.point);
@@ -186,44 +186,44 @@ TEST(DecodeStatistics, TextsAndOnePointPerSecond) {
 
     // Calls within the second change the text only.
     for (uint32_t t : {5001u, 5500u, 5999u}) {
-        s = m.Show(46, 52, 950, t, Plain);
+        s = m.Show(46, 52, 950, t, Untranslated);
         EXPECT_FALSE(s.point) << t;
         EXPECT_NE(s.text.Find(wxT("总数:52")), wxNOT_FOUND);
     }
     // A second later: the interval since the last point (5 attempts, 4 good, 100 ms).
-    s = m.Show(49, 55, 1000, 6000, Plain);
+    s = m.Show(49, 55, 1000, 6000, Untranslated);
     ASSERT_TRUE(s.point);
     EXPECT_EQ(*s.point, (StatisticsPoint{8000, 2500}));
     // Nothing happened since: the whole test's figures, a full rate while any succeeded.
-    s = m.Show(49, 55, 1000, 7000, Plain);
+    s = m.Show(49, 55, 1000, 7000, Untranslated);
     ASSERT_TRUE(s.point);
     EXPECT_EQ(*s.point, (StatisticsPoint{10000, 2040}));  // 1000 / 49 = 20.408...
 
     // Fewer attempts than before: a new test counted from zero.
-    s = m.Show(1, 3, 30, 8000, Plain);
+    s = m.Show(1, 3, 30, 8000, Untranslated);
     ASSERT_TRUE(s.point);
     EXPECT_EQ(*s.point, (StatisticsPoint{3333, 3000}));
     // A reset empties the chart; the next call makes a point at once.
-    EXPECT_TRUE(m.Show(0, 0, 0, 8100, Plain).clearChart);
-    s = m.Show(0, 4, 0, 8200, Plain);
+    EXPECT_TRUE(m.Show(0, 0, 0, 8100, Untranslated).clearChart);
+    s = m.Show(0, 4, 0, 8200, Untranslated);
     ASSERT_TRUE(s.point);
     EXPECT_EQ(*s.point, (StatisticsPoint{0, 0}));
     EXPECT_NE(s.text.Find(wxString(L"解码平均时间(ms):0.00")), wxNOT_FOUND);
     // Nothing since and no success ever: both zero.
-    s = m.Show(0, 4, 0, 9200, Plain);
+    s = m.Show(0, 4, 0, 9200, Untranslated);
     EXPECT_EQ(*s.point, (StatisticsPoint{0, 0}));
 }
 
 TEST(DecodeStatistics, QuotientsInSinglePrecisionAndTheTickWrapping) {
     DecodeStatisticsModel m;
     // 2/3 in single precision: 66.6666641 %, printed 66.67; the point 6666.
-    StatisticsStep s = m.Show(2, 3, 7, 0xFFFFFF00u, Plain);
+    StatisticsStep s = m.Show(2, 3, 7, 0xFFFFFF00u, Untranslated);
     EXPECT_NE(s.text.Find(wxT("66.67")), wxNOT_FOUND);
     EXPECT_NE(s.text.Find(wxT("3.50")), wxNOT_FOUND);
     EXPECT_EQ(*s.point, (StatisticsPoint{6666, 350}));
     // The millisecond tick wraps: 0x100 + 0x100 = 512 ms later, no point; 1000 ms later, one.
-    EXPECT_FALSE(m.Show(3, 4, 9, 0x100u, Plain).point);
-    EXPECT_TRUE(m.Show(3, 4, 9, 0x100u + 500u, Plain).point);
+    EXPECT_FALSE(m.Show(3, 4, 9, 0x100u, Untranslated).point);
+    EXPECT_TRUE(m.Show(3, 4, 9, 0x100u + 500u, Untranslated).point);
 }
 
 TEST(RoiCut, SensorAndViewScaleBothWays) {

@@ -67,7 +67,12 @@ TEST(RfidCodecs, TriggerMode) {
     EXPECT_TRUE(duration.valid);
     EXPECT_EQ(duration.min, 100);
     EXPECT_EQ(duration.max, 60000);
-    EXPECT_EQ(TriggerInputs("3-6|9"), (std::vector<int>{3, 4}));
+    // Parts are cut to the inputs that exist, however wide the announced range.
+    const std::pair<const char*, std::vector<int>> lists[] = {
+        {"3-6|9", {3, 4}},           {"2-99999999999|0", {2, 3, 4, 0}}, {"-5-1", {}},
+        {"1|1", {1, 1}},             {"3-1|2", {2}},                    {"", {}},
+    };
+    for (const auto& [list, inputs] : lists) EXPECT_EQ(TriggerInputs(list), inputs) << list;
     // A duration range of another form is no range: the edit keeps its own.
     EXPECT_FALSE(ParseMinMax(SplitTriggerText("0A0-3B5000C").duration).valid);
 

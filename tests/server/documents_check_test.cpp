@@ -4,6 +4,7 @@
 
 #include "ServerFixture.h"
 #include "common/TestEnvironment.h"
+#include "common/TestFiles.h"
 #include "platform/Process.h"
 
 #include <fstream>
@@ -12,11 +13,6 @@
 using namespace pmstest;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class DocumentsCheckTest : public ServerTest {
 protected:
@@ -38,7 +34,7 @@ TEST_F(DocumentsCheckTest, EqualCopyIsUnchangedAndNotRewritten) {
     EXPECT_FALSE(check.Check(CDocumentsCheck::DocumentAddress()));
     EXPECT_EQ(OnlyRequest().path, "/industryinfo/5.html");
     EXPECT_TRUE(check.StoreCopy());  // the same bytes again: the copy stays equal
-    EXPECT_EQ(ReadFile(copy), "<html>docs v2</html>");
+    EXPECT_EQ(testenv::ReadFile(copy), "<html>docs v2</html>");
 }
 
 TEST_F(DocumentsCheckTest, DifferentCopyIsChangedAndRewrittenOnce) {
@@ -46,10 +42,10 @@ TEST_F(DocumentsCheckTest, DifferentCopyIsChangedAndRewrittenOnce) {
     CDocumentsCheck check(copy);
     EXPECT_TRUE(check.Check(CDocumentsCheck::DocumentAddress()));
     EXPECT_TRUE(check.StoreCopy());
-    EXPECT_EQ(ReadFile(copy), "<html>docs v2</html>");
+    EXPECT_EQ(testenv::ReadFile(copy), "<html>docs v2</html>");
     std::ofstream(copy, std::ios::binary) << "edited";
     EXPECT_FALSE(check.StoreCopy());
-    EXPECT_EQ(ReadFile(copy), "edited");
+    EXPECT_EQ(testenv::ReadFile(copy), "edited");
 }
 
 TEST_F(DocumentsCheckTest, NoOrEmptyCopyWritesNothing) {
@@ -60,7 +56,7 @@ TEST_F(DocumentsCheckTest, NoOrEmptyCopyWritesNothing) {
     std::ofstream(copy, std::ios::binary).close();
     EXPECT_FALSE(check.Check(CDocumentsCheck::DocumentAddress()));
     EXPECT_FALSE(check.StoreCopy());
-    EXPECT_EQ(ReadFile(copy), "");
+    EXPECT_EQ(testenv::ReadFile(copy), "");
 }
 
 TEST(DocumentsCheckTls, UntrustedCertificateFetchesNothing) {
@@ -84,6 +80,6 @@ TEST(DocumentsCheckTls, UntrustedCertificateFetchesNothing) {
     CDocumentsCheck check(copy);
     EXPECT_FALSE(check.Check(server.BaseUrl() + "/industryinfo/5.html"));
     EXPECT_FALSE(check.StoreCopy());
-    EXPECT_EQ(ReadFile(copy), "old");
+    EXPECT_EQ(testenv::ReadFile(copy), "old");
     EXPECT_TRUE(server.Requests().empty()) << "no request passes an untrusted certificate";
 }

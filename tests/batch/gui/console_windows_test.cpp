@@ -9,6 +9,7 @@
 #include "batch/ui/DeviceLogDlg.h"
 #include "common/RecordingUiServices.h"
 #include "common/TestEnvironment.h"
+#include "common/TestFiles.h"
 #include "connection/SaveCfg.h"
 #include "platform/Process.h"
 #include "shell/widgets/HistoryCombo.h"
@@ -39,11 +40,6 @@ namespace {
 
 void SaveScreenshot(wxWindow* window, const char* name) {
     testenv::SaveArtifact(testenv::CaptureWindow(window), "batch", name);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void Choose(wxChoice* list, const wxString& text) {
@@ -236,7 +232,7 @@ TEST(DeviceLogWindow, SwitchesTheLogFiltersAndSaves) {
     platform::SpawnOptions options;
     options.stdoutPath = utf8;
     ASSERT_EQ(platform::RunProcess("iconv", {"-f", "CP936", "-t", "UTF-8", path}, 10000, options).value_or(-1), 0);
-    const std::string saved = ReadFile(utf8);
+    const std::string saved = testenv::ReadFile(utf8);
     for (const char* part : {"\t错误\tfault\r\nsecond line\r\n", "\t全部\tseven\r\n", "\t信息\tinfo\r\n",
                              "\t错误\tagain\r\n"})
         EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;

@@ -8,6 +8,7 @@
 #include "batch/ui/DeviceStatisticsMntDlg.h"
 #include "common/RecordingUiServices.h"
 #include "common/TestEnvironment.h"
+#include "common/TestFiles.h"
 #include "connection/DeviceInfo.h"
 #include "devices/DeviceStatistics.h"
 #include "platform/FileUtil.h"
@@ -43,11 +44,6 @@ DeviceRecordPtr WithModel(DeviceRecordPtr r, const wchar_t* model, const wchar_t
     r->SetCatalogueModel(info);
     r->serialNumber = serial;
     return r;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class MonitoringPage : public ::testing::Test {
@@ -150,7 +146,7 @@ TEST_F(MonitoringPage, WindowsFollowTheirDevicesAndTheLogReadsBack) {
     ASSERT_TRUE(WaitUntil([&] { return Panel(0)->Counts().total == wxT("101"); }));
     std::atomic<size_t> bytesAtReset{0};
     sims_[0]->SetImageResponder([&](const std::string& frame, std::string&) {
-        if (sim::FrameBody(frame).find("DBGCNC") != std::string::npos) bytesAtReset = ReadFile(first->LogPath()).size();
+        if (sim::FrameBody(frame).find("DBGCNC") != std::string::npos) bytesAtReset = testenv::ReadFile(first->LogPath()).size();
         return false;
     });
     offset_ += 1500;
@@ -159,7 +155,7 @@ TEST_F(MonitoringPage, WindowsFollowTheirDevicesAndTheLogReadsBack) {
     ReleaseOn(Panel(0), Panel(0)->Links().reset);
     ASSERT_TRUE(WaitUntil([&] { return Frames(*sims_[0], "DBGCNC") + Frames(*sims_[0], "@DBGCNC") == 1; }));
     sims_[0]->SetImageResponder(nullptr);
-    const std::string log = ReadFile(first->LogPath());
+    const std::string log = testenv::ReadFile(first->LogPath());
     EXPECT_EQ(bytesAtReset.load(), log.size());
     ASSERT_GE(log.size(), 2u);
     EXPECT_NE(log.substr(0, 2), std::string("\xFF\xFE"));
@@ -168,7 +164,7 @@ TEST_F(MonitoringPage, WindowsFollowTheirDevicesAndTheLogReadsBack) {
     platform::SpawnOptions options;
     options.stdoutPath = text;
     ASSERT_EQ(platform::RunProcess("iconv", {"-f", "UTF-16LE", "-t", "UTF-8", first->LogPath()}, 10000, options).value_or(-1), 0);
-    const std::string utf8 = ReadFile(text);
+    const std::string utf8 = testenv::ReadFile(text);
     EXPECT_NE(utf8.find(",100,95,95.00,12.99\r\n"), std::string::npos) << utf8;
     EXPECT_NE(utf8.find(",101,96,95.05,12.92\r\n"), std::string::npos) << utf8;
 

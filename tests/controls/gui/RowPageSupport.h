@@ -4,6 +4,10 @@
 // Config folder.
 #include "PageWindowTestSupport.h"
 
+#include <wx/app.h>
+#include <wx/dialog.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,16 @@ inline void WritePage(sim::ScannerSim& sim, const std::string& file, const std::
     const std::string folder = testenv::ProgramDir() + "/Config";
     wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     wxFile(wxString::FromUTF8(folder + "/" + file), wxFile::write).Write(xml);
+}
+
+// Runs `act` on the modal dialog of type D once its loop runs.
+template <class D>
+void WhenModal(std::function<void(D*)> act) {
+    wxTheApp->CallAfter([act] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<D*>(w); d && d->IsModal()) return act(d);
+        WhenModal<D>(act);  // not open yet
+    });
 }
 
 }  // namespace rowpage

@@ -28,16 +28,6 @@ using rowpage::Row;
 const char* const kIocsetRange = "1-4N0-1E0-10T0-10P0-1L10-60000D";
 const char* const kIocsetValue = "1N1E0D0AT0D0AP1L500D|2N0E0D0ET0D0EP0L100D|3N0ET0DP0L10D|4N0ETP0L10D";
 
-// Runs `act` on the modal dialog of type D once its loop runs.
-template <class D>
-void WhenModal(std::function<void(D*)> act) {
-    wxTheApp->CallAfter([act] {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<D*>(w); d && d->IsModal()) return act(d);
-        WhenModal<D>(act);  // not open yet
-    });
-}
-
 void PressKey(CHexInputDlg* dlg, int code) {
     CAsciiKeyBoardCtrl* keys = dlg->GetKeyboard();
     keys->PointerDown(keys->GetKeyRect(code).GetPosition() + wxPoint(2, 2));
@@ -112,7 +102,7 @@ TEST_F(HexAndIocsetRows, HexDialogFromTheRow) {
     ASSERT_NE(row, nullptr);
     CCmdNameXmlInfo* item = Item(wxT("SUFHEX"));
     // Cancelled: nothing changes.
-    WhenModal<CHexInputDlg>([](CHexInputDlg* dlg) {
+    rowpage::WhenModal<CHexInputDlg>([](CHexInputDlg* dlg) {
         PressKey(dlg, 0x41);
         dlg->OnCancelButton();
     });
@@ -123,7 +113,7 @@ TEST_F(HexAndIocsetRows, HexDialogFromTheRow) {
 
     // OK: keys beyond the four bytes are cut and a key above 7F leaves the range on OK.
     wxString title, shownBeforeOk;
-    WhenModal<CHexInputDlg>([&](CHexInputDlg* dlg) {
+    rowpage::WhenModal<CHexInputDlg>([&](CHexInputDlg* dlg) {
         title = dlg->GetTitle();
         PressKey(dlg, 0x41);
         PressKey(dlg, 0x7F);  // page 0 ends at 7F; C1 is the same key on page 1
@@ -254,7 +244,7 @@ TEST_F(HexAndIocsetRows, UnitDialogAndUnitsWithoutAPart) {
     CIOCSETControlUnitDlg* first = row->GetDialog()->Units()[0];
     // Start and stop hold 4 bytes each (T and P are 4-4): the dialog may not give more.
     int maxKeys = 0;
-    WhenModal<CHexInputDlg>([&](CHexInputDlg* dlg) {
+    rowpage::WhenModal<CHexInputDlg>([&](CHexInputDlg* dlg) {
         for (int k = 0; k < 6; ++k) PressKey(dlg, 0x31 + k);
         maxKeys = static_cast<int>(dlg->GetHexEdit()->GetValue().length()) / 2;
         dlg->OnOK();
@@ -266,7 +256,7 @@ TEST_F(HexAndIocsetRows, UnitDialogAndUnitsWithoutAPart) {
     EXPECT_EQ(Item(wxT("IOCTWO"))->m_currentValue, wxT("1N0E31323334T0DP0L20D|2N0ETP0L10D"));
 
     // Cancelled: nothing changes.
-    WhenModal<CHexInputDlg>([](CHexInputDlg* dlg) {
+    rowpage::WhenModal<CHexInputDlg>([](CHexInputDlg* dlg) {
         PressKey(dlg, 0x41);
         dlg->OnCancelButton();
     });

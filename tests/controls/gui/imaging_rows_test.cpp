@@ -32,16 +32,6 @@ using rowpage::Row;
 const char* const kPreRange = "1-2ZI1-3ZS1|2|13ZF0AB3|5|7|9AC0AN";
 const char* const kPreValue = "1ZI3ZS2ZF5AC1ZF0AB0ZF0AA2ZI3ZS0ZF0AA0ZF0AA0ZF0AA";
 
-// Runs `act` on the modal dialog of type D once its loop runs.
-template <class D>
-void WhenModal(std::function<void(D*)> act) {
-    wxTheApp->CallAfter([act] {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<D*>(w); d && d->IsModal()) return act(d);
-        WhenModal<D>(act);  // not open yet
-    });
-}
-
 sim::SimCommand Answering(const char* name, const std::string& current, const char* range,
                           std::vector<std::string> answers) {
     sim::SimCommand c = Row(name, current, current.c_str(), range);
@@ -384,7 +374,7 @@ TEST_F(ImagingRows, SelfLearningBrightnessRowsAndCoupledExposure) {
     int heights[2] = {0, 0};
     wxString minimumShown;
     std::vector<int> modes;
-    WhenModal<CSelfLearningDlg>([&](CSelfLearningDlg* dlg) {
+    rowpage::WhenModal<CSelfLearningDlg>([&](CSelfLearningDlg* dlg) {
         const CSelfLearningDlg::RowWindows* mode = dlg->Windows(wxT("AN"));
         for (unsigned i = 0; i < mode->list->GetCount(); ++i)
             modes.push_back(int(reinterpret_cast<intptr_t>(mode->list->GetClientData(i))));

@@ -10,6 +10,7 @@
 
 #include "WidgetTestSupport.h"
 #include "common/Artifacts.h"
+#include "common/MouseEvents.h"
 #include "common/RecordingUiServices.h"
 #include "common/TestEnvironment.h"
 #include "imaging/CalibratedImage.h"
@@ -31,16 +32,6 @@ std::string Python(const std::string& code, const std::string& arg) {
     std::string text;
     platform::ReadWholeFile(out, text);
     return text;
-}
-
-void Mouse(wxWindow* w, wxEventType type, int x, int y) {
-    wxMouseEvent e(type);
-    e.SetEventObject(w);
-    e.SetId(w->GetId());
-    e.m_x = x;
-    e.m_y = y;
-    e.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
-    w->GetEventHandler()->ProcessEvent(e);
 }
 
 class CalibrationTool : public ::testing::Test {
@@ -69,10 +60,10 @@ protected:
     // Draws a rectangle with the left button from (x0,y0) to (x1,y1) in view pixels.
     void Draw(int x0, int y0, int x1, int y1) {
         wxWindow* v = dlg_->View();
-        Mouse(v, wxEVT_LEFT_DOWN, x0, y0);
-        Mouse(v, wxEVT_MOTION, (x0 + x1) / 2, (y0 + y1) / 2);
-        Mouse(v, wxEVT_MOTION, x1, y1);
-        Mouse(v, wxEVT_LEFT_UP, x1, y1);
+        testenv::Mouse(v, wxEVT_LEFT_DOWN, x0, y0);
+        testenv::Mouse(v, wxEVT_MOTION, (x0 + x1) / 2, (y0 + y1) / 2);
+        testenv::Mouse(v, wxEVT_MOTION, x1, y1);
+        testenv::Mouse(v, wxEVT_LEFT_UP, x1, y1);
     }
     size_t Questions() const {
         size_t n = 0;
@@ -113,7 +104,7 @@ TEST_F(CalibrationTool, DrawnAreasAreSavedIntoTheFileAndReadBackByOutsideReaders
     ASSERT_EQ(view->Model().First().size(), 2u);
     EXPECT_TRUE(view->IsModified());
     // Hover over the first area's edge: the status shows its corners as the view reports them.
-    Mouse(view, wxEVT_MOTION, r.left + 20, r.top + 60);
+    testenv::Mouse(view, wxEVT_MOTION, r.left + 20, r.top + 60);
     const CalibrationMark first = view->Model().First()[0];
     EXPECT_NE(dlg_->StatusText().Find(wxString::Format("x0=%d,y0=%d,x1=%d,y1=%d,x2=%d,y2=%d,x3=%d,y3=%d", first.x1, first.y1,
                                                        first.x2, first.y2, first.x3, first.y3, first.x4, first.y4)),

@@ -26,6 +26,7 @@
 #include "common/ScreenCapture.h"
 #include "common/ParamNames.h"
 #include "common/TestEnvironment.h"
+#include "connection/save_cfg_fixture.h"
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
 #include "connection/SaveCfg.h"
@@ -56,21 +57,6 @@ wxBitmap ThumbAt(CQuickImageThumbCtrl* strip, int index) {
     wxBitmap image;
     strip->WithEntry(strip->SequenceAt(index), [&](const ThumbnailEntry& e) { image = e.image; });
     return image;
-}
-
-
-std::string Command(const std::string& name, const std::string& type) {
-    return "<Command><CommandName>" + name + "</CommandName><ControlType>" + type + "</ControlType></Command>";
-}
-
-void WritePage(const std::string& file, const std::vector<std::string>& commands) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Main</Value><GroupName>"
-                      "<Value>G</Value>";
-    for (const auto& c : commands) xml += c;
-    xml += "</GroupName></Page></Pages>\n";
-    const std::string folder = testenv::ProgramDir() + "/Config";
-    platform::MakeDirectories(folder);
-    platform::WriteFileAtomically(folder + "/" + file, xml);
 }
 
 std::string RunTool(const std::string& program, const std::vector<std::string>& args) {
@@ -104,8 +90,8 @@ std::vector<uint8_t> GreyOf(const wxBitmap& bitmap) {
 }
 
 // One device with its command object and image panel, worked by a poll thread.
-struct Rig : paneltest::PanelRig {
-    Rig(bool network, int width, int height, int bits) : PanelRig(width, height) {
+struct LiveRig : paneltest::PanelRig {
+    LiveRig(bool network, int width, int height, int bits) : PanelRig(width, height) {
         camera.Install(sim, bits);
         for (const sim::SimCommand& c :
              {sim::SimCommand{"EXPLUM", "50", "50", "0-100", sim::SimCommand::Ok},
@@ -116,9 +102,9 @@ struct Rig : paneltest::PanelRig {
         Connect(network, 247, wxT("SIM-HS100"));
         std::vector<std::string> page;
         for (const char* name : {"CADENA", "CADLEF", "CADRIG", "CADTOP", "CADBOT", "EXPLUM"})
-            page.push_back(Command(name, "RANGEEDIT"));
-        for (const char* name : {"EXPLEN", "IMGROI", "SCNMOD"}) page.push_back(Command(name, "EDIT"));
-        WritePage("live_page.xml", page);
+            page.push_back(savecfg_test::Command(name, "RANGEEDIT"));
+        for (const char* name : {"EXPLEN", "IMGROI", "SCNMOD"}) page.push_back(savecfg_test::Command(name, "EDIT"));
+        savecfg_test::WritePage("live_page.xml", page);
         ReadWithPage(wxT("live_page.xml"));
         EXPECT_EQ(cmd->QueryImageFormat(), 1);
         OpenPanel({}, wxT("live image"), wxSize(1100, 760));
@@ -150,7 +136,7 @@ TEST_P(LiveImage, RawPicturesShowTheBytesSentUnshearedAndTenBitSamplesScaled) {
     struct Case { int width, height, bits; };
     for (const Case& c : {Case{640, 480, 8}, Case{644, 480, 8}, Case{640, 480, 10}}) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.bits << " bits");
-        Rig rig(Network(), c.width, c.height, c.bits);
+        LiveRig rig(Network(), c.width, c.height, c.bits);
         rig.Settings(0, 1, 0);
         ASSERT_TRUE(rig.GetOne());
         EXPECT_EQ(rig.Sent("@IMGGET").back(), "@IMGGET0T1R0F;");
@@ -178,7 +164,7 @@ TEST_P(LiveImage, RawPicturesShowTheBytesSentUnshearedAndTenBitSamplesScaled) {
 }
 
 TEST_P(LiveImage, LiveImageWithToolbarAndBrightnessSlider) {
-    Rig rig(Network(), 640, 480, 8);
+    LiveRig rig(Network(), 640, 480, 8);
     rig.Settings(0, 1, 2);  // JPEG
     Play* bar = rig.panel->Toolbar();
     // The device has IMGROI, so the crop button is shown beside the initial ones.
@@ -259,7 +245,7 @@ TEST_P(LiveImage, LiveImageWithToolbarAndBrightnessSlider) {
 }
 
 TEST_P(LiveImage, SavedFilesOpenAndDecodeAndUnknownTypesFail) {
-    Rig rig(Network(), 640, 480, 8);
+    LiveRig rig(Network(), 640, 480, 8);
     rig.Settings(0, 0, 0);  // raw, full size
     ASSERT_TRUE(rig.GetOne());
     rig.StopWorker();
@@ -309,7 +295,7 @@ TEST_P(LiveImage, SavedFilesOpenAndDecodeAndUnknownTypesFail) {
 }
 
 TEST_P(LiveImage, BrokenRepliesShowNothingAndTheLinkGoesOn) {
-    Rig rig(Network(), 640, 480, 8);
+    LiveRig rig(Network(), 640, 480, 8);
     rig.StopWorker();
     struct Case { sim::SimImageDevice::Broken broken; int type; };
     for (const Case& c : {Case{sim::SimImageDevice::Broken::ExtraEchoDigit, 0},
@@ -328,7 +314,7 @@ TEST_P(LiveImage, BrokenRepliesShowNothingAndTheLinkGoesOn) {
 }
 
 TEST_P(LiveImage, ImageSettingsDialogChoosesTheAreaImage) {
-    Rig rig(Network(), 640, 480, 8);
+    LiveRig rig(Network(), 640, 480, 8);
     CImageOptDlg::SetSettingsDialogRunner([](wxDialog& dialog) {
         auto& d = static_cast<CImageCfgDlg&>(dialog);
         EXPECT_EQ(d.ResolutionBox()->GetValue(), wxT("640X480"));
@@ -349,7 +335,7 @@ TEST_P(LiveImage, ImageSettingsDialogChoosesTheAreaImage) {
 }
 
 TEST_P(LiveImage, RegionsFromTheDeviceAndDraggedRectanglesWritten) {
-    Rig rig(Network(), 640, 480, 8);
+    LiveRig rig(Network(), 640, 480, 8);
     rig.Settings(0, 1, 0);
     ASSERT_TRUE(rig.GetOne());
     rig.StopWorker();
@@ -388,7 +374,7 @@ TEST_P(LiveImage, RegionsFromTheDeviceAndDraggedRectanglesWritten) {
 }
 
 TEST_P(LiveImage, MultiRegionModeShowsTheRegionsAndDragEndsRebuildTheValue) {
-    Rig rig(Network(), 640, 480, 8);
+    LiveRig rig(Network(), 640, 480, 8);
     ASSERT_TRUE(rig.GetOne());
     rig.StopWorker();
     CCadmriMnt& regions = CCadmriMnt::Instance();
@@ -424,7 +410,7 @@ TEST_P(LiveImage, MultiRegionModeShowsTheRegionsAndDragEndsRebuildTheValue) {
 }
 
 TEST_P(LiveImage, AChangedRegionOfInterestAsksForTheAimingPositionAgain) {
-    Rig rig(Network(), 640, 480, 8);
+    LiveRig rig(Network(), 640, 480, 8);
     ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.Sent("@AMLQRY").size() == 1; }));
     rig.panel->ForgetAimingPosition();
     ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.Sent("@AMLQRY").size() == 2; }));

@@ -26,6 +26,7 @@
 #include "common/RecordingUiServices.h"
 #include "common/ScreenCapture.h"
 #include "common/TestEnvironment.h"
+#include "connection/save_cfg_fixture.h"
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
 #include "connection/SaveCfg.h"
@@ -44,20 +45,6 @@
 #include "sim/images/SimPictureDecoder.h"
 
 namespace {
-
-std::string Command(const std::string& name) {
-    return "<Command><CommandName>" + name + "</CommandName><ControlType>EDIT</ControlType></Command>";
-}
-
-void WritePage(const std::string& file, const std::vector<std::string>& names) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Main</Value><GroupName>"
-                      "<Value>G</Value>";
-    for (const auto& n : names) xml += Command(n);
-    xml += "</GroupName></Page></Pages>\n";
-    const std::string folder = testenv::ProgramDir() + "/Config";
-    platform::MakeDirectories(folder);
-    platform::WriteFileAtomically(folder + "/" + file, xml);
-}
 
 // Tool settings of [cfg], written to zeph.ini and taken over by the active text table.
 void SetToolSettings(const std::vector<std::pair<std::string, std::string>>& values) {
@@ -90,8 +77,8 @@ bool OpensInPil(const std::string& path) {
                                 60000, {}) == std::optional<int>(0);
 }
 
-struct Rig : paneltest::PanelRig {
-    Rig(int triggerType, bool failedReadItems, bool failedReadCapture, bool network = false, int width = 320,
+struct ReadImagesRig : paneltest::PanelRig {
+    ReadImagesRig(int triggerType, bool failedReadItems, bool failedReadCapture, bool network = false, int width = 320,
         int height = 240, bool statisticsMode = false)
         : PanelRig(width, height) {
         camera.SetTriggerType(triggerType);
@@ -99,10 +86,11 @@ struct Rig : paneltest::PanelRig {
         sim::SimImageDevice::InstallFailedRead(sim);
         decoder.Install(sim);
         Connect(network, 246, wxT("SIM-VZ470"));
-        std::vector<std::string> page{"CADENA"};
+        std::vector<std::string> page{savecfg_test::Command("CADENA", "EDIT")};
         if (failedReadItems)
-            for (const char* n : {"NGRENA", "NGRSET", "TSUENA", "TSUSET"}) page.push_back(n);
-        WritePage("read_images_page.xml", page);
+            for (const char* n : {"NGRENA", "NGRSET", "TSUENA", "TSUSET"})
+                page.push_back(savecfg_test::Command(n, "EDIT"));
+        savecfg_test::WritePage("read_images_page.xml", page);
         ReadWithPage(wxT("read_images_page.xml"));
         EXPECT_EQ(cmd->QueryImageFormat(), 1);
         if (triggerType) {
@@ -117,7 +105,7 @@ struct Rig : paneltest::PanelRig {
         panel->SetSettings(s);
     }
     // The picture decoder is called by the simulator: it stops first.
-    ~Rig() { TearDown(); }
+    ~ReadImagesRig() { TearDown(); }
     void StartWorker() {
         StartPolling();
         // Bytes pushed during the one-time queries of the first steps belong to those exchanges.
@@ -158,7 +146,7 @@ protected:
 TEST_F(ReadImages, TriggerImagesCarryTheOutlinesOfTheirCodes) {
     for (int type : {2, 4, 5, 6}) {
         SCOPED_TRACE(testing::Message() << "type " << type);
-        Rig rig(type, false, false, false, 640, 480);
+        ReadImagesRig rig(type, false, false, false, 640, 480);
         ASSERT_EQ(rig.panel->TriggerImageType(), type);
         rig.StartWorker();
         rig.panel->StartPreview();
@@ -228,7 +216,7 @@ TEST_F(ReadImages, FailedReadsLeaveABurstOfImagesInTheirFolder) {
         const std::string dir = testenv::MakeTempDir("burst");
         SetToolSettings({{"ImagePath", dir + "/"}, {"NGGET", std::to_string(c.ngGet)}, {"NGCNT", std::to_string(c.ngCount)}});
         g_failedReadImageCount = 0;
-        Rig rig(0, true, true);
+        ReadImagesRig rig(0, true, true);
         ASSERT_NE(rig.panel->SettingItem(wxT("NGRSET")), nullptr);
         ASSERT_EQ(rig.panel->SettingItem(wxT("NGRSET"))->m_currentValue, wxT("4E4F52454144"));
         rig.StartWorker();
@@ -257,7 +245,7 @@ TEST_F(ReadImages, FailedReadsLeaveABurstOfImagesInTheirFolder) {
 
 TEST_F(ReadImages, ImagesOfGoodReadsAreSavedWithTheirDataInTheName) {
     SetToolSettings({{"BARCODE_IMAGE_SAVE", "1"}, {"ImageType", "2"}});
-    Rig rig(3, true, true);
+    ReadImagesRig rig(3, true, true);
     rig.StartWorker();
     rig.PushRead(rig.camera.CodeText() + "\r\n");
     ASSERT_TRUE(widgettest::WaitUntil([&] { return !FilesUnder(imageDir_).empty(); }));
@@ -358,7 +346,7 @@ TEST_F(ReadImages, PicturesOfAFolderAreDecodedByTheDevice) {
     WritePicture(root + "/.hidden/h.bmp", "HIDDEN", 8, false);
     ASSERT_EQ(symlink(root.c_str(), (root + "/sub/deeper/loop").c_str()), 0);
 
-    Rig rig(0, false, false);
+    ReadImagesRig rig(0, false, false);
     rig.StartWorker();  // the poll step runs on meanwhile
     CImageOptDlg::SetPictureChooser([&](wxWindow*, bool folder) { return folder ? wxString::FromUTF8(root.c_str()) : wxString(); });
     rig.panel->LoadImageFolder();
@@ -397,7 +385,7 @@ TEST_F(ReadImages, DeviceAnswersThatEndAPicture) {
     WritePicture(root + "/p.bmp", "PIC-8", 8, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig(0, false, false);
+        ReadImagesRig rig(0, false, false);
         rig.decoder.SetProfile(c.profile);
         CImageOptDlg::SetPictureChooser([&](wxWindow*, bool folder) { return folder ? wxString() : wxString::FromUTF8((root + "/p.bmp").c_str()); });
         rig.panel->LoadImageFile();
@@ -414,7 +402,7 @@ TEST_F(ReadImages, DeviceAnswersThatEndAPicture) {
 TEST_F(ReadImages, TheStatisticsWindowAsksForTheFailedReadSettingsOnce) {
     const std::string dir = testenv::MakeTempDir("burst-statistics");
     SetToolSettings({{"ImagePath", dir + "/"}, {"NGGET", "1"}});
-    Rig rig(0, false, true, false, 320, 240, true);
+    ReadImagesRig rig(0, false, true, false, 320, 240, true);
     rig.StartWorker();
     rig.PushRead("NOREAD\r\n");
     ASSERT_TRUE(widgettest::WaitUntil([&] { return FilesUnder(dir).size() == 1; }));
@@ -430,7 +418,7 @@ TEST_F(ReadImages, OverTheNetworkEachReportIsARow) {
     const std::string root = testenv::MakeTempDir("net-pictures");
     WritePicture(root + "/p.bmp", "PIC-8", 8, false);
     WritePicture(root + "/q.bmp", "PIC-1", 1, false);
-    Rig rig(0, false, false, true);
+    ReadImagesRig rig(0, false, false, true);
     CImageOptDlg::SetPictureChooser([&](wxWindow*, bool folder) { return folder ? wxString::FromUTF8(root.c_str()) : wxString(); });
     rig.panel->LoadImageFolder();
     wxListCtrl* list = rig.panel->ResultPanel()->ResultList();

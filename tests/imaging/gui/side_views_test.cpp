@@ -13,6 +13,7 @@
 #include "SimLink.h"
 #include "WidgetTestSupport.h"
 #include "common/Artifacts.h"
+#include "common/MouseEvents.h"
 #include "common/RecordingUiServices.h"
 #include "common/ScreenCapture.h"
 #include "common/TestEnvironment.h"
@@ -45,8 +46,8 @@ const char* const kRoiRange = "0-1264X0-956Y16-1280W4-960H";
 
 // A device with a 1280 x 960 sensor sending a 640 x 480 window, over a
 // pseudo-terminal, with its image panel.
-struct Rig : paneltest::PanelRig {
-    Rig() : PanelRig(640, 480) {
+struct SideViewRig : paneltest::PanelRig {
+    SideViewRig() : PanelRig(640, 480) {
         camera.Install(sim, 8);
         for (const sim::SimCommand& c :
              {sim::SimCommand{"IMGGSR", "1280W960H", "", "", sim::SimCommand::ReadOnly},
@@ -113,21 +114,11 @@ void ClickSlot(CQuickImageThumbCtrl* strip, int slot) {
     strip->ClickAt(r.left + r.Width() / 2, r.top + r.Height() / 2);
 }
 
-void Mouse(wxWindow* window, wxEventType type, int x, int y) {
-    wxMouseEvent e(type);
-    e.SetEventObject(window);
-    e.SetId(window->GetId());
-    e.m_x = x;
-    e.m_y = y;
-    e.m_leftDown = type != wxEVT_LEFT_UP;
-    window->GetEventHandler()->ProcessEvent(e);
-}
-
 }  // namespace
 
 TEST(SideViews, StripKeepsTheLastTwentyImagesAndAClickShowsOne) {
     CRecordingUiServices ui;
-    Rig rig;
+    SideViewRig rig;
     CQuickImageThumbCtrl* strip = rig.panel->Strip();
     EXPECT_EQ(strip->GetSize().x, 160);
     // An empty strip: black slots with blank number boxes, no scroll thumb.
@@ -276,7 +267,7 @@ namespace {
 class RegionCut : public ::testing::Test {
 protected:
     void SetUp() override {
-        rig_ = std::make_unique<Rig>();
+        rig_ = std::make_unique<SideViewRig>();
         ASSERT_NE(rig_->Roi(), nullptr);
         ASSERT_TRUE(rig_->TakeImage());
         rig_->sim.ClearReceived();
@@ -310,7 +301,7 @@ protected:
     }
 
     CRecordingUiServices ui_;
-    std::unique_ptr<Rig> rig_;
+    std::unique_ptr<SideViewRig> rig_;
     CImgroiCutDlg* dlg_ = nullptr;
     std::atomic<int64_t> now_{0};
     std::vector<int> sleeps_;
@@ -332,18 +323,18 @@ TEST_F(RegionCut, DrawnWindowIsFittedAndWrittenWhileTheDeviceRestarts) {
     EXPECT_EQ(view->CutRectInView(), view->ImageRectInView());
 
     // A click without moving changes nothing.
-    Mouse(view, wxEVT_LEFT_DOWN, 30, 30);
-    Mouse(view, wxEVT_LEFT_UP, 30, 30);
+    testenv::Mouse(view, wxEVT_LEFT_DOWN, 30, 30);
+    testenv::Mouse(view, wxEVT_LEFT_UP, 30, 30);
     widgettest::Pump(20);
     EXPECT_EQ(view->CutRectInView(), view->ImageRectInView());
     EXPECT_EQ(Fields()[0], wxT("320"));
 
     // A rectangle drawn up and left, ending past the view's top edge.
     const int x0 = c.x * 3 / 5, y0 = c.y / 2, x1 = c.x / 10;
-    Mouse(view, wxEVT_LEFT_DOWN, x0, y0);
-    Mouse(view, wxEVT_MOTION, (x0 + x1) / 2, y0 / 2);
+    testenv::Mouse(view, wxEVT_LEFT_DOWN, x0, y0);
+    testenv::Mouse(view, wxEVT_MOTION, (x0 + x1) / 2, y0 / 2);
     EXPECT_TRUE(view->Dragging());
-    Mouse(view, wxEVT_LEFT_UP, x1, -40);
+    testenv::Mouse(view, wxEVT_LEFT_UP, x1, -40);
     const int left = x1 * 1280 / c.x, right = x0 * 1280 / c.x, bottom = y0 * 960 / c.y;
     const int width = (right - left + 15) / 16 * 16, height = (bottom + 3) / 4 * 4;
     const std::vector<wxString> fitted{wxString::Format(wxT("%d"), left), wxT("0"), wxString::Format(wxT("%d"), width),

@@ -52,12 +52,6 @@ private:
     std::vector<std::string> m_lines;
 };
 
-std::vector<std::string> Bodies(const std::vector<std::string>& frames) {
-    std::vector<std::string> bodies;
-    for (const std::string& f : frames) bodies.push_back(f.size() > 7 ? f.substr(6, f.size() - 7) : f);
-    return bodies;
-}
-
 sim::SimCommand Row(const std::string& name, const std::string& current, const std::string& def,
                     const std::string& range = "", sim::SimCommand::Mode mode = sim::SimCommand::Ok) {
     return sim::SimCommand{name, current, def, range, mode};
@@ -71,7 +65,7 @@ sim::ScannerSim::RawHandler Replace(const std::string& body, std::function<std::
         const size_t end = start == std::string::npos ? std::string::npos : input.find('\x03', start);
         if (end == std::string::npos) return false;
         const std::string frame = input.substr(start, end - start + 1);
-        if (Bodies({frame})[0] != body) return false;
+        if (sim::FrameBody(frame) != body) return false;
         input.erase(0, end + 1);
         reply = answer(frame);
         return true;
@@ -104,7 +98,7 @@ public:
         record_.catalogueModel = nullptr;
         sim_.Stop();
     }
-    std::vector<std::string> Sent() const { return Bodies(sim_.ReceivedFrames()); }
+    std::vector<std::string> Sent() const { return sim::FrameBodies(sim_.ReceivedFrames()); }
     const CDeviceCmdNameXmlInfo* Record(const wxChar* name) { return cfg_->GetDeviceCommands()->Find(name); }
 
     bool serial_ = false;

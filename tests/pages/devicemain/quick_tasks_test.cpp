@@ -27,12 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using sim::SimAnswer;
 
-std::vector<std::string> Bodies(const std::vector<std::string>& frames) {
-    std::vector<std::string> bodies;
-    for (const std::string& f : frames) bodies.push_back(f.size() > 7 ? f.substr(6, f.size() - 7) : f);
-    return bodies;
-}
-
 size_t CountOf(const std::vector<std::string>& bodies, const std::string& body) {
     return size_t(std::count(bodies.begin(), bodies.end(), body));
 }
@@ -79,7 +73,7 @@ public:
         record_.catalogueModel = nullptr;
         sim_->Stop();
     }
-    std::vector<std::string> Sent() const { return Bodies(sim_->ReceivedFrames()); }
+    std::vector<std::string> Sent() const { return sim::FrameBodies(sim_->ReceivedFrames()); }
     FocusTaskInput Focus(bool byPoint, std::optional<PickedPoint> point = std::nullopt, bool images = false) {
         FocusTaskInput in;
         in.cmd = cfg_.get();

@@ -2,6 +2,7 @@
 // window's dispatch on the scanner simulator over a pseudo-terminal ("serial")
 // and over TCP ("tcp"), read in the wait dialog, edited, saved to the device and
 // to settings files, defaults restored and left with each answer of the prompt.
+#include "DeviceWindowRig.h"
 #include "SimLink.h"
 #include "WidgetTestSupport.h"
 #include "app/MainIds.h"
@@ -174,12 +175,7 @@ void AddWindowCommands(sim::CommandEngine& engine) {
 class DeviceWindow : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        testenv::InstallProgramFiles(true);
-        g_programDir.clear();
-        g_settingsDir.clear();
-        COutSaveCmdMnt::Instance().Load();
-        ASSERT_TRUE(CTransCmdInfo::Instance().Load());
-        RegisterSettingControls();
+        ASSERT_TRUE(devwin::LoadWindowTables());
         serial_ = std::string(GetParam()) == "serial";
         AddWindowCommands(sim_.Engine());
         if (serial_) {
@@ -190,29 +186,17 @@ protected:
             ASSERT_TRUE(sim_.StartTcp());
             simlink::PointAtTcp(record_, sim_);
         }
-        record_.productName = wxT("SIM-HS100");
-        model_.m_name = model_.m_key = model_.m_typeName = wxT("SIM-HS100");
-        record_.catalogueModel = &model_;
-        CVendrixDlg::SetDeviceWindowFactory(
-            [](wxWindow* parent, DeviceRecord* record, bool online, int command, int* failure) -> CHalvorBase* {
-                return CDeviceMainDlg::Open(parent, record, online, command, failure);
-            });
-        main_ = new CVendrixDlg();
-        main_->OnInitDialog();
-        main_->Show();
-        widgettest::Pump(50);
+        devwin::UseSimModel(record_, model_);
+        main_ = devwin::ShowMainWindow();
     }
     void TearDown() override {
-        delete main_;
-        CVendrixDlg::SetDeviceWindowFactory({});
-        record_.catalogueModel = nullptr;
+        devwin::CloseMainWindow(main_, record_);
         sim_.Stop();
         CTransCmdInfo::Instance().Clear();
     }
 
     CDeviceMainDlg* Window() {
-        auto* page = dynamic_cast<CWindowPage*>(main_->DeviceWindow());
-        return page && page->HasWindow() ? dynamic_cast<CDeviceMainDlg*>(page->Page()) : nullptr;
+        return devwin::DeviceWindowOf(main_);
     }
     // Clicks "parameter configuration" for the record: the device is read and its window shown.
     CDeviceMainDlg* OpenWindow(DeviceRecord& record, bool online = true) {

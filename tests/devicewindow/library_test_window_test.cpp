@@ -3,6 +3,7 @@
 // view, listed in the test view, reset and stopped; the posted read records and
 // the end of a refused test. (The program-triggered runs over both links are
 // tested without windows in tests/imaging.)
+#include "DeviceWindowRig.h"
 #include "SimLink.h"
 #include "WidgetTestSupport.h"
 #include "app/MainIds.h"
@@ -42,48 +43,25 @@ namespace {
 class LibraryTestWindow : public testing::Test {
 protected:
     void Start(const sim::ScannerSim::LibraryTestProfile& profile) {
-        testenv::InstallProgramFiles(true);
-        g_programDir.clear();
-        g_settingsDir.clear();
+        ASSERT_TRUE(devwin::LoadWindowTables());
         g_currentConfigIndex = kCurrentSettingsIndex;
-        COutSaveCmdMnt::Instance().Load();
-        ASSERT_TRUE(CTransCmdInfo::Instance().Load());
-        RegisterSettingControls();
         sim_.Engine().SetCommand({"INCCQP", "1", "1", "0-1"});
         // The statistics view is there for a device that reports its read counters.
         sim_.Engine().SetCommand({"DBGCNT", "0M0N0D0T", "", "", sim::SimCommand::ReadOnly});
         sim_.SetLibraryTest(profile);
         ASSERT_TRUE(sim_.StartTcp());
         simlink::PointAtTcp(record_, sim_);
-        record_.productName = wxT("SIM-HS100");
-        model_.m_name = model_.m_key = model_.m_typeName = wxT("SIM-HS100");
-        record_.catalogueModel = &model_;
-        CVendrixDlg::SetDeviceWindowFactory(
-            [](wxWindow* parent, DeviceRecord* record, bool online, int command, int* failure) -> CHalvorBase* {
-                return CDeviceMainDlg::Open(parent, record, online, command, failure);
-            });
-        main_ = new CVendrixDlg();
-        main_->OnInitDialog();
-        main_->SetSize(1280, 900);
-        main_->Show();
-        widgettest::Pump(50);
-        ASSERT_EQ(main_->OpenDeviceWindow(&record_, true, IDB_DEVICE_PARAMETERS), 1);
-        widgettest::Pump(30);
-        auto* page = dynamic_cast<CWindowPage*>(main_->DeviceWindow());
-        w_ = page && page->HasWindow() ? dynamic_cast<CDeviceMainDlg*>(page->Page()) : nullptr;
+        devwin::UseSimModel(record_, model_);
+        main_ = devwin::ShowMainWindow(1280, 900);
+        w_ = devwin::OpenQuickView(main_, &record_);
         ASSERT_NE(w_, nullptr);
-        main_->Dispatcher().OnSkinButtonClick(IDB_DEVICE_QUICK);
-        widgettest::Pump(30);
-        ASSERT_NE(w_->QuickPane(), nullptr);
         ASSERT_NE(w_->ImagePanel(), nullptr);
         ASSERT_NE(w_->ImagePanel()->ResultPanel(), nullptr);
         sim_.ClearReceived();
     }
     void TearDown() override {
         CDeviceCfgQuickDlg::SetDialogRunner({});
-        delete main_;
-        CVendrixDlg::SetDeviceWindowFactory({});
-        record_.catalogueModel = nullptr;
+        devwin::CloseMainWindow(main_, record_);
         sim_.Stop();
         CTransCmdInfo::Instance().Clear();
     }

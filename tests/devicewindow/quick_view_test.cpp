@@ -2,6 +2,7 @@
 // dispatch on the scanner simulator over TCP: the button column, self-learning
 // and focus run on the window's worker, the test settings dialogs, the quick
 // right panel with its grading panel fed by a pushed decode result.
+#include "DeviceWindowRig.h"
 #include "SimLink.h"
 #include "WidgetTestSupport.h"
 #include "app/MainIds.h"
@@ -69,13 +70,8 @@ struct Features {
 class QuickView : public testing::Test {
 protected:
     void Start(const Features& f) {
-        testenv::InstallProgramFiles(true);
-        g_programDir.clear();
-        g_settingsDir.clear();
+        ASSERT_TRUE(devwin::LoadWindowTables());
         g_currentConfigIndex = kCurrentSettingsIndex;
-        COutSaveCmdMnt::Instance().Load();
-        ASSERT_TRUE(CTransCmdInfo::Instance().Load());
-        RegisterSettingControls();
         std::vector<SimCommand> commands = {
             {"IMGGWH", "640W480H", "", "", SimCommand::ReadOnly}, {"IMGGBD", "8", "", "", SimCommand::ReadOnly},
             {"ATLQPR", "0", "", "", SimCommand::Nak},
@@ -104,36 +100,18 @@ protected:
                                       f.currentSettings);
         ASSERT_TRUE(sim_.StartTcp());
         simlink::PointAtTcp(record_, sim_);
-        record_.productName = wxT("SIM-HS100");
-        model_.m_name = model_.m_key = model_.m_typeName = wxT("SIM-HS100");
-        record_.catalogueModel = &model_;
-        CVendrixDlg::SetDeviceWindowFactory(
-            [](wxWindow* parent, DeviceRecord* record, bool online, int command, int* failure) -> CHalvorBase* {
-                return CDeviceMainDlg::Open(parent, record, online, command, failure);
-            });
+        devwin::UseSimModel(record_, model_);
         // Tests answer the parameter dialog themselves; none opens it modally.
         CDeviceCfgQuickDlg::SetLearningDialogRunner({});
-        main_ = new CVendrixDlg();
-        main_->OnInitDialog();
-        main_->SetSize(1280, 900);
-        main_->Show();
-        widgettest::Pump(50);
-        ASSERT_EQ(main_->OpenDeviceWindow(&record_, true, IDB_DEVICE_PARAMETERS), 1);
-        widgettest::Pump(30);
-        auto* page = dynamic_cast<CWindowPage*>(main_->DeviceWindow());
-        w_ = page && page->HasWindow() ? dynamic_cast<CDeviceMainDlg*>(page->Page()) : nullptr;
+        main_ = devwin::ShowMainWindow(1280, 900);
+        w_ = devwin::OpenQuickView(main_, &record_);
         ASSERT_NE(w_, nullptr);
-        main_->Dispatcher().OnSkinButtonClick(IDB_DEVICE_QUICK);
-        widgettest::Pump(30);
-        ASSERT_NE(w_->QuickPane(), nullptr);
         sim_.ClearReceived();
     }
     void TearDown() override {
         CDeviceCfgQuickDlg::SetDialogRunner({});
         CDeviceCfgQuickDlg::SetLearningDialogRunner({});
-        delete main_;
-        CVendrixDlg::SetDeviceWindowFactory({});
-        record_.catalogueModel = nullptr;
+        devwin::CloseMainWindow(main_, record_);
         sim_.Stop();
         CTransCmdInfo::Instance().Clear();
     }

@@ -251,11 +251,7 @@ void CDeviceCfgQuickDlg::RunFocus() {
     }
     run.input.imageTransfer = m_imageTransfer && m_imagePanel;
     if (CImageOptDlg* panel = m_imagePanel) {
-        run.input.hooks.captureImage = [panel] {
-            PacketList list;
-            panel->CaptureImage(0, list);
-            for (DecodeResult* r : list) delete r;
-        };
+        run.input.hooks.captureImage = [panel] { panel->CaptureImageOnly(); };
         run.input.hooks.captureSingle = [panel] { panel->CaptureSingleImage(); };
     }
     bool ok = false;

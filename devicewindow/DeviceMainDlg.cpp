@@ -7,7 +7,6 @@
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
 
-#include "connection/DecodeResult.h"
 #include "connection/DeviceInfo.h"
 #include "controls/SelfFocusTask.h"
 #include "controls/model/CadmriMnt.h"
@@ -329,11 +328,7 @@ void CDeviceMainDlg::CreateImagePanel() {
     // Self-focus shows this window's images while the lens moves.
     CImageOptDlg* panel = m_imagePanel;
     SetSelfFocusImageSource(
-        [panel] {
-            PacketList list;
-            panel->CaptureImage(0, list);
-            for (DecodeResult* r : list) delete r;
-        },
+        [panel] { panel->CaptureImageOnly(); },
         [panel] { panel->CaptureSingleImage(); });
 }
 

@@ -191,11 +191,7 @@ bool CDeviceMainDlg::RunSelfLearning(int32_t& outcome) {
                 set->QueryFromDevice();
         };
     if (CImageOptDlg* panel = m_imagePanel) {
-        in.hooks.captureImage = [panel] {
-            PacketList list;
-            panel->CaptureImage(0, list);
-            for (DecodeResult* r : list) delete r;
-        };
+        in.hooks.captureImage = [panel] { panel->CaptureImageOnly(); };
         in.hooks.captureSingle = [panel] { panel->CaptureSingleImage(); };
     }
     SelfLearningResult result;

@@ -8,7 +8,6 @@
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
 
-#include "connection/DecodeResult.h"
 #include "shell/widgets/PrivateMessages.h"
 
 namespace {
@@ -31,10 +30,7 @@ public:
         if (m_panel) m_panel->FetchTriggerImage();
     }
     void CaptureImage() override {
-        if (!m_panel) return;
-        PacketList list;
-        m_panel->CaptureImage(0, list);
-        for (DecodeResult* r : list) delete r;
+        if (m_panel) m_panel->CaptureImageOnly();
     }
     void CaptureFailedReadImages() override {
         if (m_panel) m_panel->CaptureFailedReadImages();
@@ -63,12 +59,7 @@ bool CDeviceMainDlg::RunReadTestStep() {
 
 bool CDeviceMainDlg::RunLibraryReadTest(const AutoTestParameters& settings) {
     CImageOptDlg* panel = m_imagePanel;
-    auto beginView = [this](bool clear) {
-        CallAfter([this, clear] {
-            if (m_imagePanel && m_imagePanel->ResultPanel()) m_imagePanel->ResultPanel()->BeginTestView(clear);
-        });
-    };
-    beginView(true);
+    BeginTestViewLater(true);
     CWindowTestView view(this, panel);
     CLibraryReadTest::Setup setup;
     setup.command = m_cmd.get();
@@ -79,7 +70,7 @@ bool CDeviceMainDlg::RunLibraryReadTest(const AutoTestParameters& settings) {
     setup.imagesAllowed = m_caps.imageTransfer && panel;
     CLibraryReadTest test(setup);
     const bool result = test.Run();
-    beginView(false);
+    BeginTestViewLater(false);
     // The device's read counters start again after the test.
     if (panel) panel->QueueCounterReset();
     return result;

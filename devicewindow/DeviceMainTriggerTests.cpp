@@ -5,7 +5,6 @@
 // each result to the user-interface thread.
 #include "devicewindow/DeviceMainDlg.h"
 
-#include "connection/DecodeResult.h"
 #include "connection/QXDeviceDataStream.h"
 #include "connection/SaveCfg.h"
 #include "connection/TestDataReceiver.h"
@@ -58,7 +57,8 @@ bool CDeviceMainDlg::RunWithTestData(const std::function<bool()>& run) {
     SetTestDataWindow(false);
     SetUnsolicitedMode(kPushedMakePackets);
     BeginTestViewLater(false);
-    if (m_imagePanel) m_imagePanel->QueueCommand(wxT("DBGCNC"));
+    // The device's read counters start again after the test.
+    if (m_imagePanel) m_imagePanel->QueueCounterReset();
     return result;
 }
 
@@ -100,9 +100,7 @@ bool CDeviceMainDlg::TestImagesAllowed() const { return m_caps.imageTransfer && 
 
 void CDeviceMainDlg::CaptureTestImage() {
     if (!TestImagesAllowed()) return;
-    PacketList list;
-    m_imagePanel->CaptureImage(0, list);
-    for (DecodeResult* r : list) delete r;
+    m_imagePanel->CaptureImageOnly();
 }
 
 bool CDeviceMainDlg::SendTestCommand(const wxString& command, const wxString& value, wxString& outValue) {

@@ -85,6 +85,9 @@ public:
 
     // Images (Parts of the worker and of callers that want one image).
     int CaptureImage(int kind, PacketList& list);
+    // One image of kind 0 for a caller that has no use for the decode results
+    // that come with it (they are dropped).
+    void CaptureImageOnly();
     int CaptureSingleImage();
     // Sends the request and checks the reply; the image bytes inside the
     // connection's receive buffer, or null. Call under the exchange lock.

@@ -138,6 +138,12 @@ const uint8_t* CImageOptDlg::FetchImageData(int kind, CSaveCfg* command, uint32_
     return link->ReceivedBytes() + view.offset;
 }
 
+void CImageOptDlg::CaptureImageOnly() {
+    PacketList list;
+    CaptureImage(0, list);
+    for (DecodeResult* r : list) delete r;
+}
+
 int CImageOptDlg::CaptureImage(int kind, PacketList& list) {
     ApplyCodeOverlays({}, {});
     std::unique_ptr<CapturedImage> image;

@@ -50,7 +50,7 @@ struct SimReader {
     bool silent = false;
 };
 
-std::string Mac(int i) {
+std::string MemberMac(int i) {
     char text[18];
     std::snprintf(text, sizeof text, "02:00:00:00:07:%02X", i);
     return text;
@@ -260,8 +260,8 @@ const std::vector<std::pair<std::string, std::string>> kUngrouped = {{"Gr En", "
 
 TEST_F(GroupEditor, NewGroupMadeOnThePageIsSavedToEveryReader) {
     const std::vector<SimReader> readers = {
-        {"GE-A", Mac(1), "127.0.0.41", kUngrouped}, {"GE-B", Mac(2), "127.0.0.42", kUngrouped},
-        {"GE-C", Mac(3), "127.0.0.43", kUngrouped}};
+        {"GE-A", MemberMac(1), "127.0.0.41", kUngrouped}, {"GE-B", MemberMac(2), "127.0.0.42", kUngrouped},
+        {"GE-C", MemberMac(3), "127.0.0.43", kUngrouped}};
     StartReaders(readers);
     OpenPage();
     ASSERT_EQ(Serials(page_->Ungrouped(), 0), (std::vector<wxString>{wxT("GE-A"), wxT("GE-B"), wxT("GE-C")}));
@@ -294,20 +294,20 @@ TEST_F(GroupEditor, NewGroupMadeOnThePageIsSavedToEveryReader) {
     Save();
     EXPECT_EQ(Messages().back(), wxString(L"保存成功!"));
     const std::string port = "Answer Port=" + std::to_string(DiscoveryListeningPort()) + ";";
-    const std::string master = "Gr Mst MAC=" + Mac(2) + ";Gr Mst SN=GE-B;Gr Mst IP=127.0.0.42;Gr Name=Line1;Gr mode=0;";
+    const std::string master = "Gr Mst MAC=" + MemberMac(2) + ";Gr Mst SN=GE-B;Gr Mst IP=127.0.0.42;Gr Name=Line1;Gr mode=0;";
     EXPECT_EQ(GroupMessages(),
               (std::vector<std::string>{
-                  "Gr ID=1;Serial Number=GE-B;MAC Address=" + Mac(2) + ";Gr En=1;Gr Role=1;" + master +
-                      "Gr slave=<127.0.0.43," + Mac(3) + ",GE-C>,<127.0.0.41," + Mac(1) + ",GE-A>;" + port,
-                  "Gr ID=2;Serial Number=GE-C;MAC Address=" + Mac(3) + ";Gr En=1;Gr Role=2;" + master + port,
-                  "Gr ID=3;Serial Number=GE-A;MAC Address=" + Mac(1) + ";Gr En=1;Gr Role=2;" + master + port}));
+                  "Gr ID=1;Serial Number=GE-B;MAC Address=" + MemberMac(2) + ";Gr En=1;Gr Role=1;" + master +
+                      "Gr slave=<127.0.0.43," + MemberMac(3) + ",GE-C>,<127.0.0.41," + MemberMac(1) + ",GE-A>;" + port,
+                  "Gr ID=2;Serial Number=GE-C;MAC Address=" + MemberMac(3) + ";Gr En=1;Gr Role=2;" + master + port,
+                  "Gr ID=3;Serial Number=GE-A;MAC Address=" + MemberMac(1) + ";Gr En=1;Gr Role=2;" + master + port}));
     Screenshot(page_, "group_editor_saved.png");
 
     // The readers now report the group: a page opened anew shows it as saved.
     ClosePage();
-    ASSERT_TRUE(WaitForReports({{"GE-A", Mac(1), "", {{"Gr En", "1"}, {"Gr Role", "2"}}},
-                                {"GE-B", Mac(2), "", {{"Gr En", "1"}, {"Gr Role", "1"}}},
-                                {"GE-C", Mac(3), "", {{"Gr En", "1"}, {"Gr Role", "2"}}}}));
+    ASSERT_TRUE(WaitForReports({{"GE-A", MemberMac(1), "", {{"Gr En", "1"}, {"Gr Role", "2"}}},
+                                {"GE-B", MemberMac(2), "", {{"Gr En", "1"}, {"Gr Role", "1"}}},
+                                {"GE-C", MemberMac(3), "", {{"Gr En", "1"}, {"Gr Role", "2"}}}}));
     OpenPage();
     ASSERT_EQ(page_->Groups()->Holder().roots.size(), 1u);
     EXPECT_EQ(page_->Groups()->Holder().roots[0]->data.name, wxT("Line1"));
@@ -320,15 +320,15 @@ namespace {
 // A reported group: master M lists S then T, whose own reports number them the
 // other way round.
 std::vector<SimReader> ReportedGroup(bool silentMember) {
-    const std::string slaves = "<GE-S," + Mac(0x12) + ",127.0.0.52>,<GE-T," + Mac(0x13) + ",127.0.0.53>";
-    return {{"GE-M", Mac(0x11), "127.0.0.51",
+    const std::string slaves = "<GE-S," + MemberMac(0x12) + ",127.0.0.52>,<GE-T," + MemberMac(0x13) + ",127.0.0.53>";
+    return {{"GE-M", MemberMac(0x11), "127.0.0.51",
              {{"Gr Name", "Line M"}, {"Gr En", "1"}, {"Gr Role", "1"}, {"Gr ID", "1"}, {"Gr mode", "2<0-5>"},
               {"Gr slave", slaves}}},
-            {"GE-S", Mac(0x12), "127.0.0.52",
-             {{"Gr Name", "Line M"}, {"Gr En", "1"}, {"Gr Role", "2"}, {"Gr ID", "3"}, {"Gr Mst MAC", Mac(0x11)}},
+            {"GE-S", MemberMac(0x12), "127.0.0.52",
+             {{"Gr Name", "Line M"}, {"Gr En", "1"}, {"Gr Role", "2"}, {"Gr ID", "3"}, {"Gr Mst MAC", MemberMac(0x11)}},
              silentMember},
-            {"GE-T", Mac(0x13), "127.0.0.53",
-             {{"Gr Name", "Line M"}, {"Gr En", "1"}, {"Gr Role", "2"}, {"Gr ID", "2"}, {"Gr Mst MAC", Mac(0x11)}}}};
+            {"GE-T", MemberMac(0x13), "127.0.0.53",
+             {{"Gr Name", "Line M"}, {"Gr En", "1"}, {"Gr Role", "2"}, {"Gr ID", "2"}, {"Gr Mst MAC", MemberMac(0x11)}}}};
 }
 
 }  // namespace
@@ -350,7 +350,7 @@ TEST_F(GroupEditor, SilentMemberGetsTwoAttemptsAndTheReadersAfterItNothing) {
 
     Save();
     EXPECT_EQ(Messages().back(), wxString(L"保存失败!"));
-    EXPECT_EQ(Addressed(), (std::vector<std::string>{Mac(0x11), Mac(0x12), Mac(0x12)}));
+    EXPECT_EQ(Addressed(), (std::vector<std::string>{MemberMac(0x11), MemberMac(0x12), MemberMac(0x12)}));
 }
 
 TEST_F(GroupEditor, DeletedMemberIsSentItsLeaveMessageAlone) {
@@ -374,7 +374,7 @@ TEST_F(GroupEditor, DeletedMemberIsSentItsLeaveMessageAlone) {
     Save();
     EXPECT_EQ(Messages().back(), wxString(L"保存成功!"));
     EXPECT_EQ(GroupMessages(), (std::vector<std::string>{
-                                   "Gr ID=0;Serial Number=GE-S;MAC Address=" + Mac(0x12) +
+                                   "Gr ID=0;Serial Number=GE-S;MAC Address=" + MemberMac(0x12) +
                                    ";Gr En=0;Gr Role=2;Gr Mst MAC=;Gr Mst SN=;Gr Mst IP=0.0.0.0;Answer Port=" +
                                    std::to_string(DiscoveryListeningPort()) + ";"}));
     // Nothing is left to send and nothing is selected.
@@ -386,7 +386,7 @@ TEST_F(GroupEditor, DeletedMemberIsSentItsLeaveMessageAlone) {
 TEST_F(GroupEditor, GroupOfFortyMembersIsRefusedBeforeAnythingIsSent) {
     std::vector<SimReader> readers;
     for (int i = 0; i < 41; ++i)
-        readers.push_back({"GE-" + std::to_string(100 + i), Mac(0x40 + i), "127.0.1." + std::to_string(10 + i),
+        readers.push_back({"GE-" + std::to_string(100 + i), MemberMac(0x40 + i), "127.0.1." + std::to_string(10 + i),
                            kUngrouped});
     StartReaders(readers);
     OpenPage();
@@ -451,8 +451,8 @@ TEST_F(GroupEditor, AttributePageShowsTheMastersValuesAndTakesTheEditedOnes) {
 
 TEST_F(GroupEditor, ActionsOfTheTreesRenameMoveAddSetMasterAndDelete) {
     std::vector<SimReader> readers = ReportedGroup(false);
-    readers.push_back({"GE-U1", Mac(0x21), "127.0.0.61", kUngrouped});
-    readers.push_back({"GE-U2", Mac(0x22), "127.0.0.62", kUngrouped});
+    readers.push_back({"GE-U1", MemberMac(0x21), "127.0.0.61", kUngrouped});
+    readers.push_back({"GE-U2", MemberMac(0x22), "127.0.0.62", kUngrouped});
     StartReaders(readers);
     OpenPage();
     CGroupCtrl* groups = page_->Groups();

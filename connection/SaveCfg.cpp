@@ -346,3 +346,8 @@ bool CSaveCfg::RunPendingWait() {
     wait->SetDone();
     return true;
 }
+
+void CSaveCfg::SetPushedDataMode(int32_t mode) {
+    m_pushedDataMode = mode;
+    if (m_connection) m_connection->SetPushedDataMode(mode);
+}

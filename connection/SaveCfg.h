@@ -238,7 +238,9 @@ public:
     void SetConfigurationLibrary(IConfigurationLibrary* library) { m_library = library; }
     IConfigurationLibrary* GetConfigurationLibrary() const { return m_library; }
     void SetInterfaceCode(int32_t code) { m_interfaceCode = code; }
-    void SetPushedDataMode(int32_t mode) { m_pushedDataMode = mode; }
+    // What happens to bytes the device sends outside a reply, on this object and
+    // on its open connection alike.
+    void SetPushedDataMode(int32_t mode);
     // What the configuration window's read learned about the device.
     void SetSetupCommand(const wxString& command) { m_setupCommand = command; }
     void SetDataFormatSupport(int32_t present) { m_dataFormatSupport = present; }

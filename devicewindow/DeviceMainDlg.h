@@ -292,7 +292,6 @@ private:
     bool SendTestCommand(const wxString& command, const wxString& value, wxString& outValue);
     void SetTestDataWindow(bool set);
     void KeepTestDataWindow(const wxChar* testName);
-    void SetUnsolicitedMode(int32_t mode);
     void BeginTestViewLater(bool clear);
     void ShowTestCounts(int32_t success, int32_t total, int32_t timeSum);
     bool TestImagesAllowed() const;

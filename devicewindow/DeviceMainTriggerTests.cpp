@@ -51,11 +51,11 @@ bool CDeviceMainDlg::RunWithTestData(const std::function<bool()>& run) {
     });
     BeginTestViewLater(true);
     m_testBuffer.Clear();
-    SetUnsolicitedMode(kPushedToReadTest);
+    m_cmd->SetPushedDataMode(kPushedToReadTest);
     SetTestDataWindow(true);
     const bool result = run();
     SetTestDataWindow(false);
-    SetUnsolicitedMode(kPushedMakePackets);
+    m_cmd->SetPushedDataMode(kPushedMakePackets);
     BeginTestViewLater(false);
     // The device's read counters start again after the test.
     if (m_imagePanel) m_imagePanel->QueueCounterReset();
@@ -73,11 +73,6 @@ void CDeviceMainDlg::KeepTestDataWindow(const wxChar* testName) {
     if (HasTestDataReceiver()) return;
     wxLogTrace(kConnectionTrace, wxT("+++++++++++++++ ERROR pMainDlg %s = NULL +++++++++++++++"), testName);
     SetTestDataWindow(true);
-}
-
-void CDeviceMainDlg::SetUnsolicitedMode(int32_t mode) {
-    m_cmd->SetPushedDataMode(mode);
-    if (CQXDeviceDataStream* connection = m_cmd->Connection()) connection->SetPushedDataMode(mode);
 }
 
 void CDeviceMainDlg::AppendTestData(const uint8_t* bytes, size_t count) {
@@ -143,10 +138,7 @@ bool CDeviceMainDlg::RunTriggerTest() {
     while (running) {
         KeepTestDataWindow(wxT("Trigger"));
         if (m_worker.Stopped() || (limits->triggerCount > 0 && triggers >= limits->triggerCount)) break;
-        if (g_statisticsResetRequest) {
-            success = total = timeSum = 0;
-            g_statisticsResetRequest = 0;
-        }
+        if (g_statisticsResetRequest.exchange(0)) success = total = timeSum = 0;
         if (triggers > 0) ShowTestCounts(success, total, timeSum);
         wxString wait;
         if (!SendTestCommand(wxT("SCNITG"), wxT("1"), wait)) {
@@ -257,10 +249,7 @@ bool CDeviceMainDlg::RunExtendedTest() {
         success += tally.success;
         total += tally.count;
         bool show = tally.count > 0;
-        if (g_statisticsResetRequest) {
-            success = total = timeSum = 0;
-            g_statisticsResetRequest = 0;
-        }
+        if (g_statisticsResetRequest.exchange(0)) success = total = timeSum = 0;
         if (show) ShowTestCounts(success, total, timeSum);
         if (m_testBuffer.TestStatusText() != wxT("1")) {
             // The device is done: what it sent before its last status is taken too.

@@ -35,17 +35,6 @@ wxString Between(const wxString& text, wxUniChar open, wxUniChar close) {
     return end == wxNOT_FOUND ? wxString() : rest.Left(size_t(end));
 }
 
-// Pairs of hexadecimal digits as bytes; an odd last digit or a non-hex pair is dropped.
-std::string HexToBytes(const wxString& hex) {
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.length(); i += 2) {
-        const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
-        if (high < 0 || low < 0) continue;
-        bytes.push_back(static_cast<char>(high * 16 + low));
-    }
-    return bytes;
-}
-
 bool ElapsedSince(uint32_t t0, int32_t intervalMs) {
     return static_cast<int32_t>(platform::GetTickMs() - t0) >= intervalMs;
 }
@@ -107,8 +96,7 @@ void ParseLibraryRecord(const wxString& record, const wxString& rateText, const 
         out.symbologyName = symbologies ? symbologies->GetName(number) : wxString::Format(wxT("%d"), number);
     }
     if (parse.GetInt(wxT("Q"), number)) out.qualityText = ScoreToGradeLetter(number);
-    const std::string data = HexToBytes(Between(record, wxT('L'), wxT('G')));
-    out.codeText = wxString(DeviceBytesToText(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    out.codeText = DeviceHexToText(Between(record, wxT('L'), wxT('G')));
     out.readRateText = rateText;
     const wxString quality = Between(record, wxT('Q'), wxT('J'));
     if (!quality.empty()) {
@@ -123,41 +111,19 @@ CLibraryReadTest::CLibraryReadTest(Setup setup) : m_setup(std::move(setup)) { m_
 
 bool CLibraryReadTest::Run() {
     if (!m_setup.command) return false;
-    SetPushedDataMode(kPushedDrop);
-    const bool ran = m_setup.settings.autoTrigger ? RunLibraryTestAuto() : RunLibraryTest();
-    SetPushedDataMode(kPushedMakePackets);
-    return ran;
-}
-
-void CLibraryReadTest::SetPushedDataMode(int32_t mode) {
     // Bytes outside a reply are dropped while the test reads its own messages.
-    m_setup.command->SetPushedDataMode(mode);
-    if (CQXDeviceDataStream* link = m_setup.command->Connection()) link->SetPushedDataMode(mode);
+    m_setup.command->SetPushedDataMode(kPushedDrop);
+    const bool ran = m_setup.settings.autoTrigger ? RunLibraryTestAuto() : RunLibraryTest();
+    m_setup.command->SetPushedDataMode(kPushedMakePackets);
+    return ran;
 }
 
 bool CLibraryReadTest::RunLibraryTest() { return RunTest(false); }
 
 bool CLibraryReadTest::RunLibraryTestAuto() { return RunTest(true); }
 
-void CLibraryReadTest::Show(const ReadTestResult& record) {
-    if (!m_setup.view) return;
-    auto copy = std::make_unique<ReadTestResult>();
-    copy->Reset();
-    copy->endFlag = record.endFlag;
-    copy->result = record.result;
-    copy->codeText = record.codeText;
-    copy->symbologyName = record.symbologyName;
-    copy->symbologyId = record.symbologyId;
-    copy->readRateText = record.readRateText;
-    copy->decodeTimeText = record.decodeTimeText;
-    copy->decodeTimeMs = record.decodeTimeMs;
-    copy->qualityText = record.qualityText;
-    copy->hasGrades = record.hasGrades;
-    std::copy(std::begin(record.iso29158), std::end(record.iso29158), copy->iso29158);
-    std::copy(std::begin(record.iso15416), std::end(record.iso15416), copy->iso15416);
-    std::copy(std::begin(record.iso15415), std::end(record.iso15415), copy->iso15415);
-    copy->fromJson = record.fromJson;
-    m_setup.view->ShowResult(std::move(copy));
+void CLibraryReadTest::Show(std::unique_ptr<ReadTestResult> record) {
+    if (m_setup.view) m_setup.view->ShowResult(std::move(record));
 }
 
 void CLibraryReadTest::SendTrigger(const wchar_t* value) {
@@ -195,10 +161,10 @@ wxString CLibraryReadTest::ReadLibraryTestMessage(ReadTestCounters& counts, int3
         ++counts.total;
     }
     const wxString rate = ReadRateText(counts.success, counts.total);
-    ReadTestResult record;
     for (const wxString& r : records) {
-        ParseLibraryRecord(r, rate, &m_symbologies, record, time);
-        Show(record);
+        auto record = std::make_unique<ReadTestResult>();
+        ParseLibraryRecord(r, rate, &m_symbologies, *record, time);
+        Show(std::move(record));
     }
     return text;
 }
@@ -226,22 +192,22 @@ wxString CLibraryReadTest::ReadLibraryTestPackets(ReadTestCounters& counts, int3
     ++counts.success;
     ++counts.total;
     const wxString rate = ReadRateText(counts.success, counts.total);
-    ReadTestResult record;
     for (const DecodeResult& r : results) {
         if (!r.timeText.empty()) time += int32_t(LeadingDecimal(r.timeText));
-        record.Reset();
-        record.result = 1;
-        record.decodeTimeText = r.timeText;
-        record.symbologyId = r.symbologyId;
-        record.symbologyName = m_symbologies.GetName(r.symbologyId);
-        record.codeText = r.GetText();
-        record.readRateText = rate;
-        record.qualityText = ScoreToGradeLetter(r.quality);
-        std::copy(std::begin(r.grades15416), std::end(r.grades15416), record.iso15416);
-        std::copy(std::begin(r.grades15415), std::end(r.grades15415), record.iso15415);
-        std::copy(std::begin(r.grades29158), std::end(r.grades29158), record.iso29158);
-        record.hasGrades = r.grades15416[0] >= 0 || r.grades15415[0] >= 0 || r.grades29158[0] >= 0 ? 1 : 0;
-        Show(record);
+        auto record = std::make_unique<ReadTestResult>();
+        record->Reset();
+        record->result = 1;
+        record->decodeTimeText = r.timeText;
+        record->symbologyId = r.symbologyId;
+        record->symbologyName = m_symbologies.GetName(r.symbologyId);
+        record->codeText = r.GetText();
+        record->readRateText = rate;
+        record->qualityText = ScoreToGradeLetter(r.quality);
+        std::copy(std::begin(r.grades15416), std::end(r.grades15416), record->iso15416);
+        std::copy(std::begin(r.grades15415), std::end(r.grades15415), record->iso15415);
+        std::copy(std::begin(r.grades29158), std::end(r.grades29158), record->iso29158);
+        record->hasGrades = r.grades15416[0] >= 0 || r.grades15415[0] >= 0 || r.grades29158[0] >= 0 ? 1 : 0;
+        Show(std::move(record));
     }
     // Every code of a network batch is a read of its own.
     counts.success += long(results.size()) - 1;
@@ -258,10 +224,10 @@ bool CLibraryReadTest::TakeResetRequest() {
 void CLibraryReadTest::CountFailedRead(bool automatic) {
     ++m_counts.total;
     if (m_setup.imagesAllowed && m_setup.view) m_setup.view->CaptureImage();
-    ReadTestResult record;
-    record.Reset();
-    record.readRateText = ReadRateText(m_counts.success, m_counts.total);
-    Show(record);
+    auto record = std::make_unique<ReadTestResult>();
+    record->Reset();
+    record->readRateText = ReadRateText(m_counts.success, m_counts.total);
+    Show(std::move(record));
     if (m_setup.settings.saveFailedImages && m_setup.imagesAllowed && m_setup.view)
         m_setup.view->CaptureFailedReadImages();
     // The device's read is ended by the program only when the program started it.

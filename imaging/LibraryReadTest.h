@@ -99,14 +99,13 @@ public:
 
 private:
     bool RunTest(bool automatic);
-    void SetPushedDataMode(int32_t mode);
     bool Running() const { return !m_setup.running || m_setup.running(); }
     wxString ReadMessage(ReadTestCounters& counts, int32_t& time);
     void CountFailedRead(bool automatic);
     // Zeroes the counters when the user reset them; true when it did.
     bool TakeResetRequest();
     void SendTrigger(const wchar_t* value);
-    void Show(const ReadTestResult& record);
+    void Show(std::unique_ptr<ReadTestResult> record);
 
     Setup m_setup;
     CSymbologies m_symbologies;

@@ -124,13 +124,15 @@ bool ParseQualityJson(const wxString& text, ReadTestResult& record) {
     return ReadQualityMember(doc.root, record, false);
 }
 
-bool ParseQualityHex(const wxString& hex, ReadTestResult& record) {
+wxString DeviceHexToText(const wxString& hex) {
     const std::wstring h = hex.ToStdWstring();
-    std::string bytes(h.size(), '\0');
+    std::string bytes(h.size() / 2, '\0');
     for (size_t i = 0; i + 1 < h.size(); i += 2) bytes[i / 2] = static_cast<char>(HexPairToByte(h[i], h[i + 1]));
-    bytes.resize(h.size() / 2);
-    const std::wstring text = DeviceBytesToText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    return ParseQualityJson(wxString(text), record);
+    return wxString(DeviceBytesToText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+bool ParseQualityHex(const wxString& hex, ReadTestResult& record) {
+    return ParseQualityJson(DeviceHexToText(hex), record);
 }
 
 bool ParseReadTestJson(const wxString& json, const CSymbologies* symbologies, ReadTestResult& record) {

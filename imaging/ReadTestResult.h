@@ -66,6 +66,9 @@ bool ParseReadTestJson(const wxString& json, const CSymbologies* symbologies, Re
 bool ParseQualityJson(const wxString& text, ReadTestResult& record);
 // The quality JSON given as hexadecimal pairs of its bytes.
 bool ParseQualityHex(const wxString& hex, ReadTestResult& record);
+// Text the device sent as hexadecimal pairs of its bytes (UTF-8 when valid, else
+// the ANSI code page); an odd last digit is dropped.
+wxString DeviceHexToText(const wxString& hex);
 
 // The process-wide 2-D grading choice of the grading panel.
 extern const wchar_t* const kGradingStandard29158;

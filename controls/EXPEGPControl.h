@@ -87,7 +87,6 @@ public:
     int RowHeight() const { return m_rowHeight; }
     int RowCount() const { return int(m_rows.size()); }
     const std::vector<CEXPEGPControlUnitDlg*>& Rows() const { return m_rows; }
-    const ExpGainLayout& Layout() const { return m_layout; }
     bool MaskMode() const { return m_mask.IsOn(); }
     CLabel* Caption() const { return m_caption; }
     CLabel* ExposureHeader() const { return m_exposureHeader; }

@@ -43,7 +43,7 @@ CDeviceUpdateDlg::CDeviceUpdateDlg(wxWindow* parent)
         Shutdown();
         e.Skip();
     });
-    InitDialog();
+    FillList();
     // While the dialog exists every arrival comes here.
     SetDeviceArrivalHook([](const DeviceNotice& notice) { OnDeviceArrival(&notice); });
 }
@@ -56,7 +56,7 @@ CDeviceUpdateDlg::~CDeviceUpdateDlg() {
     m_jobs.clear();
 }
 
-void CDeviceUpdateDlg::InitDialog() {
+void CDeviceUpdateDlg::FillList() {
     const int statusWidth = std::max(100, GetClientSize().GetWidth() - 310);
     m_list->InsertColumn(0, TranslateText(wxT("ID_DEVICE_BATCHUPGRADE_DEVICE"), wxString(L"设备")), 300);
     m_list->InsertColumn(1, TranslateText(wxT("ID_DEVICE_BATCHUPGRADE_STATUS"), wxString(L"状态")), statusWidth);

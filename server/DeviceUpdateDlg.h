@@ -59,7 +59,8 @@ public:
                          const wxString& serial) override;
 
 private:
-    void InitDialog();
+    // Not wxWindow::InitDialog: showing the dialog calls that again.
+    void FillList();
 
     CDeviceUpdateModel m_model;
     CRowProgressTable m_progress;

@@ -210,11 +210,12 @@ protected:
         return sim::FrameBodies(sim_.ReceivedFrames());
     }
     // The permanent frames only: the "#" previews of changed values go out on
-    // their own while the window is open.
+    // their own while the window is open, and the image panel's worker asks for
+    // the aiming area once at a moment of its own after the window opened.
     std::vector<std::string> Written() const {
         std::vector<std::string> bodies;
         for (const std::string& b : Sent())
-            if (b.rfind("#", 0) != 0) bodies.push_back(b);
+            if (b.rfind("#", 0) != 0 && b.rfind("@AMLQRY", 0) != 0) bodies.push_back(b);
         return bodies;
     }
     CCmdNameXmlInfo* Item(CDeviceMainDlg* w, const wxChar* name) {
@@ -651,7 +652,7 @@ TEST_P(DeviceWindow, InterfacePromptsAskFirstAndGoHomeAfterTheSave) {
             w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
             widgettest::Pump(50);
             EXPECT_TRUE(Said(wxString(c.question))) << c.what;
-            EXPECT_TRUE(Written().empty()) << c.what;
+            EXPECT_EQ(Written(), std::vector<std::string>{}) << c.what;
             ui_.answers = {IDOK};
         }
         w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);

@@ -2,9 +2,6 @@
 // Test helper: exported documents read back with Debian's tools (poppler's
 // pdftotext, pdfimages and pdftoppm, qpdf, unzip, python3-docx) and the codes on
 // rendered pages decoded with ZXing, top to bottom.
-#ifndef ZX_USE_UTF8
-#define ZX_USE_UTF8
-#endif
 #include "platform/FileUtil.h"
 #include "platform/Process.h"
 

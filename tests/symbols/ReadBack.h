@@ -1,9 +1,6 @@
 #pragma once
 // Test helper: symbols read back by real decoders, ZXing-C++ in the process and
 // zbarimg as a program. For test programs that link ZXing (PkgConfig::ZXING).
-#ifndef ZX_USE_UTF8
-#define ZX_USE_UTF8
-#endif
 #include "platform/FileUtil.h"
 #include "platform/Process.h"
 #include "symbols/BmpPixels.h"

@@ -51,6 +51,14 @@ protected:
     CRecordingUiServices ui;
 };
 
+// Showing the dialog fills nothing a second time: two columns, one row per slot.
+TEST_F(DeviceUpdateDialog, ShownDialogKeepsItsColumnsAndRows) {
+    CDeviceUpdateDlg dlg(nullptr);
+    dlg.Show();
+    EXPECT_EQ(dlg.List()->GetColumnCount(), 2);
+    EXPECT_EQ(dlg.List()->GetItemCount(), CRemoteDeviceInfoMnt::kRows);
+}
+
 TEST_F(DeviceUpdateDialog, FirmwareThenConfigurationThenNothing) {
     updatetest::OneModelProject p(u"ABC-100", u"", 5);
     CDeviceUpdateDlg dlg(nullptr);

@@ -5,7 +5,7 @@
 # build-fuzz/corpus/<name>/. Prints each target's inputs and inputs per second; a
 # crash, leak or time-out of any target fails the run (its input is kept as
 # build-fuzz/crash-*, leak-* or timeout-*), after all targets have run.
-# Usage: scripts/fuzz.sh [target ...]
+# Usage: scripts/fuzz.sh [target ...]; BUILD_ONLY=1 only builds.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 seconds="${FUZZ_SECONDS:-20}"
@@ -17,6 +17,8 @@ fi
 build_start=$(date +%s)
 cmake --build "$build_dir" --parallel "$jobs" --target fuzz_targets
 build_seconds=$(( $(date +%s) - build_start ))
+# BUILD_ONLY=1: the build alone (the test command builds ahead while other tests run).
+[ -n "${BUILD_ONLY:-}" ] && exit 0
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ] && [ -d "$build_dir/fuzz-bin" ]; then
   mapfile -t targets < <(cd "$build_dir/fuzz-bin" && ls)

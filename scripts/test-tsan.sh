@@ -15,6 +15,8 @@ if ! BUILD_DIR="$build_dir" TARGET=tsan_tests "$root/scripts/build.sh" -DVENDRIX
   echo "tsan: build failed, $(elapsed) s"
   exit 1
 fi
+# BUILD_ONLY=1: the build alone (the test command builds ahead while other tests run).
+[ -n "${BUILD_ONLY:-}" ] && exit 0
 
 # A report ends the test program at once, so the test fails with the report in its output.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"

@@ -7,7 +7,11 @@
 #   fuzz      every fuzz target briefly from its seed corpus (scripts/fuzz.sh, build-fuzz/)
 # Every phase runs even when an earlier one failed; one summary line per phase at the
 # end, and the exit status is non-zero when any phase failed. A failed test is a failure:
-# nothing is run again. Arguments go to ctest in the main and sanitize phases.
+# nothing is run again. Arguments go to ctest in the main, sanitize and tsan phases.
+# The sanitize, tsan and fuzz folders are built one after another in the background at
+# the lowest priority from the start, so they take the processor time that the tests
+# leave idle (waiting on simulators, timers and displays); each phase waits for its
+# own build, whose output is in build/test-logs/<phase>.build.log.
 set -uo pipefail
 source "$(dirname "$0")/env.sh"
 "$root/scripts/install-deps.sh" || exit 1
@@ -44,7 +48,10 @@ phase() {
   detail=$(phase_detail "$name")
   [ -n "$detail" ] || detail="no summary (see the log)"
   local timing="$(( $(date +%s) - start )) s"
-  [ -f "$logs/$name.build-seconds" ] && timing+=" (build $(cat "$logs/$name.build-seconds") s)"
+  if [ -f "$logs/$name.build-seconds" ]; then
+    if [ "$name" = main ]; then timing+=" (build $(cat "$logs/$name.build-seconds") s)"
+    else timing+=" (its build $(cat "$logs/$name.build-seconds") s, alongside the phases before)"; fi
+  fi
   local verdict="ok"
   if [ "$status" -ne 0 ]; then verdict="FAILED"; failed=1; fi
   summaries+=("$(printf '%-9s %-6s %s, %s' "$name" "$verdict" "$detail" "$timing")")
@@ -53,8 +60,8 @@ phase() {
 phase_detail() {
   case $1 in
     main|sanitize) counts "$logs/$1.log" ;;
-    tsan) tail -1 "$logs/tsan.log" | sed -E 's/^tsan: //; s/, [0-9]+ s//' ;;
-    fuzz) grep -E '^fuzz targets:' "$logs/fuzz.log" | tail -1 | sed 's/^fuzz targets: /targets: /' || true ;;
+    tsan) grep -E '^tsan: ' "$logs/tsan.log" | tail -1 | sed -E 's/^tsan: //; s/, [0-9]+ s//' || true ;;
+    fuzz) grep -E '^fuzz targets:' "$logs/fuzz.log" | tail -1 | sed -E 's/^fuzz targets: /targets: /; s/; build [0-9]+ s$//' || true ;;
   esac
 }
 
@@ -69,33 +76,68 @@ timed_build() {
   return $status
 }
 
+sanitize_build() {
+  BUILD_DIR="$root/build-sanitize" TARGET=sanitize_tests "$root/scripts/build.sh" \
+    -DVENDRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+}
+tsan_build() { BUILD_ONLY=1 bash "$root/scripts/test-tsan.sh"; }
+fuzz_build() { BUILD_ONLY=1 "$root/scripts/fuzz.sh"; }
+
+# The checking builds, one after another at the lowest priority. Each leaves
+# <phase>.build-seconds and then <phase>.built (its exit status) in the logs folder.
+background_builds() {
+  renice -n 19 -p "$BASHPID" >/dev/null
+  local name
+  for name in sanitize tsan fuzz; do
+    timed_build "$name" "${name}_build" >"$logs/$name.build.log" 2>&1 </dev/null
+    echo $? >"$logs/$name.built"
+  done
+}
+
+# Waits until the background build of a phase has ended (or the builder is gone).
+wait_for_build() {
+  while [ ! -f "$logs/$1.built" ] && kill -0 "$builder" 2>/dev/null; do sleep 1; done
+  [ -f "$logs/$1.built" ] && [ "$(cat "$logs/$1.built")" = 0 ] && return 0
+  echo "=== the $1 build failed; its output (also in build/test-logs/$1.build.log):"
+  tail -60 "$logs/$1.build.log"
+  return 1
+}
+
 main_phase() {
   timed_build main "$root/scripts/build.sh" || return 1
   (cd "$root/build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 "$@")
 }
 
 sanitize_phase() {
-  BUILD_DIR="$root/build-sanitize" TARGET=sanitize_tests timed_build sanitize "$root/scripts/build.sh" \
-    -DVENDRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug || return 1
+  wait_for_build sanitize || return 1
   (cd "$root/build-sanitize" &&
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
       ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 -L sanitize "$@")
 }
 
-tsan_phase() { bash "$root/scripts/test-tsan.sh"; }
+tsan_phase() { wait_for_build tsan && bash "$root/scripts/test-tsan.sh" "$@"; }
 
-fuzz_phase() { FUZZ_SECONDS="${FUZZ_SECONDS:-15}" "$root/scripts/fuzz.sh"; }
+fuzz_phase() { wait_for_build fuzz && FUZZ_SECONDS="${FUZZ_SECONDS:-15}" "$root/scripts/fuzz.sh"; }
 
 args=("$@")
 main_run() { main_phase "${args[@]}"; }
 sanitize_run() { sanitize_phase "${args[@]}"; }
+tsan_run() { tsan_phase "${args[@]}"; }
 
 start=$(date +%s)
+# Ends a process and everything it started (the builder's ninja and compilers ignore
+# the interrupt that ends this script).
+end_tree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do end_tree "$child"; done
+  kill "$1" 2>/dev/null
+}
+background_builds &
+builder=$!
+trap 'end_tree $builder' EXIT
 phase main main_run
 phase sanitize sanitize_run
-if [ -f "$root/scripts/test-tsan.sh" ]; then
-  phase tsan tsan_phase
-fi
+phase tsan tsan_run
 phase fuzz fuzz_phase
 
 echo

@@ -8,10 +8,10 @@
 # Every phase runs even when an earlier one failed; one summary line per phase at the
 # end, and the exit status is non-zero when any phase failed. A failed test is a failure:
 # nothing is run again. Arguments go to ctest in the main, sanitize and tsan phases.
-# The sanitize, tsan and fuzz folders are built one after another in the background at
-# the lowest priority from the start, so they take the processor time that the tests
-# leave idle (waiting on simulators, timers and displays); each phase waits for its
-# own build, whose output is in build/test-logs/<phase>.build.log.
+# Once the main build is done, the sanitize, tsan and fuzz folders are built one after
+# another in the background as idle work (SCHED_IDLE), so they take the processor time
+# that the tests leave unused (waiting on simulators, timers and displays); each phase
+# waits for its own build, whose output is in build/test-logs/<phase>.build.log.
 set -uo pipefail
 source "$(dirname "$0")/env.sh"
 "$root/scripts/install-deps.sh" || exit 1
@@ -83,10 +83,12 @@ sanitize_build() {
 tsan_build() { BUILD_ONLY=1 bash "$root/scripts/test-tsan.sh"; }
 fuzz_build() { BUILD_ONLY=1 "$root/scripts/fuzz.sh"; }
 
-# The checking builds, one after another at the lowest priority. Each leaves
-# <phase>.build-seconds and then <phase>.built (its exit status) in the logs folder.
+# The checking builds, one after another as idle work once the main build has ended
+# (it has no idle time to give). Each leaves <phase>.build-seconds and then
+# <phase>.built (its exit status) in the logs folder.
 background_builds() {
-  renice -n 19 -p "$BASHPID" >/dev/null
+  chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null
+  while [ ! -f "$logs/main.built" ] && kill -0 "$script" 2>/dev/null; do sleep 1; done
   local name
   for name in sanitize tsan fuzz; do
     timed_build "$name" "${name}_build" >"$logs/$name.build.log" 2>&1 </dev/null
@@ -104,7 +106,10 @@ wait_for_build() {
 }
 
 main_phase() {
-  timed_build main "$root/scripts/build.sh" || return 1
+  timed_build main "$root/scripts/build.sh"
+  local status=$?
+  echo "$status" >"$logs/main.built"
+  [ "$status" -eq 0 ] || return 1
   (cd "$root/build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 "$@")
 }
 
@@ -132,6 +137,7 @@ end_tree() {
   for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do end_tree "$child"; done
   kill "$1" 2>/dev/null
 }
+script=$$
 background_builds &
 builder=$!
 trap 'end_tree $builder' EXIT

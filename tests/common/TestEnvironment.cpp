@@ -91,18 +91,33 @@ std::string MakeTempDir(const std::string& tag) {
     return buf.data();
 }
 
-int FreeLoopbackPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// Binds a TCP socket to a port of 127.0.0.1 chosen by the system; the socket (or -1)
+// and the port (0 when none) come back.
+static int BindLoopbackPort(int* port) {
+    *port = 0;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof(a);
-    int port = 0;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
+        *port = ntohs(a.sin_port);
+    return fd;
+}
+
+int FreeLoopbackPort() {
+    int port = 0;
+    const int fd = BindLoopbackPort(&port);
+    if (fd >= 0) ::close(fd);
     return port;
+}
+
+ClosedLoopbackPort::ClosedLoopbackPort() : fd_(BindLoopbackPort(&port_)) {}
+
+ClosedLoopbackPort::~ClosedLoopbackPort() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void InstallHangWatch();

@@ -18,4 +18,20 @@ std::string MakeTempDir(const std::string& tag);
 // A TCP port on 127.0.0.1 that nothing listens on at the moment (0 when none was found).
 int FreeLoopbackPort();
 
+// A TCP port on 127.0.0.1 that refuses connections for as long as this object lives:
+// held bound without listening, so no other test's server takes it meanwhile and no
+// connection gets it as its own source port (which would connect the socket to itself).
+class ClosedLoopbackPort {
+public:
+    ClosedLoopbackPort();
+    ~ClosedLoopbackPort();
+    ClosedLoopbackPort(const ClosedLoopbackPort&) = delete;
+    ClosedLoopbackPort& operator=(const ClosedLoopbackPort&) = delete;
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 }  // namespace testenv

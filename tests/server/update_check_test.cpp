@@ -171,7 +171,8 @@ TEST(UpdateCheck, SecondAddressAnswersWhenTheFirstFails) {
     const std::string path = "/appserver/support/version.htm";
     const std::string answer = R"({"json":{"result":"TRUE","isNeedUpdate":true,"softwareVer":"2","url":"http://h/p.7z"}})";
     second.Behave(path, answer);
-    const std::string closed = "http://127.0.0.1:" + std::to_string(testenv::FreeLoopbackPort()) + "/appserver";
+    const testenv::ClosedLoopbackPort closedPort, alsoClosedPort;
+    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort.Port()) + "/appserver";
     const std::string refusing = first.BaseUrl() + "/appserver";  // answers 404
     for (const std::string& firstAddress : {closed, refusing}) {
         SCOPED_TRACE(firstAddress);
@@ -194,7 +195,7 @@ TEST(UpdateCheck, SecondAddressAnswersWhenTheFirstFails) {
     EXPECT_TRUE(FetchUpdateReply({refusing, second.BaseUrl() + "/appserver"}, wxT("1")).requestOk);
     EXPECT_TRUE(second.Requests().empty());
     // Nobody answers: no offer, and nothing else happens.
-    const std::string alsoClosed = "http://127.0.0.1:" + std::to_string(testenv::FreeLoopbackPort()) + "/appserver";
+    const std::string alsoClosed = "http://127.0.0.1:" + std::to_string(alsoClosedPort.Port()) + "/appserver";
     UpdateReply none = FetchUpdateReply({closed, alsoClosed}, wxT("1"));
     EXPECT_FALSE(none.requestOk);
     EXPECT_FALSE(EvaluateUpdateReply(none).offered);

@@ -99,7 +99,8 @@ pmstest::PmsServer* InetFileTest::s_server = nullptr;
 }  // namespace
 
 TEST_F(InetFileTest, ResultsOfOneDownload) {
-    const int closedPort = testenv::FreeLoopbackPort();
+    const testenv::ClosedLoopbackPort closed;
+    const int closedPort = closed.Port();
     struct Case {
         const char* what;
         std::string behaviour;  // reply of the server at `path`, empty: none set

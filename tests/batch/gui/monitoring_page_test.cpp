@@ -69,7 +69,7 @@ protected:
         // Nothing listens on this port: the window keeps trying.
         auto away = std::make_shared<DeviceRecord>();
         simlink::PointAtTcp(*away, *sims_[0]);
-        away->netInfo.controlPort = testenv::FreeLoopbackPort();
+        away->netInfo.controlPort = closedPort_.Port();
         std::wcsncpy(away->netInfo.ipAddress, L"127.0.0.1", 31);
         devices_.push_back(WithModel(away, L"VZ470", L"NET0404"));
 
@@ -103,6 +103,7 @@ protected:
     }
 
     CRecordingUiServices ui_;
+    testenv::ClosedLoopbackPort closedPort_;
     std::vector<std::unique_ptr<sim::ScannerSim>> sims_ = [] {
         std::vector<std::unique_ptr<sim::ScannerSim>> v;
         for (int i = 0; i < 3; ++i) v.push_back(std::make_unique<sim::ScannerSim>());

@@ -83,12 +83,18 @@ sanitize_build() {
 tsan_build() { BUILD_ONLY=1 bash "$root/scripts/test-tsan.sh"; }
 fuzz_build() { BUILD_ONLY=1 "$root/scripts/fuzz.sh"; }
 
+# wait_for_mark <phase> <pid>: waits until the phase's build has left its <phase>.built
+# mark, or the process that would leave it is gone.
+wait_for_mark() {
+  while [ ! -f "$logs/$1.built" ] && kill -0 "$2" 2>/dev/null; do sleep 1; done
+}
+
 # The checking builds, one after another as idle work once the main build has ended
 # (it has no idle time to give). Each leaves <phase>.build-seconds and then
 # <phase>.built (its exit status) in the logs folder.
 background_builds() {
   chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null
-  while [ ! -f "$logs/main.built" ] && kill -0 "$script" 2>/dev/null; do sleep 1; done
+  wait_for_mark main "$script"
   local name
   for name in sanitize tsan fuzz; do
     timed_build "$name" "${name}_build" >"$logs/$name.build.log" 2>&1 </dev/null
@@ -98,7 +104,7 @@ background_builds() {
 
 # Waits until the background build of a phase has ended (or the builder is gone).
 wait_for_build() {
-  while [ ! -f "$logs/$1.built" ] && kill -0 "$builder" 2>/dev/null; do sleep 1; done
+  wait_for_mark "$1" "$builder"
   [ -f "$logs/$1.built" ] && [ "$(cat "$logs/$1.built")" = 0 ] && return 0
   echo "=== the $1 build failed; its output (also in build/test-logs/$1.build.log):"
   tail -60 "$logs/$1.build.log"

@@ -15,6 +15,9 @@ endfunction()
 # TSAN: it runs in the ThreadSanitizer build, the only programs whose tests that build
 # registers (the others stay defined there, unbuilt, so folders may still refer to them).
 # Each window test process gets an X display of its own (tests/common/own_display.sh).
+# CTest runs the tests in groups of at most VENDRIX_TEST_GROUP_SIZE tests of one suite,
+# each group one process; each group's results are in test-results/<program>/.
+set(VENDRIX_TEST_GROUP_SIZE 8 CACHE STRING "Tests of one suite that CTest runs in one process")
 function(vendrix_test_program folder)
   cmake_parse_arguments(T "GUI;SANITIZE;TSAN" "NAME" "SOURCES;LIBS" ${ARGN})
   if((VENDRIX_SANITIZE AND NOT T_SANITIZE) OR NOT T_SOURCES)
@@ -28,8 +31,6 @@ function(vendrix_test_program folder)
   if(T_GUI)
     target_link_libraries(${name} PRIVATE vendrix_testmain_gui ${T_LIBS})
     target_precompile_headers(${name} REUSE_FROM vendrix_testpch_gui)
-    # CTest's discovery runs the tests through the target's emulator.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/common/own_display.sh)
   else()
     target_link_libraries(${name} PRIVATE vendrix_testmain ${T_LIBS})
     target_precompile_headers(${name} REUSE_FROM vendrix_testpch)
@@ -54,16 +55,21 @@ function(vendrix_test_program folder)
     add_dependencies(tsan_tests ${name})
   endif()
   add_dependencies(${name} program_files)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    TEST_LIST ${name}_TESTS
-    PROPERTIES TIMEOUT 300)
-  # Labels are set on the discovered tests by a script CTest reads after the
-  # discovery: a list given through discovery's PROPERTIES loses all but its first
-  # item, and a directory's labels would also fall on the tests of its subdirectories.
-  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(WRITE ${label_script}
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
+  # CTest lists the program's tests when it runs (after a build) and registers them in
+  # groups, one process each (cmake/VendrixTestGroups.cmake).
+  set(launcher "")
+  if(T_GUI)
+    set(launcher ${CMAKE_SOURCE_DIR}/tests/common/own_display.sh)
+  endif()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  file(WRITE ${include_file}
+    "set(VENDRIX_PROGRAM [==[${CMAKE_BINARY_DIR}/tests-bin/${name}]==])\n"
+    "set(VENDRIX_LAUNCHER [==[${launcher}]==])\n"
+    "set(VENDRIX_GROUP_SIZE ${VENDRIX_TEST_GROUP_SIZE})\n"
+    "set(VENDRIX_LABELS [==[${labels}]==])\n"
+    "set(VENDRIX_TIMEOUT 1200)\n"
+    "set(VENDRIX_GROUPS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==])\n"
+    "set(VENDRIX_RESULTS_DIR [==[${CMAKE_BINARY_DIR}/test-results/${name}]==])\n"
+    "include([==[${CMAKE_SOURCE_DIR}/cmake/VendrixTestGroups.cmake]==])\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -1,21 +1,18 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (build-fuzz/, nothing but the targets) and
-# runs each for FUZZ_SECONDS (default 20), JOBS targets at a time, from its seed
-# corpus, tests/fixtures/fuzz/<name>/, growing a working corpus in
-# build-fuzz/corpus/<name>/. Prints each target's inputs and inputs per second; a
-# crash, leak or time-out of any target fails the run (its input is kept as
-# build-fuzz/crash-*, leak-* or timeout-*), after all targets have run.
+# Builds the libFuzzer targets with clang in the sanitizer build (build-sanitize/,
+# scripts/build-sanitize.sh) and runs each for FUZZ_SECONDS (default 20), JOBS targets
+# at a time, from its seed corpus, tests/fixtures/fuzz/<name>/, growing a working
+# corpus in build-sanitize/corpus/<name>/. Prints each target's inputs and inputs per
+# second; a crash, leak, undefined behaviour or time-out of any target fails the run
+# (its input is kept as build-sanitize/crash-*, leak-* or timeout-*), after all
+# targets have run.
 # Usage: scripts/fuzz.sh [target ...]; BUILD_ONLY=1 only builds.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 seconds="${FUZZ_SECONDS:-20}"
-build_dir="$root/build-fuzz"
-if [ ! -f "$build_dir/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DVENDRIX_FUZZ=ON -DVENDRIX_TESTS=OFF \
-    -DVENDRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
-fi
+build_dir="$root/build-sanitize"
 build_start=$(date +%s)
-cmake --build "$build_dir" --parallel "$jobs" --target fuzz_targets
+"$root/scripts/build-sanitize.sh" fuzz_targets
 build_seconds=$(( $(date +%s) - build_start ))
 # BUILD_ONLY=1: the build alone (the test command builds ahead while other tests run).
 [ -n "${BUILD_ONLY:-}" ] && exit 0
@@ -23,17 +20,17 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ] && [ -d "$build_dir/fuzz-bin" ]; then
   mapfile -t targets < <(cd "$build_dir/fuzz-bin" && ls)
 fi
-mkdir -p "$build_dir/logs"
+mkdir -p "$build_dir/fuzz-logs"
 # A quarantine of freed memory far smaller than the default 256 MB, as fuzzing farms
 # use: a use after free within an input is still caught, and an input does not page
 # in fresh memory for every allocation (the document readers run several times
 # faster with it).
 asan_options="detect_leaks=1:quarantine_size_mb=10"
-# One target: runs it and writes its result line to build-fuzz/logs/<name>.result; a
+# One target: runs it and writes its result line to build-sanitize/fuzz-logs/<name>.result; a
 # failure's result starts with FAILED and carries the end of its log.
 run_target() {
   local t=$1 corpus="$root/tests/fixtures/fuzz/$1" work="$build_dir/corpus/$1"
-  local log="$build_dir/logs/$1.log" status=0 runs rate
+  local log="$build_dir/fuzz-logs/$1.log" status=0 runs rate
   mkdir -p "$work"
   local args=("$work")
   [ -d "$corpus" ] && args+=("$corpus")
@@ -42,16 +39,16 @@ run_target() {
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   if [ "$status" -eq 0 ]; then
-    echo "$t: ${runs:-?} inputs in ${seconds} s, ${rate:-?} per second" >"$build_dir/logs/$t.result"
+    echo "$t: ${runs:-?} inputs in ${seconds} s, ${rate:-?} per second" >"$build_dir/fuzz-logs/$t.result"
   else
     { echo "FAILED $t: exit status $status after ${runs:-?} inputs; the end of $log:"; tail -40 "$log"; } \
-      >"$build_dir/logs/$t.result"
+      >"$build_dir/fuzz-logs/$t.result"
   fi
 }
 
 # The targets run side by side, as many at a time as the build uses jobs: each is one
 # process on one core, and a run costs its seconds whatever else is running.
-rm -f "$build_dir"/logs/*.result
+rm -f "$build_dir"/fuzz-logs/*.result
 running=0
 for t in "${targets[@]}"; do
   if [ "$running" -ge "$jobs" ]; then
@@ -64,7 +61,7 @@ done
 wait
 failed=()
 for t in "${targets[@]}"; do
-  result="$build_dir/logs/$t.result"
+  result="$build_dir/fuzz-logs/$t.result"
   if [ ! -f "$result" ] || head -1 "$result" | grep -q '^FAILED '; then
     failed+=("$t")
     if [ -f "$result" ]; then sed '1s/^FAILED //' "$result"; else echo "$t: FAILED (no result)"; fi

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the tests of the threaded code with ThreadSanitizer into build-tsan/ and
+# Builds the tests of the threaded code with ThreadSanitizer (clang) into build-tsan/ and
 # runs them: the device link's worker, ring and tables, discovery and the device
 # manager, the transports, the command object's pending wait, the job pool, the
 # wait task and the home page's intake. Window tests stay out (GTK and GLib are
@@ -11,7 +11,7 @@ build_dir="$root/build-tsan"
 start=$(date +%s)
 elapsed() { echo $(( $(date +%s) - start )); }
 
-if ! BUILD_DIR="$build_dir" TARGET=tsan_tests "$root/scripts/build.sh" -DVENDRIX_TSAN=ON -DCMAKE_BUILD_TYPE=Debug; then
+if ! BUILD_DIR="$build_dir" TARGET=tsan_tests CLANG=1 "$root/scripts/build.sh" -DVENDRIX_TSAN=ON -DCMAKE_BUILD_TYPE=Debug; then
   echo "tsan: build failed, $(elapsed) s"
   exit 1
 fi
@@ -19,19 +19,16 @@ fi
 [ -n "${BUILD_ONLY:-}" ] && exit 0
 
 # A report ends the test program at once, so the test fails with the report in its output.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+# The tests that open a device as an unprivileged user do it in a forked child, which
+# starts the link's threads: the child is not watched, but it may run.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 log="$build_dir/tsan-ctest.log"
+rm -rf "$build_dir/test-results"
 (cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -L tsan "$@") 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
-
-total=$(sed -nE 's/.*tests passed, [0-9]+ tests? failed out of ([0-9]+).*/\1/p' "$log" | tail -n 1)
-failed=$(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of [0-9]+.*/\1/p' "$log" | tail -n 1)
-skipped=$(grep -c '\*\*\*Skipped' "$log")
-if [ -z "$total" ] || [ "$total" -eq 0 ]; then
+if ! grep -qE 'tests? failed out of [1-9]' "$log"; then
   echo "tsan: no tests ran, $(elapsed) s"
   exit 1
 fi
-summary="tsan: $(( total - failed - skipped )) passed, $failed failed, $(elapsed) s"
-[ "$skipped" -gt 0 ] && summary+=" ($skipped skipped)"
-echo "$summary"
-[ "$status" -eq 0 ] && [ "$failed" -eq 0 ]
+echo "tsan: $("$root/scripts/test-counts.sh" "$build_dir" "$log"), $(elapsed) s"
+[ "$status" -eq 0 ]

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test in phases:
 #   main      the whole suite in build/ (window tests each on an X display of their own)
-#   sanitize  the tests of the libraries that parse outside input again, in a build
-#             with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)
+#   sanitize  the tests of the libraries that parse outside input again, in a clang
+#             build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)
 #   tsan      the tests of the threaded code under ThreadSanitizer (scripts/test-tsan.sh)
-#   fuzz      every fuzz target briefly from its seed corpus (scripts/fuzz.sh, build-fuzz/)
+#   fuzz      every fuzz target briefly from its seed corpus (scripts/fuzz.sh; the
+#             targets are built in build-sanitize/ with the sanitizer tests)
 # Every phase runs even when an earlier one failed; one summary line per phase at the
 # end, and the exit status is non-zero when any phase failed. A failed test is a failure:
 # nothing is run again. Arguments go to ctest in the main, sanitize and tsan phases.
-# Once the main build is done, the sanitize, tsan and fuzz folders are built one after
-# another in the background as idle work (SCHED_IDLE), so they take the processor time
+# Once the main build is done, the sanitize (with the fuzz targets) and tsan folders are
+# built one after another in the background as idle work (SCHED_IDLE), so they take the processor time
 # that the tests leave unused (waiting on simulators, timers and displays); each phase
 # waits for its own build, whose output is in build/test-logs/<phase>.build.log.
 set -uo pipefail
@@ -24,18 +25,6 @@ failed=0
 # No test may depend on the desktop it was started from: window tests start their own
 # display, the others need none.
 unset DISPLAY WAYLAND_DISPLAY
-
-# The ctest counts of a phase's log: "T tests, N passed, M failed".
-counts() {
-  local line total bad
-  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -1)
-  if [ -z "$line" ]; then
-    echo "no test results"
-    return
-  fi
-  read -r bad total < <(echo "$line" | sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/')
-  echo "$total tests, $((total - bad)) passed, $bad failed"
-}
 
 # phase <name> <function>: runs the function with its output on the terminal and in
 # build/test-logs/<name>.log, and notes its summary line.
@@ -59,8 +48,9 @@ phase() {
 
 phase_detail() {
   case $1 in
-    main|sanitize) counts "$logs/$1.log" ;;
-    tsan) grep -E '^tsan: ' "$logs/tsan.log" | tail -1 | sed -E 's/^tsan: //; s/, [0-9]+ s//' || true ;;
+    main) "$root/scripts/test-counts.sh" "$root/build" "$logs/main.log" ;;
+    sanitize) "$root/scripts/test-counts.sh" "$root/build-sanitize" "$logs/sanitize.log" ;;
+    tsan) grep -E '^tsan: ' "$logs/tsan.log" | tail -1 | sed -E 's/^tsan: //; s/, [0-9]+ s$//' || true ;;
     fuzz) grep -E '^fuzz targets:' "$logs/fuzz.log" | tail -1 | sed -E 's/^fuzz targets: /targets: /; s/; build [0-9]+ s$//' || true ;;
   esac
 }
@@ -76,12 +66,8 @@ timed_build() {
   return $status
 }
 
-sanitize_build() {
-  BUILD_DIR="$root/build-sanitize" TARGET=sanitize_tests "$root/scripts/build.sh" \
-    -DVENDRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-}
+sanitize_build() { "$root/scripts/build-sanitize.sh" sanitize_tests fuzz_targets; }
 tsan_build() { BUILD_ONLY=1 bash "$root/scripts/test-tsan.sh"; }
-fuzz_build() { BUILD_ONLY=1 "$root/scripts/fuzz.sh"; }
 
 # wait_for_mark <phase> <pid>: waits until the phase's build has left its <phase>.built
 # mark, or the process that would leave it is gone.
@@ -96,7 +82,7 @@ background_builds() {
   chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null
   wait_for_mark main "$script"
   local name
-  for name in sanitize tsan fuzz; do
+  for name in sanitize tsan; do
     timed_build "$name" "${name}_build" >"$logs/$name.build.log" 2>&1 </dev/null
     echo $? >"$logs/$name.built"
   done
@@ -116,11 +102,13 @@ main_phase() {
   local status=$?
   echo "$status" >"$logs/main.built"
   [ "$status" -eq 0 ] || return 1
+  rm -rf "$root/build/test-results"
   (cd "$root/build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 "$@")
 }
 
 sanitize_phase() {
   wait_for_build sanitize || return 1
+  rm -rf "$root/build-sanitize/test-results"
   (cd "$root/build-sanitize" &&
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
       ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 -L sanitize "$@")
@@ -128,7 +116,7 @@ sanitize_phase() {
 
 tsan_phase() { wait_for_build tsan && bash "$root/scripts/test-tsan.sh" "$@"; }
 
-fuzz_phase() { wait_for_build fuzz && FUZZ_SECONDS="${FUZZ_SECONDS:-15}" "$root/scripts/fuzz.sh"; }
+fuzz_phase() { wait_for_build sanitize && FUZZ_SECONDS="${FUZZ_SECONDS:-15}" "$root/scripts/fuzz.sh"; }
 
 args=("$@")
 main_run() { main_phase "${args[@]}"; }

@@ -71,7 +71,9 @@ protected:
         region1_ = view_->AddRegionOverlay(RegionRect{20, 300, 150, 400});
         region2_ = view_->AddRegionOverlay(RegionRect{200, 300, 330, 400});
     }
-    void TearDown() override { frame_->Destroy(); }
+    // Gone before the fixture's owner is: a frame left for the idle time to delete
+    // would still be painted, through its dangling owner, during the next test.
+    void TearDown() override { delete frame_; }
 
     wxImage Rendered() {
         view_->Render();

@@ -49,6 +49,7 @@ function(vendrix_test_program folder)
   if(T_SANITIZE)
     list(APPEND labels sanitize)
     add_dependencies(sanitize_tests ${name})
+    set_property(GLOBAL APPEND PROPERTY VENDRIX_SANITIZE_TEST_PROGRAMS ${name})
   endif()
   if(T_TSAN AND VENDRIX_TSAN)
     list(APPEND labels tsan)
@@ -72,4 +73,30 @@ function(vendrix_test_program folder)
     "set(VENDRIX_RESULTS_DIR [==[${CMAKE_BINARY_DIR}/test-results/${name}]==])\n"
     "include([==[${CMAKE_SOURCE_DIR}/cmake/VendrixTestGroups.cmake]==])\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# vendrix_targets_of(<folder> <variable>): the targets defined in a folder and below it.
+function(vendrix_targets_of folder variable)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subfolders)
+    vendrix_targets_of(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${variable} ${targets} PARENT_SCOPE)
+endfunction()
+
+# test_command_main: what the default build makes, except the test programs whose tests
+# the sanitizer build runs. The test command runs those there only, under the
+# sanitizers, and builds and runs the rest here: each test is compiled and run once.
+function(vendrix_test_command_target)
+  vendrix_targets_of(${CMAKE_SOURCE_DIR} targets)
+  get_property(checked GLOBAL PROPERTY VENDRIX_SANITIZE_TEST_PROGRAMS)
+  add_custom_target(test_command_main)
+  foreach(target IN LISTS targets)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    if(NOT excluded AND NOT target IN_LIST checked AND NOT target STREQUAL "test_command_main")
+      add_dependencies(test_command_main ${target})
+    endif()
+  endforeach()
 endfunction()

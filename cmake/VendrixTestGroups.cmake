@@ -13,6 +13,7 @@
 if(NOT EXISTS "${VENDRIX_PROGRAM}")
   get_filename_component(missing "${VENDRIX_PROGRAM}" NAME)
   add_test("${missing}_NOT_BUILT" "${missing}_NOT_BUILT")
+  set_tests_properties("${missing}_NOT_BUILT" PROPERTIES LABELS "${VENDRIX_LABELS}")
   return()
 endif()
 

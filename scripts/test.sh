@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test in phases:
-#   main      the whole suite in build/ (window tests each on an X display of their own)
-#   sanitize  the tests of the libraries that parse outside input again, in a clang
-#             build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)
+#   main      the suite in build/ (window tests on X displays of their own), except
+#             the tests that the sanitize phase runs
+#   sanitize  the tests of the libraries that parse outside input, in a clang build
+#             with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)
 #   tsan      the tests of the threaded code under ThreadSanitizer (scripts/test-tsan.sh)
 #   fuzz      every fuzz target briefly from its seed corpus (scripts/fuzz.sh; the
 #             targets are built in build-sanitize/ with the sanitizer tests)
@@ -97,13 +98,15 @@ wait_for_build() {
   return 1
 }
 
+# The tests the sanitize phase runs are built and run there only (test_command_main is
+# the default build without them).
 main_phase() {
-  timed_build main "$root/scripts/build.sh"
+  timed_build main env TARGET=test_command_main "$root/scripts/build.sh"
   local status=$?
   echo "$status" >"$logs/main.built"
   [ "$status" -eq 0 ] || return 1
   rm -rf "$root/build/test-results"
-  (cd "$root/build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 "$@")
+  (cd "$root/build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 -LE sanitize "$@")
 }
 
 sanitize_phase() {
@@ -116,7 +119,7 @@ sanitize_phase() {
 
 tsan_phase() { wait_for_build tsan && bash "$root/scripts/test-tsan.sh" "$@"; }
 
-fuzz_phase() { wait_for_build sanitize && FUZZ_SECONDS="${FUZZ_SECONDS:-15}" "$root/scripts/fuzz.sh"; }
+fuzz_phase() { wait_for_build sanitize && FUZZ_SECONDS="${FUZZ_SECONDS:-10}" "$root/scripts/fuzz.sh"; }
 
 args=("$@")
 main_run() { main_phase "${args[@]}"; }

@@ -14,6 +14,8 @@
 #include "shell/widgets/SkinButtons.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
@@ -89,17 +91,28 @@ protected:
         for (const wxString& s : Get<wxChoice>(Dlg::kModeListId)->GetStrings()) items.push_back(s);
         return items;
     }
-    wxColour ValueColour(int id) const {
-        // The value label's drawing: the darkest pixel is the text's colour.
+    // Whether the value label's text is drawn in the colour: its darkest pixel is the
+    // colour laid over the background with at least half coverage. A thin glyph's
+    // anti-aliasing may never reach the pure colour, whichever font draws it.
+    bool DrawnIn(int id, const wxColour& colour) const {
         auto* label = Get<CLabel>(id);
         const wxImage shot = widgettest::Render(label, label->GetSize());
-        wxColour darkest(255, 255, 255);
+        const int bg[3] = {shot.GetRed(0, 0), shot.GetGreen(0, 0), shot.GetBlue(0, 0)};
+        int darkest[3] = {255, 255, 255};
         for (int y = 0; y < shot.GetHeight(); ++y)
             for (int x = 0; x < shot.GetWidth(); ++x)
-                if (shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y) <
-                    darkest.Red() + darkest.Green() + darkest.Blue())
-                    darkest.Set(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
-        return darkest;
+                if (shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y) < darkest[0] + darkest[1] + darkest[2])
+                    darkest[0] = shot.GetRed(x, y), darkest[1] = shot.GetGreen(x, y), darkest[2] = shot.GetBlue(x, y);
+        const int want[3] = {colour.Red(), colour.Green(), colour.Blue()};
+        int k = 0;
+        for (int i = 1; i < 3; ++i)
+            if (std::abs(bg[i] - want[i]) > std::abs(bg[k] - want[k])) k = i;
+        if (bg[k] == want[k]) return false;
+        const double coverage = double(bg[k] - darkest[k]) / (bg[k] - want[k]);
+        if (coverage < 0.5) return false;
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(coverage * want[i] + (1 - coverage) * bg[i] - darkest[i]) > 16) return false;
+        return true;
     }
     void Screenshot(const wxString& name) {
         SaveChecked(testenv::CaptureWindow(dlg.get()), name);
@@ -208,7 +221,7 @@ TEST_F(QuickDialog, ChangingTheMethodRecalculatesNothing) {
     Type(Dlg::kHeightEditId, wxT("500"));
     Press(Dlg::kCalculateId);
     ASSERT_EQ(Label(Dlg::kUsableValueId), wxT("否"));
-    EXPECT_EQ(ValueColour(Dlg::kUsableValueId), wxColour(255, 0, 0));
+    EXPECT_TRUE(DrawnIn(Dlg::kUsableValueId, wxColour(255, 0, 0)));
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text, wxT("当前安装高度:500mm超出最大安装高度447mm\n设备不可用, 请更换更大分辨率设备！"));
     const wxString hf = Label(Dlg::kHorizontalValueId);
@@ -216,7 +229,7 @@ TEST_F(QuickDialog, ChangingTheMethodRecalculatesNothing) {
     Type(Dlg::kHeightEditId, wxT("300"));
     Choose(Dlg::kModeListId, 1);
     EXPECT_EQ(Label(Dlg::kUsableValueId), wxT("/"));
-    EXPECT_EQ(ValueColour(Dlg::kUsableValueId), wxColour(0, 0, 0));
+    EXPECT_TRUE(DrawnIn(Dlg::kUsableValueId, wxColour(0, 0, 0)));
     EXPECT_EQ(Label(Dlg::kHorizontalValueId), hf);
     EXPECT_EQ(dlg->TopView()->Texts().horizontalText, diagram.horizontalText);
     EXPECT_EQ(dlg->TopView()->Texts().notUsable, diagram.notUsable);

@@ -4,6 +4,7 @@
 #include "settingcodes/gui/QuickToolTopView.h"
 
 #include "QuickTableFiles.h"
+#include "tests/common/PixelChecks.h"
 #include "tests/common/ScreenCapture.h"
 #include "WidgetTestSupport.h"
 #include "common/RecordingUiServices.h"
@@ -14,8 +15,6 @@
 #include "shell/widgets/SkinButtons.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
@@ -91,28 +90,12 @@ protected:
         for (const wxString& s : Get<wxChoice>(Dlg::kModeListId)->GetStrings()) items.push_back(s);
         return items;
     }
-    // Whether the value label's text is drawn in the colour: its darkest pixel is the
-    // colour laid over the background with at least half coverage. A thin glyph's
-    // anti-aliasing may never reach the pure colour, whichever font draws it.
-    bool DrawnIn(int id, const wxColour& colour) const {
+    // Whether the value label's text is drawn in the colour (over the label's background).
+    ::testing::AssertionResult DrawnIn(int id, const wxColour& colour) const {
         auto* label = Get<CLabel>(id);
         const wxImage shot = widgettest::Render(label, label->GetSize());
-        const int bg[3] = {shot.GetRed(0, 0), shot.GetGreen(0, 0), shot.GetBlue(0, 0)};
-        int darkest[3] = {255, 255, 255};
-        for (int y = 0; y < shot.GetHeight(); ++y)
-            for (int x = 0; x < shot.GetWidth(); ++x)
-                if (shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y) < darkest[0] + darkest[1] + darkest[2])
-                    darkest[0] = shot.GetRed(x, y), darkest[1] = shot.GetGreen(x, y), darkest[2] = shot.GetBlue(x, y);
-        const int want[3] = {colour.Red(), colour.Green(), colour.Blue()};
-        int k = 0;
-        for (int i = 1; i < 3; ++i)
-            if (std::abs(bg[i] - want[i]) > std::abs(bg[k] - want[k])) k = i;
-        if (bg[k] == want[k]) return false;
-        const double coverage = double(bg[k] - darkest[k]) / (bg[k] - want[k]);
-        if (coverage < 0.5) return false;
-        for (int i = 0; i < 3; ++i)
-            if (std::abs(coverage * want[i] + (1 - coverage) * bg[i] - darkest[i]) > 16) return false;
-        return true;
+        const wxColour background(shot.GetRed(0, 0), shot.GetGreen(0, 0), shot.GetBlue(0, 0));
+        return testenv::InkIsColour(shot, wxRect(0, 0, shot.GetWidth(), shot.GetHeight()), background, colour);
     }
     void Screenshot(const wxString& name) {
         SaveChecked(testenv::CaptureWindow(dlg.get()), name);

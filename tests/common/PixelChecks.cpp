@@ -1,5 +1,7 @@
 #include "PixelChecks.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -59,6 +61,21 @@ Ink StrongestInk(const wxImage& image, const wxRect& rect, const wxColour& backg
            << "strongest ink " << Text(ink.colour) << " at " << ink.at.x << "," << ink.at.y << " over "
            << Text(background) << " is not text in " << Text(expected) << " (" << int(along * 100)
            << "% of the way, " << int(offBy) << " off the line)";
+}
+
+bool SomeFontDraws(const wxString& text) {
+    FcCharSet* chars = FcCharSetCreate();
+    for (wxUniChar c : text) FcCharSetAddChar(chars, c.GetValue());
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, fields);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(fields);
+    FcPatternDestroy(pattern);
+    FcCharSetDestroy(chars);
+    return found;
 }
 
 }  // namespace testenv

@@ -8,6 +8,7 @@
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/string.h>
 
 #include <gtest/gtest.h>
 
@@ -25,5 +26,10 @@ Ink StrongestInk(const wxImage& image, const wxRect& rect, const wxColour& backg
 // strongest ink is that colour blended with the background by at least half.
 ::testing::AssertionResult InkIsColour(const wxImage& image, const wxRect& rect, const wxColour& background,
                                        const wxColour& expected);
+
+// Whether some font of the machine has a glyph for every character of the text: a
+// check that texts of a language fit their boxes means nothing where none has, as
+// the text is drawn as boxes of character codes.
+bool SomeFontDraws(const wxString& text);
 
 }  // namespace testenv

@@ -12,6 +12,7 @@
 #include "batch/ui/DeviceLogDlg.h"
 #include "common/RecordingUiServices.h"
 #include "controls/SelfLearningDlg.h"
+#include "common/PixelChecks.h"
 #include "common/TestEnvironment.h"
 #include "connection/NetDiscovery.h"
 #include "devices/DeviceMonitoringSelectDlg.h"
@@ -297,7 +298,10 @@ protected:
 };
 
 TEST_F(WindowTexts, EveryWindowAndMenuFitsInBothLanguages) {
+    // Where no font draws Chinese its texts are boxes of character codes: their fit means nothing.
+    const bool chineseDrawn = testenv::SomeFontDraws(wxString::FromUTF8("设备网络"));
     for (const char* lang : {"cn", "en"}) {
+        if (std::string(lang) == "cn" && !chineseDrawn) continue;
         SCOPED_TRACE(lang);
         const wxString code = wxString::FromUTF8(lang);
         Open(lang);
@@ -407,6 +411,7 @@ TEST_F(WindowTexts, EveryWindowAndMenuFitsInBothLanguages) {
         dlg = nullptr;
         Pump(50);
     }
+    if (!chineseDrawn) GTEST_SKIP() << "no font of this machine draws Chinese: the Chinese texts were not measured";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <wx/tglbtn.h>
 
 #include "WidgetTestSupport.h"
+#include "common/PixelChecks.h"
 #include "common/TestEnvironment.h"
 #include "imaging/ui/DataParseDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
@@ -44,7 +45,10 @@ void ExpectColumnsFit(wxListCtrl* list, const wxString& where, bool english) {
 
 TEST(ResultPanelTexts, FitInBothLanguages) {
     testenv::InstallProgramFiles(true);
+    // Where no font draws Chinese its texts are boxes of character codes: their fit means nothing.
+    const bool chineseDrawn = testenv::SomeFontDraws(wxString::FromUTF8("设备网络"));
     for (const char* lang : {"cn", "en"}) {
+        if (std::string(lang) == "cn" && !chineseDrawn) continue;
         SCOPED_TRACE(lang);
         const bool english = std::string(lang) == "en";
         platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "lang", lang);
@@ -93,4 +97,5 @@ TEST(ResultPanelTexts, FitInBothLanguages) {
         }
         CLanguageXmlInfo::SetActive(nullptr);
     }
+    if (!chineseDrawn) GTEST_SKIP() << "no font of this machine draws Chinese: the Chinese texts were not measured";
 }

@@ -11,6 +11,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -78,9 +79,10 @@ CTestAutoDlg::CTestAutoDlg(wxWindow* parent, const CMultipleConfigurationMnt* li
     column->Add(m_trigger, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
     column->Add(m_save, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
     column->Add(OkCancelRow(this, [this] { Accept(); }), 0, wxEXPAND | wxALL, 12);
+    // Filled before the fit, so the list is as wide as its longest entry.
+    for (const AutoTestChoice& c : m_choices) m_list->Append(c.text);
     SetSizerAndFit(column);
 
-    for (const AutoTestChoice& c : m_choices) m_list->Append(c.text);
     m_list->SetSelection(AutoTestChoiceIndex(m_choices, m_parameters->configChoice));
     m_interval->SetRange(0, 30000);
     m_interval->ChangeValue(wxString::Format(wxT("%d"), m_parameters->intervalMs));
@@ -127,6 +129,10 @@ CDeviceFocusCfgDlg::CDeviceFocusCfgDlg(wxWindow* parent)
                                     wxDefaultPosition, wxSize(110, 30));
     auto* point = new COKButton(this, ID_POINT, TranslateText(wxT("ID_TEXT_MENU_FOCUS_POINT"), wxString(L"点对焦")),
                                 wxDefaultPosition, wxSize(110, 30));
+    // Both as wide as the wider label needs, never narrower than the form's 110.
+    const int width = std::max({110, automatic->GetBestSize().x, point->GetBestSize().x});
+    for (wxWindow* button : {static_cast<wxWindow*>(automatic), static_cast<wxWindow*>(point)})
+        button->SetMinSize(wxSize(width, 30));
     automatic->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Choose(0); });
     point->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Choose(1); });
     auto* row = new wxBoxSizer(wxHORIZONTAL);

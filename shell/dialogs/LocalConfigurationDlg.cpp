@@ -7,6 +7,8 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
+#include <wx/gbsizer.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
@@ -22,55 +24,77 @@ CLocalConfigurationDlg::CLocalConfigurationDlg(wxWindow* parent, CLanguageXmlInf
                      wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_language(language) {
     m_model = std::make_unique<CLocalConfigurationModel>(m_language->m_toolSettings, m_language->m_languages);
-    SetClientSize(ConvertDialogToPixels(wxSize(405, 282)));
-    auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
+    // A grid whose columns take the width of their widest label under the
+    // font in use, so longer translations and wider fonts never clip a label;
+    // the controls keep the sizes the form has always had.
     auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
-    auto label = [&](int id, const wxChar* key, const wxChar* text, int x, int y) {
-        new wxStaticText(this, id, TranslateLabel(key, text), at(x, y + 2), size(90, 12), wxALIGN_RIGHT);
+    auto* grid = new wxGridBagSizer(ConvertDialogToPixels(wxSize(0, 10)).y, ConvertDialogToPixels(wxSize(4, 0)).x);
+    const int labelFlags = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
+    int row = 0;
+    auto label = [&](int id, const wxChar* key, const wxChar* text, int column) {
+        auto* caption = new wxStaticText(this, id, TranslateLabel(key, text), wxDefaultPosition, wxDefaultSize,
+                                         wxALIGN_RIGHT);
+        grid->Add(caption, wxGBPosition(row, column), wxDefaultSpan, labelFlags | (column ? wxLEFT : 0),
+                  column ? ConvertDialogToPixels(wxSize(4, 0)).x : 0);
     };
-    auto digits = [&](int id, int x, int y) {
-        auto* edit = new wxTextCtrl(this, id, wxString(), at(x, y), size(90, 14));
+    auto place = [&](wxWindow* control, int column) {
+        grid->Add(control, wxGBPosition(row, column), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxEXPAND);
+        return control;
+    };
+    auto digits = [&](int id, int column) {
+        auto* edit = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, size(90, 14));
         edit->SetValidator(wxTextValidator(wxFILTER_DIGITS));
+        place(edit, column);
         return edit;
     };
-    const int lx = 8, cx = 102;
-    int y = 12;
-    label(1023, wxT("IDD_DLG_CFG_IMAGE_PATH"), wxT("图像路径"), lx, y);
-    m_imagePath = new wxTextCtrl(this, kImagePathId, wxString(), at(cx, y), size(230, 14));
-    new CCancelButton(this, kBrowseId, TranslateText(wxT("ID_BROWSE"), wxT("浏览")), at(340, y), size(50, 14));
-    y += 24;
-    label(1026, wxT("ID_IMAGE_QUALITY"), wxT("图像质量"), lx, y);
-    m_quality = new wxChoice(this, kQualityId, at(cx, y), size(90, 14));
-    label(1029, wxT("IDD_DLG_CFG_IMAGE_TYPE"), wxT("图像类型"), 196, y);
-    m_imageType = new wxChoice(this, kImageTypeId, at(290, y), size(100, 14));
-    y += 24;
-    label(1031, wxT("ID_LANG"), wxT("语言"), lx, y);
-    m_languageList = new wxChoice(this, kLanguageId, at(cx, y), size(90, 14));
-    label(1033, wxT("ID_TEXT_STAT_SETTINGS"), wxT("统计分析保存间隔"), 196, y);
-    m_stat = new wxChoice(this, kStatId, at(290, y), size(100, 14));
-    y += 24;
-    label(1110, wxT("ID_TEXT_NG_SAVE"), wxT("保存NG数量"), lx, y);
-    m_ngCount = digits(kNgCountId, cx, y);
-    label(1111, wxT("ID_TEXT_NG_GET_CNT"), wxT("单次NG个数"), 196, y);
-    m_ngGet = digits(kNgGetId, 290, y);
-    y += 24;
-    label(1112, wxT("ID_TEXT_TIME_NET_REFRESH"), wxT("网络设备刷新间隔(秒)"), lx, y);
-    m_refresh = digits(kRefreshId, cx, y);
-    label(1027, wxT("ID_TEXT_INPUT_HEX_1"), wxT("16进制输入方式"), 196, y);
-    m_inputMode = new wxChoice(this, kInputModeId, at(290, y), size(100, 14));
-    y += 28;
-    m_saveImages = new wxCheckBox(this, kSaveImagesId,
-                                  TranslateText(wxT("ID_AUTO_SAVE_IMG_BARCODE_OK"), wxT("自动保存解码成功图像(非播放)")),
-                                  at(cx, y), size(280, 14));
-    y += 20;
-    m_saveBarcodes = new wxCheckBox(this, kSaveBarcodesId,
-                                    TranslateText(wxT("ID_TEXT_LOCAL_INFO_12"), wxT("解码成功保存条码数据")), at(cx, y),
-                                    size(280, 14));
-    y += 20;
-    m_realtime = new wxCheckBox(this, kRealtimeId,
-                                TranslateText(wxT("ID_LOCAL_REALTIME_TRANS"), wxT("RFID设备修改参数实时生效")),
-                                at(cx, y), size(280, 14));
-    new COKButton(this, kSaveId, TranslateText(wxT("ID_COMMAND_DLG_SAVE"), wxT("保存")), at(170, 250), size(64, 18));
+    auto choice = [&](int id, int width, int column) {
+        auto* list = new wxChoice(this, id, wxDefaultPosition, size(width, 14));
+        place(list, column);
+        return list;
+    };
+    label(1023, wxT("IDD_DLG_CFG_IMAGE_PATH"), wxT("图像路径"), 0);
+    auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
+    m_imagePath = new wxTextCtrl(this, kImagePathId, wxString(), wxDefaultPosition, size(230, 14));
+    pathRow->Add(m_imagePath, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, ConvertDialogToPixels(wxSize(8, 0)).x);
+    pathRow->Add(new CCancelButton(this, kBrowseId, TranslateText(wxT("ID_BROWSE"), wxT("浏览")), wxDefaultPosition,
+                                   size(50, 14)),
+                 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(pathRow, wxGBPosition(row, 1), wxGBSpan(1, 3), wxEXPAND);
+    ++row;
+    label(1026, wxT("ID_IMAGE_QUALITY"), wxT("图像质量"), 0);
+    m_quality = choice(kQualityId, 90, 1);
+    label(1029, wxT("IDD_DLG_CFG_IMAGE_TYPE"), wxT("图像类型"), 2);
+    m_imageType = choice(kImageTypeId, 100, 3);
+    ++row;
+    label(1031, wxT("ID_LANG"), wxT("语言"), 0);
+    m_languageList = choice(kLanguageId, 90, 1);
+    label(1033, wxT("ID_TEXT_STAT_SETTINGS"), wxT("统计分析保存间隔"), 2);
+    m_stat = choice(kStatId, 100, 3);
+    ++row;
+    label(1110, wxT("ID_TEXT_NG_SAVE"), wxT("保存NG数量"), 0);
+    m_ngCount = digits(kNgCountId, 1);
+    label(1111, wxT("ID_TEXT_NG_GET_CNT"), wxT("单次NG个数"), 2);
+    m_ngGet = digits(kNgGetId, 3);
+    ++row;
+    label(1112, wxT("ID_TEXT_TIME_NET_REFRESH"), wxT("网络设备刷新间隔(秒)"), 0);
+    m_refresh = digits(kRefreshId, 1);
+    label(1027, wxT("ID_TEXT_INPUT_HEX_1"), wxT("16进制输入方式"), 2);
+    m_inputMode = choice(kInputModeId, 100, 3);
+    ++row;
+    auto check = [&](int id, const wxChar* key, const wxChar* text) {
+        auto* box = new wxCheckBox(this, id, TranslateText(key, text));
+        grid->Add(box, wxGBPosition(row++, 1), wxGBSpan(1, 3), wxALIGN_CENTER_VERTICAL);
+        return box;
+    };
+    m_saveImages = check(kSaveImagesId, wxT("ID_AUTO_SAVE_IMG_BARCODE_OK"), wxT("自动保存解码成功图像(非播放)"));
+    m_saveBarcodes = check(kSaveBarcodesId, wxT("ID_TEXT_LOCAL_INFO_12"), wxT("解码成功保存条码数据"));
+    m_realtime = check(kRealtimeId, wxT("ID_LOCAL_REALTIME_TRANS"), wxT("RFID设备修改参数实时生效"));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(grid, 0, wxALL, ConvertDialogToPixels(wxSize(8, 0)).x);
+    column->Add(new COKButton(this, kSaveId, TranslateText(wxT("ID_COMMAND_DLG_SAVE"), wxT("保存")), wxDefaultPosition,
+                              size(64, 18)),
+                0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, ConvertDialogToPixels(wxSize(0, 12)).y);
+    SetSizer(column);
 
     for (const LanguageEntry& entry : m_language->m_languages) m_languageList->Append(entry.displayName);
     Fill(m_imageType, CLocalConfigurationModel::ImageTypeItems());
@@ -86,6 +110,7 @@ CLocalConfigurationDlg::CLocalConfigurationDlg(wxWindow* parent, CLanguageXmlInf
         font.SetWeight(wxFONTWEIGHT_NORMAL);
         SetFont(font);
         for (wxWindow* child : GetChildren()) child->SetFont(font);
+        Fit();
     };
     ownFont();
     Bind(wxEVT_INIT_DIALOG, [this, ownFont](wxInitDialogEvent&) {

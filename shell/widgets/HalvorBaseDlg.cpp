@@ -5,8 +5,11 @@
 #include "shell/widgets/ResumeWatch.h"
 #include "shell/widgets/SkinEnv.h"
 
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
 #include <wx/filename.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 std::atomic<int> g_fullScreen{0};
@@ -48,10 +51,17 @@ void CHalvorBase::InstallHandlers() {
     m_self->Bind(wxEVT_HELP, [](wxHelpEvent&) { /* consumed: the system help never runs */ });
     m_self->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
+        // The toolkit settles its controls' measures (hinted glyph widths
+        // among them) only once the window is on screen.
+        if (e.GetEventObject() == m_self && m_self->IsTopLevel()) m_self->CallAfter([this] { GrowToContent(); });
         if (m_autoLayout) {
             RecalcLayout();
             m_self->Refresh(false);
         }
+    });
+    m_self->Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown() && m_self->IsTopLevel()) m_self->CallAfter([this] { GrowToContent(); });
     });
     m_self->Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
         ApplyDefaultFont();
@@ -63,6 +73,20 @@ void CHalvorBase::ApplyFont(const wxFont& font) {
     m_self->SetFont(font);
     for (wxWindow* child : m_self->GetChildren())
         if (!child->IsTopLevel()) child->SetFont(font);
+    GrowToContent();
+}
+
+void CHalvorBase::GrowToContent() {
+    // A dialog laid out by a sizer was measured with the font it had then, and
+    // before the toolkit had styled its controls; grow it to what its content
+    // needs now, never shrinking a size it was given.
+    wxSizer* sizer = m_self->GetSizer();
+    if (!sizer || !m_self->IsTopLevel()) return;
+    const wxSize need = sizer->ComputeFittingClientSize(m_self);
+    const wxSize have = m_self->GetClientSize();
+    if (need.x > have.x || need.y > have.y)
+        m_self->SetClientSize(std::max(need.x, have.x), std::max(need.y, have.y));
+    m_self->Layout();
 }
 
 void CHalvorBase::ApplyDefaultFont() {

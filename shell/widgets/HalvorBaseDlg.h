@@ -61,6 +61,7 @@ protected:
 
 private:
     void ApplyFont(const wxFont& font);
+    void GrowToContent();
     void OnCharHook(wxKeyEvent& e);
     wxWindow* m_self;
     wxColour m_background{240, 240, 240};

@@ -154,7 +154,10 @@ TEST_F(MonitoringPage, WindowsFollowTheirDevicesAndTheLogReadsBack) {
     Panel(0)->Update();
     ASSERT_TRUE(WaitUntil([&] { return !Panel(0)->Links().reset.IsEmpty(); }));
     ReleaseOn(Panel(0), Panel(0)->Links().reset);
-    ASSERT_TRUE(WaitUntil([&] { return Frames(*sims_[0], "DBGCNC") + Frames(*sims_[0], "@DBGCNC") == 1; }));
+    // The simulator records a frame before its responder sees it: wait for both.
+    ASSERT_TRUE(WaitUntil([&] {
+        return Frames(*sims_[0], "DBGCNC") + Frames(*sims_[0], "@DBGCNC") == 1 && bytesAtReset.load() > 0;
+    }));
     sims_[0]->SetImageResponder(nullptr);
     const std::string log = testenv::ReadFile(first->LogPath());
     EXPECT_EQ(bytesAtReset.load(), log.size());

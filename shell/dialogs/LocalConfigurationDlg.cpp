@@ -39,7 +39,6 @@ CLocalConfigurationDlg::CLocalConfigurationDlg(wxWindow* parent, CLanguageXmlInf
     };
     auto place = [&](wxWindow* control, int column) {
         grid->Add(control, wxGBPosition(row, column), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxEXPAND);
-        return control;
     };
     auto digits = [&](int id, int column) {
         auto* edit = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, size(90, 14));

@@ -74,6 +74,9 @@ void CHalvorBase::ApplyFont(const wxFont& font) {
     for (wxWindow* child : m_self->GetChildren())
         if (!child->IsTopLevel()) child->SetFont(font);
     GrowToContent();
+    if (m_self->GetSizer()) m_self->Layout();
+    // The toolkit takes a new font into its own measures later on.
+    if (m_self->IsTopLevel()) m_self->CallAfter([this] { GrowToContent(); });
 }
 
 void CHalvorBase::GrowToContent() {
@@ -86,7 +89,6 @@ void CHalvorBase::GrowToContent() {
     const wxSize have = m_self->GetClientSize();
     if (need.x > have.x || need.y > have.y)
         m_self->SetClientSize(std::max(need.x, have.x), std::max(need.y, have.y));
-    m_self->Layout();
 }
 
 void CHalvorBase::ApplyDefaultFont() {

@@ -78,4 +78,6 @@ bool SomeFontDraws(const wxString& text) {
     return found;
 }
 
+bool ChineseIsDrawn() { return SomeFontDraws(wxString::FromUTF8("设备网络")); }
+
 }  // namespace testenv

@@ -31,5 +31,10 @@ Ink StrongestInk(const wxImage& image, const wxRect& rect, const wxColour& backg
 // check that texts of a language fit their boxes means nothing where none has, as
 // the text is drawn as boxes of character codes.
 bool SomeFontDraws(const wxString& text);
+// Whether some font draws Chinese, and the reason a texts-fit test gives when it
+// measured the Chinese texts only where one does.
+bool ChineseIsDrawn();
+inline constexpr const char* kChineseNotMeasured =
+    "no font of this machine draws Chinese: the Chinese texts were not measured";
 
 }  // namespace testenv

@@ -298,8 +298,7 @@ protected:
 };
 
 TEST_F(WindowTexts, EveryWindowAndMenuFitsInBothLanguages) {
-    // Where no font draws Chinese its texts are boxes of character codes: their fit means nothing.
-    const bool chineseDrawn = testenv::SomeFontDraws(wxString::FromUTF8("设备网络"));
+    const bool chineseDrawn = testenv::ChineseIsDrawn();
     for (const char* lang : {"cn", "en"}) {
         if (std::string(lang) == "cn" && !chineseDrawn) continue;
         SCOPED_TRACE(lang);
@@ -411,7 +410,7 @@ TEST_F(WindowTexts, EveryWindowAndMenuFitsInBothLanguages) {
         dlg = nullptr;
         Pump(50);
     }
-    if (!chineseDrawn) GTEST_SKIP() << "no font of this machine draws Chinese: the Chinese texts were not measured";
+    if (!chineseDrawn) GTEST_SKIP() << testenv::kChineseNotMeasured;
 }
 
 }  // namespace

@@ -45,8 +45,7 @@ void ExpectColumnsFit(wxListCtrl* list, const wxString& where, bool english) {
 
 TEST(ResultPanelTexts, FitInBothLanguages) {
     testenv::InstallProgramFiles(true);
-    // Where no font draws Chinese its texts are boxes of character codes: their fit means nothing.
-    const bool chineseDrawn = testenv::SomeFontDraws(wxString::FromUTF8("设备网络"));
+    const bool chineseDrawn = testenv::ChineseIsDrawn();
     for (const char* lang : {"cn", "en"}) {
         if (std::string(lang) == "cn" && !chineseDrawn) continue;
         SCOPED_TRACE(lang);
@@ -97,5 +96,5 @@ TEST(ResultPanelTexts, FitInBothLanguages) {
         }
         CLanguageXmlInfo::SetActive(nullptr);
     }
-    if (!chineseDrawn) GTEST_SKIP() << "no font of this machine draws Chinese: the Chinese texts were not measured";
+    if (!chineseDrawn) GTEST_SKIP() << testenv::kChineseNotMeasured;
 }

@@ -25,6 +25,7 @@
 
 #include <wx/choice.h>
 #include <wx/mstream.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
@@ -163,6 +164,38 @@ TEST_F(DialogWindow, OpensAndShowsEveryWidget) {
     ASSERT_TRUE(shot.IsOk());
     widgettest::Save(shot, wxT("dialog_all_widgets.png"));
     EXPECT_GT(dlg->layouts, 0);  // resizing runs the layout operation
+}
+
+TEST_F(DialogWindow, ASizerDialogGrowsToItsTextsAndKeepsALargerSize) {
+    // Fitted to a small font and shown, then given the large one: the texts need
+    // more room, measured by the toolkit once it has taken the font in.
+    auto* grown = new CHalvorBaseDlg(dlg, wxID_ANY, wxT("grow"));
+    wxFont small = grown->GetFont();
+    small.SetPointSize(5);
+    grown->SetFont(small);
+    auto* label = new wxStaticText(grown, wxID_ANY, wxT("A label long enough to need its room"));
+    label->SetFont(small);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(label, 0, wxALL, 8);
+    grown->SetSizerAndFit(sizer);
+    grown->Show();
+    ASSERT_TRUE(WaitUntil([&] { return grown->IsShownOnScreen(); }));
+    widgettest::Pump(100);
+    const wxSize fitted = grown->GetClientSize();
+    grown->ApplyLargeFont();
+    ASSERT_TRUE(WaitUntil([&] { return grown->GetClientSize().x > fitted.x && label->GetSize().x >= label->GetBestSize().x; }))
+        << grown->GetClientSize().x << " wide, the label " << label->GetSize().x << " of " << label->GetBestSize().x;
+    const wxSize need = sizer->ComputeFittingClientSize(grown);
+    EXPECT_GE(grown->GetClientSize().x, need.x);
+    EXPECT_GE(grown->GetClientSize().y, need.y);
+    // A size larger than the content needs is never taken back.
+    const wxSize larger(need.x + 200, need.y + 100);
+    grown->SetClientSize(larger);
+    ASSERT_TRUE(WaitUntil([&] { return grown->GetClientSize() == larger; }));
+    grown->ApplyLargeFont();
+    widgettest::Pump(150);
+    EXPECT_EQ(grown->GetClientSize(), larger);
+    grown->Destroy();
 }
 
 TEST_F(DialogWindow, EscapeNeverEndsTheDialog) {

@@ -5,11 +5,13 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace sim {
 
@@ -89,6 +91,10 @@ bool RunAsUnprivileged(const Unprivileged& user, const std::function<std::string
     }
     const pid_t child = ::fork();
     if (child == 0) {
+        // A child left behind by a test that ended (its hang report, a crash) would
+        // hold the pipe to the test runner open: it ends with its parent.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() == 1) ::_exit(1);
         ::close(out[0]);
         // The first byte says whether the rights were dropped; the work's result follows.
         const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0 &&

@@ -110,6 +110,11 @@ TEST_F(LibraryTestWindow, RunIsCountedListedResetAndStopped) {
     StartTest(30000, true);
     ASSERT_TRUE(w_->ReadTests().automatic.load());
     ASSERT_TRUE(widgettest::WaitUntil([&] { return TestCommands().size() == 2; }));
+    // The simulator records "@TESSEN2;" before it answers, and bytes that come with
+    // a reply belong to no read: a read is reported only once the run has taken the
+    // answer and reads on its own, which it shows by taking a reset request.
+    SendPrivateMessage(w_->ImagePanel(), WM_RESET_COUNTERS, 0, 0);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return g_statisticsResetRequest.load() == 0; }));
     for (size_t read = 1; read <= 2; ++read) {
         sim_.ReportLibraryTestRead();
         ASSERT_TRUE(widgettest::WaitUntil([&] { return Counts().StartsWith(TotalText(read)); })) << Counts();

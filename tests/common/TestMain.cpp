@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
+#include "common/ChildWork.h"
+
 namespace testenv { void SetUpCommon(); }
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     wxInitializer wx;
     if (!wx.IsOk()) return 2;
+    if (const int status = testenv::RunChildWorkIfAsked(argc, argv); status >= 0) return status;
     testenv::SetUpCommon();
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/ChildWork.h"
 #include "devicelink/OpenPaths.h"
 #include "sim/PortAccess.h"
 #include "support/DeviceLinkFixture.h"
@@ -45,6 +46,8 @@ std::string OpenAndDescribe(uint16_t port) {
            "\nnode=" + Utf8(info.node, std::size(info.node)) + "\ngroup=" + Utf8(info.group, std::size(info.group)) +
            "\ntext=" + LastErrorText() + "\n";
 }
+
+VENDRIX_CHILD_WORK(OpenComSevenAndDescribe) { return OpenAndDescribe(7); }
 
 Fields Parse(const std::string& text) {
     Fields fields;
@@ -109,7 +112,7 @@ TEST_F(OpenRefusal, NodeClosedToTheUserGivesThePermissionReasonNamingTheGroup) {
         const std::string group = GroupNameOf(st.st_gid);
 
         std::string report;
-        ASSERT_TRUE(sim::RunAsUnprivileged(nobody, [] { return OpenAndDescribe(7); }, report)) << report;
+        ASSERT_TRUE(testenv::RunAsUnprivileged(nobody, "OpenComSevenAndDescribe", "", report)) << report;
         Fields seen = Parse(report);
         EXPECT_EQ(seen["ok"], "0");
         EXPECT_EQ(seen["err"], "5");  // the number callers have always seen

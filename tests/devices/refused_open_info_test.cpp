@@ -5,6 +5,7 @@
 #include "devices/HomeRules.h"
 #include "devices/InfoRows.h"
 
+#include "common/ChildWork.h"
 #include "common/TestEnvironment.h"
 #include "connection/QXDataStreamMnt.h"
 #include "platform/IniFile.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,15 +33,20 @@ qxds_error_info Refusal(uint32_t reason, const std::string& node, const std::str
     return r;
 }
 
-// The shipped text table of a language, looked up as the program does.
-TranslateFn Shipped(const char* file) {
+// A text table, looked up as the program does.
+TranslateFn TextTable(const std::string& path) {
     auto table = std::make_shared<std::map<wxString, wxString>>();
-    EXPECT_TRUE(CLanguageXmlInfo::ReadTextTable(wxString::FromUTF8(testenv::SourceDir() + "/Config/" + file), *table));
+    EXPECT_TRUE(CLanguageXmlInfo::ReadTextTable(wxString::FromUTF8(path), *table)) << path;
     return [table](const wxString& key, const wxString& defaultText) {
         auto found = table->find(key.Upper());
         return found == table->end() ? defaultText : found->second;
     };
 }
+
+std::string ShippedPath(const char* file) { return testenv::SourceDir() + "/Config/" + file; }
+
+// The shipped text table of a language.
+TranslateFn Shipped(const char* file) { return TextTable(ShippedPath(file)); }
 
 TranslateFn RefusedDefaults() {
     return [](const wxString&, const wxString& defaultText) { return defaultText; };
@@ -114,6 +121,17 @@ TEST(RefusedOpenInfo, ChineseTableMatchesTheBuiltInTextsAndRowsKeepTheirValues) 
 
 namespace {
 
+// The home page's information after a refresh of the local devices, in English.
+std::string RefreshAndDescribe(const char* user, const TranslateFn& english) {
+    CQXDataStreamMnt manager;
+    manager.SetEnumerationDelayMs(0);
+    manager.EnumerateLocalDevices();
+    return BuildRefusedOpenInfoText(manager.RefusedOpens(), wxString::FromUTF8(user), english).utf8_string();
+}
+
+// The same as the user "nobody", with the English table at the path `argument`.
+VENDRIX_CHILD_WORK(RefreshAsNobodyAndDescribe) { return RefreshAndDescribe("nobody", TextTable(argument)); }
+
 // A refresh of the local devices with a pseudo-terminal as COM 7.
 class RefusedOpenRefresh : public ::testing::Test {
 protected:
@@ -133,15 +151,6 @@ protected:
         unsetenv("QXDS_INI");
         if (master_ >= 0) ::close(master_);
     }
-    // The home page's information after a refresh, as seen by `user`.
-    std::string RefreshAndDescribe(const char* user) const {
-        CQXDataStreamMnt manager;
-        manager.SetEnumerationDelayMs(0);
-        manager.EnumerateLocalDevices();
-        return BuildRefusedOpenInfoText(manager.RefusedOpens(), wxString::FromUTF8(user), english_).utf8_string();
-    }
-    // Read here, since the unprivileged child may not reach the source tree.
-    const TranslateFn english_ = Shipped("text_en.xml");
     int master_ = -1, slave_ = -1;
     std::string node_, folder_;
 };
@@ -154,7 +163,8 @@ TEST_F(RefusedOpenRefresh, PortHeldByAnotherProcessIsNamedWithItsReason) {
     CQXDataStreamMnt manager;
     manager.SetEnumerationDelayMs(0);
     manager.EnumerateLocalDevices();
-    const std::string info = BuildRefusedOpenInfoText(manager.RefusedOpens(), wxT("alice"), english_).utf8_string();
+    const std::string info =
+        BuildRefusedOpenInfoText(manager.RefusedOpens(), wxT("alice"), Shipped("text_en.xml")).utf8_string();
     EXPECT_NE(info.find("Cannot open:" + node_ + " (held by another program)\r\n"), std::string::npos) << info;
     EXPECT_NE(info.find("What fixes it:Close the program that holds it, then refresh\r\n"), std::string::npos) << info;
 
@@ -172,8 +182,12 @@ TEST_F(RefusedOpenRefresh, UserWithoutTheRightsSeesTheGroupToJoin) {
     ASSERT_EQ(::chown(node_.c_str(), 0, dialout->gr_gid), 0);
     ASSERT_EQ(::chmod(node_.c_str(), 0660), 0);
 
+    // A copy of the English table in a folder the user may read: the source tree may be closed to it.
+    const std::string english = folder_ + "/text_en.xml";
+    ASSERT_TRUE(std::filesystem::copy_file(ShippedPath("text_en.xml"), english));
+    ::chmod(english.c_str(), 0644);
     std::string info;
-    ASSERT_TRUE(sim::RunAsUnprivileged(nobody, [this] { return RefreshAndDescribe("nobody"); }, info)) << info;
+    ASSERT_TRUE(testenv::RunAsUnprivileged(nobody, "RefreshAsNobodyAndDescribe", english, info)) << info;
     EXPECT_NE(info.find("Cannot open:" + node_ + " (no permission)\r\n"), std::string::npos) << info;
     EXPECT_NE(info.find("What fixes it:Join the group dialout (usermod -aG dialout nobody), then log in again\r\n"),
               std::string::npos)

@@ -1,10 +1,11 @@
 #pragma once
 // Stand-ins for the ways a user meets a port that will not open: another process
-// that holds it, and a user without the rights to it. Both run in child
-// processes, since a test cannot give up root for itself and keep running.
+// that holds it, and a user without the rights to it. The holder is a child
+// process; work as the unprivileged user runs in a fresh process of the test
+// program (testenv::RunAsUnprivileged), since a test cannot give up root for
+// itself and keep running.
 #include <sys/types.h>
 
-#include <functional>
 #include <string>
 
 namespace sim {
@@ -34,8 +35,5 @@ struct Unprivileged {
 
 // Whether this process can drop to an unprivileged user; otherwise false and why.
 bool CanDropPrivileges(Unprivileged& user, std::string& whyNot);
-// Runs work in a child that has become `user` and returns what it gave back;
-// false (and why) when the child could not drop its rights.
-bool RunAsUnprivileged(const Unprivileged& user, const std::function<std::string()>& work, std::string& result);
 
 }  // namespace sim

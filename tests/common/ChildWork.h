@@ -1,0 +1,36 @@
+#pragma once
+// Work a test hands to a fresh process of its own program, started by exec, for
+// what a test cannot do in its own process (give up root and keep running). A
+// child that is only a fork of the threaded test process inherits whatever locks
+// the other threads held at that moment (the sanitizer runtimes' among them) and
+// can hang as soon as it starts a thread of its own; an exec'd one starts clean.
+#include <string>
+
+#include "sim/PortAccess.h"
+
+namespace testenv {
+
+using ChildWorkFn = std::string (*)(const std::string& argument);
+
+struct ChildWorkRegistration {
+    ChildWorkRegistration(const char* name, ChildWorkFn work);
+};
+
+// Defines a work that a child process can be asked to do by its name:
+//   VENDRIX_CHILD_WORK(OpenPortSeven) { return Describe(argument); }
+#define VENDRIX_CHILD_WORK(name)                                                             \
+    static std::string name(const std::string& argument);                                    \
+    static const ::testenv::ChildWorkRegistration name##Registration(#name, name);           \
+    static std::string name([[maybe_unused]] const std::string& argument)
+
+// Runs the work `name` with `argument` in a new process of this program that has
+// become `user` first, and gives back what the work returned; false (and why) when
+// the child could not start, drop its rights or finish the work.
+bool RunAsUnprivileged(const sim::Unprivileged& user, const std::string& name, const std::string& argument,
+                       std::string& result);
+
+// For the test main: when this process was started to do a child work, does it
+// and returns the exit status; -1 otherwise.
+int RunChildWorkIfAsked(int argc, char** argv);
+
+}  // namespace testenv

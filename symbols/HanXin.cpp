@@ -1,6 +1,7 @@
 // Han Xin Code data encoding: checks, mode segments, codewords, version and
 // level, Reed-Solomon blocks and their interleaving.
 #include "symbols/HanXin.h"
+#include "symbols/Untraced.h"
 
 #include "symbols/GaloisField.h"
 
@@ -330,57 +331,67 @@ int BCHanXin::ChooseVersion(int codewords) {
     return 0;
 }
 
-int BCHanXin::EncodeCodewords() {
+GLYPHOR_UNTRACED int BCHanXin::EncodeCodewords() {
     int result = SplitSegments();
     if (result != 0) return result;
-    while (m_stream.size() % 8) m_stream.push_back(0);
+    m_stream.resize((m_stream.size() + 7) / 8 * 8, 0);
     // Bits to bytes and back through pointers: these loops run for every bit of
     // the largest symbols.
-    m_data.assign(m_stream.size() / 8, 0);
+    const size_t bytes = m_stream.size() / 8;
+    m_data.assign(bytes, 0);
     const uint8_t* stream = m_stream.data();
-    for (uint8_t& byte : m_data) {
+    uint8_t* data = m_data.data();
+    for (size_t i = 0; i < bytes; ++i, stream += 8) {
+        uint8_t byte = 0;
         for (int b = 0; b < 8; ++b) byte = static_cast<uint8_t>(byte << 1 | stream[b]);
-        stream += 8;
+        data[i] = byte;
     }
     m_level = m_param.ecLevel == 0 ? 1 : m_param.ecLevel - 1;
     result = ChooseVersion(static_cast<int>(m_data.size()));
     if (result != 0) return result;
     ReedSolomon();
     Interleave();
-    m_codewordBits.resize(m_interleaved.size() * 8);
+    const size_t codewords = m_interleaved.size();
+    m_codewordBits.resize(codewords * 8);
     uint8_t* bit = m_codewordBits.data();
-    for (uint8_t byte : m_interleaved)
-        for (int b = 7; b >= 0; --b) *bit++ = static_cast<uint8_t>((byte >> b) & 1);
+    const uint8_t* interleaved = m_interleaved.data();
+    for (size_t i = 0; i < codewords; ++i)
+        for (int b = 7; b >= 0; --b) *bit++ = static_cast<uint8_t>((interleaved[i] >> b) & 1);
     return 0;
 }
 
-void BCHanXin::ReedSolomon() {
+GLYPHOR_UNTRACED void BCHanXin::ReedSolomon() {
     const HanXinBlockType* types = Blocks(m_version, m_level);
     size_t dataTotal = 0;
     for (int t = 0; t < 3; ++t) dataTotal += static_cast<size_t>(types[t].count) * types[t].data;
+    size_t blocksTotal = 0;
+    for (int t = 0; t < 3; ++t)
+        blocksTotal += static_cast<size_t>(types[t].count) * static_cast<size_t>(types[t].data + types[t].ec);
     std::vector<uint8_t> padded = m_data;
     padded.resize(dataTotal, 0);
     const glyphor::GaloisField& gf = glyphor::Field(8, 0x163);
-    m_blocks.clear();
-    size_t next = 0;
+    m_blocks.resize(blocksTotal);
+    uint8_t* out = m_blocks.data();
+    const uint8_t* block = padded.data();
     int ec[64];
     for (int t = 0; t < 3; ++t) {
         if (types[t].count == 0) continue;
         const std::vector<int> generator = gf.GeneratorLogs(types[t].ec);
         for (int b = 0; b < types[t].count; ++b) {
-            const uint8_t* block = padded.data() + next;
-            m_blocks.insert(m_blocks.end(), block, block + types[t].data);
+            std::memcpy(out, block, static_cast<size_t>(types[t].data));
+            out += types[t].data;
             gf.Remainder(block, types[t].data, generator, ec);
-            for (int k = 0; k < types[t].ec; ++k) m_blocks.push_back(static_cast<uint8_t>(ec[k]));
-            next += static_cast<size_t>(types[t].data);
+            for (int k = 0; k < types[t].ec; ++k) *out++ = static_cast<uint8_t>(ec[k]);
+            block += types[t].data;
         }
     }
 }
 
-void BCHanXin::Interleave() {
+GLYPHOR_UNTRACED void BCHanXin::Interleave() {
     const size_t n = m_blocks.size();
-    m_interleaved.clear();
-    m_interleaved.reserve(n);
+    m_interleaved.resize(n);
+    const uint8_t* blocks = m_blocks.data();
+    uint8_t* out = m_interleaved.data();
     for (size_t column = 0; column < 13; ++column)
-        for (size_t k = column; k < n; k += 13) m_interleaved.push_back(m_blocks[k]);
+        for (size_t k = column; k < n; k += 13) *out++ = blocks[k];
 }

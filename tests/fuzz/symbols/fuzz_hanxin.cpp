@@ -1,29 +1,20 @@
 // Any data and option block through the Han Xin Code image encoder: every
 // result is one of its codes, an image only comes with 0, and nothing is read
 // or written outside the buffers.
+#include "HanXinFuzzInput.h"
 #include "symbols/HanXin.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Input: the 36-byte block, then the data.
-    if (size < sizeof(BCHanXinParam)) return 0;
     BCHanXinParam block;
-    std::memcpy(&block, data, sizeof block);
+    std::vector<uint8_t> copy;
+    if (!TakeHanXinInput(data, size, block, copy)) return 0;
     // Larger modules only make larger images; sizes that no image can hold stay.
     if (block.moduleSize > 1 && block.moduleSize < (1 << 20)) block.moduleSize = 1;
-    // Data of up to 512 bytes: every mode fits, and the version field still
-    // asks for every size up to 84. The longest data and the length limits
-    // are the unit tests' (which also run under the sanitizers); here they
-    // only made each input slower.
-    constexpr size_t kLongestData = 512;
-    const size_t length = std::min(size - sizeof block, kLongestData);
-    std::vector<uint8_t> copy(data + sizeof block, data + sizeof block + length);
 
     BCBaseParam base{};
     base.data = copy.data();

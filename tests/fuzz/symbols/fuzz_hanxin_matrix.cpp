@@ -1,26 +1,27 @@
 // Any data and option block through the Han Xin Code matrix builder: it builds
 // a matrix of its version's size or none, keeps a code that explains a refusal,
 // and reads nothing outside the data.
+#include "HanXinFuzzInput.h"
 #include "symbols/HanXin.h"
+#include "symbols/Untraced.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+// Whether every module is 0 or 1; a check of each of up to 35,721 modules, not
+// traced like the encoder's own module loops.
+GLYPHOR_UNTRACED static bool ModulesAreBits(const uint8_t* modules, int count) {
+    uint8_t any = 0;
+    for (int i = 0; i < count; ++i) any |= modules[i];
+    return any <= 1;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < sizeof(BCHanXinParam)) return 0;
     BCHanXinParam block;
-    std::memcpy(&block, data, sizeof block);
-    // Data of up to 512 bytes: every mode fits, and the version field still
-    // asks for every size up to 84. The longest data and the length limits
-    // are the unit tests' (which also run under the sanitizers); here they
-    // only made each input slower.
-    constexpr size_t kLongestData = 512;
-    const size_t length = std::min(size - sizeof block, kLongestData);
-    std::vector<uint8_t> copy(data + sizeof block, data + sizeof block + length);
+    std::vector<uint8_t> copy;
+    if (!TakeHanXinInput(data, size, block, copy)) return 0;
 
     BCBaseParam base{};
     base.data = copy.data();
@@ -33,12 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (built == 1 && (matrix.Matrix() == nullptr || matrix.LastResult() != 0 ||
                        matrix.MatrixBytes() != (21 + 2 * matrix.Version()) * (21 + 2 * matrix.Version())))
         std::abort();
-    if (built == 1) {
-        const uint8_t* modules = matrix.Matrix();
-        const int count = matrix.MatrixBytes();
-        for (int i = 0; i < count; ++i)
-            if (modules[i] > 1) std::abort();
-    }
+    if (built == 1 && !ModulesAreBits(matrix.Matrix(), matrix.MatrixBytes())) std::abort();
     if (image != nullptr || glyphor::g_lastImage != nullptr) std::abort();
     return 0;
 }

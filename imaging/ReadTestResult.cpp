@@ -45,7 +45,9 @@ const cJSON* Member(const cJSON* object, const char* name) {
 bool IntMember(const cJSON* object, const char* name, int32_t& value) {
     const cJSON* m = Member(object, name);
     if (!m || !cJSON_IsNumber(m)) return false;
-    value = static_cast<int32_t>(m->valuedouble);
+    // cJSON's whole value is held to the int range; converting the double itself
+    // would be undefined beyond it.
+    value = m->valueint;
     return true;
 }
 

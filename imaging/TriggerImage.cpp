@@ -60,7 +60,7 @@ bool EightNumbers(const cJSON* array, CodePoint corners[4]) {
     int i = 0;
     for (const cJSON* item = array->child; item; item = item->next, ++i) {
         if (!cJSON_IsNumber(item)) return false;
-        const int32_t v = Clamp32(int64_t(item->valuedouble));
+        const int32_t v = item->valueint;  // held to the int range, as in IntOr0
         if (i % 2 == 0) corners[i / 2].x = v;
         else corners[i / 2].y = v;
     }
@@ -70,6 +70,13 @@ bool EightNumbers(const cJSON* array, CodePoint corners[4]) {
 double NumberOr0(const cJSON* object, const char* name) {
     const cJSON* item = cJSON_GetObjectItem(object, name);
     return cJSON_IsNumber(item) ? item->valuedouble : 0.0;
+}
+
+// Whole numbers: cJSON's whole value is held to the int range; converting the
+// double itself would be undefined beyond it.
+int32_t IntOr0(const cJSON* object, const char* name) {
+    const cJSON* item = cJSON_GetObjectItem(object, name);
+    return cJSON_IsNumber(item) ? item->valueint : 0;
 }
 
 }  // namespace
@@ -131,13 +138,13 @@ void ParseCodeInfo(const cJSON* array, const SymbologyNamer& names, CapturedImag
         if (!len || (cJSON_IsNumber(len) && len->valuedouble == 0)) continue;
         auto code = std::make_shared<CodeInfo>();
         code->moduleWidthText = ModuleWidthText(NumberOr0(element, "moduwidth"));
-        code->quality = Clamp32(int64_t(NumberOr0(element, "quality")));
-        code->contrast = Clamp32(int64_t(NumberOr0(element, "contrast")));
-        code->definition = Clamp32(int64_t(NumberOr0(element, "definition")));
-        code->snr = Clamp32(int64_t(NumberOr0(element, "SNR")));
-        code->stained = Clamp32(int64_t(NumberOr0(element, "stained")));
-        if (names) code->symbologyName = names(int(NumberOr0(element, "ID")));
-        code->timeText = TriggerTimeText(int64_t(NumberOr0(element, "time")));
+        code->quality = IntOr0(element, "quality");
+        code->contrast = IntOr0(element, "contrast");
+        code->definition = IntOr0(element, "definition");
+        code->snr = IntOr0(element, "SNR");
+        code->stained = IntOr0(element, "stained");
+        if (names) code->symbologyName = names(IntOr0(element, "ID"));
+        code->timeText = TriggerTimeText(IntOr0(element, "time"));
         const cJSON* msg = cJSON_GetObjectItem(element, "msg");
         if (cJSON_IsString(msg) && msg->valuestring) {
             // Each byte is one character, as the device means it.

@@ -3,6 +3,7 @@
 // never grows it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -133,6 +134,17 @@ TEST(ReadTestBuffer, PostedRecordsCarryTheRead) {
     ASSERT_EQ(f.posted[0]->codes.size(), 1u);
     EXPECT_EQ(f.posted[0]->codes[0]->codeText, wxT("1234"));
     EXPECT_EQ(f.posted[1]->result, 0);
+}
+
+TEST(ReadTestBuffer, NumbersBeyondTheIntRangeAreHeldAtItsEnds) {
+    Fixture f;
+    f.Append(Packet(R"({"result":1,"list":[{"len":4,"c_q":98888888880,"d_t":2,"c_id":-1e300,"code":"31323334"}]})"));
+    Counts n;
+    ASSERT_EQ(f.ParseAll(n), 1);
+    ASSERT_EQ(f.posted.size(), 1u);
+    ASSERT_EQ(f.posted[0]->codes.size(), 1u);
+    EXPECT_EQ(f.posted[0]->codes[0]->qualityScore, INT32_MAX);
+    EXPECT_EQ(f.posted[0]->codes[0]->symbologyId, INT32_MIN);
 }
 
 TEST(ReadTestBuffer, AnIncompletePacketCompletesLater) {

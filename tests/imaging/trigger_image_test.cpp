@@ -184,6 +184,16 @@ TEST(TriggerImage, HexadecimalJson) {
     EXPECT_EQ(c.contrast, 7);
     EXPECT_EQ(CornersOf(c), (Corners{{{10, 20}, {110, 20}, {110, 120}, {10, 120}}}));
 
+    // Numbers beyond the int range are held at its ends.
+    p = Parse(6, JsonInfo(R"({"codeinfo":[{"len":1,"quality":98888888880,"contrast":-1e300,"ID":1e30,"time":1e300,)"
+                          R"("codepoly":[1e30,0,0,0,0,0,0,-1e30]}]})"));
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(p.image.codes.size(), 1u);
+    EXPECT_EQ(p.image.codes[0]->quality, INT32_MAX);
+    EXPECT_EQ(p.image.codes[0]->contrast, INT32_MIN);
+    EXPECT_EQ(p.image.codes[0]->corners[0].x, INT32_MAX);
+    EXPECT_EQ(p.image.codes[0]->corners[3].y, INT32_MIN);
+
     // Only elements whose "len" is 0: no codes, still the image.
     p = Parse(6, JsonInfo(R"({"codeinfo":[{"len":0,"codepoly":[1,1,1,1,1,1,1,1]}]})"));
     ASSERT_TRUE(p.ok);

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/init.h>
 
 #include <cerrno>
 #include <csignal>
@@ -64,9 +66,24 @@ bool DropTo(uid_t uid, gid_t gid) {
 
 }  // namespace
 
+bool CanDropPrivileges(Unprivileged& user, std::string& whyNot) {
+    if (::geteuid() != 0) {
+        whyNot = "not root: the test cannot hand a port to another owner nor drop to an unprivileged user";
+        return false;
+    }
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) {
+        whyNot = "the system has no user \"nobody\" to drop to";
+        return false;
+    }
+    user.uid = nobody->pw_uid;
+    user.gid = nobody->pw_gid;
+    return true;
+}
+
 ChildWorkRegistration::ChildWorkRegistration(const char* name, ChildWorkFn work) { Works()[name] = work; }
 
-bool RunAsUnprivileged(const sim::Unprivileged& user, const std::string& name, const std::string& argument,
+bool RunAsUnprivileged(const Unprivileged& user, const std::string& name, const std::string& argument,
                        std::string& result) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -130,6 +147,8 @@ int RunChildWorkIfAsked(int argc, char** argv) {
     }
     if (!asked) return -1;
     const pid_t parent = ::getppid();
+    wxInitializer wx;
+    if (!wx.IsOk()) return 2;
     const int fd = fdText.empty() ? -1 : std::atoi(fdText.c_str());
     if (fd < 0) return 2;
     const auto found = Works().find(name);

@@ -4,11 +4,20 @@
 // child that is only a fork of the threaded test process inherits whatever locks
 // the other threads held at that moment (the sanitizer runtimes' among them) and
 // can hang as soon as it starts a thread of its own; an exec'd one starts clean.
+#include <sys/types.h>
+
 #include <string>
 
-#include "sim/PortAccess.h"
-
 namespace testenv {
+
+// The user "nobody" with its own group and no others.
+struct Unprivileged {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// Whether this process can drop to an unprivileged user; otherwise false and why.
+bool CanDropPrivileges(Unprivileged& user, std::string& whyNot);
 
 using ChildWorkFn = std::string (*)(const std::string& argument);
 
@@ -26,11 +35,11 @@ struct ChildWorkRegistration {
 // Runs the work `name` with `argument` in a new process of this program that has
 // become `user` first, and gives back what the work returned; false (and why) when
 // the child could not start, drop its rights or finish the work.
-bool RunAsUnprivileged(const sim::Unprivileged& user, const std::string& name, const std::string& argument,
+bool RunAsUnprivileged(const Unprivileged& user, const std::string& name, const std::string& argument,
                        std::string& result);
 
-// For the test main: when this process was started to do a child work, does it
-// and returns the exit status; -1 otherwise.
+// For the test mains, first thing: when this process was started to do a child
+// work, does it (with wx's base set up) and returns the exit status; -1 otherwise.
 int RunChildWorkIfAsked(int argc, char** argv);
 
 }  // namespace testenv

@@ -7,10 +7,10 @@
 namespace testenv { void SetUpCommon(); }
 
 int main(int argc, char** argv) {
+    if (const int status = testenv::RunChildWorkIfAsked(argc, argv); status >= 0) return status;
     ::testing::InitGoogleTest(&argc, argv);
     wxInitializer wx;
     if (!wx.IsOk()) return 2;
-    if (const int status = testenv::RunChildWorkIfAsked(argc, argv); status >= 0) return status;
     testenv::SetUpCommon();
     return RUN_ALL_TESTS();
 }

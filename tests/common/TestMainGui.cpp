@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/ChildWork.h"
+
 namespace testenv { void SetUpCommon(); }
 
 namespace {
@@ -19,6 +21,7 @@ public:
 wxIMPLEMENT_APP_NO_MAIN(CTestApp);
 
 int main(int argc, char** argv) {
+    if (const int status = testenv::RunChildWorkIfAsked(argc, argv); status >= 0) return status;
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests (CTest's discovery) needs no display.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();

@@ -84,9 +84,9 @@ std::string GroupNameOf(gid_t gid) {
 }  // namespace
 
 TEST_F(OpenRefusal, NodeClosedToTheUserGivesThePermissionReasonNamingTheGroup) {
-    sim::Unprivileged nobody;
+    testenv::Unprivileged nobody;
     std::string whyNot;
-    if (!sim::CanDropPrivileges(nobody, whyNot)) GTEST_SKIP() << whyNot;
+    if (!testenv::CanDropPrivileges(nobody, whyNot)) GTEST_SKIP() << whyNot;
     const struct group* dialout = ::getgrnam("dialout");
     const std::string node = pty_.SlavePath();
     struct stat created {};

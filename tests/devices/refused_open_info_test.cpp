@@ -174,9 +174,9 @@ TEST_F(RefusedOpenRefresh, PortHeldByAnotherProcessIsNamedWithItsReason) {
 }
 
 TEST_F(RefusedOpenRefresh, UserWithoutTheRightsSeesTheGroupToJoin) {
-    sim::Unprivileged nobody;
+    testenv::Unprivileged nobody;
     std::string whyNot;
-    if (!sim::CanDropPrivileges(nobody, whyNot)) GTEST_SKIP() << whyNot;
+    if (!testenv::CanDropPrivileges(nobody, whyNot)) GTEST_SKIP() << whyNot;
     const struct group* dialout = ::getgrnam("dialout");
     ASSERT_NE(dialout, nullptr);
     ASSERT_EQ(::chown(node_.c_str(), 0, dialout->gr_gid), 0);

@@ -138,9 +138,10 @@ TEST_F(LibraryTestWindow, RunIsCountedListedResetAndStopped) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_FALSE(w_->ReadTests().automatic.load());
     EXPECT_TRUE(w_->QuickPane()->Button(kQuickTest)->IsEnabled());
+    // One counter reset for each of the two resets during the run, one for its end.
     ASSERT_TRUE(widgettest::WaitUntil([&] {
         const auto bodies = sim::FrameBodies(sim_.ReceivedFrames());
-        return std::find(bodies.begin(), bodies.end(), "@DBGCNC;") != bodies.end();
+        return std::count(bodies.begin(), bodies.end(), "@DBGCNC;") >= 3;
     }));
     EXPECT_EQ(sim_.LibraryTestReads(), 3u);
     EXPECT_EQ(TestCommands(), (std::vector<std::string>{"@TESLIB0A0B;", "@TESSEN2;", "@TESSEN0;"}));

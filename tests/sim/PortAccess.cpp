@@ -1,7 +1,6 @@
 #include "sim/PortAccess.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -46,21 +45,6 @@ void PortHolder::Release() {
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
     holding_ = false;
-}
-
-bool CanDropPrivileges(Unprivileged& user, std::string& whyNot) {
-    if (::geteuid() != 0) {
-        whyNot = "not root: the test cannot hand a port to another owner nor drop to an unprivileged user";
-        return false;
-    }
-    const struct passwd* nobody = ::getpwnam("nobody");
-    if (!nobody) {
-        whyNot = "the system has no user \"nobody\" to drop to";
-        return false;
-    }
-    user.uid = nobody->pw_uid;
-    user.gid = nobody->pw_gid;
-    return true;
 }
 
 }  // namespace sim

@@ -1,9 +1,7 @@
 #pragma once
-// Stand-ins for the ways a user meets a port that will not open: another process
-// that holds it, and a user without the rights to it. The holder is a child
-// process; work as the unprivileged user runs in a fresh process of the test
-// program (testenv::RunAsUnprivileged), since a test cannot give up root for
-// itself and keep running.
+// A stand-in for one way a user meets a port that will not open: another process
+// that holds it. (The other, a user without the rights to it, is
+// testenv::RunAsUnprivileged.)
 #include <sys/types.h>
 
 #include <string>
@@ -26,14 +24,5 @@ private:
     int release_ = -1;
     bool holding_ = false;
 };
-
-// The user "nobody" with its own group and no others.
-struct Unprivileged {
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
-// Whether this process can drop to an unprivileged user; otherwise false and why.
-bool CanDropPrivileges(Unprivileged& user, std::string& whyNot);
 
 }  // namespace sim

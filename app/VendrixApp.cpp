@@ -108,6 +108,9 @@ int CVendrixApp::OnRun() {
         options.target = address;
         options.listenAddress = address;
         options.localAddresses = [address] { return std::vector<std::string>{address}; };
+        // Test runs side by side each query a simulated network segment of their own.
+        if (const std::string port = Env("VENDRIX_TEST_DISCOVERY_PORT"); !port.empty())
+            options.devicePort = static_cast<uint16_t>(std::atoi(port.c_str()));
         CHomePageDlg::SetDiscoveryOptions(options);
     }
 #endif

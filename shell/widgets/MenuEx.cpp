@@ -301,6 +301,11 @@ wxRect MenuExPopupChildItemRect(CMenuExPopup* popup, size_t index) {
 }
 wxWindow* MenuExPopupWindow(CMenuExPopup* popup) { return popup; }
 wxWindow* MenuExPopupChildWindow(CMenuExPopup* popup) { return popup->m_subLevel ? popup->m_subLevel->m_self : nullptr; }
+CMenuExPopup* MenuExPopupFromWindow(wxWindow* window) { return dynamic_cast<CMenuExPopup*>(window); }
+const CMenuEx* MenuExPopupMenu(CMenuExPopup* popup, bool subMenu) {
+    const CMenuExLevel* level = subMenu ? popup->m_subLevel : popup;
+    return level ? level->m_menu : nullptr;
+}
 
 wxImage MenuExPopupSnapshot(CMenuExPopup* popup, bool subMenu) {
     const CMenuExLevel* level = subMenu ? popup->m_subLevel : popup;

@@ -72,5 +72,9 @@ wxRect MenuExPopupItemRect(CMenuExPopup* popup, size_t index);
 wxRect MenuExPopupChildItemRect(CMenuExPopup* popup, size_t index);
 wxWindow* MenuExPopupWindow(CMenuExPopup* popup);
 wxWindow* MenuExPopupChildWindow(CMenuExPopup* popup);
+// The pop-up a window is (null for any other window), and the menu shown by its
+// first level or by its open sub-menu (null when none is open).
+CMenuExPopup* MenuExPopupFromWindow(wxWindow* window);
+const CMenuEx* MenuExPopupMenu(CMenuExPopup* popup, bool subMenu);
 // What a level of the pop-up paints, as a picture.
 wxImage MenuExPopupSnapshot(CMenuExPopup* popup, bool subMenu);

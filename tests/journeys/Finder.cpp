@@ -1,0 +1,335 @@
+#include "Finder.h"
+
+#include "devices/TreeCtrlEx.h"
+#include "pages/ui/CfgTitlePanelStatic.h"
+#include "pages/ui/Panel1D2DStatic.h"
+#include "pages/ui/TabNodeStatic.h"
+#include "shell/widgets/MenuEx.h"
+#include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinButtonsStatic.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/grid.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace journey {
+namespace {
+
+wxRect ToScreen(wxWindow* window, const RowRect& r) {
+    return wxRect(window->ClientToScreen(wxPoint(r.left, r.top)), wxSize(r.Width(), r.Height()));
+}
+
+void TreeNodes(CTreeCtrlEx* tree, const TreeNodeList& list, std::vector<ShownItem>& out) {
+    for (const auto& node : list) {
+        if (!node->rowRect.IsEmpty())
+            out.push_back({node->text, wxRect(tree->ClientToScreen(node->rowRect.GetTopLeft()), node->rowRect.GetSize()),
+                           wxT("device tree node")});
+        if (node->expanded) TreeNodes(tree, node->children, out);
+    }
+}
+
+void TitleNodes(wxWindow* w, const std::vector<std::unique_ptr<CCfgTitlePanelInfo>>& nodes, bool shown,
+                std::vector<ShownItem>& out) {
+    for (const auto& node : nodes) {
+        if (shown && !node->m_rowRect.IsEmpty())
+            out.push_back({node->m_caption, ToScreen(w, node->m_rowRect), wxT("navigation node")});
+        TitleNodes(w, node->m_children, shown && node->m_expanded, out);
+    }
+}
+
+void MenuLevel(CMenuExPopup* popup, bool sub, std::vector<ShownItem>& out) {
+    const CMenuEx* menu = MenuExPopupMenu(popup, sub);
+    if (!menu) return;
+    for (size_t i = 0; i < menu->Items().size(); ++i) {
+        const CMenuEx::Item& item = menu->Items()[i];
+        if (item.id == 0) continue;  // a separator
+        ShownItem shown{Plain(item.text), sub ? MenuExPopupChildItemRect(popup, i) : MenuExPopupItemRect(popup, i),
+                        wxT("menu item"), !item.grayed, item.id};
+        out.push_back(shown);
+    }
+}
+
+bool Visible(wxWindow* w) { return w && w->IsShownOnScreen(); }
+
+void Walk(wxWindow* w, const std::function<void(wxWindow*)>& visit) {
+    if (!Visible(w)) return;
+    visit(w);
+    for (wxWindow* child : w->GetChildren()) Walk(child, visit);
+}
+
+bool TextMatches(const wxString& shown, const wxString& wanted, bool prefix) {
+    const wxString a = Plain(shown), b = Plain(wanted);
+    if (a.empty()) return false;
+    // A text of several lines (a device in the tree) is also known by its first line.
+    const wxString first = Plain(a.BeforeFirst('\n'));
+    return prefix ? a.StartsWith(b) || first.StartsWith(b) : a == b || first == b;
+}
+
+wxString ClassOf(wxWindow* w) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
+    const wxString out = status == 0 && name ? wxString::FromUTF8(name) : wxString::FromUTF8(typeid(*w).name());
+    std::free(name);
+    return out;
+}
+
+}  // namespace
+
+wxString Plain(const wxString& text) {
+    wxString s = text.BeforeFirst('\t');
+    wxString out;
+    for (size_t i = 0; i < s.length(); ++i) {
+        if (s[i] == '&') {
+            if (i + 1 < s.length() && s[i + 1] == '&') out += '&', ++i;
+            continue;
+        }
+        out += s[i];
+    }
+    out.Trim(true).Trim(false);
+    return out;
+}
+
+wxString Spot::Describe() const {
+    return wxString::Format(wxT("\"%s\" (%s) at %d,%d %dx%d%s"), text, kind, rect.x, rect.y, rect.width, rect.height,
+                            enabled ? wxT("") : wxT(", disabled"));
+}
+
+wxString NameOf(wxWindow* w) {
+    wxString name = ClassOf(w) + wxString::Format(wxT(" %d"), w->GetId());
+    const wxString label = Plain(w->GetLabel());
+    if (!label.empty()) name += wxT(" \"") + label.Left(40) + wxT("\"");
+    return name;
+}
+
+std::vector<wxWindow*> ShownTopWindows() {
+    std::vector<wxWindow*> out;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w->IsShown() && !w->IsBeingDeleted()) out.push_back(w);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+wxWindow* ModalDialog() {
+    for (wxWindow* w : ShownTopWindows())
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) return d;
+    return nullptr;
+}
+
+namespace {
+// Open pop-up menus are children of their owner, shown above everything.
+std::vector<wxWindow*> OpenPopups() {
+    std::vector<wxWindow*> out;
+    std::function<void(wxWindow*)> look = [&](wxWindow* w) {
+        for (wxWindow* child : w->GetChildren()) {
+            if (!child->IsShown()) continue;
+            if (MenuExPopupFromWindow(child)) out.push_back(child);
+            look(child);
+        }
+    };
+    for (wxWindow* top : wxTopLevelWindows) look(top);
+    return out;
+}
+}  // namespace
+
+std::vector<wxWindow*> FrontWindows() {
+    std::vector<wxWindow*> popups = OpenPopups();
+    if (!popups.empty()) return popups;
+    if (wxWindow* modal = ModalDialog()) {
+        // The innermost modal dialog, and any newer non-modal window it opened.
+        std::vector<wxWindow*> out;
+        for (wxWindow* w : ShownTopWindows()) {
+            out.push_back(w);
+            if (w == modal) break;
+        }
+        return out;
+    }
+    return ShownTopWindows();
+}
+
+wxRect VisibleScreenRect(wxWindow* window) {
+    if (!Visible(window)) return wxRect();
+    wxRect r = window->GetScreenRect();
+    for (wxWindow* p = window->GetParent(); p && !window->IsTopLevel(); p = p->GetParent()) {
+        r.Intersect(wxRect(p->ClientToScreen(wxPoint(0, 0)), p->GetClientSize()));
+        if (p->IsTopLevel()) break;
+    }
+    return r;
+}
+
+bool IsVisible(wxWindow* window) { return !VisibleScreenRect(window).IsEmpty(); }
+
+Spot FindWindowWhere(const std::function<bool(wxWindow*)>& match, std::vector<wxWindow*> roots) {
+    if (roots.empty()) roots = FrontWindows();
+    Spot spot;
+    for (wxWindow* root : roots) {
+        Walk(root, [&](wxWindow* w) {
+            if (spot.found || !match(w)) return;
+            const wxRect r = VisibleScreenRect(w);
+            if (r.IsEmpty()) return;
+            spot.found = true;
+            spot.rect = r;
+            spot.window = w;
+            spot.kind = ClassOf(w);
+            spot.enabled = w->IsEnabled();
+            spot.text = Plain(w->GetLabel());
+            if (spot.text.empty()) spot.text = w->GetToolTipText();
+        });
+        if (spot.found) break;
+    }
+    return spot;
+}
+
+Spot FindControl(const wxString& text, std::vector<wxWindow*> roots) {
+    return FindWindowWhere(
+        [&](wxWindow* w) {
+            if (w->IsTopLevel() || dynamic_cast<wxStaticText*>(w)) return false;
+            return TextMatches(w->GetLabel(), text, false) || TextMatches(w->GetToolTipText(), text, false);
+        },
+        roots);
+}
+
+Spot FindControlById(int id, std::vector<wxWindow*> roots) {
+    return FindWindowWhere([&](wxWindow* w) { return !w->IsTopLevel() && w->GetId() == id; }, roots);
+}
+
+std::vector<ShownItem> ItemsOf(wxWindow* w) {
+    std::vector<ShownItem> out;
+    if (CMenuExPopup* popup = MenuExPopupFromWindow(w)) {
+        MenuLevel(popup, false, out);
+        MenuLevel(popup, true, out);
+    } else if (auto* tree = dynamic_cast<CTreeCtrlEx*>(w)) {
+        TreeNodes(tree, tree->Content().Online(), out);
+        TreeNodes(tree, tree->Content().Offline(), out);
+    } else if (auto* title = dynamic_cast<CCfgTitlePanelStatic*>(w)) {
+        TitleNodes(w, title->List().m_nodes, true, out);
+    } else if (auto* tabs = dynamic_cast<CTabNodeStatic*>(w)) {
+        for (const auto& tab : tabs->List().m_nodes)
+            if (tab->IsShown() && !tab->m_rect.IsEmpty())
+                out.push_back({tab->m_caption, ToScreen(w, tab->m_rect), wxT("navigation tab")});
+    } else if (auto* panel = dynamic_cast<CPanel1D2DStatic*>(w)) {
+        for (const auto& item : panel->List().Items())
+            if (!item->m_rect.IsEmpty()) out.push_back({item->m_caption, ToScreen(w, item->m_rect), wxT("switch panel item")});
+    } else if (auto* list = dynamic_cast<wxListCtrl*>(w)) {
+        const int columns = std::max(1, list->GetColumnCount());
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            wxRect r;
+            if (!list->GetItemRect(row, r)) continue;
+            for (int c = 0; c < columns; ++c) {
+                wxRect cell = r;
+                if (list->InReportView() && list->GetColumnCount() > 0) list->GetSubItemRect(row, c, cell);
+                out.push_back({list->GetItemText(row, c), wxRect(list->ClientToScreen(cell.GetTopLeft()), cell.GetSize()),
+                               wxT("list cell")});
+            }
+        }
+    } else if (auto* grid = dynamic_cast<wxGrid*>(w)) {
+        wxWindow* cells = grid->GetGridWindow();
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            for (int col = 0; col < grid->GetNumberCols(); ++col) {
+                wxRect r = grid->CellToRect(row, col);
+                r.SetTopLeft(grid->CalcScrolledPosition(r.GetTopLeft()));
+                out.push_back({grid->GetCellValue(row, col), wxRect(cells->ClientToScreen(r.GetTopLeft()), r.GetSize()),
+                               wxT("grid cell")});
+            }
+    } else if (auto* treeCtrl = dynamic_cast<wxTreeCtrl*>(w)) {
+        std::function<void(wxTreeItemId)> visit = [&](wxTreeItemId id) {
+            wxRect r;
+            if (treeCtrl->GetBoundingRect(id, r, true) && treeCtrl->IsVisible(id))
+                out.push_back({treeCtrl->GetItemText(id), wxRect(treeCtrl->ClientToScreen(r.GetTopLeft()), r.GetSize()),
+                               wxT("tree item")});
+            if (!treeCtrl->IsExpanded(id) && id != treeCtrl->GetRootItem()) return;
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId c = treeCtrl->GetFirstChild(id, cookie); c.IsOk(); c = treeCtrl->GetNextChild(id, cookie))
+                visit(c);
+        };
+        if (treeCtrl->GetRootItem().IsOk()) visit(treeCtrl->GetRootItem());
+    }
+    // Keep only what lies in the window's visible part.
+    const wxRect visible = VisibleScreenRect(w);
+    if (!MenuExPopupFromWindow(w))
+        out.erase(std::remove_if(out.begin(), out.end(), [&](ShownItem& item) {
+                      item.rect.Intersect(visible);
+                      return item.rect.IsEmpty();
+                  }),
+                  out.end());
+    return out;
+}
+
+ShownItem FindItem(const wxString& text, std::vector<wxWindow*> roots, bool prefix, const wxString& kind) {
+    if (roots.empty()) roots = FrontWindows();
+    ShownItem found;
+    for (wxWindow* root : roots) {
+        bool done = false;
+        std::function<void(wxWindow*)> visit = [&](wxWindow* w) {
+            if (done || !Visible(w)) return;
+            for (const ShownItem& item : ItemsOf(w))
+                if ((kind.empty() || item.kind == kind) && TextMatches(item.text, text, prefix)) {
+                    found = item;
+                    done = true;
+                    return;
+                }
+            for (wxWindow* child : w->GetChildren()) visit(child);
+        };
+        visit(root);
+        if (done) break;
+    }
+    return found;
+}
+
+ShownItem FindMenuItemById(int id) {
+    for (wxWindow* popup : OpenPopups())
+        for (const ShownItem& item : ItemsOf(popup))
+            if (item.id == id) return item;
+    return ShownItem();
+}
+
+std::vector<ShownText> ShownTexts(wxWindow* root) {
+    std::vector<ShownText> out;
+    Walk(root, [&](wxWindow* w) {
+        const wxString at = NameOf(w);
+        auto add = [&](const wxString& text, const wxString& what) {
+            if (!Plain(text).empty()) out.push_back({at + what, text});
+        };
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(w)) add(top->GetTitle(), wxT(" title"));
+        if (auto* strip = dynamic_cast<CSkinButtonsStatic*>(w))
+            for (const auto& label : strip->Labels()) add(label->text, wxT(" label"));
+        if (dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
+            dynamic_cast<CSkinButtonWindow*>(w) || dynamic_cast<wxControl*>(w))
+            add(w->GetLabel(), wxString());
+        if (auto* text = dynamic_cast<wxTextCtrl*>(w)) add(text->GetValue(), wxT(" value"));
+        if (auto* choice = dynamic_cast<wxChoice*>(w))
+            for (const wxString& s : choice->GetStrings()) add(s, wxT(" entry"));
+        if (auto* combo = dynamic_cast<wxComboBox*>(w))
+            for (const wxString& s : combo->GetStrings()) add(s, wxT(" entry"));
+        if (auto* box = dynamic_cast<wxListBox*>(w))
+            for (const wxString& s : box->GetStrings()) add(s, wxT(" entry"));
+        if (auto* list = dynamic_cast<wxListCtrl*>(w); list && list->InReportView())
+            for (int c = 0; c < list->GetColumnCount(); ++c) {
+                wxListItem column;
+                column.SetMask(wxLIST_MASK_TEXT);
+                if (list->GetColumn(c, column)) add(column.GetText(), wxT(" column"));
+            }
+        if (auto* grid = dynamic_cast<wxGrid*>(w)) {
+            for (int c = 0; c < grid->GetNumberCols(); ++c) add(grid->GetColLabelValue(c), wxT(" column"));
+            for (int r = 0; r < grid->GetNumberRows(); ++r) add(grid->GetRowLabelValue(r), wxT(" row label"));
+        }
+        for (const ShownItem& item : ItemsOf(w)) add(item.text, wxT(" ") + item.kind);
+        add(w->GetToolTipText(), wxT(" tool tip"));
+    });
+    return out;
+}
+
+}  // namespace journey

@@ -1,0 +1,79 @@
+#pragma once
+// Where the controls and items a user sees are on the screen, and what they say.
+// Every function here runs on the user-interface thread (inside RunOnUi/OnUi) and
+// only reads the windows.
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <vector>
+
+namespace journey {
+
+// The text a user reads on a control: mnemonics and the accelerator part of a
+// menu text left out, blanks around it trimmed.
+wxString Plain(const wxString& text);
+
+// Something clickable as shown: its window, the visible rectangle on the screen and
+// what it says.
+struct Spot {
+    bool found = false;
+    wxRect rect;          // screen coordinates, the part not cut off by its parents
+    wxString text;
+    wxString kind;        // the window's class, or the kind of item
+    bool enabled = true;
+    wxWindow* window = nullptr;  // only to read on the user-interface thread
+    wxPoint Centre() const { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
+    wxString Describe() const;
+};
+
+// An item drawn inside a window: a menu item, a list row, a navigation node, a
+// grid cell, a device in the home page's tree.
+struct ShownItem {
+    wxString text;
+    wxRect rect;  // screen coordinates
+    wxString kind;
+    bool enabled = true;
+    int id = 0;   // a menu item's command, else 0
+};
+
+// The windows a user can act on now: the open pop-up menus when one is open, else
+// the innermost modal dialog when one runs, else every shown top-level window
+// (the newest first).
+std::vector<wxWindow*> FrontWindows();
+// Every shown top-level window, the newest first.
+std::vector<wxWindow*> ShownTopWindows();
+// The innermost modal dialog shown, or null.
+wxWindow* ModalDialog();
+
+// The window's part on the screen that its parents do not cut off (empty when none).
+wxRect VisibleScreenRect(wxWindow* window);
+bool IsVisible(wxWindow* window);
+
+// A shown window below `roots` (the front windows when empty) that `match` accepts,
+// the first found in creation order.
+Spot FindWindowWhere(const std::function<bool(wxWindow*)>& match, std::vector<wxWindow*> roots = {});
+// A control whose label, caption or tool tip reads `text`.
+Spot FindControl(const wxString& text, std::vector<wxWindow*> roots = {});
+Spot FindControlById(int id, std::vector<wxWindow*> roots = {});
+
+// The items a window draws (empty for a window that draws none we know of).
+std::vector<ShownItem> ItemsOf(wxWindow* window);
+// An item that reads `text` (or begins with it, when `prefix`) in a window below `roots`.
+ShownItem FindItem(const wxString& text, std::vector<wxWindow*> roots = {}, bool prefix = false,
+                   const wxString& kind = wxString());
+ShownItem FindMenuItemById(int id);
+
+// Every text a window and its shown children show a user: labels, values, list
+// entries, drawn items, titles and tool tips, each with where it is.
+struct ShownText {
+    wxString where;
+    wxString text;
+};
+std::vector<ShownText> ShownTexts(wxWindow* root);
+
+// A short name of a window: its class and id, its label when it has one.
+wxString NameOf(wxWindow* window);
+
+}  // namespace journey

@@ -1,0 +1,378 @@
+#include "Journey.h"
+
+#include "common/Artifacts.h"
+#include "common/TestEnvironment.h"
+#include "platform/IniFile.h"
+#include "shell/dialogs/MyMsgBox.h"
+#include "app/VendrixDlg.h"
+#include "app/MainIds.h"
+#include "devices/HomePageDlg.h"
+
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace journey {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+// The screen as the X server holds it.
+wxImage ScreenImage(Display* display) {
+    const int screen = DefaultScreen(display);
+    const int w = DisplayWidth(display, screen), h = DisplayHeight(display, screen);
+    XImage* shot = XGetImage(display, RootWindow(display, screen), 0, 0, w, h, AllPlanes, ZPixmap);
+    if (!shot) return wxImage();
+    wxImage image(w, h);
+    unsigned char* rgb = image.GetData();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned long p = XGetPixel(shot, x, y);
+            *rgb++ = static_cast<unsigned char>((p & shot->red_mask) >> 16);
+            *rgb++ = static_cast<unsigned char>((p & shot->green_mask) >> 8);
+            *rgb++ = static_cast<unsigned char>(p & shot->blue_mask);
+        }
+    XDestroyImage(shot);
+    return image;
+}
+
+CVendrixDlg* MainWindow() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dlg = dynamic_cast<CVendrixDlg*>(w); dlg && dlg->IsShown()) return dlg;
+    return nullptr;
+}
+
+}  // namespace
+
+void Journey::SetUp() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_reportDir = testenv::ArtifactDir("journeys") + "/" + info->test_suite_name() + "." + info->name();
+    std::error_code ec;
+    fs::remove_all(m_reportDir, ec);
+    fs::create_directories(m_reportDir);
+    m_report.open(m_reportDir + "/report.txt");
+    m_input = std::make_unique<XInput>();
+    ASSERT_TRUE(m_input->Ok()) << "no X display with the XTest extension: run through own_display.sh as CTest does";
+}
+
+void Journey::TearDown() {
+    if (m_started) Close();
+    if (m_scanner) m_scanner->Stop();
+    if (m_network) m_network->Stop();
+    if (m_rfid) m_rfid->Stop();
+    if (m_fixed) m_fixed->Stop();
+    if (m_ocr) m_ocr->Stop();
+    if (m_segment) m_segment->Stop();
+}
+
+void Journey::Note(const std::string& line) {
+    m_report << line << '\n';
+    m_report.flush();
+}
+
+void Journey::Shot(const std::string& name) {
+    char file[160];
+    std::snprintf(file, sizeof file, "%03d-%s.png", ++m_shots, name.c_str());
+    std::string clean = file;
+    for (char& c : clean)
+        if (c == '/' || c == ' ') c = '_';
+    const wxImage image = ScreenImage(m_input->Raw());
+    if (!image.IsOk()) {
+        ADD_FAILURE() << "the screen could not be read for " << name;
+        return;
+    }
+    const fs::path dir(m_reportDir);
+    testenv::SaveArtifact(image, "journeys/" + dir.filename().string(), clean);
+    Note("  picture: " + clean);
+}
+
+void Journey::StartDevices() {
+    const std::string ini = testenv::SettingsDir() + "/QxDataStream.ini";
+    ::setenv("QXDS_INI", ini.c_str(), 1);
+    std::string error;
+    auto serial = [&](std::unique_ptr<sim::ScannerSim>& device, sim::CommandTable table, int port) {
+        device = std::make_unique<sim::ScannerSim>(std::move(table));
+        ASSERT_TRUE(device->StartSerial(port, ini, &error)) << error;
+    };
+    if (m_setup.serialScanner) {
+        sim::CommandTable table;
+        ASSERT_TRUE(table.LoadDefault(&error)) << error;
+        serial(m_scanner, std::move(table), 40);
+    }
+    if (m_setup.rfidReader) {
+        sim::CommandTable table;
+        ASSERT_TRUE(sim::RfidReaderSim::LoadTable(table, &error)) << error;
+        serial(m_rfid, std::move(table), 41);
+        m_rfidRole = std::make_unique<sim::RfidReaderSim>(*m_rfid);
+    }
+    if (m_setup.fixedReader) {
+        sim::CommandTable table;
+        ASSERT_TRUE(table.LoadDevice("fixed/vz470.tbl", &error)) << error;
+        serial(m_fixed, std::move(table), 42);
+    }
+    if (m_setup.ocrReader) {
+        sim::CommandTable table;
+        ASSERT_TRUE(table.LoadDevice("ocr/ocr.tbl", &error)) << error;
+        serial(m_ocr, std::move(table), 43);
+    }
+    // The networked reader answers discovery on a segment of this test's own.
+    m_segment = std::make_unique<sim::DiscoverySim>();
+    ASSERT_TRUE(m_segment->Start("127.0.0.1", 0, &error)) << error;
+    ::setenv("VENDRIX_TEST_DISCOVERY_PORT", std::to_string(m_segment->Port()).c_str(), 1);
+    if (m_setup.networkReader) {
+        sim::CommandTable table;
+        ASSERT_TRUE(table.LoadDefault(&error)) << error;
+        m_network = std::make_unique<sim::ScannerSim>(std::move(table));
+        m_network->SetTcpAddress("127.0.0.2");
+        ASSERT_TRUE(m_network->StartTcp(0, 0, &error)) << error;
+        ASSERT_GE(m_segment->AddDevice(sim::MakeTextDevice("SIM-FR500", "NET0001", "02:00:00:00:00:01", "127.0.0.2",
+                                                           m_network->ControlPort(), m_network->LogPort()),
+                                       &error),
+                  0)
+            << error;
+    }
+}
+
+void Journey::Start(const StartOptions& setup) {
+    ASSERT_FALSE(m_started) << "the program runs once in a journey's process";
+    m_setup = setup;
+    testenv::InstallProgramFiles(true);
+    // The help documents and the script help beside the program, as installed.
+    std::error_code ec;
+    for (const char* folder : {"Doc", "doc"})
+        if (fs::exists(testenv::BuildProgramDir() + "/" + folder))
+            fs::copy(testenv::BuildProgramDir() + "/" + folder, testenv::ProgramDir() + "/" + folder,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "lang", setup.language);
+    ::setenv("VENDRIX_SETTINGS_DIR", testenv::SettingsDir().c_str(), 1);
+    ::setenv("VENDRIX_TEST_DISCOVERY_ADDRESS", "127.0.0.1", 1);
+    StartDevices();
+    if (HasFatalFailure()) return;
+    Note("start: language " + setup.language + (setup.serialScanner ? ", serial scanner" : "") +
+         (setup.networkReader ? ", networked reader" : "") + (setup.rfidReader ? ", RFID reader" : "") +
+         (setup.fixedReader ? ", fixed reader" : "") + (setup.ocrReader ? ", OCR reader" : ""));
+    ASSERT_TRUE(RequestProgramStart());
+    m_started = true;
+    ASSERT_TRUE(WaitFor([] { return MainWindow() != nullptr; }, "the main window shows", 60000));
+    RunOnUi([] { WatchInput(); });
+    // The home page lists what is attached once its first refresh has run.
+    ASSERT_TRUE(WaitFor(
+        [] {
+            CVendrixDlg* dlg = MainWindow();
+            auto* home = dlg ? dynamic_cast<CHomePageDlg*>(dlg->HomePlaceholder()->m_content) : nullptr;
+            return home && home->RefreshesDone() > 0 && !home->RefreshRunning();
+        },
+        "the home page's first device list", 60000));
+    Settle();
+    Shot("started");
+}
+
+void Journey::Close() {
+    if (!m_started || !ProgramRunning()) {
+        m_started = false;
+        return;
+    }
+    // Whatever is open in front goes first, as a user would close it.
+    for (int i = 0; i < 8 && OnUi<bool>([] { return !FrontWindows().empty() && FrontWindows().front() != MainWindow(); });
+         ++i) {
+        Key("Escape");
+        Settle();
+    }
+    const Spot close = OnUi<Spot>([] { return FindControlById(IDB_CLOSE, {MainWindow()}); });
+    if (close.found) {
+        ClickAt(close, "close the program");
+        // A question about leaving (unsaved settings) is answered with its first button.
+        for (int i = 0; i < 3 && ProgramRunning(); ++i) {
+            if (WaitForProgramEnd(3000) >= 0) break;
+            const Spot first = OnUi<Spot>([] {
+                if (auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog()))
+                    return FindWindowWhere([&](wxWindow* w) { return w == box->FirstButton(); }, {box});
+                return Spot();
+            });
+            if (first.found) ClickAt(first, "answer the question on closing");
+        }
+    }
+    const int status = WaitForProgramEnd(30000);
+    EXPECT_EQ(status, 0) << "the program did not end when closed";
+    m_started = false;
+    if (status < 0) {
+        // Nothing more can be checked: the program is stuck.
+        std::fflush(nullptr);
+        std::_Exit(3);
+    }
+}
+
+bool Journey::WaitFor(const std::function<bool()>& seen, const std::string& what, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (OnUi<bool>(seen, what.c_str())) return true;
+        if (Clock::now() > end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Note("NOT SEEN: " + what);
+    Shot("not-seen");
+    DumpFront();
+    ADD_FAILURE() << "not seen within " << timeoutMs << " ms: " << what << " (report: " << m_reportDir << ")";
+    return false;
+}
+
+bool Journey::WaitForControl(const wxString& text, int timeoutMs) {
+    return WaitFor([&] { return FindControl(text).found; }, "a control showing \"" + Utf8(text) + "\"", timeoutMs);
+}
+
+void Journey::DumpFront() {
+    const std::string dump = OnUi<std::string>([] {
+        std::string out;
+        std::function<void(wxWindow*, int)> walk = [&](wxWindow* w, int depth) {
+            if (!w->IsShown()) return;
+            const wxRect r = VisibleScreenRect(w);
+            out += std::string(depth * 2, ' ') + Utf8(NameOf(w)) + " [" + std::to_string(r.x) + "," +
+                   std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height) + "]" +
+                   (w->IsEnabled() ? "" : " disabled") + "\n";
+            for (const ShownItem& item : ItemsOf(w))
+                out += std::string(depth * 2 + 2, ' ') + "- " + Utf8(item.kind) + " \"" + Utf8(item.text) + "\"\n";
+            for (wxWindow* child : w->GetChildren()) walk(child, depth + 1);
+        };
+        for (wxWindow* w : FrontWindows()) walk(w, 0);
+        return out;
+    });
+    Note("front windows:\n" + dump);
+}
+
+void Journey::AfterInput(unsigned long releasesBefore, const std::string& step) {
+    if (!ProgramRunning()) return;
+    // The program has taken the input once its X connection has seen the release.
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (InputReleasesSeen() <= releasesBefore && Clock::now() < end && ProgramRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!ProgramRunning()) return;
+    if (InputReleasesSeen() <= releasesBefore) ADD_FAILURE() << "the program never received the input of: " << step;
+    Settle();
+}
+
+void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int button) {
+    Note("click: " + step + " at " + std::to_string(at.x) + "," + std::to_string(at.y));
+    const unsigned long before = InputReleasesSeen();
+    m_input->Click(at.x, at.y, button);
+    AfterInput(before, step);
+}
+
+void Journey::ClickAt(const Spot& spot, const std::string& step, int button) {
+    ASSERT_TRUE(spot.found) << step;
+    EXPECT_TRUE(spot.enabled) << step << ": " << Utf8(spot.Describe()) << " is disabled";
+    Note("click: " + step + ": " + Utf8(spot.Describe()));
+    const unsigned long before = InputReleasesSeen();
+    const wxPoint at = spot.Centre();
+    m_input->Click(at.x, at.y, button);
+    AfterInput(before, step);
+}
+
+void Journey::Click(const wxString& text, int waitMs) {
+    Spot spot;
+    WaitFor([&] { return (spot = FindControl(text)).found && spot.enabled; },
+            "an enabled control showing \"" + Utf8(text) + "\"", waitMs);
+    if (spot.found) ClickAt(spot, Utf8(text));
+}
+
+void Journey::ClickId(int id, int waitMs) {
+    Spot spot;
+    WaitFor([&] { return (spot = FindControlById(id)).found && spot.enabled; },
+            "an enabled control of id " + std::to_string(id), waitMs);
+    if (spot.found) ClickAt(spot, "control " + std::to_string(id));
+}
+
+void Journey::ClickItem(const wxString& text, int waitMs, const wxString& kind) {
+    ShownItem item;
+    WaitFor([&] { return !(item = FindItem(text, {}, false, kind)).rect.IsEmpty(); },
+            "an item showing \"" + Utf8(text) + "\"", waitMs);
+    if (item.rect.IsEmpty()) return;
+    EXPECT_TRUE(item.enabled) << Utf8(text) << " is grayed";
+    ClickAtPoint(wxPoint(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2),
+                 Utf8(item.kind) + " \"" + Utf8(text) + "\"");
+}
+
+void Journey::DoubleClickItem(const wxString& text, int waitMs) {
+    ShownItem item;
+    WaitFor([&] { return !(item = FindItem(text)).rect.IsEmpty(); }, "an item showing \"" + Utf8(text) + "\"", waitMs);
+    if (item.rect.IsEmpty()) return;
+    const wxPoint at(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2);
+    Note("double click: " + Utf8(item.kind) + " \"" + Utf8(text) + "\"");
+    const unsigned long before = InputReleasesSeen();
+    m_input->DoubleClick(at.x, at.y);
+    AfterInput(before, "double click " + Utf8(text));
+}
+
+void Journey::ClickMenuId(int id, int waitMs) {
+    ShownItem item;
+    WaitFor([&] { return !(item = FindMenuItemById(id)).rect.IsEmpty(); }, "menu item " + std::to_string(id), waitMs);
+    if (item.rect.IsEmpty()) return;
+    ClickAtPoint(wxPoint(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2),
+                 "menu item \"" + Utf8(item.text) + "\"");
+}
+
+void Journey::Key(const char* key, const char* modifier) {
+    Note(std::string("key: ") + (modifier ? std::string(modifier) + "+" : std::string()) + key);
+    const unsigned long before = InputReleasesSeen();
+    m_input->Key(key, modifier);
+    AfterInput(before, std::string("key ") + key);
+}
+
+void Journey::Type(const std::string& utf8) {
+    Note("type: " + utf8);
+    const unsigned long before = InputReleasesSeen();
+    m_input->Type(utf8);
+    if (!utf8.empty()) AfterInput(before, "typing " + utf8);
+}
+
+void Journey::TypeInto(int id, const std::string& utf8) {
+    ClickId(id);
+    Key("a", "Control_L");
+    Type(utf8);
+}
+
+wxString Journey::MessageBoxText() {
+    return OnUi<wxString>([] {
+        wxWindow* modal = ModalDialog();
+        if (auto* box = dynamic_cast<CMyMsgBox*>(modal)) return box->TextLabel()->GetLabel();
+        if (auto* box = dynamic_cast<wxMessageDialog*>(modal)) return box->GetMessage();
+        return wxString();
+    });
+}
+
+std::vector<ShownText> Journey::FrontTexts() {
+    return OnUi<std::vector<ShownText>>([] {
+        std::vector<ShownText> out;
+        for (wxWindow* w : FrontWindows()) {
+            auto texts = ShownTexts(w);
+            out.insert(out.end(), texts.begin(), texts.end());
+        }
+        return out;
+    });
+}
+
+std::vector<std::string> Journey::Frames(sim::ScannerSim* device) {
+    return device ? device->ReceivedFrames() : std::vector<std::string>();
+}
+
+bool Journey::Received(sim::ScannerSim* device, const std::string& text, size_t from) {
+    const auto frames = Frames(device);
+    for (size_t i = from; i < frames.size(); ++i)
+        if (frames[i].find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace journey

@@ -1,0 +1,122 @@
+#pragma once
+// A journey: the Vendrix program started in this process as a user starts it
+// (its start-up, main window, dispatch, menus and pages, the shipped Config/ and
+// Images/ files and text tables), beside the simulated devices it needs, on the X
+// display of this test process alone. A journey acts only as a user does: pointer
+// clicks and key presses sent through the X server at the place where the control
+// is shown, found by its caption, label, tool tip or id. It asserts what a user
+// sees (windows, pages, texts) and what a device received (the simulator's frames).
+//
+// Every step is written to the journey's report, with a picture of the screen at
+// the steps that change it: build/test-artifacts/journeys/<suite>.<test>/.
+#include "Finder.h"
+#include "UiThread.h"
+#include "XInput.h"
+
+#include "sim/DiscoverySim.h"
+#include "sim/RfidReaderSim.h"
+#include "sim/ScannerSim.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace journey {
+
+// What a test's program finds around it when it starts.
+struct StartOptions {
+    std::string language = "cn";   // "cn" or "en"
+    bool serialScanner = false;    // the handheld scanner on serial port COM40
+    bool networkReader = false;    // a networked reader announced on the loopback segment
+    bool rfidReader = false;       // an RFID reader on serial port COM41
+    bool fixedReader = false;      // a reader of the VZ470 family on serial port COM42
+    bool ocrReader = false;        // the OCR reader on serial port COM43
+};
+
+class Journey : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program with the devices of `setup` attached and waits for its
+    // main window (and, with devices, the home page's first list).
+    void Start(const StartOptions& options);
+    // Ends the program as a user does: open dialogs closed, the close button pressed.
+    void Close();
+
+    // --- acting as a user
+    // Clicks the control showing `text` (caption, label or tool tip) in the front
+    // windows, waiting up to `waitMs` for it to appear. Fails when it is missing,
+    // hidden or disabled.
+    void Click(const wxString& text, int waitMs = 10000);
+    void ClickId(int id, int waitMs = 10000);
+    // Clicks an item (menu item, navigation node, list row or cell, device in the tree).
+    void ClickItem(const wxString& text, int waitMs = 10000, const wxString& kind = wxString());
+    void DoubleClickItem(const wxString& text, int waitMs = 10000);
+    // A menu item of the open menu by its command id.
+    void ClickMenuId(int id, int waitMs = 10000);
+    // Clicks a spot found by the caller (a read on the user-interface thread).
+    void ClickAt(const Spot& spot, const std::string& step, int button = 1);
+    void ClickAtPoint(const wxPoint& screen, const std::string& step, int button = 1);
+    void Key(const char* key, const char* modifier = nullptr);
+    // Clicks into the text field showing `label` nearest after it... or by id, selects all and types.
+    void TypeInto(int id, const std::string& utf8);
+    void Type(const std::string& utf8);
+
+    // --- waiting and seeing
+    // Waits until `seen` (run on the user-interface thread) holds; fails with `what`
+    // and a picture of the screen when it does not within `timeoutMs`.
+    bool WaitFor(const std::function<bool()>& seen, const std::string& what, int timeoutMs = 20000);
+    bool WaitForControl(const wxString& text, int timeoutMs = 20000);
+    // The text of the message box shown in front (empty when none shows).
+    wxString MessageBoxText();
+    // Every text the front windows show.
+    std::vector<ShownText> FrontTexts();
+    // A picture of the screen into the report.
+    void Shot(const std::string& name);
+    // A line of the report.
+    void Note(const std::string& line);
+    // The front windows with their children and drawn items, into the report.
+    void DumpFront();
+
+    // The devices' simulators (null when not attached).
+    sim::ScannerSim* Scanner() { return m_scanner.get(); }
+    sim::ScannerSim* NetworkReader() { return m_network.get(); }
+    sim::ScannerSim* RfidReader() { return m_rfid.get(); }
+    sim::ScannerSim* FixedReader() { return m_fixed.get(); }
+    sim::ScannerSim* OcrReader() { return m_ocr.get(); }
+    // Every frame a simulator received, as text.
+    static std::vector<std::string> Frames(sim::ScannerSim* device);
+    // Whether any frame received since `from` holds `text`.
+    static bool Received(sim::ScannerSim* device, const std::string& text, size_t from = 0);
+
+    XInput& Input() { return *m_input; }
+    const StartOptions& Options() const { return m_setup; }
+    std::string ReportDir() const { return m_reportDir; }
+    bool Started() const { return m_started; }
+
+private:
+    void AfterInput(unsigned long releasesBefore, const std::string& step);
+    void StartDevices();
+    std::unique_ptr<XInput> m_input;
+    StartOptions m_setup;
+    std::unique_ptr<sim::ScannerSim> m_scanner, m_network, m_rfid, m_fixed, m_ocr;
+    std::unique_ptr<sim::RfidReaderSim> m_rfidRole;
+    std::unique_ptr<sim::DiscoverySim> m_segment;
+    std::string m_reportDir;
+    std::ofstream m_report;
+    int m_shots = 0;
+    bool m_started = false;
+};
+
+// The program's one run in this process, on the main thread (JourneyMain.cpp).
+bool RequestProgramStart();
+// Waits until the program's run has ended; its exit status, or -1 when it did not end in time.
+int WaitForProgramEnd(int timeoutMs);
+bool ProgramRunning();
+
+}  // namespace journey

@@ -1,0 +1,99 @@
+#include "UiThread.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <gdk/gdkx.h>
+#include <glib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace journey {
+
+bool ProgramRunning();
+
+namespace {
+
+struct Call {
+    std::function<void()> read;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+};
+
+gboolean RunCall(gpointer data) {
+    auto* call = static_cast<std::shared_ptr<Call>*>(data);
+    (*call)->read();
+    {
+        std::lock_guard<std::mutex> lock((*call)->mutex);
+        (*call)->finished = true;
+    }
+    (*call)->done.notify_all();
+    return G_SOURCE_REMOVE;
+}
+
+void FreeCall(gpointer data) { delete static_cast<std::shared_ptr<Call>*>(data); }
+
+std::atomic<unsigned long> g_releases{0};
+int g_xiOpcode = -1;
+
+GdkFilterReturn CountReleases(GdkXEvent* raw, GdkEvent*, gpointer) {
+    auto* event = static_cast<XEvent*>(raw);
+    if (event->type == ButtonRelease || event->type == KeyRelease) {
+        ++g_releases;
+    } else if (event->type == GenericEvent && event->xcookie.extension == g_xiOpcode) {
+        const int type = event->xcookie.evtype;
+        if (type == XI_ButtonRelease || type == XI_KeyRelease) ++g_releases;
+    }
+    return GDK_FILTER_CONTINUE;
+}
+
+}  // namespace
+
+bool RunOnUi(const std::function<void()>& read, const char* what, int timeoutMs) {
+    auto call = std::make_shared<Call>();
+    call->read = read;
+    // Below the toolkit's own drawing and wx's idle work: the read sees the
+    // windows as the last handled event left them.
+    g_main_context_invoke_full(nullptr, G_PRIORITY_LOW, RunCall, new std::shared_ptr<Call>(call), FreeCall);
+    std::unique_lock<std::mutex> lock(call->mutex);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!call->done.wait_for(lock, std::chrono::milliseconds(50), [&] { return call->finished; })) {
+        // A program that has ended runs no more reads; that is no fault of the read.
+        if (!ProgramRunning()) return false;
+        if (std::chrono::steady_clock::now() > end) break;
+    }
+    if (call->finished) return true;
+    ADD_FAILURE() << "the program's user-interface thread did not take " << what << " within " << timeoutMs
+                  << " ms: it is busy and handles no events";
+    return false;
+}
+
+void WatchInput() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) {
+        int event = 0, error = 0;
+        XQueryExtension(gdk_x11_display_get_xdisplay(display), "XInputExtension", &g_xiOpcode, &event, &error);
+    }
+    gdk_window_add_filter(nullptr, CountReleases, nullptr);
+}
+
+unsigned long InputReleasesSeen() { return g_releases.load(); }
+
+void Settle() {
+    // Two quiet passes in a row: work handled in the first may post more.
+    int quiet = 0;
+    for (int pass = 0; pass < 200 && quiet < 2; ++pass) {
+        const bool pending = OnUi<bool>([] {
+            return (wxTheApp && wxTheApp->HasPendingEvents()) || g_main_context_pending(nullptr);
+        }, "a check for pending work");
+        quiet = pending ? 0 : quiet + 1;
+    }
+}
+
+}  // namespace journey

@@ -1,0 +1,143 @@
+#include "XInput.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace journey {
+namespace {
+
+// Decodes one UTF-8 character at `i`, advancing it.
+unsigned long NextCodePoint(const std::string& s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80) return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+    unsigned long cp = b & (0x3F >> extra);
+    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
+}  // namespace
+
+XInput::XInput() {
+    const char* name = std::getenv("DISPLAY");
+    m_display = XOpenDisplay(name);
+    if (!m_display) return;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
+        XCloseDisplay(m_display);
+        m_display = nullptr;
+        return;
+    }
+    // A keycode with no symbols, borrowed for characters the map lacks.
+    int low = 0, high = 0;
+    XDisplayKeycodes(m_display, &low, &high);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(m_display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    for (int code = high; code >= low && map; --code) {
+        bool empty = true;
+        for (int j = 0; j < perCode; ++j)
+            if (map[(code - low) * perCode + j] != NoSymbol) empty = false;
+        if (empty) {
+            m_spareKeycode = code;
+            break;
+        }
+    }
+    if (map) XFree(map);
+}
+
+XInput::~XInput() {
+    if (m_display) XCloseDisplay(m_display);
+}
+
+void XInput::Sync() {
+    if (m_display) XSync(m_display, False);
+}
+
+int XInput::Width() const { return m_display ? DisplayWidth(m_display, DefaultScreen(m_display)) : 0; }
+int XInput::Height() const { return m_display ? DisplayHeight(m_display, DefaultScreen(m_display)) : 0; }
+
+void XInput::MoveTo(int x, int y) {
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+    Sync();
+}
+
+void XInput::Click(int x, int y, int button) {
+    MoveTo(x, y);
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), False, CurrentTime);
+    Sync();
+}
+
+void XInput::DoubleClick(int x, int y) {
+    MoveTo(x, y);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    }
+    Sync();
+}
+
+void XInput::Drag(int fromX, int fromY, int toX, int toY) {
+    MoveTo(fromX, fromY);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    Sync();
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), fromX + (toX - fromX) * i / steps,
+                             fromY + (toY - fromY) * i / steps, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    Sync();
+}
+
+void XInput::WheelAt(int x, int y, bool up) { Click(x, y, up ? 4 : 5); }
+
+void XInput::Key(const char* name, const char* modifier) {
+    const KeySym sym = XStringToKeysym(name);
+    KeyCode mod = modifier ? XKeysymToKeycode(m_display, XStringToKeysym(modifier)) : 0;
+    if (mod) XTestFakeKeyEvent(m_display, mod, True, CurrentTime);
+    TapKeysym(sym);
+    if (mod) XTestFakeKeyEvent(m_display, mod, False, CurrentTime);
+    Sync();
+}
+
+void XInput::TapKeysym(unsigned long keysym) {
+    KeyCode code = XKeysymToKeycode(m_display, keysym);
+    bool shift = false;
+    if (code) {
+        // The symbol may need Shift (upper case, most punctuation).
+        shift = XkbKeycodeToKeysym(m_display, code, 0, 0) != keysym &&
+                XkbKeycodeToKeysym(m_display, code, 0, 1) == keysym;
+        if (XkbKeycodeToKeysym(m_display, code, 0, 0) != keysym && !shift) code = 0;
+    }
+    if (!code && m_spareKeycode) {
+        KeySym both[2] = {keysym, keysym};
+        XChangeKeyboardMapping(m_display, m_spareKeycode, 2, both, 1);
+        XSync(m_display, False);
+        code = static_cast<KeyCode>(m_spareKeycode);
+    }
+    if (!code) return;
+    const KeyCode shiftCode = XKeysymToKeycode(m_display, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(m_display, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(m_display, shiftCode, False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XInput::Type(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned long cp = NextCodePoint(utf8, i);
+        KeySym sym = cp < 0x100 ? cp : 0x01000000UL | cp;
+        if (cp == '\n') sym = XK_Return;
+        if (cp == '\t') sym = XK_Tab;
+        TapKeysym(sym);
+    }
+}
+
+}  // namespace journey

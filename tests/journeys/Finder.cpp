@@ -8,6 +8,7 @@
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinButtonsStatic.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -19,15 +20,44 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
 #include <wx/treectrl.h>
 
+#include <gtk/gtk.h>
+#include <gdk/gdkx.h>
+
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
 
 namespace journey {
 namespace {
+
+// The X window of a top-level window, for the close a title bar's button gives.
+unsigned long XidOfImpl(wxWindow* w) {
+    GtkWidget* widget = w ? static_cast<GtkWidget*>(w->GetHandle()) : nullptr;
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    return window && GDK_IS_X11_WINDOW(window) ? gdk_x11_window_get_xid(window) : 0;
+}
+
+// Mapped dialogs of the toolkit that are no wx window (file choosers, its message boxes).
+std::vector<GtkWidget*> NativeDialogs() {
+    std::vector<GtkWidget*> out;
+    std::set<GtkWidget*> ours;
+    for (wxWindow* w : wxTopLevelWindows) ours.insert(static_cast<GtkWidget*>(w->GetHandle()));
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        auto* widget = static_cast<GtkWidget*>(l->data);
+        if (GTK_IS_DIALOG(widget) && gtk_widget_get_mapped(widget) && !ours.count(widget)) out.push_back(widget);
+    }
+    g_list_free(all);
+    return out;
+}
+
+
 
 wxRect ToScreen(wxWindow* window, const RowRect& r) {
     return wxRect(window->ClientToScreen(wxPoint(r.left, r.top)), wxSize(r.Width(), r.Height()));
@@ -38,6 +68,10 @@ void TreeNodes(CTreeCtrlEx* tree, const TreeNodeList& list, std::vector<ShownIte
         if (!node->rowRect.IsEmpty())
             out.push_back({node->text, wxRect(tree->ClientToScreen(node->rowRect.GetTopLeft()), node->rowRect.GetSize()),
                            wxT("device tree node")});
+        if (!node->expanderRect.IsEmpty())
+            out.push_back({node->text,
+                           wxRect(tree->ClientToScreen(node->expanderRect.GetTopLeft()), node->expanderRect.GetSize()),
+                           wxT("device tree expander")});
         if (node->expanded) TreeNodes(tree, node->children, out);
     }
 }
@@ -47,6 +81,8 @@ void TitleNodes(wxWindow* w, const std::vector<std::unique_ptr<CCfgTitlePanelInf
     for (const auto& node : nodes) {
         if (shown && !node->m_rowRect.IsEmpty())
             out.push_back({node->m_caption, ToScreen(w, node->m_rowRect), wxT("navigation node")});
+        if (shown && node->HasChildren() && !node->m_expanderRect.IsEmpty())
+            out.push_back({node->m_caption, ToScreen(w, node->m_expanderRect), wxT("navigation expander")});
         TitleNodes(w, node->m_children, shown && node->m_expanded, out);
     }
 }
@@ -269,6 +305,13 @@ std::vector<ShownItem> ItemsOf(wxWindow* w) {
 }
 
 ShownItem FindItem(const wxString& text, std::vector<wxWindow*> roots, bool prefix, const wxString& kind) {
+    // An open toolkit menu takes every click, as any open menu does.
+    const std::vector<ShownItem> native = NativeMenuItems();
+    if (!native.empty()) {
+        for (const ShownItem& item : native)
+            if (TextMatches(item.text, text, prefix)) return item;
+        return ShownItem();
+    }
     if (roots.empty()) roots = FrontWindows();
     ShownItem found;
     for (wxWindow* root : roots) {
@@ -329,6 +372,132 @@ std::vector<ShownText> ShownTexts(wxWindow* root) {
         for (const ShownItem& item : ItemsOf(w)) add(item.text, wxT(" ") + item.kind);
         add(w->GetToolTipText(), wxT(" tool tip"));
     });
+    return out;
+}
+
+unsigned long XidOf(wxWindow* w) { return XidOfImpl(w); }
+
+bool NativeDialogShown() { return !NativeDialogs().empty(); }
+
+std::vector<ShownItem> NativeMenuItems() {
+    std::vector<ShownItem> out;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        auto* window = static_cast<GtkWidget*>(l->data);
+        if (!gtk_widget_get_mapped(window) || gtk_window_get_window_type(GTK_WINDOW(window)) != GTK_WINDOW_POPUP)
+            continue;
+        GtkWidget* menu = gtk_bin_get_child(GTK_BIN(window));
+        if (!menu || !GTK_IS_MENU(menu)) continue;
+        gint ox = 0, oy = 0;
+        gdk_window_get_origin(gtk_widget_get_window(window), &ox, &oy);
+        GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+        for (GList* i = items; i; i = i->next) {
+            auto* item = static_cast<GtkWidget*>(i->data);
+            if (!GTK_IS_MENU_ITEM(item) || GTK_IS_SEPARATOR_MENU_ITEM(item) || !gtk_widget_get_visible(item)) continue;
+            gint x = 0, y = 0;
+            if (!gtk_widget_translate_coordinates(item, window, 0, 0, &x, &y)) continue;
+            GtkAllocation a;
+            gtk_widget_get_allocation(item, &a);
+            const gchar* label = gtk_menu_item_get_label(GTK_MENU_ITEM(item));
+            out.push_back({label ? Plain(wxString::FromUTF8(label)).Trim() : wxString(), wxRect(ox + x, oy + y, a.width, a.height),
+                           wxT("toolkit menu item"), static_cast<bool>(gtk_widget_is_sensitive(item))});
+        }
+        g_list_free(items);
+    }
+    g_list_free(all);
+    // GTK marks mnemonics with '_'.
+    for (ShownItem& item : out) item.text.Replace(wxT("_"), wxT(""));
+    return out;
+}
+
+NativeDialog FrontNativeDialog() {
+    NativeDialog n;
+    auto dialogs = NativeDialogs();
+    if (dialogs.empty()) return n;
+    n.shown = true;
+    const char* t = gtk_window_get_title(GTK_WINDOW(dialogs.front()));
+    n.title = t ? wxString::FromUTF8(t) : wxString();
+    if (GTK_IS_MESSAGE_DIALOG(dialogs.front())) {
+        n.message = true;
+        gchar* text = nullptr;
+        g_object_get(dialogs.front(), "text", &text, nullptr);
+        n.text = text ? wxString::FromUTF8(text) : wxString();
+        g_free(text);
+    }
+    return n;
+}
+
+// Whether the window still exists (a token kept across reads may have gone).
+bool Alive(wxWindow* target) {
+    bool found = false;
+    std::function<void(wxWindow*)> look = [&](wxWindow* w) {
+        if (found) return;
+        if (w == target) {
+            found = true;
+            return;
+        }
+        for (wxWindow* c : w->GetChildren()) look(c);
+    };
+    for (wxWindow* top : wxTopLevelWindows) look(top);
+    return found;
+}
+
+// Buttons that end a dialog: pressed last, Cancel before OK.
+bool IsCancelLike(const wxString& label, int id) {
+    static const wxString texts[] = {wxT("取消"), wxT("Cancel"), wxT("关闭"), wxT("Close"), wxT("退出"),
+                                     wxT("Exit"), wxT("Quit"), wxT("否"), wxT("No"), wxT("返回"), wxT("Back")};
+    for (const wxString& t : texts)
+        if (Plain(label).CmpNoCase(t) == 0) return true;
+    return id == wxID_CANCEL || id == wxID_CLOSE || id == wxID_NO || id == 2;
+}
+
+bool IsOkLike(const wxString& label, int id) {
+    static const wxString texts[] = {wxT("确定"), wxT("OK"), wxT("是"), wxT("Yes"), wxT("确认"), wxT("Confirm")};
+    for (const wxString& t : texts)
+        if (Plain(label).CmpNoCase(t) == 0) return true;
+    return id == wxID_OK || id == wxID_YES || id == 1;
+}
+
+std::vector<ShownControl> ControlsOf(wxWindow* root) {
+    std::vector<ShownControl> out;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+        if (!w->IsShownOnScreen()) return;
+        const wxRect r = VisibleScreenRect(w);
+        if (r.IsEmpty()) return;
+        wxString kind;
+        if (dynamic_cast<CSkinButtonsStatic*>(w)) {
+            kind.clear();
+        } else if (dynamic_cast<wxButton*>(w) || dynamic_cast<CSkinButtonWindow*>(w)) {
+            kind = wxT("button");
+        } else if (dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w)) {
+            kind = wxT("check");
+        } else if (dynamic_cast<wxChoice*>(w) || dynamic_cast<wxComboBox*>(w)) {
+            kind = wxT("choice");
+        } else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
+            if (text->IsEditable() && !text->IsMultiLine()) kind = wxT("text");
+        } else if (dynamic_cast<wxSpinCtrl*>(w)) {
+            kind = wxT("text");
+        } else if (dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxGrid*>(w) || dynamic_cast<wxTreeCtrl*>(w) ||
+                   dynamic_cast<wxListBox*>(w)) {
+            kind = wxT("list");
+        }
+        if (!kind.empty() && w->IsEnabled()) {
+            ShownControl c;
+            c.window = w;
+            c.kind = kind;
+            c.label = Plain(w->GetLabel());
+            if (c.label.empty()) c.label = w->GetToolTipText();
+            c.id = w->GetId();
+            c.rect = r;
+            c.className = NameOf(w).BeforeFirst(' ');
+            out.push_back(c);
+        }
+        // A list or combo box is one control; its parts are not.
+        if (kind == wxT("list") || kind == wxT("choice") || kind == wxT("text")) return;
+        for (wxWindow* child : w->GetChildren())
+            if (!child->IsTopLevel()) walk(child);
+    };
+    walk(root);
     return out;
 }
 

@@ -73,6 +73,37 @@ struct ShownText {
 };
 std::vector<ShownText> ShownTexts(wxWindow* root);
 
+// A control a user acts on, as shown: its window (a token, read only on the
+// user-interface thread after Alive), its kind ("button", "check", "choice",
+// "text", "list"), label, class and id, and its visible rectangle on the screen.
+struct ShownControl {
+    wxWindow* window = nullptr;
+    wxString kind, label, className;
+    int id = 0;
+    wxRect rect;
+    wxPoint Centre() const { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
+};
+// The enabled controls shown below `root`, in creation order.
+std::vector<ShownControl> ControlsOf(wxWindow* root);
+// Whether a window still exists: a token kept across reads may have gone.
+bool Alive(wxWindow* window);
+// Buttons that end a dialog: Cancel-like ones leave it as it was.
+bool IsCancelLike(const wxString& label, int id);
+bool IsOkLike(const wxString& label, int id);
+// The X window of a top-level window (0 when it has none).
+unsigned long XidOf(wxWindow* window);
+// The toolkit's own dialogs in front (file choosers, its message boxes), which are
+// no window of the program's.
+bool NativeDialogShown();
+struct NativeDialog {
+    bool shown = false;
+    bool message = false;
+    wxString title, text;
+};
+NativeDialog FrontNativeDialog();
+// The items of an open toolkit menu (a wxMenu shown as a pop-up), none when none is open.
+std::vector<ShownItem> NativeMenuItems();
+
 // A short name of a window: its class and id, its label when it has one.
 wxString NameOf(wxWindow* window);
 

@@ -4,6 +4,7 @@
 #include "common/TestEnvironment.h"
 #include "platform/IniFile.h"
 #include "shell/dialogs/MyMsgBox.h"
+#include "shell/widgets/MenuEx.h"
 #include "app/VendrixDlg.h"
 #include "app/MainIds.h"
 #include "devices/HomePageDlg.h"
@@ -14,12 +15,15 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -60,7 +64,10 @@ CVendrixDlg* MainWindow() {
 
 void Journey::SetUp() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_reportDir = testenv::ArtifactDir("journeys") + "/" + info->test_suite_name() + "." + info->name();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    m_reportDir = testenv::ArtifactDir("journeys") + "/" + name;
     std::error_code ec;
     fs::remove_all(m_reportDir, ec);
     fs::create_directories(m_reportDir);
@@ -84,12 +91,24 @@ void Journey::Note(const std::string& line) {
     m_report.flush();
 }
 
+size_t Journey::ScreenHash() {
+    Display* display = m_input->Raw();
+    const int screen = DefaultScreen(display);
+    XImage* shot = XGetImage(display, RootWindow(display, screen), 0, 0, DisplayWidth(display, screen),
+                             DisplayHeight(display, screen), AllPlanes, ZPixmap);
+    if (!shot) return 0;
+    const std::string_view bytes(shot->data, static_cast<size_t>(shot->bytes_per_line) * shot->height);
+    const size_t hash = std::hash<std::string_view>()(bytes);
+    XDestroyImage(shot);
+    return hash;
+}
+
 void Journey::Shot(const std::string& name) {
     char file[160];
     std::snprintf(file, sizeof file, "%03d-%s.png", ++m_shots, name.c_str());
     std::string clean = file;
     for (char& c : clean)
-        if (c == '/' || c == ' ') c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
     const wxImage image = ScreenImage(m_input->Raw());
     if (!image.IsOk()) {
         ADD_FAILURE() << "the screen could not be read for " << name;
@@ -168,7 +187,12 @@ void Journey::Start(const StartOptions& setup) {
     ASSERT_TRUE(RequestProgramStart());
     m_started = true;
     ASSERT_TRUE(WaitFor([] { return MainWindow() != nullptr; }, "the main window shows", 60000));
-    RunOnUi([] { WatchInput(); });
+    RunOnUi([] {
+        WatchInput();
+        // A still caret, as on a desktop set not to blink: what the screen shows
+        // changes only when the program changes it.
+        g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
+    });
     // The home page lists what is attached once its first refresh has run.
     ASSERT_TRUE(WaitFor(
         [] {
@@ -187,11 +211,11 @@ void Journey::Close() {
         return;
     }
     // Whatever is open in front goes first, as a user would close it.
-    for (int i = 0; i < 8 && OnUi<bool>([] { return !FrontWindows().empty() && FrontWindows().front() != MainWindow(); });
-         ++i) {
-        Key("Escape");
-        Settle();
-    }
+    for (int i = 0; i < 8 && OnUi<bool>([] {
+                        return NativeDialogShown() || (!FrontWindows().empty() && FrontWindows().front() != MainWindow());
+                    });
+         ++i)
+        CloseFront(0);
     const Spot close = OnUi<Spot>([] { return FindControlById(IDB_CLOSE, {MainWindow()}); });
     if (close.found) {
         ClickAt(close, "close the program");
@@ -216,6 +240,94 @@ void Journey::Close() {
     }
 }
 
+void Journey::DismissMenus() {
+    for (int i = 0; i < 3 && OnUi<bool>([] { return !FrontWindows().empty() && MenuExPopupFromWindow(FrontWindows()[0]); });
+         ++i) {
+        // A click beside the menu closes it, as anywhere outside it does.
+        const wxRect menu = OnUi<wxRect>([] { return FrontWindows()[0]->GetScreenRect(); });
+        const int x = menu.GetRight() + 40 < Input().Width() ? menu.GetRight() + 40 : menu.x - 40;
+        ClickAtPoint(wxPoint(x, Input().Height() - 12), "beside the menu, to close it");
+    }
+}
+
+void Journey::CloseWindow(wxWindow* window, int depth, const std::function<void(int)>& onFront) {
+    struct Closer {
+        bool found = false;
+        wxPoint at;
+        std::string what;
+        unsigned long xid = 0;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const Closer closer = OnUi<Closer>([&] {
+            Closer c;
+            if (!Alive(window) || !window->IsShown()) return c;
+            c.xid = XidOf(window);
+            ShownControl cancel, ok;
+            for (const ShownControl& k : ControlsOf(window)) {
+                if (k.kind != wxT("button")) continue;
+                if (!cancel.window && IsCancelLike(k.label, k.id)) cancel = k;
+                if (!ok.window && IsOkLike(k.label, k.id)) ok = k;
+            }
+            const ShownControl& use = cancel.window ? cancel : ok;
+            if (use.window) {
+                c.found = true;
+                c.at = wxPoint(use.rect.x + use.rect.width / 2, use.rect.y + use.rect.height / 2);
+                c.what = "close with \"" + Utf8(use.label) + "\"";
+            }
+            return c;
+        });
+        if (!OnUi<bool>([&] { return Alive(window) && window->IsShown(); })) return;
+        if (closer.found && attempt == 0) {
+            ClickAtPoint(closer.at, closer.what);
+        } else if (attempt == 2) {
+            // A window that goes when it loses the focus goes with a click beside it.
+            const wxRect r = OnUi<wxRect>([&] { return window->GetScreenRect(); });
+            const int x = r.GetRight() + 40 < Input().Width() ? r.GetRight() + 40 : std::max(r.x - 40, 3);
+            ClickAtPoint(wxPoint(x, Input().Height() - 12), "beside the window, to leave it");
+        } else if (closer.xid) {
+            // What a window manager sends when the title bar's close button is pressed.
+            Note("close with the title bar's close request");
+            Display* display = Input().Raw();
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = closer.xid;
+            event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, closer.xid, False, NoEventMask, &event);
+            Input().Sync();
+            Settle();
+        }
+        // A question on closing (unsaved changes): answered as any window in front.
+        if (depth < 6 && OnUi<bool>([&] {
+                return Alive(window) && window->IsShown() && !FrontWindows().empty() &&
+                       FrontWindows().front() != window && FrontWindows().front() != MainWindow();
+            }))
+            onFront(depth + 1);
+    }
+    if (OnUi<bool>([&] { return Alive(window) && window->IsShown(); }))
+        Note("NOT CLOSED: " + Utf8(OnUi<wxString>([&] { return NameOf(window); })));
+}
+
+void Journey::CloseFront(int depth) {
+    if (depth > 6) return;
+    if (OnUi<bool>([] { return NativeDialogShown(); })) {
+        Key("Escape");
+        return;
+    }
+    wxWindow* front = OnUi<wxWindow*>([] {
+        std::vector<wxWindow*> windows = FrontWindows();
+        return windows.empty() || windows.front() == MainWindow() ? nullptr : windows.front();
+    });
+    if (!front) return;
+    if (OnUi<bool>([&] { return MenuExPopupFromWindow(front) != nullptr; })) {
+        DismissMenus();
+        return;
+    }
+    CloseWindow(front, depth, [this](int d) { CloseFront(d); });
+}
+
 bool Journey::WaitFor(const std::function<bool()>& seen, const std::string& what, int timeoutMs) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -228,6 +340,15 @@ bool Journey::WaitFor(const std::function<bool()>& seen, const std::string& what
     DumpFront();
     ADD_FAILURE() << "not seen within " << timeoutMs << " ms: " << what << " (report: " << m_reportDir << ")";
     return false;
+}
+
+bool Journey::Poll(const std::function<bool()>& seen, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (OnUi<bool>(seen)) return true;
+        if (Clock::now() > end || !ProgramRunning()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool Journey::WaitForControl(const wxString& text, int timeoutMs) {

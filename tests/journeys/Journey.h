@@ -72,12 +72,23 @@ protected:
     // and a picture of the screen when it does not within `timeoutMs`.
     bool WaitFor(const std::function<bool()>& seen, const std::string& what, int timeoutMs = 20000);
     bool WaitForControl(const wxString& text, int timeoutMs = 20000);
+    // Waits as WaitFor does, without failing: whether it held in time.
+    bool Poll(const std::function<bool()>& seen, int timeoutMs);
     // The text of the message box shown in front (empty when none shows).
     wxString MessageBoxText();
     // Every text the front windows show.
     std::vector<ShownText> FrontTexts();
+    // Closes what is in front as a user does: a menu by a click beside it, a
+    // dialog by its Cancel-like button or else by the close request its title bar
+    // would send, a toolkit dialog by Escape. A question the closing brings up is
+    // handed to `onFront`.
+    void CloseFront(int depth = 0);
+    void CloseWindow(wxWindow* window, int depth, const std::function<void(int)>& onFront);
+    void DismissMenus();
     // A picture of the screen into the report.
     void Shot(const std::string& name);
+    // A digest of every pixel the screen shows.
+    size_t ScreenHash();
     // A line of the report.
     void Note(const std::string& line);
     // The front windows with their children and drawn items, into the report.

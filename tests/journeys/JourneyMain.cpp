@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     ::setenv("GDK_BACKEND", "x11", 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
+    // The toolkit's file chooser keeps its settings in memory, not in a desktop
+    // settings service the test machine does not run.
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
     testenv::SetUpCommon();
 
     using namespace journey;

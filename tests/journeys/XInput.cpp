@@ -67,8 +67,25 @@ void XInput::MoveTo(int x, int y) {
     Sync();
 }
 
+void XInput::FocusWindowUnderPointer() {
+    // What a click-to-focus window manager does when a window is clicked: the
+    // display has none, so the keyboard would stay with the window that asked
+    // for it last.
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rx, &ry, &wx, &wy, &mask) || !child)
+        return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, child, &attributes) || attributes.override_redirect ||
+        attributes.map_state != IsViewable)
+        return;
+    XSetInputFocus(m_display, child, RevertToPointerRoot, CurrentTime);
+}
+
 void XInput::Click(int x, int y, int button) {
     MoveTo(x, y);
+    FocusWindowUnderPointer();
     XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), True, CurrentTime);
     XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), False, CurrentTime);
     Sync();
@@ -76,6 +93,7 @@ void XInput::Click(int x, int y, int button) {
 
 void XInput::DoubleClick(int x, int y) {
     MoveTo(x, y);
+    FocusWindowUnderPointer();
     for (int i = 0; i < 2; ++i) {
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);

@@ -39,6 +39,7 @@ public:
 
 private:
     void TapKeysym(unsigned long keysym);
+    void FocusWindowUnderPointer();
     _XDisplay* m_display = nullptr;
     int m_spareKeycode = 0;
 };

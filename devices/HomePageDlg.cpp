@@ -4,6 +4,7 @@
 #include "devices/AddDeviceDlg.h"
 #include "devices/DrawSupport.h"
 #include "devices/GroupCtrl.h"
+#include "devices/MessageFields.h"
 #include "devices/NetCfgDlg.h"
 #include "devices/OnLineDeviceInfoStatic.h"
 #include "devices/RenameDlg.h"
@@ -438,6 +439,8 @@ void CHomePageDlg::Locate(DeviceRecord* record) {
             const std::wstring text = message->text.ToStdWstring();
             QueueDiscoveryMessage(message->kind, message->type, text.c_str(), int(text.size()));
             ++m_locatesSent;
+        } else {
+            ShowMessageBox(BadDeviceTextMessage());
         }
         return;
     }

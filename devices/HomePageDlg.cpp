@@ -360,7 +360,12 @@ void CHomePageDlg::RebuildNow() {
     content.BuildOnlineTree();
     content.BuildOfflineTree();
     m_tree->Refresh(false);
-    if (m_groupsTab) SendPrivateMessage(this, WM_HOME_REBUILD_GROUPS, 0, 0);
+    if (m_groupsTab) {
+        // The rebuilt tree has lost its selection: the information, picture and
+        // buttons of the old one must go with it.
+        SendPrivateMessage(this, WM_HOME_REBUILD_GROUPS, 0, 0);
+        OnGroupSelected(reinterpret_cast<intptr_t>(m_groupTree->Holder().selected));
+    }
 }
 
 void CHomePageDlg::RebuildGroupTree() {

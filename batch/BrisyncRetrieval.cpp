@@ -42,14 +42,16 @@ void CBrisyncRetrieval::HandleRecords(const std::vector<wxString>& records, cons
             m_datas.push_back(std::move(e.data));
         }
     }
-    if (file && !bytes.empty()) file->Write(bytes);
+    if (file && !bytes.empty() && !file->Write(bytes)) m_fileWriteFailed = true;
 }
 
 int32_t CBrisyncRetrieval::RetrieveBarcodes(const BrisyncRunValues& values) {
     const BrisyncOptions& o = values.options;
     if (m_sink) m_sink->ClearView();
     m_lossyLines = 0;
+    m_fileWriteFailed = false;
     CAppendFile file;
+    wxString path;
     if (o.saveToFile) {
         OutputNameRequest request;
         request.csv = o.isText == 1;
@@ -70,7 +72,7 @@ int32_t CBrisyncRetrieval::RetrieveBarcodes(const BrisyncRunValues& values) {
         }
         if (o.autoNaming) m_fileNumber = next;
         if (m_sink) m_sink->ShowFileName(name);
-        const wxString path = o.filePath + wxFILE_SEP_PATH + name;
+        path = o.filePath + wxFILE_SEP_PATH + name;
         if (!file.Open(path)) {
             UiServices().MessageBox(wxT("Open File Failed!"), wxT("Error"), MB_OK | MB_ICONERROR);
             return 0;
@@ -105,9 +107,19 @@ int32_t CBrisyncRetrieval::RetrieveBarcodes(const BrisyncRunValues& values) {
     HandleRecords(splitter.Finish(), rules, file.IsOpen() ? &file : nullptr, viewText);
     if (m_sink && !viewText.empty()) m_sink->AppendViewText(viewText);
     const bool wroteFile = file.IsOpen();
-    file.Close();
+    if (!file.Close()) m_fileWriteFailed = true;
     if (wroteFile && o.autoNaming && m_sink) m_sink->ShowFileName(m_lastFileName);
     Query(wxT("WLSBAT"), kept, nullptr);
+    if (m_fileWriteFailed) {
+        // The barcodes are in the window only: the user must not clear the device
+        // believing that the file holds them.
+        UiServices().MessageBox(
+            wxString::Format(TranslateText(wxT("ID_BATCH_DATA_WRITE_FAILED"),
+                                           wxT("写入文件失败, 读取的条码只在窗口中, 请不要删除设备中的条码! %s")),
+                             path),
+            wxT("Error"), MB_OK | MB_ICONERROR);
+        return 0;
+    }
     if (m_lossyLines > 0) {
         UiServices().MessageBox(
             wxString::Format(TranslateText(wxT("ID_BATCH_DATA_LOSSY"),

@@ -68,6 +68,7 @@ private:
     int m_fileNumber = 0;
     wxString m_lastFileName;
     int m_lossyLines = 0;
+    bool m_fileWriteFailed = false;  // a line of this run did not reach the output file
     int m_startPauseMs = 1000;
 };
 

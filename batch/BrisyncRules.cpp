@@ -339,7 +339,8 @@ bool CAppendFile::Write(const std::string& bytes) {
     return true;
 }
 
-void CAppendFile::Close() {
-    if (m_fd >= 0) ::close(m_fd);
+bool CAppendFile::Close() {
+    const bool ok = m_fd < 0 || ::close(m_fd) == 0;
     m_fd = -1;
+    return ok;
 }

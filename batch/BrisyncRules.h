@@ -142,7 +142,8 @@ public:
     bool Open(const wxString& path);
     bool IsOpen() const { return m_fd >= 0; }
     bool Write(const std::string& bytes);
-    void Close();
+    // False when the system reports that what was written did not reach the file.
+    bool Close();
 
 private:
     int m_fd = -1;

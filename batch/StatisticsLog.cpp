@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
+#include <mutex>
 
 bool ParseDeviceCounters(const wxString& value, DeviceCounters& counters) {
     uint32_t* fields[] = {&counters.success, &counters.total, &counters.unused, &counters.timeSum};
@@ -74,7 +76,25 @@ wxString DecodeUtf16Le(const std::string& bytes) {
     return wxString(bytes.data(), wxMBConvUTF16LE(), even);
 }
 
+namespace {
+
+// The monitoring windows' readers append while a history view deletes: the delete
+// reads and replaces the file under this lock, so no line appended meanwhile is lost.
+std::mutex& LogFileLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+bool SameRecord(const StatisticsRecord& a, const StatisticsRecord& b) {
+    for (size_t i = 0; i < 5; ++i)
+        if ((i < a.size() ? a[i] : wxString()) != (i < b.size() ? b[i] : wxString())) return false;
+    return true;
+}
+
+}  // namespace
+
 bool AppendStatisticsLogLine(const std::string& path, const wxString& line) {
+    std::lock_guard<std::mutex> lock(LogFileLock());
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) platform::MakeDirectories(path.substr(0, slash));
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -126,6 +146,21 @@ bool RewriteStatisticsLog(const std::string& path, const std::vector<StatisticsR
         text += line + wxT("\r\n");
     }
     return platform::WriteFileAtomically(path, EncodeUtf16Le(text));
+}
+
+bool DeleteStatisticsLogRecord(const std::string& path, const StatisticsRecord& record, size_t fromOldest) {
+    std::lock_guard<std::mutex> lock(LogFileLock());
+    std::vector<StatisticsRecord> records = ReadStatisticsLog(path);
+    size_t at = records.size();
+    if (fromOldest < records.size() && SameRecord(records[records.size() - 1 - fromOldest], record)) {
+        at = records.size() - 1 - fromOldest;
+    } else {
+        for (size_t i = 0; i < records.size() && at == records.size(); ++i)
+            if (SameRecord(records[i], record)) at = i;
+    }
+    if (at == records.size()) return true;  // no longer in the file
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(at));
+    return RewriteStatisticsLog(path, records);
 }
 
 MonitorGrid MonitorGridFor(size_t windows) {

@@ -43,6 +43,12 @@ std::vector<StatisticsRecord> ReadStatisticsLog(const std::string& path);
 // Writes the records (newest first, as the view holds them) back in time order,
 // five fields a line; the old file stays whole when the write fails.
 bool RewriteStatisticsLog(const std::string& path, const std::vector<StatisticsRecord>& newestFirst);
+// Deletes one record from the file as it is now, with every line appended since the
+// caller read it: the record equal in its five fields to `record` at `fromOldest`
+// (its place counted from the oldest record), else the first equal one. Appends of
+// this process wait meanwhile. True when nothing needed writing or the file holds
+// the change; the old file stays whole when the write fails.
+bool DeleteStatisticsLogRecord(const std::string& path, const StatisticsRecord& record, size_t fromOldest);
 
 // When the reader writes a log line. Ticks are milliseconds.
 class StatisticsLogGate {

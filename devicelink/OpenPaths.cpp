@@ -25,6 +25,10 @@ bool RecordOpenPath(const std::u16string& path) {
         case platform::TableResult::Full:
             QXLOG(2, "ShareMemory full, not recorded: %s", Narrow(path).c_str());
             return false;
+        case platform::TableResult::Busy:
+            QXLOG(2, "ShareMemory busy for %u ms, not recorded: %s", platform::kSharedTableWaitMs,
+                  Narrow(path).c_str());
+            return false;
         default:
             QXLOG(5, "%s(%i) - %s ErrorNo=%x", SourceName(__FILE__), __LINE__, "Create", 0u);
             return false;
@@ -33,15 +37,21 @@ bool RecordOpenPath(const std::u16string& path) {
 
 bool IsPathOpen(const std::u16string& path) {
     int slot = -1;
-    bool found = platform::SharedTableContains(path, &slot);
+    bool busy = false;
+    bool found = platform::SharedTableContains(path, &slot, &busy);
     if (found) QXLOG(5, "Read ShareMemory%i=%s", slot, Narrow(path).c_str());
+    if (busy) QXLOG(2, "ShareMemory busy for %u ms, taken as not open: %s", platform::kSharedTableWaitMs,
+                    Narrow(path).c_str());
     return found;
 }
 
 bool RemoveOpenPath(const std::u16string& path) {
     int slot = -1;
-    bool found = platform::SharedTableRemove(path, &slot);
+    bool busy = false;
+    bool found = platform::SharedTableRemove(path, &slot, &busy);
     if (found) QXLOG(5, "Clear ShareMemory%i=%s", slot, Narrow(path).c_str());
+    if (busy) QXLOG(2, "ShareMemory busy for %u ms, not cleared: %s", platform::kSharedTableWaitMs,
+                    Narrow(path).c_str());
     return found;
 }
 

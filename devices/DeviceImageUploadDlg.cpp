@@ -12,6 +12,7 @@
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>
+#include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -21,6 +22,11 @@ wxString ImageUploadIniPath() {
     const wxString program = ProgramFolder();
     const wxString folder = ::access(program.utf8_string().c_str(), W_OK) == 0 ? program : SettingsFolder();
     return WithTrailingSeparator(folder) + wxT("zeph.ini");
+}
+
+wxString ImageUploadFolder(const wxString& text) {
+    if (text.StartsWith(wxT("/"))) return text;
+    return WithTrailingSeparator(wxFileName(ImageUploadIniPath()).GetPath()) + text;
 }
 
 CDeviceImageUploadDlg::CDeviceImageUploadDlg(wxWindow* parent)
@@ -52,7 +58,7 @@ bool CDeviceImageUploadDlg::OnInitDialog() {
     const wxString path = wxString::FromUTF8(
         platform::GetProfileString(ImageUploadIniPath().utf8_string(), "imageUpload", "path", "cn"));
     if (!path.empty() && path.size() <= 259) {
-        CreateDirectoryPath(path);
+        CreateDirectoryPath(ImageUploadFolder(path));
         m_edit->ChangeValue(path);
     }
     return true;
@@ -76,8 +82,8 @@ void CDeviceImageUploadDlg::OnOK() {
         m_edit->SetFocus();
         return;
     }
-    CreateDirectoryPath(folder);
-    m_folder = folder;
+    m_folder = ImageUploadFolder(folder);
+    CreateDirectoryPath(m_folder);
     platform::WriteProfileString(ImageUploadIniPath().utf8_string(), "imageUpload", "path", folder.utf8_string());
     CDeviceImageFetch fetch(m_cfg, m_folder);
     CWaitDlg wait(GetParent() ? GetParent() : this);

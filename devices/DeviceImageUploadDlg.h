@@ -52,6 +52,9 @@ private:
 // [imageUpload] lives in zeph.ini of the program folder, or of the settings folder
 // when the program folder cannot be written.
 wxString ImageUploadIniPath();
+// The folder the images go to: a relative folder (the default "cn" among them) is
+// taken relative to the folder of that zeph.ini, never to the working directory.
+wxString ImageUploadFolder(const wxString& text);
 
 // The main window's command 32928: runs the dialog over `parent` with the command
 // object of the open configuration window (nothing happens without one).

@@ -1,6 +1,7 @@
 #include "devices/GroupMessages.h"
 
 #include "connection/NetDiscovery.h"
+#include "devices/MessageFields.h"
 #include "platform/TextConversions.h"
 
 namespace {
@@ -16,6 +17,12 @@ bool IsCapableDeviceNode(const CGroupCtrlNodeInfo& node) {
 
 wxString Mac(const DeviceRecord& r) { return wxString(r.netInfo.macAddress); }
 wxString Ip(const DeviceRecord& r) { return wxString(r.netInfo.ipAddress); }
+
+// The texts of a reader that its messages carry: a leaving reader's serial number
+// and MAC address, a member's also its IP address (slave entries, master part).
+bool FitsMessages(const DeviceRecord& r, bool withIp) {
+    return FitsMessageFields({r.serialNumber, Mac(r)}) && (!withIp || FitsMessageFields({Ip(r)}));
+}
 
 }  // namespace
 
@@ -88,6 +95,7 @@ GroupSavePlan PlanGroupSave(CGroupCtrlNodeMntInfo& groups, const std::set<Device
     GroupSavePlan plan;
     for (const DeviceRecordPtr& r : pendingLeave) {
         if (!r) continue;
+        if (!FitsMessages(*r, false)) plan.outcome = GroupSavePlan::Outcome::BadDeviceText;
         plan.entries.push_back({BuildLeaveText(*r, answerPort).ToStdWstring(), r->serialNumber, Mac(*r)});
         plan.leaving.push_back(r);
     }
@@ -104,6 +112,8 @@ GroupSavePlan PlanGroupSave(CGroupCtrlNodeMntInfo& groups, const std::set<Device
         CGroupCtrlNodeMntInfo::NumberTree(*top, groups.showNumbers);
         std::vector<const CGroupCtrlNodeInfo*> members;
         for (const auto& c : top->children) CollectMembers(*c, members);
+        for (const CGroupCtrlNodeInfo* m : members)
+            if (!FitsMessages(*m->data.device, true)) plan.outcome = GroupSavePlan::Outcome::BadDeviceText;
         const CGroupCtrlNodeInfo* master = FindMaster(*top);
 
         wxString masterPart, slaveList;
@@ -123,6 +133,7 @@ GroupSavePlan PlanGroupSave(CGroupCtrlNodeMntInfo& groups, const std::set<Device
             plan.memberIds.emplace_back(m->data.device, m->number);
         }
     }
+    if (plan.outcome != GroupSavePlan::Outcome::Send) return plan;
     for (size_t i = 0; i < plan.entries.size(); ++i) {
         const int bytes = platform::WideToOemLength(plan.entries[i].text.c_str());
         if (bytes > kGroupMessageMaxBytes) {

@@ -50,7 +50,8 @@ struct GroupSendEntry {
 
 // What a save would do, composed without touching records or readers.
 struct GroupSavePlan {
-    enum class Outcome { Send, NothingSelected, TooLarge };
+    // BadDeviceText: a reader's serial number, MAC or IP address holds ';' or '='.
+    enum class Outcome { Send, NothingSelected, TooLarge, BadDeviceText };
     Outcome outcome = Outcome::Send;
     std::vector<GroupSendEntry> entries;
     // Leaving readers (enable 0, role 2) and members with the number they get.

@@ -4,6 +4,7 @@
 #include "connection/QXDeviceDataStream.h"
 #include "connection/RpcBaseSocket.h"
 #include "devices/GroupTreeModel.h"
+#include "devices/MessageFields.h"
 #include "devices/TreeCtrlNodeInfo.h"
 
 #include <memory>
@@ -97,8 +98,7 @@ std::optional<DiscoveryMessageText> BuildLocateMessage(const DeviceRecord& recor
                                                      JsonText(wxString(record.netInfo.protocolVersion)),
                                                      JsonText(serial), JsonText(mac))};
     }
-    if (serial.find_first_of(wxT(";=")) != wxString::npos || mac.find_first_of(wxT(";=")) != wxString::npos)
-        return std::nullopt;
+    if (!FitsMessageFields({serial, mac})) return std::nullopt;
     return DiscoveryMessageText{
         0x10, 0x50,
         wxString::Format(wxT("Serial Number=%s;MAC Address=%s;Blink Status=1;Answer Port=%d;"), serial, mac, answerPort)};

@@ -7,6 +7,7 @@
 #include "devices/GroupCtrl.h"
 #include "devices/GroupDialogs.h"
 #include "devices/GroupTreeBuilder.h"
+#include "devices/MessageFields.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/Utilities.h"
@@ -290,6 +291,9 @@ void CHomeGroupDlg::SaveGroupToDevices() {
         // Nothing is sent: a save that could not reach every reader would leave
         // the group half changed.
         ShowMessageBox(TranslateText(wxT("ID_TEXT_GROUP_TOO_LARGE"), wxString(L"分组设备太多, 无法保存到设备!")));
+        return;
+    case GroupSavePlan::Outcome::BadDeviceText:
+        ShowMessageBox(BadDeviceTextMessage());
         return;
     case GroupSavePlan::Outcome::Send: break;
     }

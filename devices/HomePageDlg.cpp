@@ -4,6 +4,7 @@
 #include "devices/AddDeviceDlg.h"
 #include "devices/DrawSupport.h"
 #include "devices/GroupCtrl.h"
+#include "devices/MessageFields.h"
 #include "devices/NetCfgDlg.h"
 #include "devices/OnLineDeviceInfoStatic.h"
 #include "devices/RenameDlg.h"
@@ -359,7 +360,12 @@ void CHomePageDlg::RebuildNow() {
     content.BuildOnlineTree();
     content.BuildOfflineTree();
     m_tree->Refresh(false);
-    if (m_groupsTab) SendPrivateMessage(this, WM_HOME_REBUILD_GROUPS, 0, 0);
+    if (m_groupsTab) {
+        // The rebuilt tree has lost its selection: the information, picture and
+        // buttons of the old one must go with it.
+        SendPrivateMessage(this, WM_HOME_REBUILD_GROUPS, 0, 0);
+        OnGroupSelected(reinterpret_cast<intptr_t>(m_groupTree->Holder().selected));
+    }
 }
 
 void CHomePageDlg::RebuildGroupTree() {
@@ -438,6 +444,8 @@ void CHomePageDlg::Locate(DeviceRecord* record) {
             const std::wstring text = message->text.ToStdWstring();
             QueueDiscoveryMessage(message->kind, message->type, text.c_str(), int(text.size()));
             ++m_locatesSent;
+        } else {
+            ShowMessageBox(BadDeviceTextMessage());
         }
         return;
     }

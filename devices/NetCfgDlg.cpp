@@ -1,6 +1,7 @@
 #include "devices/NetCfgDlg.h"
 
 #include "devices/IpAddressEdit.h"
+#include "devices/MessageFields.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
@@ -142,7 +143,13 @@ void CNetCfgDlg::OnOK() {
         m_ip->SetFocus();
         return;
     }
-    m_message = BuildNetCfgMessage(m_record->serialNumber, m_record->netInfo, choice, DiscoveryListeningPort());
+    const std::optional<wxString> message =
+        BuildNetCfgMessage(m_record->serialNumber, m_record->netInfo, choice, DiscoveryListeningPort());
+    if (!message) {
+        ShowMessageBox(BadDeviceTextMessage());
+        return;
+    }
+    m_message = *message;
 
     NetCfgJob job;
     job.message = m_message.ToStdWstring();

@@ -1,5 +1,7 @@
 #include "devices/NetCfgRules.h"
 
+#include "devices/MessageFields.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netdb.h>
@@ -114,8 +116,10 @@ bool IsLocalAddress(uint32_t address, const std::vector<uint32_t>& local) {
     return std::find(local.begin(), local.end(), address) != local.end();
 }
 
-wxString BuildNetCfgMessage(const wxString& serialNumber, const NetDeviceInfo& device, const NetCfgChoice& choice,
-                            int answerPort) {
+std::optional<wxString> BuildNetCfgMessage(const wxString& serialNumber, const NetDeviceInfo& device,
+                                           const NetCfgChoice& choice, int answerPort) {
+    if (!FitsMessageFields({serialNumber, wxString(device.macAddress), choice.ip, choice.mask, choice.gateway}))
+        return std::nullopt;
     return wxString::Format(wxT("Serial Number=%s;MAC Address=%s;Device Use DHCP=%d;Device IP Address=%s;"
                                 "Device SubNetmask=%s;Device Gateway Address=%s;Answer Port=%d;"),
                             serialNumber, wxString(device.macAddress), choice.dhcp ? 1 : 0, choice.ip, choice.mask,

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct NetCfgChoice {
 bool IsNetCfgUnchanged(const NetDeviceInfo& device, const NetCfgChoice& choice);
 // `address` is one of this computer's.
 bool IsLocalAddress(uint32_t address, const std::vector<uint32_t>& local);
-// The text form of the settings message.
-wxString BuildNetCfgMessage(const wxString& serialNumber, const NetDeviceInfo& device, const NetCfgChoice& choice,
+// The text form of the settings message; nothing when the device's serial number or
+// MAC address would break it (';' or '=').
+std::optional<wxString> BuildNetCfgMessage(const wxString& serialNumber, const NetDeviceInfo& device, const NetCfgChoice& choice,
                             int answerPort);

@@ -2,6 +2,7 @@
 
 #include "connection/NetDiscovery.h"
 #include "devices/HomePageDlg.h"
+#include "devices/MessageFields.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
@@ -70,7 +71,12 @@ void CRenameDlg::OnOK() {
         case AliasCheck::Ok: break;
     }
     if (m_plan.deviceStoresAlias) {
-        m_message = BuildAliasMessage(m_plan, alias, DiscoveryListeningPort());
+        const std::optional<wxString> message = BuildAliasMessage(m_plan, alias, DiscoveryListeningPort());
+        if (!message) {
+            ShowMessageBox(BadDeviceTextMessage());
+            return;
+        }
+        m_message = *message;
         AliasJob job;
         job.mac = m_plan.macAddress.ToStdWstring();
         job.message = m_message.ToStdWstring();

@@ -1,6 +1,7 @@
 #include "devices/RenameRules.h"
 
 #include "connection/NetDiscovery.h"
+#include "devices/MessageFields.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ AliasCheck CheckAlias(const wxString& alias, const RenamePlan& plan,
     return isUsed && isUsed(plan.serialNumber, alias) ? AliasCheck::InUse : AliasCheck::Ok;
 }
 
-wxString BuildAliasMessage(const RenamePlan& plan, const wxString& alias, int answerPort) {
+std::optional<wxString> BuildAliasMessage(const RenamePlan& plan, const wxString& alias, int answerPort) {
+    if (!FitsMessageFields({plan.serialNumber, plan.macAddress, alias})) return std::nullopt;
     return wxString::Format(wxT("Serial Number=%s;MAC Address=%s;P Alias=%s;Answer Port=%d;"), plan.serialNumber,
                             plan.macAddress, alias, answerPort);
 }

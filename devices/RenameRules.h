@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // The longest alias the dialog takes, in characters.
 constexpr int kAliasMaxLength = 18;
@@ -33,7 +34,8 @@ enum class AliasCheck { Ok, BadCharacter, InUse };
 AliasCheck CheckAlias(const wxString& alias, const RenamePlan& plan,
                       const std::function<bool(const wxString& serial, const wxString& alias)>& isUsed);
 
-// The text form of the alias message.
-wxString BuildAliasMessage(const RenamePlan& plan, const wxString& alias, int answerPort);
+// The text form of the alias message; nothing when the device's serial number or
+// MAC address would break it (';' or '=').
+std::optional<wxString> BuildAliasMessage(const RenamePlan& plan, const wxString& alias, int answerPort);
 // What the user is told after the device's answer; empty when it accepted (1).
 wxString AliasResultText(int result, const TranslateFn& translate);

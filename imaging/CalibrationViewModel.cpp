@@ -208,6 +208,12 @@ bool CCalibrationViewModel::LeftUp(int x, int y) {
     return true;
 }
 
+bool CCalibrationViewModel::CancelDrag() {
+    const bool shown = !RubberBand().IsEmpty();
+    m_drag = false;
+    return shown;
+}
+
 ViewRect CCalibrationViewModel::RubberBand() const {
     if (!m_drag || m_dragCode != kNone) return {};
     return {std::min(m_startX, m_endX), std::min(m_startY, m_endY), std::max(m_startX, m_endX),

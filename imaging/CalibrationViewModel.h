@@ -63,6 +63,9 @@ public:
     // `positionText` gets the text for the owner (always set while an image is shown).
     bool MouseMove(int x, int y, wxString* positionText);
     bool LeftUp(int x, int y);
+    // The mouse was taken away mid-press: a rubber band is dropped without adding an
+    // area (a handle drag keeps the steps already made). True when one was shown.
+    bool CancelDrag();
     // Right press: the hit area becomes the selection; true when an area was hit.
     bool RightDown(int x, int y);
     bool IsDragging() const { return m_drag; }

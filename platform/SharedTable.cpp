@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,9 +90,11 @@ Table* MapTable(const std::string& name) {
     return t;
 }
 
-// Runs fn on the table under its mutex; false when the table cannot be reached.
+enum class Reach { Done, Unreachable, Busy };
+
+// Runs fn on the table under its mutex.
 template <typename Fn>
-bool WithTable(Fn fn) {
+Reach WithTable(Fn fn) {
     std::lock_guard<std::mutex> lock(g_lock);
     std::string name = SharedTableName();
     if (g_view && g_viewName != name) {
@@ -100,22 +104,38 @@ bool WithTable(Fn fn) {
     if (!g_view) {
         g_view = MapTable(name);
         g_viewName = name;
-        if (!g_view) return false;
+        if (!g_view) return Reach::Unreachable;
     }
-    int r = pthread_mutex_lock(&g_view->mutex);
+    // Bounded, unlike a plain lock: a holder that never lets go would otherwise stop
+    // every enumeration and USB open on the machine. The caller goes on as if the
+    // path were not in the table. The wait is on the wall clock (the timed lock the
+    // thread checker knows): a clock step only lengthens or shortens this one wait.
+    timespec until{};
+    ::clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += kSharedTableWaitMs / 1000;
+    until.tv_nsec += static_cast<long>(kSharedTableWaitMs % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        ++until.tv_sec;
+        until.tv_nsec -= 1000000000L;
+    }
+    int r = pthread_mutex_timedlock(&g_view->mutex, &until);
     if (r == EOWNERDEAD) pthread_mutex_consistent(&g_view->mutex);  // a holder died: go on
-    else if (r != 0) return false;
+    else if (r == ETIMEDOUT) return Reach::Busy;
+    else if (r != 0) return Reach::Unreachable;
     // Drop the slots of processes that are gone.
     for (auto& s : g_view->slots)
         if (s.path[0] != 0 && !OwnerAlive(s.owner)) std::memset(&s, 0, sizeof s);
     fn(*g_view);
     pthread_mutex_unlock(&g_view->mutex);
-    return true;
+    return Reach::Done;
 }
 
 bool SlotEquals(const Slot& s, const std::u16string& path) {
+    // Every local user's processes write the table: a slot without its terminator
+    // is read no further than its own end.
     return s.path[0] != 0 && path.size() < kSharedTablePathUnits &&
-           std::u16string(s.path) == path;
+           std::u16string_view(s.path, kSharedTablePathUnits).substr(0, path.size() + 1) ==
+               std::u16string_view(path.c_str(), path.size() + 1);
 }
 
 }  // namespace
@@ -129,7 +149,7 @@ std::string SharedTableName() {
 TableResult SharedTableRecord(const std::u16string& path) {
     if (path.empty() || path.size() >= kSharedTablePathUnits) return TableResult::Failed;
     TableResult result = TableResult::Full;
-    bool reached = WithTable([&](Table& t) {
+    const Reach reach = WithTable([&](Table& t) {
         for (auto& s : t.slots) {
             if (s.path[0] != 0) continue;
             s.owner = getpid();
@@ -138,13 +158,15 @@ TableResult SharedTableRecord(const std::u16string& path) {
             return;
         }
     });
-    return reached ? result : TableResult::Failed;
+    if (reach == Reach::Busy) return TableResult::Busy;
+    return reach == Reach::Done ? result : TableResult::Failed;
 }
 
-bool SharedTableContains(const std::u16string& path, int* slot) {
+bool SharedTableContains(const std::u16string& path, int* slot, bool* busy) {
+    if (busy) *busy = false;
     if (path.empty()) return false;
     bool found = false;
-    WithTable([&](Table& t) {
+    const Reach reach = WithTable([&](Table& t) {
         for (int i = 0; i < kSharedTableSlots; ++i) {
             if (!SlotEquals(t.slots[i], path)) continue;
             found = true;
@@ -152,13 +174,15 @@ bool SharedTableContains(const std::u16string& path, int* slot) {
             return;
         }
     });
+    if (busy) *busy = reach == Reach::Busy;
     return found;
 }
 
-bool SharedTableRemove(const std::u16string& path, int* slot) {
+bool SharedTableRemove(const std::u16string& path, int* slot, bool* busy) {
+    if (busy) *busy = false;
     if (path.empty()) return false;
     bool found = false;
-    WithTable([&](Table& t) {
+    const Reach reach = WithTable([&](Table& t) {
         int chosen = -1;
         for (int i = 0; i < kSharedTableSlots; ++i) {
             if (!SlotEquals(t.slots[i], path)) continue;
@@ -170,7 +194,12 @@ bool SharedTableRemove(const std::u16string& path, int* slot) {
         found = true;
         if (slot) *slot = chosen;
     });
+    if (busy) *busy = reach == Reach::Busy;
     return found;
+}
+
+bool SharedTableHold(const std::function<void()>& whileHeld) {
+    return WithTable([&](Table&) { whileHeld(); }) == Reach::Done;
 }
 
 void SharedTableRelease() {

@@ -7,7 +7,13 @@
 //
 // The shared-memory name is "/ShareMemory", or the value of the environment
 // variable QXDS_SHM_NAME (a name beginning with '/'), read at each operation.
+//
+// Every operation waits at most kSharedTableWaitMs for the lock: a process that
+// stops while it holds the table (stopped in a debugger, hung, or another user's
+// process that never lets go) must not stop every other program that enumerates
+// or opens a device. Such an operation gives Busy and counts the path as absent.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -15,14 +21,21 @@ namespace platform {
 constexpr int kSharedTableSlots = 10;
 constexpr int kSharedTablePathUnits = 260;  // 259 characters and the terminator
 
-enum class TableResult { Done, NotFound, Full, Failed };
+constexpr uint32_t kSharedTableWaitMs = 1000;
+
+// Busy: the lock was not had within kSharedTableWaitMs.
+enum class TableResult { Done, NotFound, Full, Failed, Busy };
 
 // Records the path in a free slot owned by this process.
 TableResult SharedTableRecord(const std::u16string& path);
 // True when some live process holds a slot with exactly this path (case-sensitive).
-bool SharedTableContains(const std::u16string& path, int* slot = nullptr);
+// `busy`, when given, tells whether the lock was not had (the result is then false).
+bool SharedTableContains(const std::u16string& path, int* slot = nullptr, bool* busy = nullptr);
 // Frees one slot with this path, this process's own slot first.
-bool SharedTableRemove(const std::u16string& path, int* slot = nullptr);
+bool SharedTableRemove(const std::u16string& path, int* slot = nullptr, bool* busy = nullptr);
+// Runs `whileHeld` with the table's lock taken, as an operation does; false when the
+// lock was not had. Tests stand for a process that stops inside the table with it.
+bool SharedTableHold(const std::function<void()>& whileHeld);
 // Unmaps this process's view; the next operation maps it again.
 void SharedTableRelease();
 std::string SharedTableName();

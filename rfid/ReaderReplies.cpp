@@ -107,8 +107,6 @@ wxString BuildFilterValue(const FilterFields& f) {
 }
 
 int DetectionAntennaCount(const wxString& rangeText) {
-    // One list entry per antenna: a number no reader has would only fill the list.
-    constexpr long kMostAntennas = 255;
     const NumberRange range = ParseMinMax(Value(CParse(rangeText), wxT("A")));
     return range.valid && range.max > 0 && range.max <= kMostAntennas ? static_cast<int>(range.max) : 4;
 }

@@ -178,7 +178,7 @@ TagOperationRanges ParseTagOperationRanges(const wxString& rangeText) {
     ranges.length = ParseMinMax(Value(parse, wxT("L")));
     ranges.timeout = ParseMinMax(Value(parse, wxT("T")));
     const NumberRange antennas = ParseMinMax(Value(parse, wxT("N")));
-    if (antennas.valid && antennas.max > 0) ranges.antennaCount = static_cast<int>(antennas.max);
+    if (antennas.valid && antennas.max > 0 && antennas.max <= kMostAntennas) ranges.antennaCount = static_cast<int>(antennas.max);
     return ranges;
 }
 

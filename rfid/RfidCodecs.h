@@ -80,6 +80,9 @@ wxString PadMatchData(const wxString& data, const wxString& lengthText);
 // The reply's "R" value is present and reads 0.
 bool IsTagResultOk(const wxString& reply);
 
+// One list entry per antenna: a count no reader has would only fill the lists.
+constexpr long kMostAntennas = 255;
+
 struct TagOperationRanges {
     NumberRange start, length, timeout;
     int antennaCount = 4;

@@ -3,6 +3,7 @@
 #include "batch/ConsoleText.h"
 #include "shell/Globals.h"
 #include "batch/ui/SaveFileChooser.h"
+#include "platform/FileUtil.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/Utilities.h"
@@ -13,6 +14,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
 
 namespace {
@@ -184,8 +186,14 @@ void CCommandCenterDlg::OnDestroy() {
     m_model.SetWindowAlive(false);
     m_model.SetViewNotifier(nullptr);
     m_model.Shutdown();
-    wxFileOutputStream out(HistoryPath());
-    if (out.IsOk()) m_command->Store(out);  // a history that cannot be written is not worth a message
+    // Written beside and renamed over the old file, so that a write that fails
+    // (a full disk, the program ended midway) leaves the old history whole. A
+    // history that cannot be written is not worth a message.
+    wxMemoryOutputStream out;
+    m_command->Store(out);
+    std::string bytes(out.GetLength(), '\0');
+    if (!bytes.empty()) out.CopyTo(bytes.data(), bytes.size());
+    platform::WriteFileAtomically(HistoryPath().utf8_string(), bytes);
 }
 
 void CCommandCenterDlg::RecalcLayout() {

@@ -51,21 +51,18 @@ bool CDeviceStatisticsHistoryViewDlg::OnDelete() {
         skin::ShowMessage(TranslateText(wxT("ID_TEXT_STATISTICS_DELETE"), wxString(L"请选中要删除的记录!")), 0, this);
         return false;
     }
-    std::vector<StatisticsRecord> kept;
-    for (long row = 0; row < m_list->GetItemCount(); ++row) {
-        if (row == selected) continue;
-        StatisticsRecord record;
-        for (int column = 0; column < 5; ++column) record.push_back(m_list->GetItemText(row, column));
-        kept.push_back(std::move(record));
-    }
-    // The list changes only once the file holds the change.
-    if (!RewriteStatisticsLog(m_path, kept)) {
+    StatisticsRecord record;
+    for (int column = 0; column < 5; ++column) record.push_back(m_list->GetItemText(selected, column));
+    // The device's reader may have appended lines since the list was read: the file
+    // as it is now loses only this record, and the list shows it again.
+    const size_t fromOldest = static_cast<size_t>(m_list->GetItemCount() - 1 - selected);
+    if (!DeleteStatisticsLogRecord(m_path, record, fromOldest)) {
         skin::ShowMessage(wxString::Format(wxT("%s\n%s"),
                                            TranslateText(wxT("ID_SAVE_FAIL_CFG"), wxString(L"保存失败,请检查设置文件是否可写!")),
                                            wxString::FromUTF8(m_path)),
                           0, this);
         return false;
     }
-    m_list->DeleteItem(selected);
+    Load();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The history of a monitored device's read statistics: the log's records, newest
-// first, and the delete of one record, which rewrites the log in time order.
+// first, and the delete of one record, which rewrites the log in time order with
+// whatever the device's reader appended since.
 #include "batch/StatisticsLog.h"
 
 #include <wx/dialog.h>

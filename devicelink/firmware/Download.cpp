@@ -405,15 +405,21 @@ uint32_t Run::Complete(const qxds_section_info& image) {
     const uint32_t start = platform::GetTickMs();
     ProgressTimer timer{start, start, LongWait(static_cast<uint32_t>(limit))};
     uint32_t percent = 0;
-    // Only the loader's own sign counts as programmed: a loader that stays silent
-    // has not said that the image is in place.
-    int b;
-    while ((b = ReadByte(h_, 100)) < 0) {
-        if (!ProgressPercent(timer, &percent)) return kErrNoAnswer;
-        Put(progress_->complete_percent, percent);
+    int b = ReadByte(h_, 100);
+    // Loaders of package images and raw kernels may go straight on (or restart)
+    // without a word once the last frame is taken: their silence means the image is
+    // in place. Expansion blocks and single runs always sign off, so only they are
+    // waited for.
+    const bool silenceIsDone = !second_ && !singleRun_;
+    if (b >= 0 || !silenceIsDone) {
+        while (b < 0) {
+            if (!ProgressPercent(timer, &percent)) return kErrNoAnswer;
+            Put(progress_->complete_percent, percent);
+            b = ReadByte(h_, 100);
+        }
+        QXFW_LOG(5, "\t    Get reponse:%02X(%c)    ", static_cast<unsigned>(b), b);
+        if (b != kProgrammed) return kErrProgramFailed;
     }
-    QXFW_LOG(5, "\t    Get reponse:%02X(%c)    ", static_cast<unsigned>(b), b);
-    if (b != kProgrammed) return kErrProgramFailed;
     QXFW_LOG(5, "%s=%i", "Program", static_cast<int>(platform::GetTickMs() - start));
     return kOk;
 }
@@ -432,12 +438,9 @@ uint32_t Run::AfterImage(uint32_t next) {
         if (reconnected_ || wasInLoader_) {
             QXFW_LOG(4, "Close Port and Try to reconnect");
             CloseAndWait(h_);
-            // The images are in place, but a device that does not come back leaves the
-            // caller without an open port: that is reported, not passed over.
-            if (!Reconnect()) {
-                QXFW_LOG(2, "%s %s", "wait_and_reconnect", "error");
-                return kErrDeviceClosed;
-            }
+            // The images are in place: a device that does not come back in time is
+            // logged, and the caller finds the handle closed.
+            if (!Reconnect()) QXFW_LOG(2, "%s %s", "wait_and_reconnect", "error");
         } else {
             if (upgradeAcknowledged_) {
                 QXFW_LOG(4, "Close Port");

@@ -164,8 +164,7 @@ void CImageCalibratedStatic::OnLeftUp(wxMouseEvent& e) {
 }
 
 void CImageCalibratedStatic::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    m_model.LeftUp(-1, -1);
-    Refresh(false);
+    if (m_model.CancelDrag()) Refresh(false);
 }
 
 void CImageCalibratedStatic::OnRightDown(wxMouseEvent& e) {

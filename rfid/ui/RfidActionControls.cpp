@@ -1057,7 +1057,11 @@ void CUrfHpDlg::ShowValueText(const wxString& text) {
 
 void CUrfHpDlg::Refresh(int selected) {
     const std::vector<wxString>& table = m_model.Table();
-    if (selected != m_selected->GetSelection() || m_selected->GetCount() != m_model.Selected().size()) {
+    // A value shown anew may hold other channels in as many places.
+    bool same = m_selected->GetCount() == m_model.Selected().size();
+    for (size_t i = 0; same && i < m_model.Selected().size(); ++i)
+        same = m_selected->GetString(static_cast<unsigned>(i)) == table[m_model.Selected()[i]];
+    if (selected != m_selected->GetSelection() || !same) {
         m_selected->Clear();
         for (size_t channel : m_model.Selected()) m_selected->Append(table[channel]);
     }

@@ -9,6 +9,7 @@
 #include "platform/FileUtil.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -170,6 +171,21 @@ TEST_F(Retrieval, FileErrorsEndBeforeTheDevice) {
         EXPECT_NE(ui_.messages[0].style & MB_ICONERROR, 0);
         EXPECT_TRUE(device_.Bodies().empty());
     }
+}
+
+TEST_F(Retrieval, FailedFileWriteIsReportedNotPassedOver) {
+    // A file on a full disk: the codes reach the window but not the file, and the
+    // user must not clear the reader believing they were saved.
+    ASSERT_EQ(symlink("/dev/full", (folder_ + "/full.txt").c_str()), 0);
+    SaveTo("full", false);
+    Stream({"A1\r\nB2\r\n"});
+    EXPECT_EQ(retrieval_->RetrieveBarcodes(values_), 0);
+    EXPECT_EQ(sink_.view.utf8_string(), "A1\r\nB2\r\n");
+    EXPECT_EQ(device_.Bodies().back(), "@WLSBAT1;");  // the device's mode is put back all the same
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].caption, wxT("Error"));
+    EXPECT_NE(ui_.messages[0].style & MB_ICONERROR, 0);
+    EXPECT_NE(ui_.messages[0].text.Find(wxString::FromUTF8(folder_ + "/full.txt")), wxNOT_FOUND) << ui_.messages[0].text;
 }
 
 TEST_F(Retrieval, CharactersTheCodePageLacksAreReported) {

@@ -219,6 +219,40 @@ TEST(GroupMessages, GroupTooLargeForADatagramIsRefusedWhole) {
     }
 }
 
+TEST(GroupMessages, ReaderTextsThatWouldAddKeysRefuseTheSave) {
+    // A serial number, MAC or IP address announced with ';' or '=' would put keys of
+    // the reader's choosing into the messages, the master's included: nothing is sent.
+    const Reader badSerial{L"SN-1;Gr Role=1", L"02:00:00:00:00:02", L"192.0.2.2"};
+    const Reader badMac{L"SN-1", L"02:00=1", L"192.0.2.2"};
+    const Reader badIp{L"SN-1", L"02:00:00:00:00:02", L"192.0.2.2;Gr mode=9"};
+    const Reader badMaster{L"SN-M;Gr Name=X", L"02:00:00:00:00:01", L"192.0.2.1", true};
+    const struct {
+        const char* what;
+        std::vector<Reader> readers;
+        bool leaving;  // the first reader is taken out of the group instead
+        GroupSavePlan::Outcome outcome;
+    } cases[] = {
+        {"clean texts", {kMaster, kMember1}, false, GroupSavePlan::Outcome::Send},
+        {"member serial", {kMaster, badSerial}, false, GroupSavePlan::Outcome::BadDeviceText},
+        {"member MAC", {kMaster, badMac}, false, GroupSavePlan::Outcome::BadDeviceText},
+        {"member IP", {kMaster, badIp}, false, GroupSavePlan::Outcome::BadDeviceText},
+        {"master serial", {badMaster, kMember1}, false, GroupSavePlan::Outcome::BadDeviceText},
+        {"leaving reader's serial", {badSerial, kMaster}, true, GroupSavePlan::Outcome::BadDeviceText},
+        {"leaving reader's IP is not in its message", {badIp, kMaster}, true, GroupSavePlan::Outcome::Send},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GroupFixture f(c.readers);
+        std::set<DeviceRecordPtr> pending;
+        if (c.leaving) {
+            pending.insert(f.records[0]);
+            f.tree.RemoveNode(f.nodes[0]);
+        }
+        const GroupSavePlan plan = PlanGroupSave(f.tree, pending, kPort);
+        EXPECT_EQ(plan.outcome, c.outcome);
+    }
+}
+
 namespace {
 
 // Answers from a script per MAC address (1 when the script is used up) and

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -109,7 +110,7 @@ TEST(NetCfgRules, ChangeTestComparesTextsWithoutLetterCaseAndTheDhcpState) {
 TEST(NetCfgRules, DeviceMessagesByteForByte) {
     const NetDeviceInfo device = NetDevice(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0);
     struct Case {
-        wxString message;
+        std::optional<wxString> message;
         const char* expected;
     } cases[] = {
         {BuildNetCfgMessage(wxT("SN123"), device, {false, wxT("192.168.1.20"), wxT("255.255.0.0"), wxT("192.168.1.254")},
@@ -127,7 +128,31 @@ TEST(NetCfgRules, DeviceMessagesByteForByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(c.message.utf8_string(), std::string(c.expected));
+        ASSERT_TRUE(c.message);
+        EXPECT_EQ(c.message->utf8_string(), std::string(c.expected));
+    }
+}
+
+TEST(NetCfgRules, DeviceTextsThatWouldAddKeysAreNotSent) {
+    // A reader announcing such a serial number or MAC address would otherwise have
+    // the message read with keys of its own choosing.
+    const NetCfgChoice choice{true, wxT("192.168.1.10"), wxT("255.255.255.0"), wxT("192.168.1.1")};
+    const struct {
+        const wchar_t* serial;
+        const wchar_t* mac;
+        bool sent;
+    } cases[] = {
+        {L"SN123", L"02:00:00:00:0A:01", true},
+        {L"SN123;Device Use DHCP=0", L"02:00:00:00:0A:01", false},
+        {L"SN=1", L"02:00:00:00:0A:01", false},
+        {L"SN123", L"02:00;Device IP Address=10.0.0.1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.serial) + wxT(" ") + c.mac);
+        NetDeviceInfo device = NetDevice(L"192.168.1.10", L"255.255.255.0", L"192.168.1.1", 0);
+        SetNetText(device.macAddress, c.mac);
+        EXPECT_EQ(BuildNetCfgMessage(c.serial, device, choice, 36511).has_value(), c.sent);
+        EXPECT_EQ(BuildAliasMessage({wxT("old"), c.serial, true, c.mac, 0}, wxT("Line 3"), 36511).has_value(), c.sent);
     }
 }
 

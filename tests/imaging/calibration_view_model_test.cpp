@@ -122,6 +122,19 @@ TEST(CalibrationViewModel, DrawingANewAreaAndAClickThatAddsNone) {
     EXPECT_EQ(v.BuildMarksJson(), "{\"ai_m\":1,\"ai_l\":[\"220,10,640,10,640,250,220,250\"],\"al_l\":[]}");
 }
 
+TEST(CalibrationViewModel, CancelledBandAddsNothing) {
+    CCalibrationViewModel v = OneToOne();
+    EXPECT_FALSE(v.CancelDrag()) << "nothing to cancel";
+    ASSERT_TRUE(v.LeftDown(300, 250));
+    wxString text;
+    v.MouseMove(250, 150, &text);
+    EXPECT_TRUE(v.CancelDrag());
+    EXPECT_TRUE(v.RubberBand().IsEmpty());
+    EXPECT_FALSE(v.LeftUp(250, 150)) << "a release after the cancel adds nothing either";
+    EXPECT_TRUE(v.First().empty());
+    EXPECT_FALSE(v.IsModified());
+}
+
 TEST(CalibrationViewModel, DragStepsStayInsideTheImage) {
     struct Case {
         const char* name;

@@ -143,6 +143,10 @@ TEST(RfidCodecs, TagOperationRanges) {
     EXPECT_TRUE(r.timeout.valid);
     EXPECT_EQ(r.timeout.min, 10);
     EXPECT_EQ(ParseTagOperationRanges("8N").antennaCount, 4);
+    // A count no reader has keeps the default rather than filling the list for ever.
+    EXPECT_EQ(ParseTagOperationRanges("1-255N").antennaCount, 255);
+    EXPECT_EQ(ParseTagOperationRanges("1-256N").antennaCount, 4);
+    EXPECT_EQ(ParseTagOperationRanges("1-100000000N").antennaCount, 4);
     EXPECT_FALSE(ParseTagOperationRanges("8N").start.valid);
 }
 

@@ -11,6 +11,7 @@
 #include "common/TestEnvironment.h"
 #include "common/TestFiles.h"
 #include "connection/SaveCfg.h"
+#include "platform/FileUtil.h"
 #include "platform/Process.h"
 #include "shell/widgets/HistoryCombo.h"
 #include "shell/widgets/SkinButtons.h"
@@ -128,6 +129,36 @@ TEST(PortConsolePage, OpensAPortSendsHexAndKeepsItsHistory) {
     EXPECT_EQ(combo->History()[0], wxT("51 52 59 50 44 4E"));
     probe->Destroy();
     sim.Stop();
+}
+
+TEST(PortConsolePage, HistoryFileIsReplacedNotRewrittenInPlace) {
+    // Until the new history is complete the old file stays as it was: a reader
+    // that holds it open (as a write that fails midway would leave it) sees it whole.
+    testenv::InstallProgramFiles(true);
+    const std::string path = CCommandCenterDlg::HistoryPath().utf8_string();
+    const std::string old = "an older history of the console, longer than an empty one";
+    ASSERT_TRUE(platform::WriteFileAtomically(path, old));
+    std::ifstream held(path, std::ios::binary);
+    ASSERT_TRUE(held.is_open());
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("console"), wxDefaultPosition, wxSize(1100, 700));
+    auto* panel = new CCommandCenterDlg(frame);
+    frame->Show();
+    panel->CommandBox()->AddString(wxT("QRYPSN"));
+    frame->Destroy();
+    ASSERT_TRUE(WaitUntil([&] {
+        std::string now;
+        return platform::ReadWholeFile(path, now) && now != old;
+    }));
+    const std::string seen((std::istreambuf_iterator<char>(held)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, old);
+    wxFileInputStream in(CCommandCenterDlg::HistoryPath());
+    ASSERT_TRUE(in.IsOk());
+    auto* probe = new wxFrame(nullptr, wxID_ANY, wxT("probe"));
+    auto* combo = new CHistoryCombo(probe, wxID_ANY);
+    ASSERT_TRUE(combo->Load(in));
+    ASSERT_EQ(combo->History().size(), 1u);
+    EXPECT_EQ(combo->History()[0], wxT("QRYPSN"));
+    probe->Destroy();
 }
 
 TEST(DeviceConsoleWindow, LentToTheWorkerAndGivenBackOnClose) {

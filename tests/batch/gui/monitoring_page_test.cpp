@@ -200,6 +200,27 @@ TEST_F(MonitoringPage, WindowsFollowTheirDevicesAndTheLogReadsBack) {
     EXPECT_TRUE(page_->Windows().empty());
 }
 
+TEST(StatisticsHistoryView, DeleteKeepsTheLinesTheReaderAppendedSinceItOpened) {
+    CRecordingUiServices ui;
+    const std::string path = testenv::MakeTempDir("history") + "/dev.txt";
+    const wxString lines[] = {wxT("2026-01-01 00:00:01,10,9,90.00,1.00\r\n"), wxT("2026-01-01 00:00:02,20,18,90.00,1.50\r\n"),
+                              wxT("2026-01-01 00:00:03,30,27,90.00,2.00\r\n")};
+    ASSERT_TRUE(AppendStatisticsLogLine(path, lines[0]));
+    ASSERT_TRUE(AppendStatisticsLogLine(path, lines[1]));
+    auto* view = new CDeviceStatisticsHistoryViewDlg(nullptr, path);
+    ASSERT_EQ(view->List()->GetItemCount(), 2);
+    // The running reader writes its next line while the view is open.
+    ASSERT_TRUE(AppendStatisticsLogLine(path, lines[2]));
+    view->List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // the oldest
+    EXPECT_TRUE(view->OnDelete());
+    EXPECT_EQ(DecodeUtf16Le(testenv::ReadFile(path)), lines[1] + lines[2]);
+    // The list shows the file as it is now.
+    ASSERT_EQ(view->List()->GetItemCount(), 2);
+    EXPECT_EQ(view->List()->GetItemText(0, 0), wxT("2026-01-01 00:00:03"));
+    EXPECT_EQ(view->List()->GetItemText(1, 0), wxT("2026-01-01 00:00:02"));
+    view->Destroy();
+}
+
 TEST_F(MonitoringPage, RefusedCounterQueryLeavesTheOtherWindowsPolling) {
     sims_[1]->Engine().SetCommand(sim::SimCommand{"DBGCNT", "", "", "", sim::SimCommand::Nak});
     page_->OnPageEnter();

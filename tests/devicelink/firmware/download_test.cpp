@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -177,7 +178,6 @@ TEST_F(LoaderTest, FailuresOfTheLoaderAreReported) {
     // A silent loader is waited out in tenths; one that answers gets the real times.
     struct Case { const char* what; sim::LoaderSimOptions options; uint32_t code; bool silent; } cases[] = {
         {"stops answering mid-image", loader([](auto& o) { o.silentAfterFrames = 2; }), 11, true},
-        {"silent after the last frame", loader([](auto& o) { o.completion = 0; }), 11, true},
         {"reports programming failed", loader([](auto& o) { o.completion = '!'; }), 13, false},
         {"refuses the start", loader([](auto& o) { o.startStatus = '1'; }), 11, false},
         {"asks for the reset button for a firmware image", loader([](auto& o) { o.startStatus = '2'; }), 11, false},
@@ -192,18 +192,64 @@ TEST_F(LoaderTest, FailuresOfTheLoaderAreReported) {
     }
 }
 
-TEST_F(LoaderTest, DeviceThatDoesNotComeBackIsReported) {
+TEST_F(LoaderTest, LoaderSilentAfterTheLastFrameHasProgrammedAPackageImage) {
+    // The wait for '^' would last over a minute here; a package image or a raw kernel
+    // whose loader says nothing is done after a tenth of a second.
+    const auto started = std::chrono::steady_clock::now();
+    SetMain("ExtraFlashSeconds", 60);
     sim::LoaderSimOptions o;
     o.startInLoader = true;
-    o.stayGoneAfterExit = true;
+    o.completion = 0;
+    StartDevice(o);
+    qxds_update_status status{};
+    EXPECT_EQ(UpdateFile(handle_, "good.pak", 30, &status), 0u);
+    const auto images = sim_.Images();
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].bytes, Pattern(2, 1500));
+    EXPECT_EQ(images[1].bytes, Pattern(3, 700));
+    EXPECT_EQ(status.progress.complete_percent, 100u);
+
+    TearDown();
+    SetUp();
+    SetMain("ExtraFlashSeconds", 60);
+    StartDevice(o);
+    const std::string kernel = Pattern(26, 2000);
+    EXPECT_EQ(UpdateKernel(handle_, kernel), 0u);
+    ASSERT_EQ(sim_.Images().size(), 1u);
+    EXPECT_EQ(sim_.Images()[0].bytes, kernel);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
+
+TEST_F(LoaderTest, SingleRunStillWaitsForTheLoadersSign) {
+    // A bin package is one run: its loader always signs off, so silence is a failure.
+    ShortenSilence();
+    sim::LoaderSimOptions o;
+    o.startInLoader = true;
+    o.completion = 0;
     StartDevice(o);
     const std::string bin = fwtest::ReadFile(fwtest::PackagePath("good.bin"));
     uint32_t err = 0;
     EXPECT_EQ(qxds_update_firmware_data(handle_, bin.data(), static_cast<uint32_t>(bin.size()), 2, 30, nullptr,
                                         nullptr, &err),
               0);
-    EXPECT_EQ(err, 3u);
-    EXPECT_EQ(sim_.Images().size(), 2u);  // both images went in; only the reopen failed
+    EXPECT_EQ(err, 11u);
+    EXPECT_EQ(sim_.Images().size(), 1u);
+}
+
+TEST_F(LoaderTest, DeviceThatDoesNotComeBackAfterTheRunIsLeftClosed) {
+    // Both images are programmed: the run succeeded, only the reopen did not.
+    sim::LoaderSimOptions o;
+    o.startInLoader = true;
+    o.stayGoneAfterExit = true;
+    StartDevice(o);
+    const std::string bin = fwtest::ReadFile(fwtest::PackagePath("good.bin"));
+    uint32_t err = 99;
+    EXPECT_EQ(qxds_update_firmware_data(handle_, bin.data(), static_cast<uint32_t>(bin.size()), 2, 30, nullptr,
+                                        nullptr, &err),
+              1);
+    EXPECT_EQ(err, 0u);
+    EXPECT_EQ(sim_.Images().size(), 2u);
+    EXPECT_EQ(qxds_is_open(handle_), 0);
 }
 
 TEST_F(LoaderTest, ArgumentsAndSelectionsFailBeforeTheDevice) {

@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -89,6 +90,30 @@ TEST_F(ImageUploadWindow, FetchesIntoTheTrimmedFolder) {
     EXPECT_EQ(dlg->FilesWritten(), 2);
     EXPECT_EQ(Identify(target), "7 5 8 Grayscale\n7 5 8 Grayscale\n");
     EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(ImageUploadWindow, RelativeFolderLivesBesideItsSettingsFile) {
+    // The default "cn" and any relative folder typed: beside the zeph.ini that holds
+    // the setting, whatever the working directory is.
+    const std::string work = testenv::MakeTempDir("image_upload_cwd");
+    const std::string before = wxGetCwd().utf8_string();
+    ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(work)));
+    const wxString home = wxFileName(ImageUploadIniPath()).GetPath() + wxT("/");
+    const std::string reply = ScannerSim::ImageReply(
+        {ScannerSim::ImageItem(0, R"({"type":0,"w":7,"h":5})"), ScannerSim::ImageItem(1, std::string(35, 'a'))});
+    device_.Sim().QueueImageReplies({reply, reply});  // the device holds two
+    auto dlg = Open();
+    EXPECT_EQ(dlg->PathEdit()->GetValue(), wxT("cn"));
+    EXPECT_TRUE(wxDirExists(home + wxT("cn")));
+    dlg->PathEdit()->SetValue(wxT("rel/sub"));
+    dlg->OnOK();
+    EXPECT_EQ(dlg->Folder(), home + wxT("rel/sub"));
+    EXPECT_EQ(dlg->FilesWritten(), 2);
+    EXPECT_EQ(Identify((home + wxT("rel/sub")).utf8_string()), "7 5 8 Grayscale\n7 5 8 Grayscale\n");
+    EXPECT_EQ(platform::GetProfileString(ImageUploadIniPath().utf8_string(), "imageUpload", "path", ""), "rel/sub");
+    EXPECT_FALSE(wxDirExists(wxString::FromUTF8(work + "/cn")));
+    EXPECT_FALSE(wxDirExists(wxString::FromUTF8(work + "/rel")));
+    wxSetWorkingDirectory(wxString::FromUTF8(before));
 }
 
 TEST_F(ImageUploadWindow, EmptyFolderStaysOpen) {

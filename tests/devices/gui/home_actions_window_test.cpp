@@ -409,4 +409,15 @@ TEST_F(HomeActionsWindow, GroupTabWithFakeNodes) {
     Pump(20);
     EXPECT_EQ(page_->LocatesSent(), 0);
     EXPECT_EQ(page_->IdentifiesRun(), 0);
+
+    // A rebuild takes the tree's nodes and selection away: the chosen device's
+    // information, picture and buttons go too, rather than stay without a node.
+    choose(online);
+    ASSERT_EQ(ShownButtons(), (Ids{Q, P, G, N, U}));
+    ASSERT_TRUE(page_->PictureShown());
+    SendPrivateMessage(page_, WM_HOME_REBUILD_NOW, 0, 0);
+    EXPECT_EQ(holder.selected, nullptr);
+    EXPECT_EQ(ShownButtons(), Ids{});
+    EXPECT_FALSE(page_->PictureShown());
+    EXPECT_EQ(page_->Info()->Rows().Count(), 0u);
 }

@@ -142,6 +142,26 @@ TEST_F(CalibrationTool, DrawnAreasAreSavedIntoTheFileAndReadBackByOutsideReaders
     EXPECT_FALSE(view->IsModified());
 }
 
+TEST_F(CalibrationTool, LostMouseCaptureCancelsTheRubberBand) {
+    // Another window taking the mouse mid-drag (a menu, a dialog, the window
+    // manager) must not leave an area the user never let go of.
+    dlg_->OpenFolder(wxString::FromUTF8(root_));
+    CImageCalibratedStatic* view = dlg_->View();
+    const ViewRect r = view->Model().ImageRect();
+    testenv::Mouse(view, wxEVT_LEFT_DOWN, r.left + 20, r.top + 20);
+    testenv::Mouse(view, wxEVT_MOTION, r.left + 80, r.top + 70);
+    ASSERT_FALSE(view->Model().RubberBand().IsEmpty());
+    wxMouseCaptureLostEvent lost(view->GetId());
+    lost.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_TRUE(view->Model().First().empty());
+    EXPECT_FALSE(view->IsModified());
+    EXPECT_TRUE(view->Model().RubberBand().IsEmpty());
+    EXPECT_FALSE(view->Model().IsDragging());
+    dlg_->Next();
+    EXPECT_EQ(Questions(), 0u) << "nothing to save";
+}
+
 TEST_F(CalibrationTool, NextPreviousAndDoubleClickAskBeforeLosingEdits) {
     dlg_->OpenFolder(wxString::FromUTF8(root_));
     const ViewRect r = dlg_->View()->Model().ImageRect();

@@ -323,6 +323,26 @@ TEST_F(RfidPage, AdaptivePowerThatNeverEndsIsStoppedByTheButton) {
     EXPECT_EQ(sent.back(), "@URFQAP;");
 }
 
+TEST_F(RfidPage, HoppingListShowsAnotherValueOfAsManyChannels) {
+    // Restoring defaults, a re-read or a loaded configuration may bring a value of
+    // the same length while the first entry is selected.
+    auto* hopping = RowOf<CUrfHpControl>(wxT("URFFHP"));
+    ASSERT_NE(hopping, nullptr);
+    CUrfHpDlg* dlg = hopping->GetDialog();
+    ASSERT_EQ(dlg->SelectedList()->GetCount(), 2u);
+    ASSERT_EQ(dlg->SelectedList()->GetSelection(), 0);
+    const auto& table = dlg->Model().Table();
+    const wxString other = table[20] + wxT("|") + table[10];
+    ASSERT_NE(Item(wxT("URFFHP"))->m_currentValue, other);
+    Item(wxT("URFFHP"))->m_currentValue = other;
+    hopping->ShowValue(2);
+    EXPECT_EQ(dlg->Model().Value(), other);
+    ASSERT_EQ(dlg->SelectedList()->GetCount(), 2u);
+    EXPECT_EQ(dlg->SelectedList()->GetString(0), table[20]);
+    EXPECT_EQ(dlg->SelectedList()->GetString(1), table[10]);
+    EXPECT_EQ(dlg->SelectedList()->GetSelection(), 0);
+}
+
 TEST_F(RfidPage, HoppingChannelsChosenSavedAndLoadedBackKeepTheirOrder) {
     auto* hopping = RowOf<CUrfHpControl>(wxT("URFFHP"));
     ASSERT_NE(hopping, nullptr);

@@ -19,12 +19,14 @@ So each table must hold:
     attributes, langID and langIDRfid elements, the ID of a decoding-order type.
 A value list with a key (SettingsList langID="...") must keep its values in every
 language: the translation replaces the whole list. No text of the English table may hold
-a Chinese character or Chinese punctuation.
+a Chinese character or Chinese punctuation. The rows of the page files the program loads
+(the files its code names) need keys themselves: a setting, group or named value list
+without a langID shows its English FriendlyText, name or list in every language.
 
 What this cannot see: a key spelled only at run time from parts that GENERATED does not
 list; the first element of each value-list entry ("0" in "0:Off"), which the list
 translation also looks up but which needs no text; texts that the code shows without a
-key at all.
+key at all; rows of a page file whose name the code builds instead of spelling it.
 """
 import os
 import re
@@ -222,8 +224,63 @@ def xml_keys(root, table_files, problems):
             if e.tag in KEY_ELEMENTS and (e.text or "").strip():
                 keys.setdefault(e.text.strip(), path)
             if e.tag == "SettingsList" and e.get("langID", "").strip() and (e.text or "").strip():
-                lists.setdefault(e.get("langID").strip(), (path, e.text.strip()))
+                key, text = e.get("langID").strip(), e.text.strip()
+                if key in lists and value_numbers(lists[key][1]) != value_numbers(text):
+                    problems.append("%s: the list %s has other values than in %s (%s against %s): one text "
+                                    "cannot serve both" % (path, key, lists[key][0], text, lists[key][1]))
+                lists.setdefault(key, (path, text))
     return keys, lists
+
+
+def named_files(root):
+    """The names of the files the program's code names ("pageinfo.xml")."""
+    names = set()
+    for path in program_sources(root):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            for _, value in scan_cpp(f.read())[1]:
+                if re.match(r"^[A-Za-z0-9_.-]+\.xml$", value):
+                    names.add(value)
+    return names
+
+
+def has_names(list_text):
+    """Whether a value list gives its values names ("0:Off"), not numbers alone ("0:1200", "0-1")."""
+    for entry in list_text.split("|"):
+        if ":" not in entry:
+            continue
+        first, rest = entry.split(":", 1)
+        name = rest if first.strip().isdigit() else first
+        if re.search(r"[^\W\d_]", name):
+            return True
+    return False
+
+
+def rows_without_key(root, problems):
+    """Rows of the page files the program loads that have no key: they show their
+    FriendlyText, group name or list names, which are English, in every language."""
+    loaded = named_files(root)
+    for path in description_files(root):
+        if os.path.basename(path) not in loaded:
+            continue
+        try:
+            tree = ET.parse(os.path.join(root, path))
+        except ET.ParseError:
+            continue  # reported with the keys
+        if tree.getroot().tag != "Pages":
+            continue
+        for e in tree.iter():
+            if e.tag == "GroupName" and (e.findtext("Value") or "").strip() and e.find("langID") is None:
+                problems.append("%s: the group %s has no langID" % (path, e.findtext("Value").strip()))
+            if e.tag != "Command":
+                continue
+            name = (e.findtext("CommandName") or "").strip()
+            # The one control type whose FriendlyText is data (the navigation file it shows), not a caption.
+            if e.find("FriendlyText") is not None and e.find("langID") is None and \
+                    (e.findtext("ControlType") or "").strip() != "ENABLE1D2D":
+                problems.append("%s: the setting %s (%s) has no langID" % (path, name, e.findtext("FriendlyText")))
+            values = e.find("SettingsList")
+            if values is not None and not values.get("langID") and has_names(values.text or ""):
+                problems.append("%s: the value list of %s (%s) has no langID" % (path, name, values.text))
 
 
 PRINTF = re.compile(r"%(?:%|[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|L|z|j|t)?[diouxXeEfgGcsp])")
@@ -276,6 +333,7 @@ def check(root, generated_keys=None):
     described, lists = xml_keys(root, {os.path.basename(p) for p, _ in tables.values()}, problems)
     for key, where in described.items():
         needed.setdefault(key, where)
+    rows_without_key(root, problems)
     for code, (path, table) in sorted(tables.items()):
         for key, where in sorted(needed.items(), key=lambda kv: (kv[1], kv[0])):
             if key.upper() not in table:

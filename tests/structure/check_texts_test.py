@@ -145,6 +145,46 @@ class TextTableCheck(unittest.TestCase):
                 self.assertIn("the text of ID_ROW has other placeholders", problems[0])
         self.assertEqual(run(extra_texts={"ID_ROW": ("有 %d 行 (%%) {group}", "%d lines (%%) of {group}")}), [])
 
+    def test_reports_rows_without_a_key_in_the_page_files_the_program_loads(self):
+        loads = {"pages/PageFiles.cpp": 'const wxChar* kFile = wxT("pageinfo_test.xml");\n'}
+
+        def page(rows):
+            return '<Pages><Page><Value>P</Value>%s</Page></Pages>' % rows
+
+        group = '<GroupName><Value>G</Value><langID>ID_ROW</langID>%s</GroupName>'
+        cases = [
+            (page('<GroupName><Value>Reading</Value></GroupName>'), "the group Reading has no langID"),
+            (page(group % '<Command><CommandName>DECWIN</CommandName><ControlType>COORD</ControlType>'
+                           '<FriendlyText>Decoding window</FriendlyText></Command>'),
+             "the setting DECWIN (Decoding window) has no langID"),
+            (page(group % '<Command><CommandName>TRMCHR</CommandName><langID>ID_ROW</langID><FriendlyText>T'
+                           '</FriendlyText><SettingsList>0:None|1:CR</SettingsList></Command>'),
+             "the value list of TRMCHR (0:None|1:CR) has no langID"),
+        ]
+        for text, expected in cases:
+            with self.subTest(expected=expected):
+                problems = run({**loads, "Config/pageinfo_test.xml": text})
+                self.assertEqual(len(problems), 1, problems)
+                self.assertEqual(problems[0], "Config/pageinfo_test.xml: " + expected)
+                # A page file that the program does not load is not looked at.
+                self.assertEqual(run({"Config/pageinfo_test.xml": text}), [])
+        # Lists of numbers alone need no names; the enable panel's FriendlyText names its file.
+        quiet = page(group % ('<Command><CommandName>232BAD</CommandName><langID>ID_ROW</langID>'
+                              '<FriendlyText>B</FriendlyText><SettingsList>0:1200|1:2400</SettingsList></Command>'
+                              '<Command><CommandName>SCNCNT</CommandName><langID>ID_ROW</langID>'
+                              '<FriendlyText>C</FriendlyText><SettingsList>0-9</SettingsList></Command>'
+                              '<Command><CommandName>ALL1DE</CommandName><ControlType>ENABLE1D2D</ControlType>'
+                              '<FriendlyText>maincfg1D.xml</FriendlyText></Command>'))
+        self.assertEqual(run({**loads, "Config/pageinfo_test.xml": quiet}), [])
+
+    def test_reports_one_list_key_for_lists_of_other_values(self):
+        other = ('<Pages><Command><SettingsList langID="ID_ROW_LIST">0:Trigger|1:Continuous|2:Auto sense'
+                 '</SettingsList></Command></Pages>')
+        problems = run({"Config/pageinfo_smoke.xml": other})
+        self.assertEqual(len(problems), 1, problems)
+        self.assertTrue(problems[0].startswith("Config/pageinfo_smoke.xml: the list ID_ROW_LIST has other values than "
+                                               "in Config/pageinfo.xml"), problems[0])
+
     def test_reports_a_key_given_twice(self):
         problems = run({"Config/text_en.xml": table({**BASE_TEXTS, "id_row": ("", "Again")}, 1)})
         self.assertEqual(len(problems), 1, problems)

@@ -82,7 +82,7 @@ TEST_F(DeviceUpgradeTest, BinNamingTheDeviceDownloadsWithoutAQuestion) {
 
     const wxString box = RunToVerdict(model_);
     EXPECT_TRUE(box.EndsWith(kSucceeded)) << box;
-    EXPECT_TRUE(box.StartsWith(wxString::FromUTF8("更新 Kernel 模块\r\n\tsend update command and probing\r\n")))
+    EXPECT_TRUE(box.StartsWith(wxString::FromUTF8("更新 Kernel 模块\r\n\t发送升级指令并探测设备\r\n")))
         << box;
     EXPECT_TRUE(box.Contains(wxString::FromUTF8("\t\r\n更新 Appl 模块\r\n"))) << box;
     EXPECT_EQ(device_.ImageBytes(), (std::vector<std::string>{Pattern(2, 1500), Pattern(4, 900)}));

@@ -6,7 +6,10 @@
 
 #include "controls/HexControls.h"
 #include "controls/IOCSETControl.h"
+#include "common/TestEnvironment.h"
 #include "pages/CmdGetRangeLenMnt.h"
+#include "platform/IniFile.h"
+#include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/ComboBoxes.h"
 #include "shell/widgets/FocusEditCtrl.h"
@@ -204,6 +207,47 @@ TEST_F(HexAndIocsetRows, IocsetUnitsShowTheValue) {
     EXPECT_TRUE(bad->GetDialog()->Units().empty());
     EXPECT_EQ(bad->GetRowHeight(), 0);
 }
+
+// The page built with a language's shipped text table.
+class IocsetTitles : public HexAndIocsetRows, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        testenv::InstallProgramFiles(true);
+        platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "lang", GetParam());
+        ASSERT_TRUE(texts_.Load());
+        CLanguageXmlInfo::SetActive(&texts_);
+        HexAndIocsetRows::SetUp();
+    }
+    void TearDown() override {
+        HexAndIocsetRows::TearDown();
+        CLanguageXmlInfo::SetActive(nullptr);
+    }
+    CLanguageXmlInfo texts_;
+};
+
+// The first unit and those from the third on look up one key with different defaults:
+// with the shipped tables they all show its text, and English shows no Chinese.
+TEST_P(IocsetTitles, UnitsShowTheTableText) {
+    const bool english = std::string(GetParam()) == "en";
+    const wchar_t* const english_titles[] = {L"I/O unit ", L"Read-failure signal", L"  I/O unit 3", L"  I/O unit 4"};
+    const wchar_t* const chinese_titles[] = {L"IO单元", L"读码未成功指示信号", L"  IO单元3", L"  IO单元4"};
+    auto* row = RowOf<CIOCSETControl>(wxT("IOCSET"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->GetDialog()->Units().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        CIOCSETControlUnitDlg* unit = row->GetDialog()->Units()[i];
+        EXPECT_EQ(unit->Title()->GetLabel(), english ? english_titles[i] : chinese_titles[i]) << i;
+        if (!english) continue;
+        for (wxWindow* w : unit->GetChildren()) {
+            wxString shown = w->GetLabel();
+            if (auto* list = dynamic_cast<wxItemContainer*>(w))
+                for (unsigned k = 0; k < list->GetCount(); ++k) shown += list->GetString(k);
+            for (wxUniChar ch : shown) EXPECT_FALSE(ch.GetValue() >= 0x2E80 && ch.GetValue() <= 0x9FFF) << shown;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedTables, IocsetTitles, testing::Values("en", "cn"));
 
 TEST_F(HexAndIocsetRows, UnitChangeReachesTheDeviceOnWrite) {
     auto* row = RowOf<CIOCSETControl>(wxT("IOCSET"));

@@ -437,8 +437,9 @@ TEST_F(NavigationWindows, TheSearchAsksItsWindowToShowTheSetting) {
     search->Search();
     wxListCtrl* results = search->GetResultList();
     ASSERT_EQ(results->GetItemCount(), 5);
-    EXPECT_EQ(results->GetItemText(0), wxT("(PWRLED)Power LED_Power"));
-    EXPECT_EQ(results->GetItemText(4), wxT("(BEPPWR)Power-up beep_Beeper"));
+    // Settings and groups in the table's language, not the descriptions' FriendlyText.
+    EXPECT_EQ(results->GetItemText(0), wxString(L"(PWRLED)电源指示灯_电源管理"));
+    EXPECT_EQ(results->GetItemText(4), wxString(L"(BEPPWR)上电提示音_提示音"));
     wxImage shot = pagetest::SaveScreenshot(search, wxT("command_search.png"));
     ASSERT_TRUE(shot.IsOk());
 

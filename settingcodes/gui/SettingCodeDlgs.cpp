@@ -363,9 +363,11 @@ void CSettingCodePage::EnableOutput(bool on) {
 }
 
 wxString CSettingCodePage::ModelName() const {
-    const DeviceRecord* record = m_command ? m_command->GetDeviceRecord() : nullptr;
-    if (!record) return wxString();
-    return record->catalogueModel ? record->catalogueModel->m_name : record->productName;
+    if (!m_command) return wxString();
+    // The connected device's catalogue model, or the model an offline window configures.
+    if (const CDeviceInfo* model = m_command->CurrentModel()) return model->m_name;
+    const DeviceRecord* record = m_command->GetDeviceRecord();
+    return record ? record->productName : wxString();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "settingcodes/gui/SettingCodeDlgs.h"
 
 #include "BmpImage.h"
+#include "DocumentReadBack.h"
 #include "WidgetTestSupport.h"
 #include "common/RecordingUiServices.h"
 #include "save_cfg_fixture.h"
@@ -372,4 +373,33 @@ TEST_F(SettingCodeWindow, PagesSaveTheirSheetAsPdfAndWord) {
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_NE(m_ui.messages[0].text.Find(wxT("sheet.pdf")), wxNOT_FOUND);
     EXPECT_FALSE(wxFileName::DirExists(wxString::FromUTF8((dir + "/missing").c_str())));
+}
+
+// An offline configuration window has no device record: the product line names the
+// model the window configures.
+TEST_F(SettingCodeWindow, OfflineWindowSheetsNameTheModel) {
+    CDeviceInfo model;
+    model.m_name = model.m_key = wxT("ZEPH-HS100");
+    m_object->cfg.SetOnline(0);
+    m_object->cfg.SetOfflineModel(&model);
+    ASSERT_EQ(m_object->cfg.GetDeviceRecord(), nullptr);
+    CBarCodeDlg* dlg = Open();
+    Click(dlg, CBarCodeDlg::kTab1DId);
+    const std::string dir = testenv::MakeTempDir("offlinesheet");
+    const std::string script = dir + "/paragraphs.py";
+    platform::WriteFileAtomically(script, "import sys, docx\n"
+                                          "for p in docx.Document(sys.argv[1]).paragraphs:\n"
+                                          "    print(p.text)\n");
+    for (CSettingCodePage* page : {static_cast<CSettingCodePage*>(dlg->Page2D()),
+                                   static_cast<CSettingCodePage*>(dlg->Page1D())}) {
+        const std::string name = dir + (page == dlg->Page1D() ? "/one" : "/two");
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(page->SavePdf(wxString::FromUTF8((name + ".pdf").c_str())));
+        ASSERT_TRUE(page->SaveWord(wxString::FromUTF8((name + ".docx").c_str())));
+        EXPECT_NE(docread::PdfPageText(name + ".pdf", 1, dir).find("Product: ZEPH-HS100"), std::string::npos);
+        const std::string word = docread::Capture("/usr/bin/python3", {script, name + ".docx"}, dir + "/p.txt").out;
+        EXPECT_NE(word.find("Product: ZEPH-HS100\n"), std::string::npos) << word;
+    }
+    EXPECT_TRUE(m_ui.messages.empty());
+    m_object->cfg.SetOfflineModel(nullptr);
 }

@@ -323,12 +323,6 @@ void CSettingCodePage::ShowCodeError(const wxString& code) {
     ShowMessageBox(message);
 }
 
-void CSettingCodePage::ShowMissing() {
-    const wxString message = MissingCodesMessage(m_missing);
-    m_missing.clear();
-    if (!message.empty()) ShowMessageBox(message);
-}
-
 void CSettingCodePage::PlaceSheet(int top) {
     const wxSize client = GetClientSize();
     if (m_sheet) m_sheet->SetSize(6, top, std::max(0, client.x - 12), std::max(0, client.y - top - 6));
@@ -559,8 +553,8 @@ bool CBarCode1DDlg::RenderCode(const wxString& code) {
 
 void CBarCode1DDlg::RenderCodes(const std::vector<const CCmdNameXmlInfo*>& items) {
     for (const SettingCode& code : OneDimensionalCodes(items, m_command ? m_command->GetSetupCommand() : wxString())) {
+        // A code that cannot be made is left out with its caption.
         if (RenderCode(code.code)) m_sheet->AddCaption(code.caption);
-        else m_missing.push_back(code.code);
     }
 }
 
@@ -597,7 +591,6 @@ void CBarCode1DDlg::BuildFromChanges() {
     RenderCodes(ChangedItems());
     EnableOutput(true);
     m_sheet->UpdateScrollRange();
-    ShowMissing();
 }
 
 bool CBarCode1DDlg::OnPageEnter() {
@@ -612,7 +605,6 @@ void CBarCode1DDlg::OnSelectCommands() {
     if (!chosen.empty()) {
         RenderCodes(chosen);
         m_sheet->UpdateScrollRange();
-        ShowMissing();
     }
     m_sheet->Refresh();
 }
@@ -710,11 +702,10 @@ void CBarCode2DDlg::BuildFromChanges() {
         ChangedItems(), m_command ? m_command->GetConfigurationLibrary() : nullptr);
     if (code.render) {
         m_sheet->m_itemWidth = m_sheet->m_itemHeight = code.itemSize;
-        if (!RenderCode(code.text)) m_missing.push_back(code.text);
+        RenderCode(code.text);  // a code that cannot be made leaves the sheet empty, unreported
         m_codeText = code.text;
     }
     m_sheet->UpdateScrollRange();
-    ShowMissing();
 }
 
 bool CBarCode2DDlg::OnPageEnter() {
@@ -766,11 +757,10 @@ void CBarCode2DDlg::OnSelectCommands() {
     if (!RunChooser(chosen) || chosen.empty()) return;
     const wxString text = TwoDimensionalItemsText(chosen);
     m_sheet->ClearCodes();
-    if (!RenderCode(text)) m_missing.push_back(text);
+    RenderCode(text);  // as for the changed settings: no message
     m_codeText = text;
     m_codeBox->SetValue(text);
     m_sheet->UpdateScrollRange();
-    ShowMissing();
 }
 
 // ============================================================================= window

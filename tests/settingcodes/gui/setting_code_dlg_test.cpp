@@ -241,7 +241,7 @@ TEST_F(SettingCodeWindow, OneDimensionalPageTabsCreateScalesAndCaptions) {
     EXPECT_TRUE(m_ui.messages.empty());
 }
 
-TEST_F(SettingCodeWindow, CodesThatCannotBeMadeAreNamed) {
+TEST_F(SettingCodeWindow, TypedCodesThatCannotBeMadeAreNamed) {
     CBarCodeDlg* dlg = Open();
     CBarCode2DDlg* two = dlg->Page2D();
     two->CodeBox()->SetValue(wxT("PREFIX\u0E01"));  // Thai: not in the OEM code page
@@ -254,28 +254,59 @@ TEST_F(SettingCodeWindow, CodesThatCannotBeMadeAreNamed) {
     ASSERT_EQ(m_ui.messages.size(), 2u);
     EXPECT_TRUE(m_ui.messages[1].text.Contains(wxT("@AAAA")));
 
-    // Commands picked in the chooser: the one without a code is named once, the
-    // others are on the sheet.
+    Click(dlg, CBarCodeDlg::kTab1DId);
+    CBarCode1DDlg* one = dlg->Page1D();
+    one->CodeBox()->SetValue(wxT("PREFIX\u0E01"));
+    Click(one, CBarCode1DDlg::kCreateId);
+    ASSERT_EQ(m_ui.messages.size(), 3u);
+    EXPECT_TRUE(m_ui.messages[2].text.Contains(wxT("@PREFIX\u0E01")));
+}
+
+// Sheets built from the changed settings or from chosen commands leave a code that
+// cannot be made out without a message: the page is rebuilt on every entry and
+// every option box, and a box each time would stand in the way.
+TEST_F(SettingCodeWindow, RebuildsLeaveCodesThatCannotBeMadeOutSilently) {
     CCmdNameXmlInfo* prefix = m_object->Item(wxT("PREFIX"));
-    prefix->m_currentValue = wxT("\u0E01");
+    prefix->SetValue(wxT("\u0E01"));  // Thai: not in the OEM code page
+    ASSERT_EQ(m_object->cfg.UndoList().GetCount(), 3u);
+    CBarCodeDlg* dlg = Open();
+    // The two-dimensional code holds every change: it cannot be made, the sheet stays empty.
+    EXPECT_TRUE(dlg->Page2D()->Sheet()->CodeBitmaps().empty());
+
+    // The one-dimensional page: entered, then rebuilt by its three option boxes and
+    // by commands picked in the chooser.
+    Click(dlg, CBarCodeDlg::kTab1DId);
+    CBarCode1DDlg* one = dlg->Page1D();
+    const std::vector<std::string> changes = {"@SETUPE1", "@BEPVOL1", "@SCNTMO3000", "@SETUPE0"};
+    EXPECT_EQ(ReadSheet(one->Sheet(), ZXing::BarcodeFormat::Code128), changes);
+    Toggle(one, CBarCode1DDlg::kShowTextId, false);
+    Toggle(one, CBarCode1DDlg::kShowCaptionsId, true);
+    Toggle(one, CBarCode1DDlg::kCaptionsAboveId, true);
+    EXPECT_EQ(ReadSheet(one->Sheet(), ZXing::BarcodeFormat::Code128), changes);
+    EXPECT_EQ(one->Sheet()->Captions().size(), 4u);
     const CCmdNameXmlInfo* volume = m_object->Item(wxT("BEPVOL"));
     SetCommandChooserRunner([&](wxWindow*, CSaveCfg*, std::vector<const CCmdNameXmlInfo*>& chosen) {
         chosen = {volume, prefix};
         return true;
     });
-    Click(dlg, CBarCodeDlg::kTab1DId);
-    CBarCode1DDlg* one = dlg->Page1D();
-    m_ui.messages.clear();
     Click(one, CBarCode1DDlg::kSelectId);
-    ASSERT_EQ(m_ui.messages.size(), 1u);
-    EXPECT_TRUE(m_ui.messages[0].text.Contains(wxT("@PREFIX\u0E01")));
     EXPECT_EQ(ReadSheet(one->Sheet(), ZXing::BarcodeFormat::Code128),
               (std::vector<std::string>{"@SETUPE1", "@BEPVOL1", "@SETUPE0"}));
+
+    // The two-dimensional page entered a second time, and its chooser.
+    Click(dlg, CBarCodeDlg::kTab2DId);
+    CBarCode2DDlg* two = dlg->Page2D();
+    EXPECT_TRUE(two->Sheet()->CodeBitmaps().empty());
+    Click(two, CBarCode2DDlg::kSelectId);
+    EXPECT_TRUE(two->Sheet()->CodeBitmaps().empty());
+    EXPECT_TRUE(m_ui.messages.empty()) << m_ui.messages.front().text;
+
     // OK with nothing ticked empties the sheet.
     SetCommandChooserRunner([](wxWindow*, CSaveCfg*, std::vector<const CCmdNameXmlInfo*>& chosen) {
         chosen.clear();
         return true;
     });
+    Click(dlg, CBarCodeDlg::kTab1DId);
     Click(one, CBarCode1DDlg::kSelectId);
     EXPECT_TRUE(one->Sheet()->CodeBitmaps().empty());
 }

@@ -328,6 +328,10 @@ TEST_F(PrintPreview, QuickClicksPrintOnce) {
 }
 
 TEST_F(PrintPreview, ZoomButtonsAndAClickWithoutDrag) {
+    // The toolbar's pictures, for the look of the screenshot below.
+    testenv::InstallProgramFiles(true);
+    const wxString savedProgramDir = g_programDir;
+    g_programDir = wxString::FromUTF8(testenv::ProgramDir());
     FillSheet(3);
     CPreviewPrintDlg dlg(m_frame);
     dlg.m_codeSheet = m_sheet;
@@ -355,4 +359,5 @@ TEST_F(PrintPreview, ZoomButtonsAndAClickWithoutDrag) {
     EXPECT_EQ(dlg.Header().sheetWidth, 640);
     widgettest::Save(widgettest::Capture(&dlg), wxT("print_preview.png"));
     dlg.Hide();
+    g_programDir = savedProgramDir;
 }

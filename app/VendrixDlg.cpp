@@ -159,6 +159,7 @@ bool CVendrixDlg::OnInitDialog() {
     g_screenHeight = work.GetHeight();
     if (g_screenWidth < 801) g_smallScreen = 1;
     SetTitle(wxT("Vendrix-Halvor"));
+    skin::SetProgramIcon(this);
     SetSize(50, 50, std::max(g_screenWidth - 100, kResizeMinWidth), std::max(g_screenHeight - 100, kResizeMinHeight));
 
     LoadResources();

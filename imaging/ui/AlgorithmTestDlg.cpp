@@ -20,6 +20,7 @@
 #include "shell/UiServices.h"
 #include "shell/widgets/ListCtrlEx.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ CAlgorithmTestDlg::CAlgorithmTestDlg(wxWindow* parent, CSaveCfg* command, ISecre
     : CHalvorBaseDlg(parent, IDD, U("算法评测工具"), wxDefaultPosition, wxSize(1100, 720)),
       m_command(command),
       m_secrets(secrets ? secrets : &CDesktopSecretStore::Instance()) {
+    skin::SetProgramIcon(this);
     CreateControls();
     m_closing = 0;
     m_symbologies.Load();

@@ -9,6 +9,7 @@
 #include "shell/ui/ImageLoadMnt.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -322,6 +323,7 @@ int CPrintPreviewZoomView::PrintSheet() {
 
 CPreviewPrintDlg::CPreviewPrintDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, 193, TranslateText(wxT("ID_PRINT_CAPTION"), wxT("打印预览"))) {
+    skin::SetProgramIcon(this);
     SetBackgroundColour(wxColour(0xEC, 0xEC, 0xEC));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }

@@ -14,6 +14,7 @@
 #include "shell/Utilities.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -767,6 +768,7 @@ void CBarCode2DDlg::OnSelectCommands() {
 
 CBarCodeDlg::CBarCodeDlg(wxWindow* parent, CSaveCfg* commandObject)
     : CHalvorBaseDlg(parent, 190, TranslateText(wxT("ID_CFG_SCANDATA"), wxT("设置码"))) {
+    skin::SetProgramIcon(this);
     SetBackgroundColour(wxColour(236, 236, 236));
     const wxFont font = g_skinButtonFont.IsOk() ? g_skinButtonFont : GetFont();
     auto makeTab = [&](int id, const wxChar* key, const wxChar* text) {

@@ -83,6 +83,7 @@ TEST_F(MainWindow, LoadsTextsAndCatalogueAndShowsTheTopBar) {
     EXPECT_FALSE(CDeviceMnt::Instance()->Categories().empty());
     EXPECT_EQ(g_mainWindow, dlg);
     EXPECT_EQ(dlg->GetTitle(), wxT("Vendrix-Halvor"));
+    EXPECT_GT(dlg->GetIcons().GetIconCount(), 0u);  // the program's icon
     CSkinButtonsStatic* pages = dlg->PageStrip();
     ASSERT_NE(pages->FindButton(IDB_HOME), nullptr);
     EXPECT_EQ(pages->FindButton(IDB_HOME)->GetLabel(), wxT("Home"));

@@ -5,8 +5,8 @@
 #include "app/MainIds.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/SkinEnv.h"
 
-#include <wx/artprov.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -73,8 +73,11 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
     if (g_largeFont.IsOk()) SetFont(g_largeFont);
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* head = new wxBoxSizer(wxHORIZONTAL);
-    head->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)), 0,
-              wxALL, 10);
+    // The program's icon at the size of a dialog's icon.
+    const wxIconBundle icons = skin::ProgramIcons();
+    const wxIcon icon = icons.GetIcon(32, wxIconBundle::FALLBACK_NEAREST_LARGER);
+    if (icon.IsOk()) head->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(icon)), 0, wxALL, 10);
+    else head->AddSpacer(52);
     head->Add(new wxStaticText(this, 1596, AboutVersionLine(), wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
               1, wxALIGN_CENTER_VERTICAL | wxALL, 10);
     top->Add(head, 0, wxEXPAND);

@@ -105,12 +105,15 @@ std::vector<int> MenuCommands(int menuId) {
     }
 }
 
-MenuPlan BuildMenuPlan(int menuId, int pageKind, bool chinese, int testFeatures) {
+MenuPlan BuildMenuPlan(int menuId, int pageKind, bool chinese, int testFeatures, bool deviceWindow) {
     MenuPlan plan;
     plan.menuId = menuId;
     plan.items = MenuCommands(menuId);
     if (menuId != IDR_MENU_TOOLS) return plan;
-    std::vector<int> removed = {ID_CMD_DEVICE_IMAGE_UPLOAD, ID_CMD_BARCODE_TOOL};
+    // The barcode tool is always offered; the stored image upload reads the device
+    // of the open configuration window and is offered only while there is one.
+    std::vector<int> removed;
+    if (!deviceWindow) removed.push_back(ID_CMD_DEVICE_IMAGE_UPLOAD);
     if (pageKind != kPageHome) removed.push_back(ID_CMD_DEVICE_LOG_UPLOAD);
     if (!chinese) removed.push_back(ID_CMD_LOGIN);
     if (testFeatures == 0) {

@@ -159,6 +159,7 @@ bool CVendrixDlg::OnInitDialog() {
     g_screenHeight = work.GetHeight();
     if (g_screenWidth < 801) g_smallScreen = 1;
     SetTitle(wxT("Vendrix-Halvor"));
+    skin::SetProgramIcon(this);
     SetSize(50, 50, std::max(g_screenWidth - 100, kResizeMinWidth), std::max(g_screenHeight - 100, kResizeMinHeight));
 
     LoadResources();
@@ -509,7 +510,7 @@ void CVendrixDlg::SelectButton(int id) {
 
 void CVendrixDlg::ShowMenu(int menuId, const std::optional<ScreenPoint>& at) {
     MenuPlan plan = BuildMenuPlan(menuId, m_dispatcher.PageKind(), m_language.m_isChinese != 0,
-                                  m_language.m_toolSettings.testFeatures);
+                                  m_language.m_toolSettings.testFeatures, m_devicePage != nullptr);
     KeepAvailable(plan, [this](int id) { return id == ID_CMD_HELP || id == ID_CMD_ABOUT || IsToolAvailable(id); });
     if (plan.items.empty()) return;
     auto* menu = new wxMenu;

@@ -230,6 +230,8 @@ public:
     DeviceRecord* GetDeviceRecord() const { return m_record; }
     void SetDeviceRecord(DeviceRecord* record) { m_record = record; }
     void SetOfflineModel(CDeviceInfo* model) { m_offlineModel = model; }
+    // The catalogue model of the connected device, or the model of an offline window.
+    CDeviceInfo* CurrentModel() const;
     void SetOnline(int32_t online) { m_online = online; }
     void SetTagList(ITagList* list) { m_tagList = list; }
     ITagList* GetTagList() const { return m_tagList; }
@@ -289,7 +291,6 @@ private:
                                 bool* leadingData);
     bool ParseReceivedReply(int capacity, int* count, bool* leadingData);
     void AddBatchToFailures(const std::vector<std::wstring>& lines);
-    CDeviceInfo* CurrentModel() const;
     // Hands every value of the value map to the page item of that name, which
     // then no longer waits in the values-to-apply map. 1 for an empty map, 0
     // without page items, 2 when the items were visited.

@@ -10,6 +10,7 @@
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
@@ -158,6 +159,7 @@ CDriverLicenseInfoDlg::CDriverLicenseInfoDlg(wxWindow* parent, LicenseEntryList&
     : CHalvorBaseDlg(parent, wxID_ANY,
                      TranslateText(wxT("ID_DRIVERLICENSE_DLG_DRIVERINFO"), wxString(L"驾照码信息"))),
       m_entries(entries) {
+    skin::SetProgramIcon(this);
     FillLicenseFieldTables();
     const int sourceIds[3] = {kDataFieldsId, kDataFields2Id, kSeparatorsId};
     const int labelIds[3] = {kDataFieldsLabelId, kDataFields2LabelId, kSeparatorsLabelId};

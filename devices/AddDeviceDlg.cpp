@@ -7,6 +7,7 @@
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/stattext.h>
 
@@ -28,6 +29,7 @@ int32_t ConnectTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
 CAddDeviceDlg::CAddDeviceDlg(wxWindow* parent, CQXDataStreamMnt* manager)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_manager(manager ? manager : CQXDataStreamMnt::Instance()) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(200, 84)));
     m_ipLabel = new wxStaticText(this, IDC_IP_LABEL, wxString(), ConvertDialogToPixels(wxPoint(4, 12)),
                                  ConvertDialogToPixels(wxSize(54, 12)), wxALIGN_RIGHT | wxST_NO_AUTORESIZE);

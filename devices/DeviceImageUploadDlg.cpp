@@ -9,6 +9,7 @@
 #include "shell/Utilities.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>
@@ -31,6 +32,7 @@ wxString ImageUploadFolder(const wxString& text) {
 
 CDeviceImageUploadDlg::CDeviceImageUploadDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(260, 58)));
     m_label = new wxStaticText(this, IDC_PATH_LABEL, wxString(), ConvertDialogToPixels(wxPoint(6, 12)),
                                ConvertDialogToPixels(wxSize(56, 12)), wxALIGN_RIGHT | wxST_NO_AUTORESIZE);

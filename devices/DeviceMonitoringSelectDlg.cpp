@@ -28,6 +28,7 @@ CDeviceMonitoringSelectDlg::CDeviceMonitoringSelectDlg(wxWindow* parent)
 
 CDeviceMonitoringSelectDlg::CDeviceMonitoringSelectDlg(wxWindow* parent, const DeviceRecordList& all)
     : CHalvorBaseDlg(parent, kTemplate, TranslateText(wxT("ID_TEXT_DLG_DEVICE_ADD"), wxString(L"添加分组"))) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(297, 231)));
     m_tree = new wxTreeListCtrl(this, ID_DEVICE_TREE, wxDefaultPosition, wxDefaultSize, wxTL_SINGLE | wxTL_CHECKBOX);
     m_tree->AppendColumn(wxString(), ConvertDialogToPixels(wxSize(270, 0)).x);

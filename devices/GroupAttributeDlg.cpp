@@ -10,6 +10,7 @@
 #include "pages/ui/PageDlg.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 CGroupDeviceAttributeDlg::CGroupDeviceAttributeDlg(wxWindow* parent, const DeviceRecordPtr& record,
                                                    CQXDataStreamMnt* records)
@@ -17,6 +18,7 @@ CGroupDeviceAttributeDlg::CGroupDeviceAttributeDlg(wxWindow* parent, const Devic
       m_record(record),
       m_records(records),
       m_cfg(std::make_unique<CSaveCfg>()) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(260, 160)));
     m_ok = new COKButton(this, wxID_OK, TranslateText(wxT("IDOK"), wxString(L"确定")));
     m_cancel = new CCancelButton(this, wxID_CANCEL, TranslateText(wxT("IDCANCEL"), wxString(L"取消")));

@@ -59,6 +59,7 @@ bool TakeGroupName(CCnLimitEditName* edit, wxString& name) {
 CGroupDeviceTreeDlg::CGroupDeviceTreeDlg(wxWindow* parent, int templateId, const wxString& title,
                                          const DeviceRecordList& candidates)
     : CHalvorBaseDlg(parent, templateId, title) {
+    skin::SetProgramIcon(this);
     m_tree = new wxTreeListCtrl(this, IDC_DEVICE_TREE, wxDefaultPosition, wxDefaultSize, wxTL_SINGLE | wxTL_CHECKBOX | wxTL_NO_HEADER);
     m_tree->AppendColumn(wxString(), ConvertDialogToPixels(wxSize(270, 0)).x);
     m_tree->SetBackgroundColour(FromColorRef(0xF0F0F0));
@@ -245,6 +246,7 @@ void CGroupDeviceAddDlg::OnOK() {
 CGroupEditDlg::CGroupEditDlg(wxWindow* parent, const wxString& name)
     : CHalvorBaseDlg(parent, kTemplate, TranslateText(wxT("ID_TEXT_GROUP_DEVICE_GROUP_EDIT"), wxString(L"修改分组")),
                      wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(220, 62)));
     auto* label = new wxStaticText(this, IDC_NAME_LABEL,
                                    TranslateLabel(wxT("ID_TEXT_GROUP_DEVICE_GROUP_NAME"), wxString(L"分组名称")),

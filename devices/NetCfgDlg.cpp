@@ -7,6 +7,7 @@
 #include "shell/Utilities.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
@@ -43,6 +44,7 @@ int32_t SendNetCfgTask(intptr_t argument, WaitCancelFlag* cancel, WaitProgress*)
 CNetCfgDlg::CNetCfgDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                      wxDEFAULT_DIALOG_STYLE) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(300, 122)));
     m_dhcp = new wxCheckBox(this, IDC_DHCP, wxT("DHCP"), ConvertDialogToPixels(wxPoint(62, 10)),
                             ConvertDialogToPixels(wxSize(100, 12)));

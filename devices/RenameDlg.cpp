@@ -8,6 +8,7 @@
 #include "shell/Utilities.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -32,6 +33,7 @@ int32_t SendAliasTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
 
 CRenameDlg::CRenameDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(196, 62)));
     m_label = new wxStaticText(this, IDC_LABEL, wxString(), ConvertDialogToPixels(wxPoint(4, 14)),
                                ConvertDialogToPixels(wxSize(44, 12)), wxALIGN_RIGHT | wxST_NO_AUTORESIZE);

@@ -5,6 +5,7 @@
 #include "shell/ToolSettings.h"
 #include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -52,6 +53,7 @@ CTestAutoDlg::CTestAutoDlg(wxWindow* parent, const CMultipleConfigurationMnt* li
     : CHalvorBaseDlg(parent, kTemplate, TranslateText(wxT("ID_TEXT_MENU_TEST_AUTO"), wxString(L"自动测试")),
                      wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_parameters(parameters) {
+    skin::SetProgramIcon(this);
     std::vector<wxString> names;
     if (library) {
         CMultipleConfigurationMnt::ItemArray items;
@@ -103,6 +105,7 @@ CTestAutoExDlg::CTestAutoExDlg(wxWindow* parent, int32_t count)
     : CHalvorBaseDlg(parent, kTemplate, TranslateText(wxT("ID_TEXT_TEST_CFG"), wxString(L"参数设置")), wxDefaultPosition,
                      wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_count(count) {
+    skin::SetProgramIcon(this);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, ID_COUNT_CAPTION, TranslateLabel(wxT("ID_TEST_NEW1"), wxString(L"次数"))), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -124,6 +127,7 @@ void CTestAutoExDlg::Accept() {
 CDeviceFocusCfgDlg::CDeviceFocusCfgDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, kTemplate, TranslateText(wxT("ID_FOCUS_SETTINGS"), wxString(L"对焦设置")),
                      wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+    skin::SetProgramIcon(this);
     m_alternate = new wxCheckBox(this, ID_ALTERNATE, TranslateText(wxT("ID_FOCUS_ALTER"), wxString(L"对焦交替")));
     auto* automatic = new COKButton(this, ID_AUTO, TranslateText(wxT("ID_TEXT_MENU_FOCUS_AUTO"), wxString(L"自动对焦")),
                                     wxDefaultPosition, wxSize(110, 30));

@@ -97,8 +97,19 @@ bool IsWorkbookPath(const wxString& path) {
     return ext == wxT("xls") || ext == wxT("xlsx");
 }
 
+wxString WorkbookPath(const wxString& path) {
+    wxFileName name(path);
+    const wxString ext = name.GetExt().Lower();
+    if (ext == wxT("xlsx")) return path;
+    if (ext == wxT("xls")) {
+        name.SetExt(wxT("xlsx"));
+        return name.GetFullPath();
+    }
+    return path + wxT(".xlsx");
+}
+
 bool ExportTableToFile(const wxString& path, const ExportTable& table) {
-    return IsWorkbookPath(path) ? ExportXls(path, table) : WriteTextTable(path, table);
+    return IsWorkbookPath(path) ? ExportXls(WorkbookPath(path), table) : WriteTextTable(path, table);
 }
 
 void LoadColumnChoice(const wxString& iniPath, std::vector<uint8_t>& columnShown) {

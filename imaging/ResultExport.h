@@ -33,6 +33,10 @@ bool WriteTextTable(const wxString& path, const ExportTable& table);
 bool ExportXls(const wxString& path, const ExportTable& table);
 // Workbook for ".xls" and ".xlsx" in any case, text for every other name.
 bool IsWorkbookPath(const wxString& path);
+// The name a workbook is written under: workbooks are XLSX files, so a name ending
+// in ".xls" (any case) ends in ".xlsx" instead and a name without ".xlsx" gets it.
+wxString WorkbookPath(const wxString& path);
+// A workbook goes to WorkbookPath of the path, text to the path itself.
 bool ExportTableToFile(const wxString& path, const ExportTable& table);
 
 // Section "output" of the tool settings file: "Cnt" flags as "check%d".

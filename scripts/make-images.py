@@ -544,6 +544,96 @@ def image_view():
             "ImageScorllH.png")
 
 
+def printer_glyph(colour):
+    """A printer, 32 x 32: paper in, body, paper out."""
+    return ["-fill", "none", "-stroke", colour, "-strokewidth", "2",
+            "-draw", "rectangle 9,3 23,10", "-draw", "roundrectangle 3,10 29,22 3,3",
+            "-draw", "rectangle 9,18 23,29", "-draw", "line 12,23 20,23", "-draw", "line 12,26 18,26",
+            "-fill", colour, "-stroke", "none", "-draw", "circle 24,14 24,15"]
+
+
+def print_preview():
+    """Print preview toolbar: button faces (also the setting-code window's tabs),
+    the separator under the toolbar and the six icons, at rest (dark) and hot (blue)."""
+    # Faces, stretched with corners of 10 x 6 kept: flat on the toolbar at rest, white
+    # with a blue foot when chosen or under the pointer, paler when disabled.
+    convert(canvas(60, 36, "#ECECEC") + ["-fill", "#D4D4D4", "-draw", "rectangle 0,35 59,35"], "btnNorm.png")
+    convert(canvas(60, 36) + ["-fill", WHITE, "-stroke", "#C8C8C8", "-draw", "roundrectangle 0,0 59,40 5,5",
+                              "-stroke", "none", "-fill", BLUE, "-draw", "rectangle 0,32 59,35"], "btnselect.png")
+    convert(canvas(60, 36, "#F2F2F2") + ["-fill", "#E0E0E0", "-draw", "rectangle 0,35 59,35"], "btndis.png")
+    # Separator below the toolbar: a line fading into the page.
+    convert(canvas(8, 6, "#FCFCFC") + ["-fill", "#C8C8C8", "-draw", "rectangle 0,0 7,0",
+                                       "-fill", "#DEDEDE", "-draw", "rectangle 0,1 7,1",
+                                       "-fill", "#ECECEC", "-draw", "rectangle 0,2 7,2",
+                                       "-fill", "#F6F6F6", "-draw", "rectangle 0,3 7,3"], "seq.png")
+    magnifier = ["-fill", "none", "-strokewidth", "2", "-draw", "circle 13,13 13,22", "-strokewidth", "4",
+                 "-draw", "line 20,20 28,28", "-strokewidth", "2"]
+    icons = {
+        "printer": lambda c: printer_glyph(c),
+        "PrintSelect": lambda c: printer_glyph(c) + ["-fill", WHITE, "-stroke", c, "-strokewidth", "2",
+                                                     "-draw", "circle 25,25 25,31",
+                                                     "-draw", "polyline 22,25 24,27 28,23"],
+        "zoom_in": lambda c: ["-stroke", c] + magnifier + ["-draw", "line 9,13 17,13", "-draw", "line 13,9 13,17"],
+        "zoom_out": lambda c: ["-stroke", c] + magnifier + ["-draw", "line 9,13 17,13"],
+        "undo": lambda c: ["-fill", "none", "-stroke", c, "-strokewidth", "2", "-draw", "rectangle 4,6 28,26",
+                           "-fill", c, "-stroke", "none", "-font", FONT, "-pointsize", "11",
+                           "-gravity", "center", "-annotate", "+0+0", "1:1"],
+        "cancel": lambda c: ["-fill", "none", "-stroke", c, "-strokewidth", "2", "-draw", "circle 16,16 16,3",
+                             "-strokewidth", "3", "-draw", "line 11,11 21,21", "-draw", "line 21,11 11,21"],
+    }
+    for name, draw in icons.items():
+        convert(canvas(32, 32) + draw("#444444"), f"{name}.png")
+        convert(canvas(32, 32) + draw(BLUE), f"{name}1.png")
+
+
+def configuration_window():
+    """The configuration window's print button icon (20 x 20): dark at rest
+    (print1), white on the selected face (print0); the group tree's text button face."""
+    for name, colour in (("print1.png", "#333333"), ("print0.png", WHITE)):
+        convert(canvas(20, 20) + ["-fill", "none", "-stroke", colour, "-strokewidth", "2",
+                                  "-draw", "rectangle 6,2 14,6", "-draw", "roundrectangle 2,6 18,14 2,2",
+                                  "-draw", "rectangle 6,11 14,18"], name)
+    rounded(100, 24, WHITE, "#7F9CCB", 4, "groupBtn.png")
+
+
+def login_page():
+    """The server window's login page: background band, greeting, login box and logo.
+    The page is offered with the Chinese texts only, so its words are Chinese."""
+    cjk = "Noto-Sans-CJK-SC"
+    # Background band, stretched over the page below the logo strip.
+    convert(["-size", "800x380", "gradient:#0C3484-#2A5CB8",
+             "-fill", "#FFFFFF14", "-stroke", "none", "-draw", "circle 140,330 140,120",
+             "-draw", "circle 330,40 330,-60", "-fill", "#FFFFFF0C", "-draw", "circle 700,360 700,160"], "bk.png")
+    # Greeting on the band, left of the login box.
+    convert(canvas(420, 140) + ["-fill", WHITE, "-font", cjk, "-pointsize", "40", "-draw", "text 10,70 '欢迎登录'",
+                                "-pointsize", "20", "-draw", "text 12,112 '项目管理与设备远程更新'"], "welcome.png")
+    # Login box: its title, and the captions left of the two edits (user name at
+    # y 101..139, password at y 163..202, both from x 72).
+    convert(canvas(310, 300) + ["-fill", WHITE, "-stroke", "#C8D3E6", "-strokewidth", "1",
+                                "-draw", "roundrectangle 0,0 309,299 8,8",
+                                "-fill", BLUE, "-stroke", "none", "-font", cjk, "-pointsize", "22",
+                                "-draw", "text 111,52 '用户登录'",
+                                "-fill", "#D9D9D9", "-draw", "rectangle 20,70 289,70",
+                                "-fill", "#333333", "-pointsize", "16",
+                                "-draw", "text 14,126 '用户名'", "-draw", "text 30,189 '密码'"], "login.png")
+    # Logo at the top right of the page: the program's mark and name.
+    convert(canvas(170, 48) + ["-fill", BLUE, "-draw", "roundrectangle 2,4 41,43 6,6",
+                               "-fill", WHITE, "-draw", "polygon 10,12 21,36 32,12 27,12 21,26 15,12",
+                               "-font", FONT, "-pointsize", "24", "-fill", BLUE, "-draw", "text 50,34 'Vendrix'"],
+            "logo.png")
+
+
+def program_icon():
+    """The program's icon (resource 128): the mark of the title strip on a blue
+    tile, with a row of bars below it."""
+    convert(canvas(64, 64) + ["-fill", BLUE, "-stroke", "none", "-draw", "roundrectangle 1,1 62,62 12,12",
+                              "-fill", WHITE, "-draw", "polygon 12,9 32,44 52,9 43,9 32,29 21,9",
+                              "-draw", "rectangle 12,49 14,56", "-draw", "rectangle 18,49 19,56",
+                              "-draw", "rectangle 23,49 26,56", "-draw", "rectangle 30,49 31,56",
+                              "-draw", "rectangle 35,49 38,56", "-draw", "rectangle 42,49 43,56",
+                              "-draw", "rectangle 47,49 51,56"], "bitmap128.png")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     faces()
@@ -568,6 +658,10 @@ def main():
     quick_column()
     thumb_strip()
     image_view()
+    print_preview()
+    configuration_window()
+    login_page()
+    program_icon()
 
 
 if __name__ == "__main__":

@@ -9,7 +9,6 @@
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
 
-#include <wx/artprov.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
@@ -26,7 +25,7 @@ CUpdateDlg::CUpdateDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, IDD, TranslateText(wxT("IDS_TOOLBAR_CHECK_UPDATE"), wxT("检查更新")), wxDefaultPosition,
                      wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_busyTimer(this, ID_BUSY_TIMER) {
-    SetIcon(wxArtProvider::GetIcon(wxART_INFORMATION, wxART_FRAME_ICON));
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(248, 150)));
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };

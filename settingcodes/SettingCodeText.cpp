@@ -149,9 +149,3 @@ bool ToOemText(const wxString& text, std::string& out) {
     return true;
 }
 
-wxString MissingCodesMessage(const std::vector<wxString>& codes) {
-    if (codes.empty()) return wxString();
-    wxString message = TranslateText(wxT("ID_ERROR_BARCODE_MISSING"), wxT("以下设置码未能生成:"));
-    for (const wxString& c : codes) message << wxT("\n") << c;
-    return message;
-}

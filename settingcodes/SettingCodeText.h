@@ -73,6 +73,3 @@ inline bool ChosenTextFits(const wxString& text) { return text.length() <= kChos
 // The code text in the OEM code page. False when a character has no form there;
 // the text is then not coded (a '?' in its place would code another command).
 bool ToOemText(const wxString& text, std::string& out);
-
-// The message naming the codes that could not be made, empty when there are none.
-wxString MissingCodesMessage(const std::vector<wxString>& codes);

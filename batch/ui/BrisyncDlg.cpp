@@ -8,6 +8,7 @@
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
 #include "shell/dialogs/WaitDlg.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -64,6 +65,7 @@ struct TaskCall {
 
 CBrisyncDlg::CBrisyncDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+    skin::SetProgramIcon(this);
     m_retrieval = std::make_unique<CBrisyncRetrieval>(nullptr, static_cast<IBrisyncSink*>(this));
     BuildControls();
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { OnInitDialog(); });

@@ -2,6 +2,7 @@
 
 #include "batch/ui/CommandCenterDlg.h"
 #include "shell/LanguageXmlInfo.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/display.h>
 #include <wx/sizer.h>
@@ -9,6 +10,7 @@
 CCmdOnLineDlg::CCmdOnLineDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX) {
+    skin::SetProgramIcon(this);
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { OnInit(); });
     // The panel leaves the worker while the window still exists.
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { End(wxID_CANCEL); });

@@ -5,6 +5,7 @@
 #include "shell/LayoutMetrics.h"
 #include "shell/Utilities.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/choice.h>
 #include <wx/listctrl.h>
@@ -22,6 +23,7 @@ CDeviceLogDlg::CDeviceLogDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(800, 500),
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_chooser(ChooseLogPath) {
+    skin::SetProgramIcon(this);
     m_list = new wxListCtrl(this, kListId, wxDefaultPosition, wxDefaultSize,
                             wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
     m_filter = new wxChoice(this, kFilterId);

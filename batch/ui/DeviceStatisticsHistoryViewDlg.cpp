@@ -11,6 +11,7 @@ CDeviceStatisticsHistoryViewDlg::CDeviceStatisticsHistoryViewDlg(wxWindow* paren
     : wxDialog(parent, kTemplate, TranslateText(wxT("ID_TEXT_STAT_VIEW"), wxString(L"查看历史记录")), wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_path(logPath) {
+    skin::SetProgramIcon(this);
     m_list = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
     struct Column {
         const wchar_t *key, *text;

@@ -5,6 +5,7 @@
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/ProgressST.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/textctrl.h>
 
@@ -24,6 +25,7 @@ CDeviceUpgradeDlg::CDeviceUpgradeDlg(wxWindow* parent)
                      wxDEFAULT_DIALOG_STYLE),
       m_timer(this, kTimerId),
       m_chooser(ChooseFirmwareFile) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(300, 214)));
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };

@@ -4,6 +4,7 @@
 #include "shell/LayoutMetrics.h"
 #include "shell/Utilities.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/sizer.h>
 
@@ -22,6 +23,7 @@ public:
 CNetChooseUpgradeDlg::CNetChooseUpgradeDlg(wxWindow* parent, bool logPortMode)
     : CHalvorBaseDlg(parent, wxID_ANY, ChooseText(), wxDefaultPosition, wxSize(ScaleToScreen(520), ScaleToScreen(420))),
       m_logPortMode(logPortMode) {
+    skin::SetProgramIcon(this);
     m_tree = new wxTreeListCtrl(this, kIdTree, wxDefaultPosition, wxDefaultSize, wxTL_CHECKBOX | wxTL_SINGLE);
     m_tree->AppendColumn(wxString(), wxCOL_WIDTH_AUTOSIZE);
     auto* ok = new COKButton(this, wxID_OK, TranslateText(wxT("IDOK"), wxString(L"确定")));

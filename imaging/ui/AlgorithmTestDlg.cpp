@@ -12,6 +12,7 @@
 #include "connection/NetFrame.h"
 #include "connection/PushedData.h"
 #include "connection/SaveCfg.h"
+#include "imaging/ResultExport.h"
 #include "imaging/SecretStore.h"
 #include "platform/CodePage.h"
 #include "platform/Tick.h"
@@ -20,6 +21,7 @@
 #include "shell/UiServices.h"
 #include "shell/widgets/ListCtrlEx.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ CAlgorithmTestDlg::CAlgorithmTestDlg(wxWindow* parent, CSaveCfg* command, ISecre
     : CHalvorBaseDlg(parent, IDD, U("算法评测工具"), wxDefaultPosition, wxSize(1100, 720)),
       m_command(command),
       m_secrets(secrets ? secrets : &CDesktopSecretStore::Instance()) {
+    skin::SetProgramIcon(this);
     CreateControls();
     m_closing = 0;
     m_symbologies.Load();
@@ -134,7 +137,7 @@ void CAlgorithmTestDlg::CreateControls() {
     m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteFolder(); });
     m_start->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StartOrStop(); });
     m_export->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxFileDialog save(this, wxString(), wxString(), wxString(), "xls (*.xls)|*.xls",
+        wxFileDialog save(this, wxString(), wxString(), wxString(), "xlsx (*.xlsx)|*.xlsx",
                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (save.ShowModal() == wxID_OK) ExportTo(save.GetPath());
     });
@@ -284,7 +287,9 @@ void CAlgorithmTestDlg::EndRun() {
     EnableControls(true);
 }
 
-bool CAlgorithmTestDlg::ExportTo(const wxString& path) {
+bool CAlgorithmTestDlg::ExportTo(const wxString& chosen) {
+    // The workbook is an XLSX file and is named so.
+    const wxString path = WorkbookPath(chosen);
     // The path must fit the 1024-byte buffer the exporter was given.
     if (platform::WideToCodePage(path.ToStdWstring(), platform::OemCodePage()).size() + 1 > 1024) return false;
     return ExportXlsTable(m_titles, path, m_table.ExportCells());

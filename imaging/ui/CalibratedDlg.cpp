@@ -17,6 +17,7 @@
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/TreeItemUnderCursor.h"
+#include "shell/widgets/SkinEnv.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ public:
 CCalibratedDlg::CCalibratedDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, IDD, wxString::FromUTF8("图像标定"), wxDefaultPosition, wxSize(1200, 800),
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX) {
+    skin::SetProgramIcon(this);
     m_tree = new wxTreeCtrl(this, IDC_TREE, wxDefaultPosition, wxDefaultSize,
                             wxTR_DEFAULT_STYLE | wxTR_SINGLE | wxTR_HAS_BUTTONS);
     m_view = new CImageCalibratedStatic(this, IDC_VIEW);

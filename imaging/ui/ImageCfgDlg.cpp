@@ -9,12 +9,14 @@
 #include "connection/SaveCfg.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/RangeEdit.h"
+#include "shell/widgets/SkinEnv.h"
 
 CImageCfgDlg::CImageCfgDlg(wxWindow* parent, CSaveCfg* command, ImageCaptureSettings* settings,
                            const wxString& iniPath)
     : CHalvorBaseDlg(parent, kTemplate, TranslateText(wxT("ID_STRING_IMAGE_CFG"), wxString(L"图像参数")),
                      wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_command(command), m_settings(settings), m_iniPath(iniPath) {
+    skin::SetProgramIcon(this);
     auto* grid = new wxFlexGridSizer(2, 6, 8);
     auto row = [&](const wchar_t* key, const wchar_t* text, wxWindow* box) {
         auto* label = new wxStaticText(this, wxID_ANY, TranslateLabel(key, text));

@@ -15,6 +15,7 @@
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ CImgroiCutDlg::CImgroiCutDlg(wxWindow* parent, CCmdNameXmlInfo* item, const wxBi
     : CHalvorBaseDlg(parent, kTemplate, TranslateText(wxT("ID_TEXT_IMAGE_CUT"), wxString(L"裁剪")), wxDefaultPosition,
                      wxSize(ScaleToScreen(820), ScaleToScreen(440)), wxDEFAULT_DIALOG_STYLE),
       m_item(item) {
+    skin::SetProgramIcon(this);
     const int fieldIds[4] = {ID_X, ID_Y, ID_WIDTH, ID_HEIGHT};
     const int labelIds[4] = {ID_X_LABEL, ID_Y_LABEL, ID_WIDTH_LABEL, ID_HEIGHT_LABEL};
     for (int i = 0; i < 4; ++i) {

@@ -5,6 +5,7 @@
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/display.h>
 
@@ -36,6 +37,7 @@ CGridCtrlBaseDlg::CGridCtrlBaseDlg(wxWindow* grid, const wxRect& cell, int row, 
       m_row(row),
       m_column(column),
       m_item(item) {
+    skin::SetProgramIcon(this);
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
         Prepare();
         e.Skip();

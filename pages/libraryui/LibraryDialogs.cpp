@@ -5,6 +5,7 @@
 #include "shell/widgets/CnLimitEditName.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/choice.h>
 #include <wx/stattext.h>
@@ -162,6 +163,7 @@ CLibRenameDlg::CLibRenameDlg(wxWindow* parent, CMultipleConfigurationMnt* librar
       m_library(library),
       m_number(number),
       m_name(name) {
+    skin::SetProgramIcon(this);
     m_edit = new CCnLimitEditName(this, kEdit, name, wxPoint(10, 10), wxSize(240, -1));
     m_edit->SetMaxLength(configrecord::kNameBytes);
     m_edit->SetByteLimit(configrecord::kNameBytes);

@@ -4,6 +4,7 @@
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/display.h>
 
@@ -22,6 +23,7 @@ CMultipleBarcodeAttributeDlg::CMultipleBarcodeAttributeDlg(wxWindow* parent, CMu
       m_library(library),
       m_oneD(oneD),
       m_number(number) {
+    skin::SetProgramIcon(this);
     m_ok = new COKButton(this, wxID_OK, TranslateText(wxT("IDOK"), wxString(L"确定")), wxDefaultPosition,
                          wxSize(80, 20));
     m_cancel = new CCancelButton(this, wxID_CANCEL, TranslateText(wxT("IDCANCEL"), wxString(L"取消")),

@@ -99,6 +99,7 @@ CRfidAccessDlg::CRfidAccessDlg(wxWindow* parent, AccessKind kind, const wxString
     : CHalvorBaseDlg(parent, LookOf(kind).templateId, wxString(), wxDefaultPosition, wxDefaultSize,
                      wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_kind(kind), m_keyPrefix(LookOf(kind).keyPrefix), m_params(params), m_writeLimit(writeLimit) {
+    skin::SetProgramIcon(this);
     const wchar_t* title = LookOf(kind).title;
     SetTitle(Text(L"", title));
     auto caption = [this](int id, const wchar_t* suffix, const wchar_t* text) {
@@ -527,6 +528,7 @@ CRfidEditorPanel* CURFIFPControl::MakePanel(CCmdNameXmlInfo* item) {
 CURFAEDControlDlg::CURFAEDControlDlg(wxWindow* parent, const wxString& rangeText)
     : CHalvorBaseDlg(parent, 536, TranslateText(wxT("ID_FRDTEXT_URFAED"), L"回拨检测"), wxDefaultPosition,
                      wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
+    skin::SetProgramIcon(this);
     auto* caption = new CLabel(this, kAntennaCaptionId, TranslateLabel(wxT("ID_READ_TAG_N"), L"天线号"));
     m_antenna = new ComboBoxUnSupportedWheel(this, kAntennaId);
     auto* start = new COKButton(this, kStartId, TranslateText(wxT("ID_FRDTEXT_URFAED_START"), L"开始检测"));

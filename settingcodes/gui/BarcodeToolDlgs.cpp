@@ -633,8 +633,7 @@ void CBarcodeToolMilDlg::OnCalculate() {
 CBarcodeToolMilMainDlg::CBarcodeToolMilMainDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, TranslateText(wxT("ID_TOOL_MAIN3"), wxT("条码密度")), wxDefaultPosition,
                      wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
-    if (auto* top = wxDynamicCast(wxGetTopLevelParent(parent), wxTopLevelWindow))
-        if (top->GetIcons().GetIconCount() > 0) SetIcons(top->GetIcons());
+    skin::SetProgramIcon(this);
     m_tool = new CBarcodeToolMilDlg(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_tool, 1, wxEXPAND);
@@ -648,8 +647,7 @@ CBarcodeToolMilMainDlg::CBarcodeToolMilMainDlg(wxWindow* parent)
 CBarcodeToolMainDlg::CBarcodeToolMainDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, TranslateText(wxT("ID_TOOL_MAIN1"), wxT("条码工具")), wxDefaultPosition,
                      wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
-    if (auto* top = wxDynamicCast(wxGetTopLevelParent(parent), wxTopLevelWindow))
-        if (top->GetIcons().GetIconCount() > 0) SetIcons(top->GetIcons());
+    skin::SetProgramIcon(this);
     m_table.Load();  // an unreadable table leaves the tools without devices, unreported
     m_strip = new CSkinButtonsStatic(this, kStripId);
     m_mil = new CBarcodeToolMilDlg(this);

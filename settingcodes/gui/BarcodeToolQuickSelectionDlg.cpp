@@ -53,8 +53,7 @@ void CBarcodeToolQuickSelectionDlg::SetMilToolOpener(std::function<void(wxWindow
 CBarcodeToolQuickSelectionDlg::CBarcodeToolQuickSelectionDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, TranslateText(wxT("ID_TOOL_QUICK1"), wxT("快速选型")), wxDefaultPosition,
                      wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
-    if (auto* top = wxDynamicCast(wxGetTopLevelParent(parent), wxTopLevelWindow))
-        if (top->GetIcons().GetIconCount() > 0) SetIcons(top->GetIcons());
+    skin::SetProgramIcon(this);
     SetBackgroundColour(kQuickFace);
     CreateControls();
 

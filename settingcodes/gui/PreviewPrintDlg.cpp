@@ -9,6 +9,7 @@
 #include "shell/ui/ImageLoadMnt.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -227,6 +228,17 @@ bool GetPrinterDevice(const wxString& name) {
 
 namespace {
 
+PrinterLookup& Lookup() {
+    static PrinterLookup lookup = GetPrinterDevice;
+    return lookup;
+}
+
+}  // namespace
+
+void SetPrinterLookup(PrinterLookup lookup) { Lookup() = lookup ? std::move(lookup) : PrinterLookup(GetPrinterDevice); }
+
+namespace {
+
 // The sheet's pages through wx's print framework: one sheet unit is one screen
 // pixel, and the sheet's origin is the corner of the paper.
 class CSheetPrintout : public wxPrintout {
@@ -291,7 +303,7 @@ void SetPrintJobRunner(PrintJobRunner runner) {
 
 int CPrintPreviewZoomView::PrintSheet() {
     if (m_printerName.empty() && !ChoosePrinter()) return 0;
-    if (!GetPrinterDevice(m_printerName)) {
+    if (!Lookup()(m_printerName)) {
         ShowMessageBox(TranslateText(wxT("ID_PRINT_ERROR"),
                                      wxT("打印机异常,请检查打印机是否安装,或者重新设置打印机!")));
         return 0;
@@ -311,6 +323,7 @@ int CPrintPreviewZoomView::PrintSheet() {
 
 CPreviewPrintDlg::CPreviewPrintDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, 193, TranslateText(wxT("ID_PRINT_CAPTION"), wxT("打印预览"))) {
+    skin::SetProgramIcon(this);
     SetBackgroundColour(wxColour(0xEC, 0xEC, 0xEC));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
@@ -350,10 +363,16 @@ void CPreviewPrintDlg::SetUp() {
         m_buttons.push_back(button);
     }
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); }, kPrintId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view->ChoosePrinter(); }, kSelectPrinterId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (!m_printing) m_view->ChoosePrinter();
+    }, kSelectPrinterId);
     for (int id : {kZoomInId, kZoomOutId, kZoomActualId})
         Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { OnZoom(e.GetId()); }, id);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, kCloseId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); }, kCloseId);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+        if (m_printing && e.CanVeto()) e.Veto();
+        else e.Skip();
+    });
 
     if (const wxImage* seq = CImageLoadMnt::Instance()->GetImage(ProgramFolder() + wxT("Images/seq.png"));
         seq && seq->IsOk()) {
@@ -414,6 +433,7 @@ void CPreviewPrintDlg::SetUp() {
 
 int CPreviewPrintDlg::ShowModal() {
     SetUp();
+    m_ending = false;
     return CHalvorBaseDlg::ShowModal();
 }
 
@@ -445,7 +465,27 @@ void CPreviewPrintDlg::OnPaint(wxPaintEvent&) {
 }
 
 void CPreviewPrintDlg::OnPrint() {
-    if (m_view->PrintSheet() == 1) EndModal(wxID_OK);
+    // The printer search and the print job wait for the print system with the event
+    // loop running: meanwhile the toolbar takes no clicks, and a click already on
+    // its way neither starts a second job nor ends the dialog under the job.
+    if (m_printing || m_ending) return;
+    m_printing = true;
+    for (CPngFixHeightButton* b : m_buttons) b->Enable(false);
+    const int printed = m_view->PrintSheet();
+    for (CPngFixHeightButton* b : m_buttons) b->Enable(true);
+    m_printing = false;
+    if (printed == 1) End(wxID_OK);
+}
+
+void CPreviewPrintDlg::OnClose() {
+    if (!m_printing) End(wxID_CANCEL);
+}
+
+void CPreviewPrintDlg::End(int result) {
+    // Clicks that were already queued when the dialog ended find it ended.
+    if (m_ending) return;
+    m_ending = true;
+    if (IsModal()) EndModal(result);
 }
 
 void CPreviewPrintDlg::OnZoom(int id) {

@@ -83,8 +83,13 @@ private:
     int m_lastPageHeight = 0;
 };
 
-// True when the print system knows a printer of that name.
+// True when the print system knows a printer of that name. The search waits for
+// the print system (at most 10 s) with the event loop running.
 bool GetPrinterDevice(const wxString& name);
+// How the preview looks its printer up: GetPrinterDevice, unless a test puts a
+// print system of its own in place (an empty lookup puts GetPrinterDevice back).
+using PrinterLookup = std::function<bool(const wxString& name)>;
+void SetPrinterLookup(PrinterLookup lookup);
 
 // Sends a printout to the printer the print data name, without a dialog; true
 // when every page was printed. The program prints through wx's native printer;
@@ -110,12 +115,16 @@ public:
     CPrintPreviewZoomView* View() const { return m_view; }
     const PreviewHeaderLayout& Header() const { return m_layout; }
     void OnPrint();
+    void OnClose();
     void OnZoom(int id);
 
 private:
     void RecalcLayout() override;
     void OnPaint(wxPaintEvent&);
     std::vector<CPngFixHeightButton*> m_buttons;
+    void End(int result);
+    bool m_printing = false;  // a print job (or its printer search) is under way
+    bool m_ending = false;    // the dialog has been told to end
     int m_toolbarHeight = 0;
     int m_separatorHeight = 6;
     wxBitmap m_separator;

@@ -14,6 +14,7 @@
 #include "shell/Utilities.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -323,12 +324,6 @@ void CSettingCodePage::ShowCodeError(const wxString& code) {
     ShowMessageBox(message);
 }
 
-void CSettingCodePage::ShowMissing() {
-    const wxString message = MissingCodesMessage(m_missing);
-    m_missing.clear();
-    if (!message.empty()) ShowMessageBox(message);
-}
-
 void CSettingCodePage::PlaceSheet(int top) {
     const wxSize client = GetClientSize();
     if (m_sheet) m_sheet->SetSize(6, top, std::max(0, client.x - 12), std::max(0, client.y - top - 6));
@@ -363,9 +358,11 @@ void CSettingCodePage::EnableOutput(bool on) {
 }
 
 wxString CSettingCodePage::ModelName() const {
-    const DeviceRecord* record = m_command ? m_command->GetDeviceRecord() : nullptr;
-    if (!record) return wxString();
-    return record->catalogueModel ? record->catalogueModel->m_name : record->productName;
+    if (!m_command) return wxString();
+    // The connected device's catalogue model, or the model an offline window configures.
+    if (const CDeviceInfo* model = m_command->CurrentModel()) return model->m_name;
+    const DeviceRecord* record = m_command->GetDeviceRecord();
+    return record ? record->productName : wxString();
 }
 
 namespace {
@@ -557,8 +554,8 @@ bool CBarCode1DDlg::RenderCode(const wxString& code) {
 
 void CBarCode1DDlg::RenderCodes(const std::vector<const CCmdNameXmlInfo*>& items) {
     for (const SettingCode& code : OneDimensionalCodes(items, m_command ? m_command->GetSetupCommand() : wxString())) {
+        // A code that cannot be made is left out with its caption.
         if (RenderCode(code.code)) m_sheet->AddCaption(code.caption);
-        else m_missing.push_back(code.code);
     }
 }
 
@@ -595,7 +592,6 @@ void CBarCode1DDlg::BuildFromChanges() {
     RenderCodes(ChangedItems());
     EnableOutput(true);
     m_sheet->UpdateScrollRange();
-    ShowMissing();
 }
 
 bool CBarCode1DDlg::OnPageEnter() {
@@ -610,7 +606,6 @@ void CBarCode1DDlg::OnSelectCommands() {
     if (!chosen.empty()) {
         RenderCodes(chosen);
         m_sheet->UpdateScrollRange();
-        ShowMissing();
     }
     m_sheet->Refresh();
 }
@@ -708,11 +703,10 @@ void CBarCode2DDlg::BuildFromChanges() {
         ChangedItems(), m_command ? m_command->GetConfigurationLibrary() : nullptr);
     if (code.render) {
         m_sheet->m_itemWidth = m_sheet->m_itemHeight = code.itemSize;
-        if (!RenderCode(code.text)) m_missing.push_back(code.text);
+        RenderCode(code.text);  // a code that cannot be made leaves the sheet empty, unreported
         m_codeText = code.text;
     }
     m_sheet->UpdateScrollRange();
-    ShowMissing();
 }
 
 bool CBarCode2DDlg::OnPageEnter() {
@@ -764,17 +758,17 @@ void CBarCode2DDlg::OnSelectCommands() {
     if (!RunChooser(chosen) || chosen.empty()) return;
     const wxString text = TwoDimensionalItemsText(chosen);
     m_sheet->ClearCodes();
-    if (!RenderCode(text)) m_missing.push_back(text);
+    RenderCode(text);  // as for the changed settings: no message
     m_codeText = text;
     m_codeBox->SetValue(text);
     m_sheet->UpdateScrollRange();
-    ShowMissing();
 }
 
 // ============================================================================= window
 
 CBarCodeDlg::CBarCodeDlg(wxWindow* parent, CSaveCfg* commandObject)
     : CHalvorBaseDlg(parent, 190, TranslateText(wxT("ID_CFG_SCANDATA"), wxT("设置码"))) {
+    skin::SetProgramIcon(this);
     SetBackgroundColour(wxColour(236, 236, 236));
     const wxFont font = g_skinButtonFont.IsOk() ? g_skinButtonFont : GetFont();
     auto makeTab = [&](int id, const wxChar* key, const wxChar* text) {

@@ -121,7 +121,6 @@ protected:
     // The text in the OEM code page; false (with the reason kept) when it has no form there.
     bool NarrowText(const wxString& text, std::string& narrow);
     void ShowCodeError(const wxString& code);
-    void ShowMissing();
     void PlaceSheet(int top);
     // The rows above the sheet: command box, Create and Select commands; the
     // information label with the show-text box; labelled controls; title and
@@ -142,7 +141,6 @@ protected:
     std::string m_fontFace;
     bool m_fromChanges = false;
     bool m_unencodable = false;
-    std::vector<wxString> m_missing;  // codes of the last build that could not be made
     wxString m_codeText;
     wxTextCtrl* m_titleEdit = nullptr;
     wxTextCtrl* m_commentsEdit = nullptr;

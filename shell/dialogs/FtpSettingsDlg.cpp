@@ -21,6 +21,7 @@ int32_t WaitForServerTask(intptr_t, WaitCancelFlag*, WaitProgress*) {
 
 CFtpSettingsDlg::CFtpSettingsDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxT("FTP"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(233, 130)));
     struct Row {
         int labelId, editId;

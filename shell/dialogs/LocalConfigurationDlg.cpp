@@ -23,6 +23,7 @@ CLocalConfigurationDlg::CLocalConfigurationDlg(wxWindow* parent, CLanguageXmlInf
     : CHalvorBaseDlg(parent, wxID_ANY, TranslateText(wxT("IDS_TOOLBAR_CFG_SET"), wxT("本地参数设置")),
                      wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_language(language) {
+    skin::SetProgramIcon(this);
     m_model = std::make_unique<CLocalConfigurationModel>(m_language->m_toolSettings, m_language->m_languages);
     // A grid whose columns take the width of their widest label under the
     // font in use, so longer translations and wider fonts never clip a label;

@@ -30,6 +30,7 @@ void HoldButton(wxWindow* button, wxTimer& timer) {
 CPermissionValidationDlg::CPermissionValidationDlg(wxWindow* parent, const ToolSettings& settings)
     : wxDialog(parent, wxID_ANY, TranslateText(wxT("ID_TEXT_VALIDATION_TEXT"), wxT("权限验证"))),
       m_settings(settings) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(239, 81)));
     SetBackgroundColour(wxColour(240, 240, 240));
     new wxStaticText(this, kLabelId, TranslateText(wxT("ID_FRDTEXT_FTPPWD"), wxT("密码")),
@@ -100,6 +101,7 @@ CUserPwdEditDlg::CUserPwdEditDlg(wxWindow* parent, ToolSettings& settings)
     : CHalvorBaseDlg(parent, wxID_ANY, TranslateText(wxT("ID_TEXT_DEVICE_PWD_EDT"), wxT("密码修改")),
                      wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_settings(settings) {
+    skin::SetProgramIcon(this);
     SetClientSize(ConvertDialogToPixels(wxSize(235, 120)));
     struct Row {
         int labelId, editId;

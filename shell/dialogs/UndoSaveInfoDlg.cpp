@@ -3,6 +3,7 @@
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/ListCtrlEx.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 
 std::vector<UndoSaveRow> UndoSaveRows(const std::vector<UndoSaveRow>& changed, const wxString& extraCaption,
                                       const wxString& extraValue) {
@@ -14,6 +15,7 @@ std::vector<UndoSaveRow> UndoSaveRows(const std::vector<UndoSaveRow>& changed, c
 CUndoSaveInfoDlg::CUndoSaveInfoDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, TranslateText(wxT("ID_ParameterChanges"), wxT("参数改变是否保存")),
                      wxDefaultPosition, wxSize(520, 420), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+    skin::SetProgramIcon(this);
     m_list = new CListCtrlEx(this, kListId, wxPoint(10, 10), wxSize(480, 300));
     m_list->InsertColumn(0, wxString(), 240);
     m_list->InsertColumn(1, wxString(), 220);

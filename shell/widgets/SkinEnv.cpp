@@ -7,7 +7,10 @@
 #include "shell/ui/ImageLoadMnt.h"
 #include "shell/ui/UiGlobals.h"
 
+#include <wx/bitmap.h>
 #include <wx/fontenum.h>
+#include <wx/icon.h>
+#include <wx/toplevel.h>
 #include <wx/settings.h>
 
 namespace skin {
@@ -26,6 +29,23 @@ wxImage Picture(const wxString& fileName) {
 }
 
 wxImage ResourceBitmap(int id) { return Picture(wxString::Format(wxT("bitmap%d.png"), id)); }
+
+wxIconBundle ProgramIcons() {
+    wxIconBundle bundle;
+    const wxImage picture = ResourceBitmap(128);
+    if (!picture.IsOk()) return bundle;
+    for (int size : {16, 32, 48, 64}) {
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(picture.Scale(size, size, wxIMAGE_QUALITY_HIGH)));
+        bundle.AddIcon(icon);
+    }
+    return bundle;
+}
+
+void SetProgramIcon(wxTopLevelWindow* window) {
+    const wxIconBundle icons = ProgramIcons();
+    if (window && !icons.IsEmpty()) window->SetIcons(icons);
+}
 
 int ShowMessage(const wxString& text, long style, wxWindow* /*parent*/) { return ShowMessageBox(text, style); }
 

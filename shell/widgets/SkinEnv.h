@@ -5,9 +5,11 @@
 // widgets do not depend on how the shell stores them.
 #include <wx/colour.h>
 #include <wx/font.h>
+#include <wx/iconbndl.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
+class wxTopLevelWindow;
 class wxWindow;
 
 namespace skin {
@@ -23,6 +25,11 @@ wxImage Picture(const wxString& fileName);
 // A program bitmap by its number (the skinned bitmap buttons' faces): the picture
 // "bitmap<id>.png" of the `Images` folder.
 wxImage ResourceBitmap(int id);
+// The program's icon (bitmap 128) in the sizes window lists and title bars use;
+// empty when the picture is not there.
+wxIconBundle ProgramIcons();
+// Gives the window the program's icon as its large and small icon.
+void SetProgramIcon(wxTopLevelWindow* window);
 
 // ShowMessageBox with the product caption; returns the button chosen.
 int ShowMessage(const wxString& text, long style = 0, wxWindow* parent = nullptr);

@@ -93,23 +93,32 @@ TEST(Menus, ToolsMenuPruning) {
         int kind;
         bool chinese;
         int test;
+        bool deviceWindow;
         std::vector<int> offered, absent;
         int grayed;  // 0 none
     } cases[] = {
-        {kPageHome, true, 0, {ID_CMD_QUICK_SELECTION, ID_CMD_SETTING_CODES, ID_CMD_CONSOLE, ID_CMD_LOGIN,
-                              ID_CMD_DEVICE_LOG_UPLOAD},
-         {ID_CMD_BARCODE_TOOL, ID_CMD_DEVICE_IMAGE_UPLOAD, ID_CMD_ALGORITHM_TEST, ID_CMD_IMAGE_CALIBRATION},
+        // The barcode tool on every page; the image upload only with a configuration window.
+        {kPageHome, true, 0, false, {ID_CMD_QUICK_SELECTION, ID_CMD_SETTING_CODES, ID_CMD_CONSOLE, ID_CMD_LOGIN,
+                                     ID_CMD_DEVICE_LOG_UPLOAD, ID_CMD_BARCODE_TOOL},
+         {ID_CMD_DEVICE_IMAGE_UPLOAD, ID_CMD_ALGORITHM_TEST, ID_CMD_IMAGE_CALIBRATION},
          ID_CMD_SETTING_CODES},
         // Login only with Chinese texts; the log upload only on the home page.
-        {kPageTools, false, 0, {ID_CMD_CONSOLE}, {ID_CMD_LOGIN, ID_CMD_DEVICE_LOG_UPLOAD}, ID_CMD_SETTING_CODES},
+        {kPageTools, false, 0, false, {ID_CMD_CONSOLE, ID_CMD_BARCODE_TOOL},
+         {ID_CMD_LOGIN, ID_CMD_DEVICE_LOG_UPLOAD, ID_CMD_DEVICE_IMAGE_UPLOAD}, ID_CMD_SETTING_CODES},
+        // A configuration window kept behind the batch page still offers the upload.
+        {kPageTools, true, 0, true, {ID_CMD_DEVICE_IMAGE_UPLOAD, ID_CMD_BARCODE_TOOL}, {}, ID_CMD_SETTING_CODES},
         // test = 1: decoder evaluation only on the device page, calibration everywhere.
-        {kPageDevice, true, 1, {ID_CMD_ALGORITHM_TEST, ID_CMD_IMAGE_CALIBRATION}, {ID_CMD_DEVICE_LOG_UPLOAD}, 0},
-        {kPageHome, true, 1, {ID_CMD_IMAGE_CALIBRATION}, {ID_CMD_ALGORITHM_TEST}, ID_CMD_SETTING_CODES},
-        {kPageOffline, true, 0, {ID_CMD_SETTING_CODES}, {}, ID_CMD_CONSOLE},
+        {kPageDevice, true, 1, true, {ID_CMD_ALGORITHM_TEST, ID_CMD_IMAGE_CALIBRATION, ID_CMD_BARCODE_TOOL,
+                                      ID_CMD_DEVICE_IMAGE_UPLOAD},
+         {ID_CMD_DEVICE_LOG_UPLOAD}, 0},
+        {kPageHome, true, 1, false, {ID_CMD_IMAGE_CALIBRATION}, {ID_CMD_ALGORITHM_TEST}, ID_CMD_SETTING_CODES},
+        {kPageOffline, true, 0, true, {ID_CMD_SETTING_CODES, ID_CMD_DEVICE_IMAGE_UPLOAD, ID_CMD_BARCODE_TOOL}, {},
+         ID_CMD_CONSOLE},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " chinese " << c.chinese << " test " << c.test);
-        MenuPlan plan = BuildMenuPlan(IDR_MENU_TOOLS, c.kind, c.chinese, c.test);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " chinese " << c.chinese << " test " << c.test
+                                        << " device window " << c.deviceWindow);
+        MenuPlan plan = BuildMenuPlan(IDR_MENU_TOOLS, c.kind, c.chinese, c.test, c.deviceWindow);
         for (int id : c.offered) EXPECT_TRUE(plan.Has(id)) << id;
         for (int id : c.absent) EXPECT_FALSE(plan.Has(id)) << id;
         if (c.grayed) {

@@ -6,9 +6,12 @@
 #include "common/RecordingUiServices.h"
 #include "common/TestEnvironment.h"
 #include "devices/DeviceImageFetch.h"
+#include "platform/FileUtil.h"
 #include "shell/dialogs/WaitTask.h"
 
+#include <wx/datetime.h>
 #include <wx/dir.h>
+#include <wx/regex.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +88,42 @@ TEST_F(ImageFetch, WritesEveryImageAsGreyBmp) {
     EXPECT_EQ(ok, 2);
     const auto bodies = device_.Bodies();
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "@UIMTAN;"), 2);
+}
+
+// A reader that keeps three images: each is saved as an 8-bit grey BMP named
+// <result>_<year-month-day>_<milliseconds>.bmp, its pixels after the 1078-byte
+// header as the reader sent them.
+TEST_F(ImageFetch, SavesStoredImagesNamedByResultDateAndTick) {
+    device_.Sim().HoldStoredImages(3);
+    const wxString before = wxDateTime::Now().Format(wxT("%Y-%m-%d"));
+    CDeviceImageFetch fetch(device_.Cfg(), wxString::FromUTF8(folder_));
+    EXPECT_EQ(Run(fetch), 1);
+    const wxString after = wxDateTime::Now().Format(wxT("%Y-%m-%d"));
+    EXPECT_EQ(fetch.FilesWritten(), 3);
+    const auto files = Files(folder_);
+    ASSERT_EQ(files.size(), 3u);
+    wxRegEx name(wxT("^(OK|NG|ROM)_([0-9]{4}-[0-9]{2}-[0-9]{2})_[0-9]+\\.bmp$"), wxRE_ADVANCED);
+    ASSERT_TRUE(name.IsValid());
+    std::vector<std::string> results;
+    const int w = ScannerSim::kStoredImageWidth, h = ScannerSim::kStoredImageHeight;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f);
+        ASSERT_TRUE(name.Matches(wxString::FromUTF8(f)));
+        results.push_back(name.GetMatch(wxString::FromUTF8(f), 1).utf8_string());
+        const wxString date = name.GetMatch(wxString::FromUTF8(f), 2);
+        EXPECT_TRUE(date == before || date == after) << date;
+        EXPECT_EQ(Identify(folder_ + "/" + f), std::to_string(w) + " " + std::to_string(h) + " 8 Grayscale");
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(folder_ + "/" + f, bytes));
+        ASSERT_EQ(bytes.size(), 1078u + static_cast<size_t>(w * h));
+        EXPECT_EQ(bytes.substr(0, 2), "BM");
+        EXPECT_EQ(static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8, 1078);  // pixels' offset
+        EXPECT_EQ(static_cast<uint8_t>(bytes[28]), 8);                                              // bits a pixel
+        EXPECT_EQ(static_cast<uint8_t>(bytes[1078]), 0);               // the first pixel, of the frame
+        EXPECT_EQ(static_cast<uint8_t>(bytes[1078 + 2 * w + 2]), 72);  // 64 + (2 + 2) x 2
+    }
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<std::string>{"NG", "OK", "ROM"}));
 }
 
 TEST_F(ImageFetch, CountZeroWritesNothing) {

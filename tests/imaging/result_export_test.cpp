@@ -41,8 +41,12 @@ TEST(ResultExport, SixtyThousandTestRowsSpanTwoSheets) {
     }
     ASSERT_EQ(h.TestRowList().size(), 60001u * 7);
     const ExportTable table = ChooseExportTable(h, kViewTests, {}, Titles(7), {}, wxString());
-    const std::string path = testenv::MakeTempDir("xlsx") + "/tests.XLS";
-    ASSERT_TRUE(ExportTableToFile(wxString::FromUTF8(path), table));
+    // A name typed with ".XLS" is written as what it is, an XLSX workbook.
+    const std::string dir = testenv::MakeTempDir("xlsx");
+    ASSERT_TRUE(ExportTableToFile(wxString::FromUTF8(dir + "/tests.XLS"), table));
+    EXPECT_FALSE(platform::FileExists(dir + "/tests.XLS"));
+    const std::string path = dir + "/tests.xlsx";
+    EXPECT_EQ(RunTool("python3", {"-m", "zipfile", "-t", path}), "Done testing\n");
     const std::string text = RunTool("python3", {testenv::SourceDir() + "/tests/shell/read_xlsx.py", path,
                                              "barcode!A1", "barcode1!A1", "barcode1!A3", "barcode!A60000"});
     EXPECT_NE(text.find("sheet barcode 60000\n"), std::string::npos) << text;
@@ -51,6 +55,20 @@ TEST(ResultExport, SixtyThousandTestRowsSpanTwoSheets) {
     EXPECT_NE(text.find("cell barcode1 A1 列0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("cell barcode1 A3 60000\n"), std::string::npos) << text;
     EXPECT_NE(text.find("cell barcode A60000 59998\n"), std::string::npos) << text;
+}
+
+TEST(ResultExport, WorkbooksAreNamedAsXlsx) {
+    struct Case {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"/d/codes.xlsx", "/d/codes.xlsx"}, {"/d/codes.XLSX", "/d/codes.XLSX"}, {"/d/codes.xls", "/d/codes.xlsx"},
+        {"/d/codes.Xls", "/d/codes.xlsx"},  {"/d/codes", "/d/codes.xlsx"},      {"/d/v1.2/codes", "/d/v1.2/codes.xlsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(WorkbookPath(wxString::FromUTF8(c.chosen)), wxString::FromUTF8(c.written));
+    }
 }
 
 TEST(ResultExport, TextFileInTheChineseCodePageWithHiddenColumns) {

@@ -1,5 +1,5 @@
-// The code density formula against a real symbol: a Code 128 drawn by zint at a
-// known module width, measured the way a user measures a printed code (its
+// The code density formula against real symbols: Code 128 and Code 93 drawn by zint
+// at a known module width, measured the way a user measures a printed code (its
 // length from the first to the last bar and its count of bars).
 #include "settingcodes/BarcodeToolFormulas.h"
 
@@ -14,11 +14,23 @@ struct SymbolDeleter {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
 
-TEST(MilRealSymbol, Code128MeasuredFromItsPictureGivesItsModuleWidthBack) {
-    for (const char* data : {"VENDRIX-42", "0123456789", "A"}) {
-        SCOPED_TRACE(data);
+TEST(MilRealSymbol, LinearCodesMeasuredFromTheirPictureGiveTheirModuleWidthBack) {
+    // Code 93 ends with a termination bar of one module after its stop character:
+    // (bars - 1) / 3 characters of 9 modules, plus 1.
+    struct Case {
+        int symbology;
+        MilKind kind;
+        const char* data;
+    } cases[] = {
+        {BARCODE_CODE128, MilKind::Code128, "VENDRIX-42"}, {BARCODE_CODE128, MilKind::Code128, "0123456789"},
+        {BARCODE_CODE128, MilKind::Code128, "A"},          {BARCODE_CODE93, MilKind::Code93, "VENDRIX-42"},
+        {BARCODE_CODE93, MilKind::Code93, "0123456789"},   {BARCODE_CODE93, MilKind::Code93, "A"},
+    };
+    for (const Case& c : cases) {
+        const char* data = c.data;
+        SCOPED_TRACE(testing::Message() << data << (c.kind == MilKind::Code93 ? " Code 93" : " Code 128"));
         std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
-        symbol->symbology = BARCODE_CODE128;
+        symbol->symbology = c.symbology;
         symbol->scale = 2;
         ASSERT_LT(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data), 0), ZINT_ERROR);
         ASSERT_LT(ZBarcode_Buffer(symbol.get(), 0), ZINT_ERROR);
@@ -44,7 +56,7 @@ TEST(MilRealSymbol, Code128MeasuredFromItsPictureGivesItsModuleWidthBack) {
         ASSERT_GE(first, 0);
         const double length = (last - first + 1) * mmPerPixel;
         double mil = 0;
-        ASSERT_TRUE(CalculateMil(MilKind::Code128, length, bars, mil));
+        ASSERT_TRUE(CalculateMil(c.kind, length, bars, mil));
         EXPECT_NEAR(mil, 10.0, 1e-9) << bars << " bars over " << length << " mm";
     }
 }

@@ -655,6 +655,29 @@ void ScannerSim::QueueImageReplies(std::vector<std::string> replies) {
     for (auto& r : replies) imageReplies_.push_back(std::move(r));
 }
 
+void ScannerSim::HoldStoredImages(int count) {
+    SimCommand quantity;
+    quantity.name = "UIMQTS";
+    quantity.current = std::to_string(count);
+    quantity.defaultValue = "0";
+    quantity.mode = SimCommand::ReadOnly;
+    engine_.SetCommand(quantity);
+    const int w = kStoredImageWidth, h = kStoredImageHeight;
+    std::string pixels(static_cast<size_t>(w * h), '\0');
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool frame = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            pixels[static_cast<size_t>(y * w + x)] = static_cast<char>(frame ? 0 : 64 + (x + y) * 2);
+        }
+    std::vector<std::string> replies;
+    for (int i = 0; i < count; ++i) {
+        const std::string info = "{\"type\":" + std::to_string(i % 3) + ",\"w\":" + std::to_string(w) +
+                                 ",\"h\":" + std::to_string(h) + "}";
+        replies.push_back(ImageReply({ImageItem(0, info), ImageItem(1, pixels)}));
+    }
+    QueueImageReplies(std::move(replies));
+}
+
 std::string ScannerSim::RawImageItem(int32_t length, uint8_t type, std::string_view data) {
     std::string item(4, '\0');
     const auto v = static_cast<uint32_t>(length);

@@ -158,6 +158,11 @@ public:
     // STX SOH "0000" '@' "UIMTAN", total length T (little-endian, counted from the
     // reply's first byte to the end of the items), the items, ACK ';' ETX.
     static std::string ImageReply(const std::vector<std::string>& items);
+    // A reader that keeps `count` images of its reads: "UIMQTS" answers the count and
+    // each "UIMTAN" one image of kStoredImageWidth x kStoredImageHeight grey pixels
+    // (a gradient with a frame), the results OK, NG and ROM in turn.
+    static constexpr int kStoredImageWidth = 64, kStoredImageHeight = 48;
+    void HoldStoredImages(int count);
 
     // Library read test. SetLibraryTest adds "TESLIB" and "TESSEN" to the table
     // ("TESLIB" refused when `refuse`). After an accepted "TESSEN1" the device reads

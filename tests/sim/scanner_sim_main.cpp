@@ -1,5 +1,6 @@
 // The scanner simulator as a program, for trying the tool by hand:
 //   scanner_sim [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...] [--rfid]
+//               [--stored-images N]
 // Runs until its standard input closes or it gets SIGINT/SIGTERM.
 #include <csignal>
 #include <cstdio>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> tables;
     bool rfid = false;
     int rfidStop = 0;
+    int storedImages = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -37,9 +39,11 @@ int main(int argc, char** argv) {
         else if (a == "--table") tables.push_back(next());
         else if (a == "--rfid") rfid = true;
         else if (a == "--rfid-stop") rfidStop = std::atoi(next().c_str());
+        else if (a == "--stored-images") storedImages = std::atoi(next().c_str());
         else {
             std::fprintf(stderr,
-                         "usage: %s [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...] [--rfid [--rfid-stop CODE]]\n",
+                         "usage: %s [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...] [--rfid [--rfid-stop CODE]]"
+                         " [--stored-images N]\n",
                          argv[0]);
             return 2;
         }
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu commands\n", table.Commands().size());
     sim::ScannerSim simulator(std::move(table));
+    if (storedImages > 0) simulator.HoldStoredImages(storedImages);
     std::unique_ptr<sim::RfidReaderSim> reader;
     if (rfid) {
         reader = std::make_unique<sim::RfidReaderSim>(simulator);

@@ -1,8 +1,8 @@
 #include "updater/CrashReporter/CrashReporterDlg.h"
 
 #include "updater/CrashReporter/CrashReporterRules.h"
+#include "updater/ProgramIcon.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -16,17 +16,16 @@ wxString Lines(wxString text) {
 }
 }  // namespace
 
-CCrashReporterDlg::CCrashReporterDlg(const wxString& languageCode)
+CCrashReporterDlg::CCrashReporterDlg(const wxString& languageCode, const wxString& programFolder)
     : wxDialog(nullptr, 102, wxString(), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX),
-      m_languageCode(languageCode) {
+      m_languageCode(languageCode),
+      m_icons(ProgramIconBundle(programFolder.empty() ? RunningProgramFolder() : programFolder)) {
     const CrashReporterTexts texts = CrashReporterTextsFor(languageCode);
     SetTitle(texts.caption);
-    SetIcon(wxArtProvider::GetIcon(wxART_ERROR, wxART_MESSAGE_BOX));
+    if (!m_icons.IsEmpty()) SetIcons(m_icons);
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX)), 0,
-             wxALL, 10);
     m_notice = new wxStaticText(this, 1010, Lines(texts.notice));
     row->Add(m_notice, 1, wxALL, 10);
     top->Add(row, 1, wxEXPAND);
@@ -49,8 +48,8 @@ CCrashReporterDlg::CCrashReporterDlg(const wxString& languageCode)
 void CCrashReporterDlg::ShowAbout() {
     wxDialog about(this, 100, kCrashReporterAboutTitle);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(new wxStaticBitmap(&about, wxID_ANY, wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX)), 0,
-             wxALL, 10);
+    const wxIcon icon = m_icons.GetIcon(32, wxIconBundle::FALLBACK_NEAREST_LARGER);
+    if (icon.IsOk()) top->Add(new wxStaticBitmap(&about, wxID_ANY, wxBitmap(icon)), 0, wxALL, 10);
     top->Add(new wxStaticText(&about, wxID_ANY, kCrashReporterVersionText), 1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
     top->Add(new wxButton(&about, wxID_OK, wxT("OK")), 0, wxALL, 10);
     about.SetSizerAndFit(top);

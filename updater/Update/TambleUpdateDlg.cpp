@@ -2,8 +2,8 @@
 
 #include "updater/Update/TambleUpdateRules.h"
 #include "updater/Update/UpdateInstaller.h"
+#include "updater/ProgramIcon.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
@@ -24,7 +24,8 @@ CTambleUpdateDlg::CTambleUpdateDlg(const TambleUpdateSettings& settings, Report 
     : wxDialog(nullptr, 102, wxT("TambleUpdate"), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU |
                                                                                          wxCLOSE_BOX),
       m_settings(settings), m_report(std::move(report)), m_echo(std::move(echo)), m_timer(this, ID_TIMER) {
-    SetIcon(wxArtProvider::GetIcon(wxART_GO_DOWN, wxART_FRAME_ICON));
+    if (const wxIconBundle icons = ProgramIconBundle(FromUtf8(m_settings.programDir)); !icons.IsEmpty())
+        SetIcons(icons);
     SetClientSize(ConvertDialogToPixels(wxSize(279, 206)));
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };

@@ -18,6 +18,7 @@
 #include "shell/widgets/SkinButtons.h"
 #include "tests/connection/SimLink.h"
 #include "imaging/ui/CalibratedDlg.h"
+#include "settingcodes/gui/BarcodeToolDlgs.h"
 #include "settingcodes/gui/BarcodeToolQuickSelectionDlg.h"
 #include "shell/widgets_gui/WidgetTestSupport.h"
 #include "shell/ui/UiGlobals.h"
@@ -82,6 +83,7 @@ TEST_F(MainWindow, LoadsTextsAndCatalogueAndShowsTheTopBar) {
     EXPECT_FALSE(CDeviceMnt::Instance()->Categories().empty());
     EXPECT_EQ(g_mainWindow, dlg);
     EXPECT_EQ(dlg->GetTitle(), wxT("Vendrix-Halvor"));
+    EXPECT_GT(dlg->GetIcons().GetIconCount(), 0u);  // the program's icon
     CSkinButtonsStatic* pages = dlg->PageStrip();
     ASSERT_NE(pages->FindButton(IDB_HOME), nullptr);
     EXPECT_EQ(pages->FindButton(IDB_HOME)->GetLabel(), wxT("Home"));
@@ -374,6 +376,38 @@ TEST_F(MainWindow, QuickSelectionOpensFromTheToolsMenu) {
     MenuExPopupClick(dlg->LastPopup(), MenuExPopupItemRect(dlg->LastPopup(), index).GetPosition() + wxPoint(5, 5));
     PumpEvents();
     EXPECT_EQ(opened, wxT("快速选型"));
+}
+
+TEST_F(MainWindow, BarcodeToolOpensFromTheToolsMenuWithoutAConfigurationWindow) {
+    Open("cn");
+    RegisterProgramTools(*dlg);
+    Click(dlg->PageStrip(), IDB_TOOLS_MENU);
+    PumpEvents();
+    ASSERT_NE(dlg->LastMenu(), nullptr);
+    const auto& items = dlg->LastMenu()->Items();
+    size_t index = items.size();
+    for (size_t i = 0; i < items.size(); ++i) {
+        // The stored image upload needs the device of a configuration window.
+        EXPECT_NE(items[i].id + kMenuItemIdBase, ID_CMD_DEVICE_IMAGE_UPLOAD);
+        if (items[i].id + kMenuItemIdBase == ID_CMD_BARCODE_TOOL) index = i;
+    }
+    ASSERT_LT(index, items.size());
+    EXPECT_EQ(items[index].text, wxString::FromUTF8("条码工具"));
+
+    wxString opened;
+    std::function<void(int)> lookForIt = [&](int turnsLeft) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* tool = dynamic_cast<CBarcodeToolMainDlg*>(w); tool && tool->IsModal()) {
+                opened = tool->GetTitle();
+                tool->EndModal(wxID_CANCEL);
+                return;
+            }
+        if (turnsLeft > 0) wxTheApp->CallAfter([&, turnsLeft] { lookForIt(turnsLeft - 1); });
+    };
+    wxTheApp->CallAfter([&] { lookForIt(1000); });
+    MenuExPopupClick(dlg->LastPopup(), MenuExPopupItemRect(dlg->LastPopup(), index).GetPosition() + wxPoint(5, 5));
+    PumpEvents();
+    EXPECT_EQ(opened, wxString::FromUTF8("条码工具"));
 }
 
 TEST_F(MainWindow, ToolsMenuOffersTheEvaluationAndCalibrationToolsWithTestFeatures) {

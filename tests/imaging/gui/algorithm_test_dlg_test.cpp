@@ -154,8 +154,12 @@ TEST_F(AlgorithmTool, TenThousandAndOneRowsThenASecondRunClearsTheListAndExports
     StartAndReport();
     ASSERT_TRUE(WaitForEnd(1));
     EXPECT_EQ(dlg_->ResultList()->GetItemCount(), kRows);
-    const std::string first = testenv::MakeTempDir("alg-export") + "/first.xls";
-    ASSERT_TRUE(dlg_->ExportTo(wxString::FromUTF8(first)));
+    // Typed with ".xls", written as the XLSX workbook it is.
+    const std::string folder = testenv::MakeTempDir("alg-export");
+    ASSERT_TRUE(dlg_->ExportTo(wxString::FromUTF8(folder + "/first.xls")));
+    EXPECT_FALSE(platform::FileExists(folder + "/first.xls"));
+    const std::string first = folder + "/first.xlsx";
+    EXPECT_NE(RunPython({"-m", "zipfile", "-l", first}).find("xl/workbook.xml"), std::string::npos);
     std::string text = RunPython({testenv::SourceDir() + "/tests/shell/read_xlsx.py", first, "barcode!A1", "barcode!B10002"});
     EXPECT_NE(text.find("sheet barcode 10002\n"), std::string::npos) << text;
     EXPECT_NE(text.find("/samples/10001.bmp"), std::string::npos) << text;
@@ -165,7 +169,7 @@ TEST_F(AlgorithmTool, TenThousandAndOneRowsThenASecondRunClearsTheListAndExports
     ASSERT_TRUE(WaitForEnd(2));
     EXPECT_EQ(dlg_->ResultList()->GetItemCount(), 1) << "a list above 10000 rows is emptied first";
     EXPECT_EQ(dlg_->Table().ExportCells().size(), 10u);
-    const std::string second = testenv::MakeTempDir("alg-export2") + "/second.xls";
+    const std::string second = testenv::MakeTempDir("alg-export2") + "/second.xlsx";
     ASSERT_TRUE(dlg_->ExportTo(wxString::FromUTF8(second)));
     text = RunPython({testenv::SourceDir() + "/tests/shell/read_xlsx.py", second, "barcode!A1", "barcode!F2"});
     EXPECT_NE(text.find("sheet barcode 2\n"), std::string::npos) << text;

@@ -104,6 +104,7 @@ protected:
 
 TEST_F(BarcodeTool, OpensOnDeviceSelectionAndSwitchesTabs) {
     Open();
+    EXPECT_GT(dlg->GetIcons().GetIconCount(), 0u);  // the program's icon
     wxWindow* selection = dlg->ToolOf(CBarcodeToolMainDlg::kTabDevice);
     EXPECT_EQ(dlg->Current(), selection);
     EXPECT_TRUE(selection->IsShown());
@@ -309,6 +310,7 @@ TEST_F(BarcodeTool, CodeDensityKindsKeepTheirOwnValues) {
 TEST_F(BarcodeTool, CodeDensityHostShowsTheToolAlone) {
     CBarcodeToolMilMainDlg host(frame);
     EXPECT_EQ(host.GetTitle(), wxT("条码密度"));
+    EXPECT_GT(host.GetIcons().GetIconCount(), 0u);
     ASSERT_NE(host.Tool(), nullptr);
     ASSERT_EQ(host.Tool()->Kinds().size(), 5u);
     // The legend pictures drawn at build time, in the language folder of the texts.

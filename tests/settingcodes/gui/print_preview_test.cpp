@@ -21,6 +21,7 @@
 #include <wx/mstream.h>
 
 #include <dlfcn.h>
+#include <functional>
 #include <glib-object.h>
 #include <unistd.h>
 
@@ -265,7 +266,72 @@ TEST_F(PrintPreview, DialogLessJobWithoutARealPrinterIsReportedAsFailed) {
     EXPECT_NE(access(pdf.c_str(), F_OK), 0);
 }
 
+// The printer search waits for the print system with the event loop running, and
+// clicks may already wait behind the first one: a second click on Print and a
+// click on Close neither start a second job nor end the dialog twice.
+TEST_F(PrintPreview, QuickClicksPrintOnce) {
+    SavePrinter(kFilePrinter);
+    FillSheet(2);
+    for (bool duringSearch : {true, false}) {
+        SCOPED_TRACE(duringSearch ? "clicks during the printer search" : "clicks queued behind the first");
+        CPreviewPrintDlg dlg(m_frame);
+        dlg.m_codeSheet = m_sheet;
+        dlg.SetUp();
+        auto press = [&dlg](int id) {
+            wxCommandEvent e(wxEVT_BUTTON, id);
+            e.SetEventObject(dlg.FindWindow(id));
+            dlg.GetEventHandler()->ProcessEvent(e);
+        };
+        auto toolbarEnabled = [&dlg] {
+            for (int id : {CPreviewPrintDlg::kPrintId, CPreviewPrintDlg::kSelectPrinterId, CPreviewPrintDlg::kCloseId})
+                if (dlg.FindWindow(id)->IsEnabled()) return true;
+            return false;
+        };
+        int searches = 0, jobs = 0;
+        bool enabledInSearch = true, enabledInJob = true;
+        // A print system that is slow to answer: while it is asked, the loop
+        // delivers a second click on Print and one on Close.
+        SetPrinterLookup([&](const wxString& name) {
+            ++searches;
+            enabledInSearch = toolbarEnabled();
+            if (duringSearch && searches == 1) {
+                press(CPreviewPrintDlg::kPrintId);
+                press(CPreviewPrintDlg::kCloseId);
+            }
+            return GetPrinterDevice(name);
+        });
+        SetPrintJobRunner([&](wxWindow*, wxPrintout&, const wxPrintData&) {
+            ++jobs;
+            enabledInJob = toolbarEnabled();
+            return true;
+        });
+        dlg.CallAfter([&] {
+            if (duringSearch) {
+                press(CPreviewPrintDlg::kPrintId);
+                return;
+            }
+            for (int id : {CPreviewPrintDlg::kPrintId, CPreviewPrintDlg::kPrintId, CPreviewPrintDlg::kCloseId}) {
+                auto* e = new wxCommandEvent(wxEVT_BUTTON, id);
+                e->SetEventObject(dlg.FindWindow(id));
+                wxQueueEvent(dlg.GetEventHandler(), e);
+            }
+        });
+        EXPECT_EQ(dlg.ShowModal(), wxID_OK);
+        EXPECT_EQ(searches, 1);
+        EXPECT_EQ(jobs, 1);
+        // No click reaches the buttons while the printer is sought and the job runs.
+        EXPECT_FALSE(enabledInSearch);
+        EXPECT_FALSE(enabledInJob);
+        EXPECT_TRUE(m_ui.messages.empty());
+        SetPrinterLookup({});
+    }
+}
+
 TEST_F(PrintPreview, ZoomButtonsAndAClickWithoutDrag) {
+    // The toolbar's pictures, for the look of the screenshot below.
+    testenv::InstallProgramFiles(true);
+    const wxString savedProgramDir = g_programDir;
+    g_programDir = wxString::FromUTF8(testenv::ProgramDir());
     FillSheet(3);
     CPreviewPrintDlg dlg(m_frame);
     dlg.m_codeSheet = m_sheet;
@@ -293,4 +359,5 @@ TEST_F(PrintPreview, ZoomButtonsAndAClickWithoutDrag) {
     EXPECT_EQ(dlg.Header().sheetWidth, 640);
     widgettest::Save(widgettest::Capture(&dlg), wxT("print_preview.png"));
     dlg.Hide();
+    g_programDir = savedProgramDir;
 }

@@ -2,6 +2,7 @@
 #include "settingcodes/gui/SettingCodeDlgs.h"
 
 #include "BmpImage.h"
+#include "DocumentReadBack.h"
 #include "WidgetTestSupport.h"
 #include "common/RecordingUiServices.h"
 #include "save_cfg_fixture.h"
@@ -240,7 +241,7 @@ TEST_F(SettingCodeWindow, OneDimensionalPageTabsCreateScalesAndCaptions) {
     EXPECT_TRUE(m_ui.messages.empty());
 }
 
-TEST_F(SettingCodeWindow, CodesThatCannotBeMadeAreNamed) {
+TEST_F(SettingCodeWindow, TypedCodesThatCannotBeMadeAreNamed) {
     CBarCodeDlg* dlg = Open();
     CBarCode2DDlg* two = dlg->Page2D();
     two->CodeBox()->SetValue(wxT("PREFIX\u0E01"));  // Thai: not in the OEM code page
@@ -253,28 +254,59 @@ TEST_F(SettingCodeWindow, CodesThatCannotBeMadeAreNamed) {
     ASSERT_EQ(m_ui.messages.size(), 2u);
     EXPECT_TRUE(m_ui.messages[1].text.Contains(wxT("@AAAA")));
 
-    // Commands picked in the chooser: the one without a code is named once, the
-    // others are on the sheet.
+    Click(dlg, CBarCodeDlg::kTab1DId);
+    CBarCode1DDlg* one = dlg->Page1D();
+    one->CodeBox()->SetValue(wxT("PREFIX\u0E01"));
+    Click(one, CBarCode1DDlg::kCreateId);
+    ASSERT_EQ(m_ui.messages.size(), 3u);
+    EXPECT_TRUE(m_ui.messages[2].text.Contains(wxT("@PREFIX\u0E01")));
+}
+
+// Sheets built from the changed settings or from chosen commands leave a code that
+// cannot be made out without a message: the page is rebuilt on every entry and
+// every option box, and a box each time would stand in the way.
+TEST_F(SettingCodeWindow, RebuildsLeaveCodesThatCannotBeMadeOutSilently) {
     CCmdNameXmlInfo* prefix = m_object->Item(wxT("PREFIX"));
-    prefix->m_currentValue = wxT("\u0E01");
+    prefix->SetValue(wxT("\u0E01"));  // Thai: not in the OEM code page
+    ASSERT_EQ(m_object->cfg.UndoList().GetCount(), 3u);
+    CBarCodeDlg* dlg = Open();
+    // The two-dimensional code holds every change: it cannot be made, the sheet stays empty.
+    EXPECT_TRUE(dlg->Page2D()->Sheet()->CodeBitmaps().empty());
+
+    // The one-dimensional page: entered, then rebuilt by its three option boxes and
+    // by commands picked in the chooser.
+    Click(dlg, CBarCodeDlg::kTab1DId);
+    CBarCode1DDlg* one = dlg->Page1D();
+    const std::vector<std::string> changes = {"@SETUPE1", "@BEPVOL1", "@SCNTMO3000", "@SETUPE0"};
+    EXPECT_EQ(ReadSheet(one->Sheet(), ZXing::BarcodeFormat::Code128), changes);
+    Toggle(one, CBarCode1DDlg::kShowTextId, false);
+    Toggle(one, CBarCode1DDlg::kShowCaptionsId, true);
+    Toggle(one, CBarCode1DDlg::kCaptionsAboveId, true);
+    EXPECT_EQ(ReadSheet(one->Sheet(), ZXing::BarcodeFormat::Code128), changes);
+    EXPECT_EQ(one->Sheet()->Captions().size(), 4u);
     const CCmdNameXmlInfo* volume = m_object->Item(wxT("BEPVOL"));
     SetCommandChooserRunner([&](wxWindow*, CSaveCfg*, std::vector<const CCmdNameXmlInfo*>& chosen) {
         chosen = {volume, prefix};
         return true;
     });
-    Click(dlg, CBarCodeDlg::kTab1DId);
-    CBarCode1DDlg* one = dlg->Page1D();
-    m_ui.messages.clear();
     Click(one, CBarCode1DDlg::kSelectId);
-    ASSERT_EQ(m_ui.messages.size(), 1u);
-    EXPECT_TRUE(m_ui.messages[0].text.Contains(wxT("@PREFIX\u0E01")));
     EXPECT_EQ(ReadSheet(one->Sheet(), ZXing::BarcodeFormat::Code128),
               (std::vector<std::string>{"@SETUPE1", "@BEPVOL1", "@SETUPE0"}));
+
+    // The two-dimensional page entered a second time, and its chooser.
+    Click(dlg, CBarCodeDlg::kTab2DId);
+    CBarCode2DDlg* two = dlg->Page2D();
+    EXPECT_TRUE(two->Sheet()->CodeBitmaps().empty());
+    Click(two, CBarCode2DDlg::kSelectId);
+    EXPECT_TRUE(two->Sheet()->CodeBitmaps().empty());
+    EXPECT_TRUE(m_ui.messages.empty()) << m_ui.messages.front().text;
+
     // OK with nothing ticked empties the sheet.
     SetCommandChooserRunner([](wxWindow*, CSaveCfg*, std::vector<const CCmdNameXmlInfo*>& chosen) {
         chosen.clear();
         return true;
     });
+    Click(dlg, CBarCodeDlg::kTab1DId);
     Click(one, CBarCode1DDlg::kSelectId);
     EXPECT_TRUE(one->Sheet()->CodeBitmaps().empty());
 }
@@ -372,4 +404,33 @@ TEST_F(SettingCodeWindow, PagesSaveTheirSheetAsPdfAndWord) {
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_NE(m_ui.messages[0].text.Find(wxT("sheet.pdf")), wxNOT_FOUND);
     EXPECT_FALSE(wxFileName::DirExists(wxString::FromUTF8((dir + "/missing").c_str())));
+}
+
+// An offline configuration window has no device record: the product line names the
+// model the window configures.
+TEST_F(SettingCodeWindow, OfflineWindowSheetsNameTheModel) {
+    CDeviceInfo model;
+    model.m_name = model.m_key = wxT("ZEPH-HS100");
+    m_object->cfg.SetOnline(0);
+    m_object->cfg.SetOfflineModel(&model);
+    ASSERT_EQ(m_object->cfg.GetDeviceRecord(), nullptr);
+    CBarCodeDlg* dlg = Open();
+    Click(dlg, CBarCodeDlg::kTab1DId);
+    const std::string dir = testenv::MakeTempDir("offlinesheet");
+    const std::string script = dir + "/paragraphs.py";
+    platform::WriteFileAtomically(script, "import sys, docx\n"
+                                          "for p in docx.Document(sys.argv[1]).paragraphs:\n"
+                                          "    print(p.text)\n");
+    for (CSettingCodePage* page : {static_cast<CSettingCodePage*>(dlg->Page2D()),
+                                   static_cast<CSettingCodePage*>(dlg->Page1D())}) {
+        const std::string name = dir + (page == dlg->Page1D() ? "/one" : "/two");
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(page->SavePdf(wxString::FromUTF8((name + ".pdf").c_str())));
+        ASSERT_TRUE(page->SaveWord(wxString::FromUTF8((name + ".docx").c_str())));
+        EXPECT_NE(docread::PdfPageText(name + ".pdf", 1, dir).find("Product: ZEPH-HS100"), std::string::npos);
+        const std::string word = docread::Capture("/usr/bin/python3", {script, name + ".docx"}, dir + "/p.txt").out;
+        EXPECT_NE(word.find("Product: ZEPH-HS100\n"), std::string::npos) << word;
+    }
+    EXPECT_TRUE(m_ui.messages.empty());
+    m_object->cfg.SetOfflineModel(nullptr);
 }

@@ -1,6 +1,8 @@
 // The crash reporter's notice dialog under Xvfb.
 #include "updater/CrashReporter/CrashReporterDlg.h"
 
+#include "common/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -19,4 +21,14 @@ TEST(CrashReporterDialog, TextsFollowTheLanguageCode) {
         EXPECT_EQ(dlg.ExitButton()->GetLabel(), wxT("Cancel"));
         EXPECT_TRUE(dlg.Notice()->GetLabel().StartsWith(wxT("Tamble program error has a halt.")));
     }
+}
+
+// The program's icon comes from the Images folder beside the program, as the main
+// program's does; without that picture the window has none (no stock icon).
+TEST(CrashReporterDialog, ShowsTheProgramIcon) {
+    testenv::InstallProgramFiles(true);
+    CCrashReporterDlg withIcon(wxT("CN"), wxString::FromUTF8(testenv::ProgramDir()));
+    EXPECT_GT(withIcon.GetIcons().GetIconCount(), 0u);
+    CCrashReporterDlg without(wxT("CN"), wxString::FromUTF8(testenv::MakeTempDir("noicon")));
+    EXPECT_EQ(without.GetIcons().GetIconCount(), 0u);
 }

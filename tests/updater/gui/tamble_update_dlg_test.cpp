@@ -157,7 +157,10 @@ TEST_F(UpdaterWindow, WithoutAutoStartItWaitsForUpdate) {
     updatetest::MakePackage(package, {{"a.txt", "new a"}});
     const std::string address = updatetest::ServePackage(*s_server, package, "p.zip");
     std::vector<wxString> reported;
+    // The program's icon from the folder it updates (and runs from).
+    testenv::InstallProgramFiles(true);
     CTambleUpdateDlg dlg(Settings(address, false), [&](const wxString& v) { reported.push_back(v); });
+    EXPECT_GT(dlg.GetIcons().GetIconCount(), 0u);
     const int result = dlgtest::RunModal(dlg, [&] {
         // Several timer periods pass without a request.
         widgettest::Pump(600);

@@ -157,6 +157,9 @@ void CGroupNameXmlInfo::ShowCaption(bool show) {
 void CGroupNameXmlInfo::RestoreDefaults() {
     for (CCmdNameXmlInfo* item : m_items) item->RestoreDefault();
     if (m_hasTabContainer && m_tabContainer) m_tabContainer->RestoreDefaults();
+    // The parts of an assembly are no device commands: a restore reaches the
+    // device and the settings file only through the owner's composed value.
+    if (m_ownerItem) ComposeAssemblyValue();
 }
 
 bool CGroupNameXmlInfo::IsEmptyGroup() const {

@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 
 TEST(ConfigSet, DescriptionFilesAreWellFormed) {
-    for (const char* name : {"pageinfo.xml", "Event.xml", "transCmd.xml", "HS100Config.xml", "maincfg.xml",
+    for (const char* name : {"pageinfo.xml", "pageinfo_smoke.xml", "Event.xml", "transCmd.xml", "HS100Config.xml",
+                             "VZ470Config.xml", "OCR200Config.xml", "devicesinfo.xml", "maincfg.xml",
                              "maincfgScanning.xml", "maincfgPrefix.xml", "maincfgOutputSettings.xml", "maincfgOther.xml",
                              "maincfgImageSave.xml", "maincfgCommunication.xml", "maincfg1D.xml", "maincfg2D.xml", "GroupCfg.xml",
                              "text_cn.xml", "text_en.xml"}) {
@@ -99,9 +100,11 @@ TEST(ConfigSet, OfflineNavigationReachesTheShippedPages) {
     std::vector<wxString> keys;
     for (const auto& node : column.m_nodes) keys.push_back(node->m_key);
     // Without a device: no System node, no page of code switches, and the
-    // quick scanning entry is an ordinary node.
+    // quick scanning entry is an ordinary node; the fixed readers' and the OCR
+    // reader's nodes find no page of theirs in the handheld's file.
     EXPECT_EQ(keys, (std::vector<wxString>{wxT("Scanning"), wxT("Beeper"), wxT("Interface"), wxT("Symbologies"),
-                                           wxT("DataFormat"), wxT("QuickScanning")}));
+                                           wxT("DataFormat"), wxT("DriverLicense"), wxT("Script"),
+                                           wxT("CompareDefault"), wxT("CompareFile"), wxT("QuickScanning")}));
     EXPECT_EQ(column.m_selected, column.m_nodes[0].get());
     EXPECT_EQ(column.m_nodes[0]->m_icon0, wxT("nav_scanning0.png"));
     EXPECT_FALSE(column.m_nodes[2]->m_imageFlag);

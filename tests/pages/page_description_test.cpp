@@ -230,6 +230,34 @@ TEST(AssemblyGroup, PartsTakeTheirValuesAndRangesFromTheOwner) {
     EXPECT_EQ(values, (std::vector<wxString>{wxT("1"), wxT("2"), wxT("3"), wxT("4")}));
 }
 
+// The Default row of an assembly's parts puts the parts' defaults into the owner's
+// value, which is what the save writes; the parts themselves are no device
+// commands and are never recorded.
+TEST(AssemblyGroup, DefaultRowRestoresThePartsIntoTheOwnersValue) {
+    CTestCommandObject object;
+    AddRecord(object, wxT("NETKAL"), wxT("IDL60CNT3END"), wxT("IDL30CNT5END"), wxT("1-3600IDL1-10CNTEND"));
+    ASSERT_TRUE(LoadPage(object, {CommandXml("NETKAL", "ASSEMBLY",
+                                             "<GroupName><Value>P</Value>" + CommandXml("IDL", "RANGEEDIT") +
+                                                 CommandXml("CNT", "RANGEEDIT") + CommandXml("END", "DEFCMD") +
+                                                 "</GroupName>")}));
+    CCmdNameXmlInfo* owner = object.description->FindCommand(wxT("NETKAL"));
+    ASSERT_NE(owner, nullptr);
+    CGroupNameXmlInfo* parts = owner->m_nestedGroup;
+    ASSERT_NE(parts, nullptr);
+    ASSERT_TRUE(parts->ApplyAssemblyRange(owner->m_range));
+    ASSERT_EQ(parts->m_items.size(), 3u);
+    parts->LoadAssemblyParts();
+    parts->m_items[0]->SetValue(wxT("90"));
+    EXPECT_EQ(owner->m_currentValue, wxT("IDL90CNT3END"));
+
+    parts->RestoreDefaults();
+    EXPECT_EQ(parts->m_items[0]->m_currentValue, wxT("30"));
+    EXPECT_EQ(parts->m_items[1]->m_currentValue, wxT("5"));
+    EXPECT_EQ(owner->m_currentValue, wxT("IDL30CNT5END"));
+    EXPECT_TRUE(object.undo.Contains(owner));
+    for (CCmdNameXmlInfo* part : parts->m_items) EXPECT_FALSE(object.undo.Contains(part));
+}
+
 TEST_F(PageFixture, NavigationTabGroupsAreEmptyOnlyWhenAllTheirPagesAre) {
     ASSERT_TRUE(Load(R"(<Pages>
   <Page><Value>Nav</Value><TabGroupNameEx><Value>maincfg1D.xml</Value>

@@ -170,10 +170,9 @@ TEST_F(FixedReader, EveryPageOfItsDescriptionOpensWithARowForEachCommand) {
                                wxT("NGRSET"), wxT("TSUENA"), wxT("TSUSET")})
         EXPECT_NE(cfg_->GetPageDescription()->FindCommand(name), nullptr) << wxString(name);
     const auto pages = PagesOf("pageinfo_smoke.xml");
-    std::set<wxString> described;
-    for (const auto& [name, commands] : pages) described.insert(name);
-    // Every page the navigation names is there.
-    for (const wxString& name : NavigationPages()) EXPECT_EQ(described.count(name), 1u) << name;
+    // The navigation, which the handheld's pages share, names every page.
+    const std::set<wxString> named = NavigationPages();
+    for (const auto& [name, commands] : pages) EXPECT_EQ(named.count(name), 1u) << name;
     for (const auto& [name, commands] : pages) {
         SCOPED_TRACE(name.utf8_string());
         ASSERT_FALSE(commands.empty());

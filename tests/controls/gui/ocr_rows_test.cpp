@@ -66,7 +66,7 @@ protected:
         if (page_) page_->DestroyPage();
         pagetest::DevicePages::TearDown();
     }
-    void Open(const std::string& file = "pageinfo_ocr.xml", const wxString& page = wxT("OCR")) {
+    void Open(const std::string& file = "pageinfo.xml", const wxString& page = wxT("OCR")) {
         ASSERT_NO_FATAL_FAILURE(ReadDevice(file));
         page_ = OpenPage(page);
         ASSERT_NE(page_, nullptr);

@@ -185,6 +185,13 @@ TEST_F(NavigationWindows, TheTitleColumnShowsEveryNodesPage) {
         if (i >= visible.size()) break;
         CCfgTitlePanelInfo* node = visible[i];
         SCOPED_TRACE(node->m_caption.utf8_string());
+        // A row below the column's bottom comes up with the wheel.
+        const int bottom = host->Column()->GetClientSize().y;
+        for (int turn = 0; turn < 100 && node->m_rowRect.bottom > bottom; ++turn) {
+            host->Column()->WheelTurn(-120);
+            RenderOnce(host->Column());
+        }
+        ASSERT_LE(node->m_rowRect.bottom, bottom);
         // A node with children opens at its expander.
         host->Column()->PointerDown(CentreOf(node->HasChildren() ? node->m_expanderRect : node->m_rowRect));
         host->Column()->PointerUp();
@@ -197,14 +204,18 @@ TEST_F(NavigationWindows, TheTitleColumnShowsEveryNodesPage) {
         shownPages.push_back(node->m_page->m_name);
         if (node->m_page->m_name == wxT("Code1D")) pagetest::SaveScreenshot(frame_, wxT("title_column_code1d.png"));
     }
+    // The fixed readers' and the OCR reader's nodes find no page in the handheld's file.
     EXPECT_EQ(shownPages, (std::vector<wxString>{wxT("Scanning"), wxT("Beeper"), wxT("Interface"), wxT("Code1D"),
-                                                 wxT("Code2D"), wxT("DataFormat"), wxT("System"),
-                                                 wxT("CompareDefault")}));
+                                                 wxT("Code2D"), wxT("DataFormat"), wxT("DriverLicense"),
+                                                 wxT("Script"), wxT("System"), wxT("CompareDefault"),
+                                                 wxT("CompareFile")}));
     // Nodes marked ImgShow="hide" tell the host to leave the live image out.
     EXPECT_EQ(host->imageShown, (std::map<wxString, bool>{{wxT("Scanning"), true}, {wxT("Beeper"), true},
                                                           {wxT("Interface"), false}, {wxT("Code1D"), true},
                                                           {wxT("Code2D"), true}, {wxT("DataFormat"), false},
-                                                          {wxT("System"), true}, {wxT("CompareDefault"), true}}));
+                                                          {wxT("DriverLicense"), false}, {wxT("Script"), false},
+                                                          {wxT("System"), true}, {wxT("CompareDefault"), true},
+                                                          {wxT("CompareFile"), false}}));
     wxImage shot = pagetest::SaveScreenshot(frame_, wxT("title_column.png"));
     ASSERT_TRUE(shot.IsOk());
     EXPECT_EQ(shot.GetSize(), frame_->GetSize());
@@ -232,7 +243,8 @@ TEST_F(NavigationWindows, WithoutADeviceTheColumnLeavesOutWhatNeedsOne) {
     std::vector<wxString> keys;
     for (const auto& node : host->Column()->List().m_nodes) keys.push_back(node->m_key);
     EXPECT_EQ(keys, (std::vector<wxString>{wxT("Scanning"), wxT("Beeper"), wxT("Interface"), wxT("Symbologies"),
-                                           wxT("DataFormat"), wxT("QuickScanning")}));
+                                           wxT("DataFormat"), wxT("DriverLicense"), wxT("Script"),
+                                           wxT("CompareDefault"), wxT("CompareFile"), wxT("QuickScanning")}));
     ASSERT_NE(host->ShownPage(), nullptr);
     EXPECT_EQ(host->ShownPage()->GetPageDescription()->m_name, wxT("Scanning"));
     wxImage shot = pagetest::SaveScreenshot(frame_, wxT("title_column_offline.png"));

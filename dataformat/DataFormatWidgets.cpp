@@ -290,7 +290,7 @@ void CCmdListBox::OnButtonDown(wxMouseEvent& e) {
         m_guideDragging = true;
         SetCursor(wxCursor(wxCURSOR_SIZEWE));
         if (!HasCapture()) CaptureMouse();
-        m_guideLineX = ConfineGuidePointer(e.GetPosition()).x;
+        m_guideLineX = ConfineGuideX(e.GetX());
         Refresh();
         return;
     }
@@ -301,7 +301,7 @@ void CCmdListBox::OnButtonDown(wxMouseEvent& e) {
 
 void CCmdListBox::OnButtonUp(wxMouseEvent& e) {
     if (m_guideDragging) {
-        m_guideLineX = ConfineGuidePointer(e.GetPosition()).x;
+        m_guideLineX = ConfineGuideX(e.GetX());
         EndGuideDrag(true);
         return;
     }
@@ -312,7 +312,7 @@ void CCmdListBox::OnButtonUp(wxMouseEvent& e) {
 
 void CCmdListBox::OnPointerMove(wxMouseEvent& e) {
     if (m_guideDragging) {
-        m_guideLineX = ConfineGuidePointer(e.GetPosition()).x;
+        m_guideLineX = ConfineGuideX(e.GetX());
         Refresh();
         return;
     }
@@ -320,15 +320,12 @@ void CCmdListBox::OnPointerMove(wxMouseEvent& e) {
     e.Skip();
 }
 
-wxPoint CCmdListBox::ConfineGuidePointer(const wxPoint& at) {
+int CCmdListBox::ConfineGuideX(int x) const {
     // The window's rectangle less the margins, in client coordinates.
     const wxRect window = GetScreenRect();
-    const wxPoint origin = ClientToScreen(wxPoint(0, 0));
-    const int left = window.x + kGuideMargin - origin.x, right = window.GetRight() - kGuideMargin - origin.x;
-    const int top = window.y - origin.y, bottom = window.GetBottom() - origin.y;
-    wxPoint kept(std::clamp(at.x, left, std::max(left, right)), std::clamp(at.y, top, std::max(top, bottom)));
-    if (kept != at) WarpPointer(kept.x, kept.y);
-    return kept;
+    const int origin = ClientToScreen(wxPoint(0, 0)).x;
+    const int left = window.x + kGuideMargin - origin, right = window.GetRight() - kGuideMargin - origin;
+    return std::clamp(x, left, std::max(left, right));
 }
 
 void CCmdListBox::EndGuideDrag(bool keep) {

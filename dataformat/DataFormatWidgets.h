@@ -80,8 +80,8 @@ private:
 class CCmdListBox : public wxVListBox {
 public:
     static constexpr int kDeleteButtonId = 709;
-    // A press this close to the guide line drags it; the pointer keeps this far
-    // from the window's left and right edges while it does.
+    // A press this close to the guide line drags it; the line keeps this far
+    // from the window's left and right edges while it is dragged.
     static constexpr int kGuideGrip = 5;
     static constexpr int kGuideMargin = 10;
 
@@ -118,9 +118,10 @@ private:
     void OnPointerMove(wxMouseEvent& e);
     void OnListPaint(wxPaintEvent& e);
     bool NearGuide(int x) const { return std::abs(x - m_guideX) <= kGuideGrip; }
-    // The point held inside the window less the margins, in client coordinates;
-    // the pointer is moved there when it left.
-    wxPoint ConfineGuidePointer(const wxPoint& at);
+    // The line is held inside the window less the margins (client coordinates).
+    // The pointer itself stays free: moving it back would race the pointer's own
+    // motion on the display, and the line shows where the drag ends.
+    int ConfineGuideX(int x) const;
     void EndGuideDrag(bool keep);
 
     CCmdListModel* m_model;

@@ -117,8 +117,8 @@ TEST_F(CommandList, GuideLineIsDraggedFromTheLeftEdge) {
     ASSERT_EQ(Items().GetCurrent(), 1);
     EXPECT_EQ(list_->GuideX(), 0);
 
-    // The pointer of the display: the drag holds it inside the window, which a
-    // handler called directly would not show.
+    // The pointer of the display: the press, the drag and the release reach the
+    // list as the user makes them, the mouse captured while the line moves.
     wxUIActionSimulator input;
     auto moveTo = [&](int x, int y) {
         const wxPoint to = list_->ClientToScreen(wxPoint(x, y));
@@ -135,8 +135,9 @@ TEST_F(CommandList, GuideLineIsDraggedFromTheLeftEdge) {
     ASSERT_TRUE(widgettest::WaitUntil([&] { return list_->IsDraggingGuide(); }));
     EXPECT_TRUE(list_->HasCapture());
     EXPECT_EQ(Items().GetSelected(), 1);
+    EXPECT_EQ(list_->GuideLineX(), left);
     ASSERT_TRUE(moveTo(150, RowMiddle(0)));
-    ASSERT_TRUE(widgettest::WaitUntil([&] { return list_->GuideLineX() == 150; }));
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return list_->GuideLineX() == 150; })) << list_->GuideLineX();
     EXPECT_EQ(list_->GuideX(), 0);
 
     // The line shows in inverted colours over the client height: black on the
@@ -158,15 +159,15 @@ TEST_F(CommandList, GuideLineIsDraggedFromTheLeftEdge) {
         EXPECT_NEAR(shot.GetGreen(p.x, p.y), p.expected, 2);
     }
 
-    // The pointer keeps 10 pixels inside the window's left and right edges.
-    input.MouseMove(list_->ClientToScreen(wxPoint(-40, RowMiddle(0))));
+    // The line keeps 10 pixels inside the window's left and right edges.
+    ASSERT_TRUE(moveTo(-40, RowMiddle(0)));
     EXPECT_TRUE(widgettest::WaitUntil([&] { return list_->GuideLineX() == left; })) << list_->GuideLineX();
-    EXPECT_TRUE(widgettest::WaitUntil([&] { return wxGetMousePosition().x == origin.x + left; }));
-    input.MouseMove(list_->ClientToScreen(wxPoint(list_->GetClientSize().x + 40, RowMiddle(0))));
+    ASSERT_TRUE(moveTo(list_->GetClientSize().x + 40, RowMiddle(0)));
     EXPECT_TRUE(widgettest::WaitUntil([&] { return list_->GuideLineX() == right; })) << list_->GuideLineX();
 
     // The release places the line; the selection and the current item stay.
     ASSERT_TRUE(moveTo(200, RowMiddle(2)));
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return list_->GuideLineX() == 200; })) << list_->GuideLineX();
     input.MouseUp();
     ASSERT_TRUE(widgettest::WaitUntil([&] { return !list_->IsDraggingGuide(); }));
     EXPECT_FALSE(list_->HasCapture());

@@ -509,8 +509,9 @@ void CVendrixDlg::SelectButton(int id) {
 }
 
 void CVendrixDlg::ShowMenu(int menuId, const std::optional<ScreenPoint>& at) {
+    CSaveCfg* device = m_devicePage ? m_devicePage->CommandObject() : nullptr;
     MenuPlan plan = BuildMenuPlan(menuId, m_dispatcher.PageKind(), m_language.m_isChinese != 0,
-                                  m_language.m_toolSettings.testFeatures, m_devicePage != nullptr);
+                                  m_language.m_toolSettings.testFeatures, device && device->IsOnline());
     KeepAvailable(plan, [this](int id) { return id == ID_CMD_HELP || id == ID_CMD_ABOUT || IsToolAvailable(id); });
     if (plan.items.empty()) return;
     auto* menu = new wxMenu;

@@ -700,7 +700,11 @@ void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
             {ID_LOAD_USER, TranslateText(wxT("ID_CFGMAINDLG_LOAD_USERDEF"), wxString(L"加载用户"))},
             {ID_SAVE_USER, TranslateText(wxT("ID_CFGMAINDLG_SAVE_USERDEF"), wxString(L"保存用户默认"))}};
         const wxPoint point = at ? *at : wxGetMousePosition();
-        if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
+        // Shown once the button's click is over: a menu that takes the pointer
+        // while the button still holds it leaves the next click to nobody.
+        CallAfter([this, point, items] {
+            if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
+        });
         break;
     }
     case ID_SAVE_DEVICE:

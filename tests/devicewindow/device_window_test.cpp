@@ -566,7 +566,8 @@ TEST_P(DeviceWindow, DefaultsMenuRunsTheCommandsOnTheWorker) {
     // Saving user defaults asks nothing and reports.
     prompts_.menuAnswers = {CDeviceMainDlg::ID_SAVE_USER};
     w->OnSkinButton(CDeviceMainDlg::ID_DEFAULTS, &below);
-    ASSERT_EQ(prompts_.menuPoints.size(), 1u);
+    // The menu shows once the button's click is over.
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return prompts_.menuPoints.size() == 1u; }, 5000));
     EXPECT_EQ(prompts_.menuPoints[0], below);
     EXPECT_EQ(prompts_.menuItems.size(), 3u);
     ASSERT_TRUE(WaitForMessage(wxString(L"保存用户默认成功!")));
@@ -583,6 +584,7 @@ TEST_P(DeviceWindow, DefaultsMenuRunsTheCommandsOnTheWorker) {
     prompts_.menuAnswers = {CDeviceMainDlg::ID_LOAD_FACTORY};
     ui_.answers = {IDCANCEL};
     w->OnSkinButton(CDeviceMainDlg::ID_DEFAULTS, &below);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return prompts_.menuPoints.size() == 3u; }, 5000));
     widgettest::Pump(50);
     for (const std::string& body : Sent()) EXPECT_EQ(body.find("FACDEF"), std::string::npos);
     // Factory defaults acknowledged: the return message, then the home page, no prompt.

@@ -61,10 +61,14 @@ private:
     void AfterPress(const wxPoint& opener, const std::string& openerName, wxWindow* context, int depth);
     void CrawlMenu(const wxPoint& opener, const std::string& openerName, bool native, int depth);
     void NotePageChange();
+    void WaitQuiet();
+    void WaitForDevice();
     void ReturnToBase();
+    void ReturnToView(int id);
 
     // --- a press with its effect checked
-    Outcome Press(const wxPoint& at, const std::string& what, const std::string& gapWhere, bool expectEffect);
+    Outcome Press(const wxPoint& at, const std::string& what, const std::string& gapWhere, bool expectEffect,
+                  wxWindow* target = nullptr);
 
     // --- bookkeeping
     void Reach(const std::string& what, bool picture);
@@ -83,6 +87,7 @@ private:
     std::set<std::string> m_textsChecked;
     std::set<std::string> m_menuItemsDone;
     std::set<int> m_topBarDone;
+    std::set<std::string> m_stripsDone;
     bool m_inDeviceWindow = false;
     int m_presses = 0;
 };

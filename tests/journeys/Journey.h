@@ -61,8 +61,11 @@ protected:
     void ClickMenuId(int id, int waitMs = 10000);
     // Clicks a spot found by the caller (a read on the user-interface thread).
     void ClickAt(const Spot& spot, const std::string& step, int button = 1);
-    void ClickAtPoint(const wxPoint& screen, const std::string& step, int button = 1);
+    // With `target`, the click waits until the toolkit has that window under the pointer.
+    void ClickAtPoint(const wxPoint& screen, const std::string& step, int button = 1, wxWindow* target = nullptr);
     void Key(const char* key, const char* modifier = nullptr);
+    // Turns of the mouse wheel over a point of the screen.
+    void Wheel(const wxPoint& at, bool up, int turns = 1);
     // Clicks into the text field showing `label` nearest after it... or by id, selects all and types.
     void TypeInto(int id, const std::string& utf8);
     void Type(const std::string& utf8);
@@ -104,6 +107,10 @@ protected:
     static std::vector<std::string> Frames(sim::ScannerSim* device);
     // Whether any frame received since `from` holds `text`.
     static bool Received(sim::ScannerSim* device, const std::string& text, size_t from = 0);
+
+    // The documents the program handed to the desktop's opener (help files, folders).
+    std::vector<std::string> OpenedDocuments() const;
+    std::string OpenedDocumentsFile() const;
 
     XInput& Input() { return *m_input; }
     const StartOptions& Options() const { return m_setup; }

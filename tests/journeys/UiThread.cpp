@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/toplevel.h>
 
+#include <gtk/gtk.h>
 #include <gdk/gdkx.h>
 #include <glib.h>
 #include <X11/Xlib.h>
@@ -12,6 +14,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 
 namespace journey {
 
@@ -40,6 +44,28 @@ gboolean RunCall(gpointer data) {
 void FreeCall(gpointer data) { delete static_cast<std::shared_ptr<Call>*>(data); }
 
 std::atomic<unsigned long> g_releases{0};
+std::atomic<unsigned long> g_frames{0};
+std::set<GdkFrameClock*> g_watchedClocks;
+
+void CountFrame(GdkFrameClock*, gpointer) { ++g_frames; }
+
+// Asks every shown top-level window for a frame: the toolkit moves, shows and
+// paints windows in its frames, after the events that asked for it were handled.
+int RequestFrames() {
+    int requested = 0;
+    for (wxWindow* w : wxTopLevelWindows) {
+        if (!w->IsShown()) continue;
+        GtkWidget* widget = static_cast<GtkWidget*>(w->GetHandle());
+        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+        GdkFrameClock* clock = window ? gdk_window_get_frame_clock(window) : nullptr;
+        if (!clock) continue;
+        if (g_watchedClocks.insert(clock).second)
+            g_signal_connect(clock, "after-paint", G_CALLBACK(CountFrame), nullptr);
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+        ++requested;
+    }
+    return requested;
+}
 int g_xiOpcode = -1;
 
 GdkFilterReturn CountReleases(GdkXEvent* raw, GdkEvent*, gpointer) {
@@ -86,6 +112,20 @@ void WatchInput() {
 unsigned long InputReleasesSeen() { return g_releases.load(); }
 
 void Settle() {
+    // A frame of every shown window first: windows shown or moved by the events
+    // handled so far are where they are shown once the toolkit has laid them out.
+    // Two frames each: a frame already under way when asked may have begun before
+    // the change it should show.
+    const unsigned long frames = g_frames.load();
+    const int requested = OnUi<int>([] { return RequestFrames(); }, "a request for a frame");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto waitFrames = [&](unsigned long target) {
+        while (g_frames.load() < target && std::chrono::steady_clock::now() < end && ProgramRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    waitFrames(frames + static_cast<unsigned long>(requested));
+    const unsigned long again = g_frames.load();
+    waitFrames(again + static_cast<unsigned long>(OnUi<int>([] { return RequestFrames(); }, "a request for a frame")));
     // Two quiet passes in a row: work handled in the first may post more.
     int quiet = 0;
     for (int pass = 0; pass < 200 && quiet < 2; ++pass) {
@@ -94,6 +134,9 @@ void Settle() {
         }, "a check for pending work");
         quiet = pending ? 0 : quiet + 1;
     }
+    // What the program asked of the X server (a released grab, a moved window)
+    // has been done before the next input arrives there.
+    RunOnUi([] { gdk_display_sync(gdk_display_get_default()); }, "a round trip to the X server");
 }
 
 }  // namespace journey

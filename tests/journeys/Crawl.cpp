@@ -100,6 +100,17 @@ bool HasText(const wxString& key) {
 
 // Presses that change nothing a user sees in the state the crawl leaves them in,
 // and why that is right.
+// Dialogs whose OK does something other than keep the settings shown, and so show
+// them afresh when opened again.
+bool OkNeedNotKeep(const std::string& dialogClass) {
+    static const char* const classes[] = {
+        "CCmdSearchDlg",  // finds a setting; opened again it searches anew
+    };
+    for (const char* c : classes)
+        if (dialogClass == c) return true;
+    return false;
+}
+
 bool NoEffectExpected(const std::string& where) {
     static const char* const expected[] = {
         // A search for the text the crawl types ("1") that no setting holds lists
@@ -367,11 +378,98 @@ void Crawler::HandleFront(int depth) {
     Reach("window " + front.name, true);
     CheckTexts(front.name);
     CheckShownPages(front.name);
+    if (depth == 1) m_lastDialog = OnUi<DialogSeen>([&] { return SeeDialog(front.window); });
     if (depth < 2) ExploreDialog(front.window, depth);
     CloseWindow(front.window, depth, [this](int d) { HandleFront(d); });
     if (OnUi<bool>([&] { return Alive(front.window) && front.window->IsShown(); }))
         Gap("window that does not close: " + front.name.substr(0, front.name.find(' ')),
             "neither its buttons nor a close request nor a click beside it closed it");
+}
+
+Crawler::DialogSeen Crawler::SeeDialog(wxWindow* dialog) {
+    DialogSeen seen;
+    seen.className = NameOf(dialog).BeforeFirst(' ');
+    for (const ShownControl& c : ControlsOf(dialog)) {
+        if (c.kind == wxT("button") && IsOkLike(c.label, c.id)) seen.hasOk = true;
+        // An edit control that says which it is: its own id, not one of the
+        // toolkit's numbering.
+        if (!seen.edit.window && c.id > 0 && (c.kind == wxT("check") || c.kind == wxT("text") || c.kind == wxT("choice")))
+            seen.edit = c;
+    }
+    return seen;
+}
+
+// What an edit control holds as a user reads it (empty when it is not shown).
+static wxString EditValue(wxWindow* dialog, int id) {
+    const Spot spot = FindControlById(id, {dialog});
+    if (!spot.found) return wxString();
+    if (auto* check = dynamic_cast<wxCheckBox*>(spot.window)) return check->GetValue() ? wxT("on") : wxT("off");
+    if (auto* text = dynamic_cast<wxTextCtrl*>(spot.window)) return text->GetValue();
+    if (auto* choice = dynamic_cast<wxChoice*>(spot.window)) return choice->GetStringSelection();
+    if (auto* combo = dynamic_cast<wxComboBox*>(spot.window)) return combo->GetValue();
+    return wxString();
+}
+
+void Crawler::CheckOkKeepsEdits(const std::function<void()>& open, const std::string& where) {
+    const DialogSeen seen = m_lastDialog;
+    m_lastDialog = DialogSeen();
+    if (!seen.hasOk || !seen.edit.window || OkNeedNotKeep(Utf8(seen.className))) return;
+    auto front = [&] {
+        return OnUi<wxWindow*>([&] {
+            wxWindow* modal = ModalDialog();
+            return modal && NameOf(modal).BeforeFirst(' ') == seen.className ? modal : nullptr;
+        });
+    };
+    // Again, one edit, OK.
+    open();
+    wxWindow* dialog = front();
+    if (!dialog) return;
+    const Spot edit = OnUi<Spot>([&] { return FindControlById(seen.edit.id, {dialog}); });
+    if (!edit.found || !edit.enabled) {
+        CloseWindow(dialog, 0, [this](int d) { HandleFront(d); });
+        return;
+    }
+    Note("check that OK keeps an edit of " + Utf8(seen.className) + " control " + std::to_string(seen.edit.id));
+    ClickAt(edit, "edit before OK");
+    if (seen.edit.kind == wxT("text")) {
+        Key("End");
+        Type("7");
+    } else if (seen.edit.kind == wxT("choice")) {
+        Key("Down");
+        Key("Return");
+    }
+    const wxString edited = OnUi<wxString>([&] { return EditValue(dialog, seen.edit.id); });
+    const Spot ok = OnUi<Spot>([&] {
+        for (const ShownControl& c : ControlsOf(dialog))
+            if (c.kind == wxT("button") && IsOkLike(c.label, c.id)) return FindWindowWhere([&](wxWindow* w) { return w == c.window; }, {dialog});
+        return Spot();
+    });
+    if (!ok.found) {
+        CloseWindow(dialog, 0, [this](int d) { HandleFront(d); });
+        return;
+    }
+    ClickAt(ok, "OK");
+    WaitForDevice();
+    // The OK's own messages (saved, refused) are answered as any.
+    for (int i = 0; i < 3 && OnUi<bool>([&] {
+                        return NativeDialogShown() || (ModalDialog() && ModalDialog() != dialog);
+                    });
+         ++i)
+        HandleFront(5);
+    if (OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) {
+        // OK refused the edit (a check of the value): nothing to compare.
+        CloseWindow(dialog, 0, [this](int d) { HandleFront(d); });
+        return;
+    }
+    open();
+    wxWindow* again = front();
+    if (!again) return;
+    const wxString kept = OnUi<wxString>([&] { return EditValue(again, seen.edit.id); });
+    if (kept != edited)
+        Gap("OK drops the edits: " + Utf8(seen.className),
+            where + ": control " + std::to_string(seen.edit.id) + " edited to \"" + Utf8(edited) + "\", shown again as \"" +
+                Utf8(kept) + "\"");
+    CloseWindow(again, 0, [this](int d) { HandleFront(d); });
 }
 
 void Crawler::ExploreDialog(wxWindow* dialog, int depth) {
@@ -491,6 +589,19 @@ void Crawler::CrawlMenu(const wxPoint& opener, const std::string& openerName, bo
         Press(at, step, native ? menu + " / " + Utf8(entry.text) : "menu item " + std::to_string(entry.id + kMenuItemIdBase),
               true, item.window);
         AfterPress(at, step, nullptr, depth);
+        if (depth == 0 && !native)
+            CheckOkKeepsEdits(
+                [&] {
+                    ClickAtPoint(opener, "open " + menu);
+                    ShownItem again;
+                    Poll([&] { return !(again = FindMenuItemById(entry.id)).rect.IsEmpty(); }, 5000);
+                    if (!again.rect.IsEmpty())
+                        ClickAtPoint(wxPoint(again.rect.x + again.rect.width / 2, again.rect.y + again.rect.height / 2),
+                                     step, 1, again.window);
+                    Poll([] { return ModalDialog() != nullptr; }, 5000);
+                },
+                step);
+        m_lastDialog = DialogSeen();
         NotePageChange();
         m_path.pop_back();
     }
@@ -735,6 +846,13 @@ void Crawler::CrawlStrips() {
         // The device's answer may bring a message a moment later.
         WaitQuiet();
         AfterPress(b.Centre(), name, nullptr, 0);
+        CheckOkKeepsEdits(
+            [&] {
+                const Spot button = OnUi<Spot>([&] { return FindControlById(b.id, {DeviceWindow()}); });
+                if (button.found) ClickAt(button, name);
+                Poll([] { return ModalDialog() != nullptr; }, 5000);
+            },
+            name);
         NotePageChange();
         m_path.pop_back();
     }

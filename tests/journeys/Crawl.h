@@ -37,6 +37,13 @@ public:
         bool frames = false;       // a device received something
     };
     using Control = ShownControl;
+    // A dialog the crawl explored: its class, whether it has an OK, and the first
+    // control in it that a user edits.
+    struct DialogSeen {
+        wxString className;
+        bool hasOk = false;
+        ShownControl edit;
+    };
 
 protected:
     void RunCrawl();
@@ -61,6 +68,10 @@ private:
     void AfterPress(const wxPoint& opener, const std::string& openerName, wxWindow* context, int depth);
     void CrawlMenu(const wxPoint& opener, const std::string& openerName, bool native, int depth);
     void NotePageChange();
+    // A dialog reached by `open` shows again what its OK kept: an edit, OK, and
+    // the dialog opened once more.
+    void CheckOkKeepsEdits(const std::function<void()>& open, const std::string& where);
+    static DialogSeen SeeDialog(wxWindow* dialog);
     void WaitQuiet();
     void WaitForDevice();
     void ReturnToBase();
@@ -89,6 +100,7 @@ private:
     std::set<int> m_topBarDone;
     std::set<std::string> m_stripsDone;
     bool m_inDeviceWindow = false;
+    DialogSeen m_lastDialog;
     int m_presses = 0;
 };
 

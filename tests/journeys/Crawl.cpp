@@ -98,6 +98,13 @@ bool HasText(const wxString& key) {
     return TranslateText(key, none) != none;
 }
 
+// Button events no window takes by design, and why.
+bool UnhandledExpected(const UnhandledEvent& e) {
+    // The script editor's check button has no command of its own: pressing it
+    // takes the focus from the editor, whose focus loss checks and commits.
+    return e.kind == wxT("button") && e.id == 1660 && e.source.StartsWith(wxT("COKButton 1660"));
+}
+
 // Presses that change nothing a user sees in the state the crawl leaves them in,
 // and why that is right.
 // Dialogs whose OK does something other than keep the settings shown, and so show
@@ -303,7 +310,8 @@ Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, cons
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     for (const UnhandledEvent& e : TakeUnhandled())
-        Gap("click no window takes: " + Utf8(e.kind) + " " + std::to_string(e.id) + " from " +
+        if (!UnhandledExpected(e))
+            Gap("click no window takes: " + Utf8(e.kind) + " " + std::to_string(e.id) + " from " +
                 Utf8(e.source.BeforeFirst('"').Trim()),
             gapWhere + ": " + what + " (" + Utf8(e.source) + ")");
     if (expectEffect && !outcome.changed && !NoEffectExpected(gapWhere)) Gap("click without effect: " + gapWhere, what);
@@ -376,6 +384,11 @@ void Crawler::HandleFront(int depth) {
         return;
     }
     Reach("window " + front.name, true);
+    // A window a user cannot see whole has controls a user cannot reach.
+    const wxRect placed = OnUi<wxRect>([&] { return front.window->GetScreenRect(); });
+    if (!wxRect(0, 0, Input().Width(), Input().Height()).Contains(placed))
+        Gap("window beyond the screen: " + front.name.substr(0, front.name.find(' ')),
+            wxString::Format("at %d,%d %dx%d", placed.x, placed.y, placed.width, placed.height).ToStdString());
     CheckTexts(front.name);
     CheckShownPages(front.name);
     if (depth == 1) m_lastDialog = OnUi<DialogSeen>([&] { return SeeDialog(front.window); });
@@ -819,7 +832,40 @@ void Crawler::CrawlNavigation() {
             Reach("page of " + step, false);
             CheckShownPages(step);
             CheckTexts(step);
+            CrawlPageButtons(step);
         }
+        m_path.pop_back();
+    }
+}
+
+void Crawler::CrawlPageButtons(const std::string& page) {
+    // The buttons of the shown page's rows: each opens its editor or runs its
+    // command once.
+    const auto buttons = OnUi<std::vector<Control>>([] {
+        std::vector<Control> out;
+        CDeviceMainDlg* device = DeviceWindow();
+        if (!device) return out;
+        // Switches and group buttons change a setting or fold a group; the
+        // buttons that open an editor or run a command are what is pressed.
+        static const wxString kept[] = {wxT("CButtonEnter"), wxT("CButtonLinkHex"), wxT("CButtonFocus"),
+                                        wxT("wxButton"),     wxT("COKButton"),      wxT("CCancelButton"),
+                                        wxT("CPngMenuButton")};
+        for (const Control& c : ControlsOf(device))
+            if (c.kind == wxT("button") && InsidePage(c.window) &&
+                std::find(std::begin(kept), std::end(kept), c.className) != std::end(kept))
+                out.push_back(c);
+        return out;
+    });
+    for (const Control& b : buttons) {
+        const std::string name = Utf8(b.className) + " " + std::to_string(b.id) +
+                                 (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"");
+        if (!m_pageButtonsDone.insert(name).second) continue;
+        if (!OnUi<bool>([&] { return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled(); }))
+            continue;
+        m_path.push_back(name);
+        Press(b.Centre(), name, "page row / " + Utf8(b.className) + " " + std::to_string(b.id), false, b.window);
+        AfterPress(b.Centre(), name, nullptr, 0);
+        NotePageChange();
         m_path.pop_back();
     }
 }

@@ -55,6 +55,7 @@ private:
     void CrawlDeviceWindow();
     void CrawlNavigation();
     void CrawlStrips();
+    void CrawlPageButtons(const std::string& page);
 
     // --- front windows
     // Handles what came to the front (a menu, a dialog, a message box, a native
@@ -99,6 +100,7 @@ private:
     std::set<std::string> m_menuItemsDone;
     std::set<int> m_topBarDone;
     std::set<std::string> m_stripsDone;
+    std::set<std::string> m_pageButtonsDone;
     bool m_inDeviceWindow = false;
     DialogSeen m_lastDialog;
     int m_presses = 0;

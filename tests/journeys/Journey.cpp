@@ -72,6 +72,7 @@ void Journey::SetUp() {
     fs::remove_all(m_reportDir, ec);
     fs::create_directories(m_reportDir);
     m_report.open(m_reportDir + "/report.txt");
+    m_begun = Clock::now();
     m_input = std::make_unique<XInput>();
     ASSERT_TRUE(m_input->Ok()) << "no X display with the XTest extension: run through own_display.sh as CTest does";
 }
@@ -87,7 +88,10 @@ void Journey::TearDown() {
 }
 
 void Journey::Note(const std::string& line) {
-    m_report << line << '\n';
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_begun).count();
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%6.1f ", static_cast<double>(ms) / 1000.0);
+    m_report << stamp << line << '\n';
     m_report.flush();
 }
 
@@ -468,11 +472,13 @@ void Journey::DoubleClickItem(const wxString& text, int waitMs) {
 }
 
 void Journey::ClickMenuId(int id, int waitMs) {
+    // The main window's menu items carry their command less the base.
+    if (id >= kMenuItemIdBase) id -= kMenuItemIdBase;
     ShownItem item;
     WaitFor([&] { return !(item = FindMenuItemById(id)).rect.IsEmpty(); }, "menu item " + std::to_string(id), waitMs);
     if (item.rect.IsEmpty()) return;
     ClickAtPoint(wxPoint(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2),
-                 "menu item \"" + Utf8(item.text) + "\"");
+                 "menu item \"" + Utf8(item.text) + "\"", 1, item.window);
 }
 
 void Journey::Wheel(const wxPoint& at, bool up, int turns) {

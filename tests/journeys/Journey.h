@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -57,7 +58,7 @@ protected:
     // Clicks an item (menu item, navigation node, list row or cell, device in the tree).
     void ClickItem(const wxString& text, int waitMs = 10000, const wxString& kind = wxString());
     void DoubleClickItem(const wxString& text, int waitMs = 10000);
-    // A menu item of the open menu by its command id.
+    // A menu item of the open menu by its id, or by the main window's command id.
     void ClickMenuId(int id, int waitMs = 10000);
     // Clicks a spot found by the caller (a read on the user-interface thread).
     void ClickAt(const Spot& spot, const std::string& step, int button = 1);
@@ -128,6 +129,7 @@ private:
     std::string m_reportDir;
     std::ofstream m_report;
     int m_shots = 0;
+    std::chrono::steady_clock::time_point m_begun;
     bool m_started = false;
 };
 

@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -44,28 +45,6 @@ gboolean RunCall(gpointer data) {
 void FreeCall(gpointer data) { delete static_cast<std::shared_ptr<Call>*>(data); }
 
 std::atomic<unsigned long> g_releases{0};
-std::atomic<unsigned long> g_frames{0};
-std::set<GdkFrameClock*> g_watchedClocks;
-
-void CountFrame(GdkFrameClock*, gpointer) { ++g_frames; }
-
-// Asks every shown top-level window for a frame: the toolkit moves, shows and
-// paints windows in its frames, after the events that asked for it were handled.
-int RequestFrames() {
-    int requested = 0;
-    for (wxWindow* w : wxTopLevelWindows) {
-        if (!w->IsShown()) continue;
-        GtkWidget* widget = static_cast<GtkWidget*>(w->GetHandle());
-        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
-        GdkFrameClock* clock = window ? gdk_window_get_frame_clock(window) : nullptr;
-        if (!clock) continue;
-        if (g_watchedClocks.insert(clock).second)
-            g_signal_connect(clock, "after-paint", G_CALLBACK(CountFrame), nullptr);
-        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
-        ++requested;
-    }
-    return requested;
-}
 int g_xiOpcode = -1;
 
 GdkFilterReturn CountReleases(GdkXEvent* raw, GdkEvent*, gpointer) {
@@ -77,6 +56,39 @@ GdkFilterReturn CountReleases(GdkXEvent* raw, GdkEvent*, gpointer) {
         if (type == XI_ButtonRelease || type == XI_KeyRelease) ++g_releases;
     }
     return GDK_FILTER_CONTINUE;
+}
+
+std::mutex g_paintLock;
+std::set<GdkFrameClock*> g_painted;        // under g_paintLock
+
+void CountFrame(GdkFrameClock* clock, gpointer) {
+    std::lock_guard<std::mutex> lock(g_paintLock);
+    g_painted.insert(clock);
+}
+
+// Asks the newest shown top-level window that the display shows for a frame:
+// the toolkit moves, shows and paints windows in its frames, after the events
+// that asked for it were handled. (A window below a modal one gets no frames
+// while it needs none, so only the one in front is waited for.) The clocks asked.
+std::set<GdkFrameClock*> RequestFrames() {
+    std::set<GdkFrameClock*> requested;
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend() && requested.empty(); ++it) {
+        wxWindow* w = *it;
+        if (!w->IsShown()) continue;
+        GtkWidget* widget = static_cast<GtkWidget*>(w->GetHandle());
+        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+        if (!window || !gdk_window_is_viewable(window)) continue;
+        GdkFrameClock* clock = gdk_window_get_frame_clock(window);
+        if (!clock) continue;
+        // Marked on the clock itself: a new window's clock may take a gone one's address.
+        if (!g_object_get_data(G_OBJECT(clock), "journey-watched")) {
+            g_object_set_data(G_OBJECT(clock), "journey-watched", GINT_TO_POINTER(1));
+            g_signal_connect(clock, "after-paint", G_CALLBACK(CountFrame), nullptr);
+        }
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+        requested.insert(clock);
+    }
+    return requested;
 }
 
 }  // namespace
@@ -114,18 +126,25 @@ unsigned long InputReleasesSeen() { return g_releases.load(); }
 void Settle() {
     // A frame of every shown window first: windows shown or moved by the events
     // handled so far are where they are shown once the toolkit has laid them out.
-    // Two frames each: a frame already under way when asked may have begun before
-    // the change it should show.
-    const unsigned long frames = g_frames.load();
-    const int requested = OnUi<int>([] { return RequestFrames(); }, "a request for a frame");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    auto waitFrames = [&](unsigned long target) {
-        while (g_frames.load() < target && std::chrono::steady_clock::now() < end && ProgramRunning())
+    // Two frames of each window: a frame already under way when asked may have
+    // begun before the change it should show.
+    for (int round = 0; round < 2 && ProgramRunning(); ++round) {
+        {
+            std::lock_guard<std::mutex> lock(g_paintLock);
+            g_painted.clear();
+        }
+        const std::set<GdkFrameClock*> requested =
+            OnUi<std::set<GdkFrameClock*>>([] { return RequestFrames(); }, "a request for a frame");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(g_paintLock);
+                if (std::includes(g_painted.begin(), g_painted.end(), requested.begin(), requested.end())) break;
+            }
+            if (std::chrono::steady_clock::now() > end || !ProgramRunning()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    };
-    waitFrames(frames + static_cast<unsigned long>(requested));
-    const unsigned long again = g_frames.load();
-    waitFrames(again + static_cast<unsigned long>(OnUi<int>([] { return RequestFrames(); }, "a request for a frame")));
+        }
+    }
     // Two quiet passes in a row: work handled in the first may post more.
     int quiet = 0;
     for (int pass = 0; pass < 200 && quiet < 2; ++pass) {

@@ -93,7 +93,7 @@ const wchar_t* CQXDeviceDataStream::TakeResultPackets(bool checkBinary, int* isB
     if (isBinary) *isBinary = 0;
     if (count) *count = 0;
     if (IsNetwork() && m_transport) {
-        const uint8_t frameKind = m_transport->LastFrameKind(), frameType = m_transport->LastFrameType();
+        const uint8_t frameKind = LastFrameKind(), frameType = LastFrameType();
         const int ok = frameKind == netframe::kKindText && frameType == netframe::kTypeGroupItems
                            ? ParseGroupResults(m_buffer.data(), m_received, keepPackets, packets)
                            : ParseOwnResults(m_buffer.data(), m_received, keepPackets, packets);

@@ -216,6 +216,7 @@ bool CSaveCfg::SendBatch(const std::vector<std::wstring>& lines, int lineWidth) 
         AddBatchToFailures(lines);
         return false;
     }
+    m_connection->KeepBytesAfterReply();
     int n = 0;
     if (!ParseReceivedReply(static_cast<int>(2 * lines.size()), &n, nullptr)) {
         AddBatchToFailures(lines);

@@ -29,6 +29,16 @@ DecodeResult* CQXDeviceDataStream::GetFreePacket() {
     return m_packets.back().get();
 }
 
+void CQXDeviceDataStream::ReturnPackets(PacketList& packets) {
+    for (DecodeResult* packet : packets) {
+        if (!packet || std::find(m_free.begin(), m_free.end(), packet) != m_free.end()) continue;
+        const bool ours = std::any_of(m_packets.begin(), m_packets.end(),
+                                      [packet](const std::unique_ptr<DecodeResult>& p) { return p.get() == packet; });
+        if (ours) m_free.push_back(packet);
+    }
+    packets.clear();
+}
+
 void CQXDeviceDataStream::RecycleAllPackets() {
     m_free.clear();
     for (auto& p : m_packets) m_free.push_back(p.get());

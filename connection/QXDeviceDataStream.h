@@ -107,10 +107,16 @@ public:
     // Writes a log that the device sends after the log command into files
     // "<base>_<n>.QXlog" of at most 50 MiB; *total gets the size the device announced.
     int DownloadLog(const wxString& baseName, uint32_t* total);
+    // Decode results are records of the connection's pool: the lists that reads
+    // fill point into it, the next read may reuse them, and nobody else deletes
+    // them. A caller done with a list gives its records back (records of another
+    // pool and records already free are left alone); the list is emptied.
     DecodeResult* GetFreePacket();
+    void ReturnPackets(PacketList& packets);
     void RecycleAllPackets();
     void FreeAllPackets();
     size_t OwnedPacketCount() const { return m_packets.size(); }
+    size_t FreePacketCount() const { return m_free.size(); }
 
     // State.
     void SetAbort(bool on) { m_abort = on ? 1 : 0; }

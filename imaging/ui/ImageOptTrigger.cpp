@@ -52,8 +52,9 @@ bool CImageOptDlg::FetchTriggerImage() {
     if (!m_cmd) return false;
     auto image = std::make_unique<CapturedImage>();
     PacketList around;
+    // The results around the image are the connection's records: shown under the lock.
+    std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
     {
-        std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
         uint32_t length = 0;
         const uint8_t* bytes = FetchTriggerImageData(&length, &around, *image);
         m_worked = true;

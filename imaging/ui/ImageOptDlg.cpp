@@ -86,6 +86,11 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
         m_strip->Hide();
         m_output->Hide();
     }
+    CopyPageFailedRead();
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        CopyPageFailedRead();
+        e.Skip();
+    });
     Bind(wxEVT_PRIVATE_MESSAGE, &CImageOptDlg::OnPrivateMessage, this);
     Bind(wxEVT_IMAGE_READY, &CImageOptDlg::OnImageReadyEvent, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {

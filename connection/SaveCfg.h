@@ -229,6 +229,12 @@ public:
     CQXDeviceDataStream* Connection() const { return m_connection.get(); }
     DeviceRecord* GetDeviceRecord() const { return m_record; }
     void SetDeviceRecord(DeviceRecord* record) { m_record = record; }
+    // The object (and so its connection and transport, which write the record's
+    // link state) holds the record for as long as it lives.
+    void SetDeviceRecord(const DeviceRecordPtr& record) {
+        m_recordHolder = record;
+        m_record = record.get();
+    }
     void SetOfflineModel(CDeviceInfo* model) { m_offlineModel = model; }
     // The catalogue model of the connected device, or the model of an offline window.
     CDeviceInfo* CurrentModel() const;
@@ -301,6 +307,7 @@ private:
     std::atomic<IPendingWait*> m_pendingWait{nullptr};
     CConsoleSlot m_consoleSlot;
     ITagList* m_tagList = nullptr;
+    DeviceRecordPtr m_recordHolder;  // goes after the connection, which writes to it
     DeviceRecord* m_record = nullptr;
     CDeviceInfo* m_offlineModel = nullptr;
     CCmdGetRangeLenMnt m_rangeLengths;

@@ -70,9 +70,9 @@ wxColour Rgb(int r, int g, int b) { return wxColour(r, g, b); }
 
 // What exists before the window: the command objects and what the read learned.
 struct CDeviceMainDlg::Session {
+    DeviceRecordPtr record;
     std::unique_ptr<CSaveCfg> cmd;
     std::unique_ptr<CSaveCfg> logCmd;
-    DeviceRecord* record = nullptr;
     CDeviceInfo* model = nullptr;
     DeviceReadCapabilities caps;
     std::unique_ptr<CMultipleConfigurationMnt> library;
@@ -101,14 +101,14 @@ static TagPanelFactory& TagPanels() {
 
 void CDeviceMainDlg::SetTagPanelFactory(TagPanelFactory factory) { TagPanels() = std::move(factory); }
 
-CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, DeviceRecord* record, bool online, int view,
+CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, const DeviceRecordPtr& record, bool online, int view,
                                      int* readFailure) {
     AssertUiThread();
     if (readFailure) *readFailure = 0;
     auto session = std::make_unique<Session>();
     session->record = record;
     session->online = online;
-    session->cmd = std::make_unique<CSaveCfg>(online ? record : nullptr);
+    session->cmd = std::make_unique<CSaveCfg>(online ? record.get() : nullptr);
     CSaveCfg& cmd = *session->cmd;
     // The library and the command object know each other from the start: page
     // items ask the library whether it keeps their command while the pages load.
@@ -123,7 +123,8 @@ CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, DeviceRecord* record, boo
             return nullptr;
         }
         session->model = record->catalogueModel;
-        session->logCmd = std::make_unique<CSaveCfg>(record);
+        session->logCmd = std::make_unique<CSaveCfg>(record.get());
+        session->logCmd->SetDeviceRecord(record);
         cmd.SetOnline(1);
         cmd.SetDeviceRecord(record);
         cmd.LoadEventDescriptions();
@@ -158,9 +159,9 @@ CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, DeviceRecord* record, boo
 
 CDeviceMainDlg::CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> session, int view)
     : CHalvorBasePage(parent, kTemplate),
+      m_record(session->record),
       m_cmd(std::move(session->cmd)),
       m_logCmd(std::move(session->logCmd)),
-      m_record(session->record),
       m_model(session->model),
       m_caps(session->caps),
       m_online(session->online),
@@ -900,7 +901,7 @@ bool CDeviceMainDlg::RunPendingWait() {
     // Back from standby: a serial or USB link is opened anew (network links reconnect themselves).
     if (g_reconnectFlag.exchange(0) && m_record && m_record->connectionType != kConnectionNetwork) {
         m_cmd->CloseDevice(0);
-        m_cmd->OpenDevice(m_record, 0);
+        m_cmd->OpenDevice(m_record.get(), 0);
         worked = true;
     }
     return m_cmd->RunPendingWait() || worked;

@@ -201,7 +201,8 @@ protected:
     // Clicks "parameter configuration" for the record: the device is read and its window shown.
     CDeviceMainDlg* OpenWindow(DeviceRecord& record, bool online = true) {
         const auto start = Clock::now();
-        EXPECT_EQ(main_->OpenDeviceWindow(&record, online, online ? IDB_DEVICE_PARAMETERS : IDB_OFFLINE_CFG), 1);
+        EXPECT_EQ(main_->OpenDeviceWindow(UnownedRecord(&record), online, online ? IDB_DEVICE_PARAMETERS : IDB_OFFLINE_CFG),
+                  1);
         openMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         widgettest::Pump(30);
         return Window();
@@ -1061,7 +1062,7 @@ TEST(DeviceWindowOffline, ModelOpensWithItsFileAndLeavesWithoutAsking) {
     CRecordingUiServices ui;
     CTestPrompts prompts;
     CVendrixDlg::SetDeviceWindowFactory(
-        [](wxWindow* parent, DeviceRecord* record, bool online, int command, int* failure) -> CHalvorBase* {
+        [](wxWindow* parent, const DeviceRecordPtr& record, bool online, int command, int* failure) -> CHalvorBase* {
             return CDeviceMainDlg::Open(parent, record, online, command, failure);
         });
     auto* main = new CVendrixDlg();
@@ -1073,7 +1074,7 @@ TEST(DeviceWindowOffline, ModelOpensWithItsFileAndLeavesWithoutAsking) {
     model->m_link = wxT("HS100Config.xml");
     DeviceRecord record;
     record.SetCatalogueModel(model);
-    ASSERT_EQ(main->OpenDeviceWindow(&record, false, IDB_OFFLINE_CFG), 1);
+    ASSERT_EQ(main->OpenDeviceWindow(UnownedRecord(&record), false, IDB_OFFLINE_CFG), 1);
     widgettest::Pump(30);
     auto* page = dynamic_cast<CWindowPage*>(main->DeviceWindow());
     ASSERT_NE(page, nullptr);

@@ -337,6 +337,13 @@ int ScannerSim::TcpConnectionCount() const {
     return n;
 }
 
+int ScannerSim::ControlConnectionCount() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    int n = 0;
+    for (const auto& l : tcpLinks_) n += l->closed || l->log ? 0 : 1;
+    return n;
+}
+
 void ScannerSim::Accept(int listener, bool logPort) {
     while (!tcpStop_) {
         pollfd p{listener, POLLIN, 0};

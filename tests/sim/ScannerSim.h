@@ -88,6 +88,8 @@ public:
     void StopTcp();
     bool RestartTcp(std::string* error = nullptr);
     int TcpConnectionCount() const;
+    // Open connections to the control port (the log port's left out).
+    int ControlConnectionCount() const;
     // Waits until the simulator accepted `count` TCP connections.
     bool WaitForConnections(int count, int timeoutMs) const;
 

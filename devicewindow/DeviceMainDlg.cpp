@@ -30,6 +30,7 @@
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/UiServices.h"
+#include "shell/UiThread.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -54,7 +55,7 @@ std::function<void(bool)>& TopBarEnabler() {
 }
 
 // Every window call of the configuration window is made on the user-interface thread.
-void AssertUiThread() { wxASSERT_MSG(wxThread::IsMain(), wxT("configuration window called off the UI thread")); }
+void AssertUiThread() { ::AssertUiThread("the configuration window"); }
 
 int32_t ReadTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
     return reinterpret_cast<CDeviceReader*>(argument)->ReadDevice() ? 1 : 0;
@@ -817,6 +818,10 @@ void CDeviceMainDlg::PlaceNearCursor(wxWindow* dialog) {
 
 void CDeviceMainDlg::SaveToDevice() {
     AssertUiThread();
+    if (m_saving) {
+        m_saveAgain = true;
+        return;
+    }
     CPageMntXmlInfo* pages = m_cmd->GetPageDescription();
     if (!m_kbwporLooked) {
         m_kbwporItem = pages->FindCommand(wxT("KBWPOR"));
@@ -846,12 +851,35 @@ void CDeviceMainDlg::SaveToDevice() {
         m_interfaceChanged = prompt.interfaceChanged;
         m_returnHome = prompt.returnHome;
     }
+    // The worker reads no item while the user may edit: what it writes is taken here.
+    {
+        std::lock_guard<std::mutex> hold(m_saveLock);
+        m_savePlan = std::make_shared<CSaveCfg::WritePlan>(m_cmd->TakeWritePlan());
+    }
+    m_saving = true;
     m_worker.Request(DeviceRequest::Save);
 }
 
 void CDeviceMainDlg::OnSaveDone() {
     AssertUiThread();
+    // Edits made while the save ran stay edits: the values read again become the
+    // items' device values, and the edited values wait for the next save.
+    struct Kept {
+        CCmdNameXmlInfo* item;
+        wxString value, display;
+    };
+    std::vector<Kept> kept;
+    for (CCmdNameXmlInfo* item : m_cmd->UndoList().GetItems())
+        kept.push_back({item, item->m_currentValue, item->m_displayText});
     m_cmd->ApplyValueMapToItems(false, nullptr);
+    for (const Kept& k : kept) {
+        if (k.item->m_currentValue != k.value) {
+            k.item->m_currentValue = k.value;
+            k.item->m_displayText = k.display;
+            if (k.item->m_control) k.item->m_control->ShowCurrentValue();
+        }
+        k.item->RefreshChangedMark();
+    }
     if (m_libraryStrip) m_libraryStrip->Fill();
     if (m_library && g_currentConfigIndex != kCurrentSettingsIndex) m_library->ShowConfiguration(g_currentConfigIndex);
     ShowMessage(TranslateText(wxT("ID_SAVE_OK"), wxString(L"保存成功!")));
@@ -862,13 +890,35 @@ void CDeviceMainDlg::PostHome() {
 }
 
 void CDeviceMainDlg::RunPendingSave() {
-    if (m_cmd->WriteSettingsToDevice(false, true, false)) {
-        if (m_cmd->GetLinkChangeFlag() || m_returnHome) PostHome();
-        else PostPrivateMessage(this, WM_DEVICE_SAVE_DONE, 0, 0);
-        return;
+    std::shared_ptr<CSaveCfg::WritePlan> plan;
+    {
+        std::lock_guard<std::mutex> hold(m_saveLock);
+        plan = std::move(m_savePlan);
     }
-    // Shown on the user-interface thread by the services; the undo list stays.
-    ShowMessage(SaveFailureText(m_cmd->GetFailureList()));
+    if (!plan) return;
+    const bool ok = m_cmd->SendWritePlan(*plan, false, true, false);
+    const bool home = ok && (m_cmd->GetLinkChangeFlag() || m_returnHome);
+    const wxString failure = ok ? wxString() : SaveFailureText(m_cmd->GetFailureList());
+    // The items and the windows are the user-interface thread's.
+    CallAfter([this, plan, ok, home, failure] { FinishSave(*plan, ok, home, failure); });
+}
+
+void CDeviceMainDlg::FinishSave(CSaveCfg::WritePlan& plan, bool ok, bool home, const wxString& failure) {
+    AssertUiThread();
+    m_cmd->FinishWritePlan(plan);
+    m_saving = false;
+    if (!ok) {
+        ShowMessage(failure);  // the changes stay for the next save
+    } else if (home) {
+        PostHome();
+        return;
+    } else {
+        OnSaveDone();
+    }
+    if (m_saveAgain) {
+        m_saveAgain = false;
+        SaveToDevice();
+    }
 }
 
 bool CDeviceMainDlg::RunDefaultsCommand(const wxString& command) {

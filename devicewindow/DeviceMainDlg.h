@@ -242,6 +242,8 @@ private:
     }
     bool PollImagePanel() override;
     void RunPendingSave();
+    // User-interface thread: the items take what the save wrote, then the user is told.
+    void FinishSave(CSaveCfg::WritePlan& plan, bool ok, bool home, const wxString& failure);
     bool RunDefaultsCommand(const wxString& command);
     void RunSaveUserDefaults();
 
@@ -307,6 +309,13 @@ private:
     CReadTestBuffer m_testBuffer;
     CSymbologies m_testSymbologies;
     std::atomic<int> m_testReadContinue{0};
+
+    // The save: what it writes is taken on the user-interface thread and handed
+    // to the worker; a save asked for while one runs follows it.
+    std::mutex m_saveLock;
+    std::shared_ptr<CSaveCfg::WritePlan> m_savePlan;  // under m_saveLock
+    bool m_saving = false;     // user-interface thread
+    bool m_saveAgain = false;  // user-interface thread
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

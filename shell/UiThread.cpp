@@ -8,7 +8,7 @@ bool IsUiThread() { return wxThread::IsMain(); }
 
 void AssertUiThread(const char* what) {
     if (IsUiThread()) return;
-    const wxString text = wxString::Format(wxT("window call off the user-interface thread: %s"), what);
+    const wxString text = wxString::Format(wxT("window call off the UI thread: %s"), what);
     wxLogDebug(wxT("%s"), text);
     wxFAIL_MSG(text);
 }

@@ -412,6 +412,9 @@ int CQXDeviceDataStream::ReadIncoming() {
     return WaitReply(60) ? 1 : 0;
 }
 
+static_assert(CQXDeviceDataStream::kMaxBytesAfterReply > netframe::kHeaderSize + netframe::kMaxPayload,
+              "a kept network frame of the largest size fits");
+
 int CQXDeviceDataStream::ReadIncomingKept() {
     if (!IsNetwork()) {
         const auto n = static_cast<uint32_t>(m_afterReply.size());
@@ -461,7 +464,7 @@ bool CQXDeviceDataStream::CompleteKeptFrame() {
     };
     if (!readUpTo(netframe::kHeaderSize)) return false;
     const uint32_t payload = ReadBigEndian32(m_afterReply.data() + 8);
-    return payload <= kMaxPushedFrame && readUpTo(netframe::kHeaderSize + size_t{payload});
+    return payload <= netframe::kMaxPayload && readUpTo(netframe::kHeaderSize + size_t{payload});
 }
 
 void CQXDeviceDataStream::KeepBytesAfterReply() {

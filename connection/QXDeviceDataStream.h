@@ -77,8 +77,9 @@ public:
     // moves them out of the received bytes, which then end with the reply; the
     // pushed-data reads (ReadIncoming, ReadCount) hand them over before they read
     // the link, and a write's clean-first leaves them alone. At most
-    // kMaxBytesAfterReply are held: the oldest go first.
-    static constexpr uint32_t kMaxBytesAfterReply = 256 * 1024;
+    // kMaxBytesAfterReply are held (a network frame of the largest size and a
+    // little more): the oldest go first.
+    static constexpr uint32_t kMaxBytesAfterReply = (8u << 20) + 4096;
     void KeepBytesAfterReply();
     bool HasBytesAfterReply() const { return !m_afterReply.empty(); }
     std::string TakeBytesAfterReply();

@@ -115,7 +115,8 @@ void CVendrixDlg::SetGroupPage(CHalvorBase* page) {
     if (page) m_groupPage = std::make_unique<CDeviceWindowPage>(page);
 }
 
-IMainPage* CVendrixDlg::CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) {
+IMainPage* CVendrixDlg::CreateDeviceWindow(const DeviceRecordPtr& record, bool online, int command,
+                                           int* readFailure) {
     if (readFailure) *readFailure = 0;
     if (!DeviceFactory()) return nullptr;
     CHalvorBase* page = DeviceFactory()(this, record, online, command, readFailure);

@@ -832,13 +832,13 @@ void Crawler::CrawlNavigation() {
             Reach("page of " + step, false);
             CheckShownPages(step);
             CheckTexts(step);
-            CrawlPageButtons(step);
+            CrawlPageButtons();
         }
         m_path.pop_back();
     }
 }
 
-void Crawler::CrawlPageButtons(const std::string& page) {
+void Crawler::CrawlPageButtons() {
     // The buttons of the shown page's rows: each opens its editor or runs its
     // command once.
     const auto buttons = OnUi<std::vector<Control>>([] {

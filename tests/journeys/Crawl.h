@@ -55,7 +55,7 @@ private:
     void CrawlDeviceWindow();
     void CrawlNavigation();
     void CrawlStrips();
-    void CrawlPageButtons(const std::string& page);
+    void CrawlPageButtons();
 
     // --- front windows
     // Handles what came to the front (a menu, a dialog, a message box, a native

@@ -396,6 +396,8 @@ void Journey::ClickAt(const Spot& spot, const std::string& step, int button) {
     ASSERT_TRUE(spot.found) << step;
     EXPECT_TRUE(spot.enabled) << step << ": " << Utf8(spot.Describe()) << " is disabled";
     Note("click: " + step + ": " + Utf8(spot.Describe()));
+    if (spot.window && !Poll([&] { return !Alive(spot.window) || LaidOut(spot.window); }, 5000))
+        Note("  (the toolkit has not placed it where wx has)");
     const unsigned long before = InputReleasesSeen();
     const wxPoint at = spot.Centre();
     m_input->Click(at.x, at.y, button);

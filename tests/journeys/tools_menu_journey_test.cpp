@@ -3,6 +3,7 @@
 // images of its reads, offered only while a configuration window is open; the
 // server window's login page.
 #include "Journey.h"
+#include "JourneySteps.h"
 
 #include "app/MainIds.h"
 #include "common/TestEnvironment.h"
@@ -33,8 +34,6 @@ namespace fs = std::filesystem;
 
 namespace journey {
 namespace {
-
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 // The constants the calculators are specified with: π and the millimetres per
 // mil in single precision, where the figures users compare with take them so.

@@ -3,6 +3,7 @@
 #include "connection/SaveCfg.h"
 #include "controls/ButtonControls.h"
 #include "pages/CmdNameXmlInfo.h"
+#include "pages/ui/PageDlg.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/SkinButtons.h"
@@ -156,6 +157,16 @@ void LayoutDialogToPageBottom(CControlBase& row, wxWindow* dialog, const RowRect
     wxWindow* page = row.GetPage();
     if (!page) return;
     RowRect client{0, 0, page->GetClientSize().x, page->GetClientSize().y};
+    // A group's rows stand on a panel as high as they are, inside the settings
+    // page; the editor reaches the bottom of the settings page itself, and its
+    // panel is let down with it.
+    if (auto* settings = dynamic_cast<CPageDlg*>(page->GetParent()); settings && !page->IsTopLevel()) {
+        const int pageBottom = settings->GetClientSize().y - page->GetPosition().y;
+        if (pageBottom > client.bottom) {
+            page->SetSize(page->GetSize().x, pageBottom);
+            client.bottom = page->GetClientSize().y;
+        }
+    }
     RowRect box = row.GetRowRect();
     if (!rect.IsEmpty()) {
         client.left = rect.left;

@@ -72,7 +72,8 @@ private:
 };
 
 // Places a row's embedded dialog from the row's top (and `indent` pixels in) down
-// to the bottom of the page. A given rectangle sets the row's left and right edges.
+// to the bottom of the settings page, the row's group panel let down to it. A
+// given rectangle sets the row's left and right edges.
 void LayoutDialogToPageBottom(CControlBase& row, wxWindow* dialog, const RowRect& rect, int indent);
 
 class CCompareDefaultControl : public CControlBase {

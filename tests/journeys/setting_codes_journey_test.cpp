@@ -56,7 +56,7 @@ protected:
     // Saves a sheet through its button and the toolkit's save chooser.
     void SaveThroughChooser(int button, const std::string& path) {
         ClickId(button);
-        SaveInChooser(path);
+        AnswerFileChooser(path);
         ASSERT_TRUE(WaitFor([&] { return fs::exists(path); }, "the file " + path));
     }
 };

@@ -133,17 +133,66 @@ protected:
         return {"BEPVOL", volume};
     }
 
+    // OCR 识别: the comparison output's OK text, in its editor.
+    Changed OcrComparisonOutput() {
+        ShowPage(wxT("OCR 识别"), wxT("OCR"));
+        const wxString before = CurrentValue(wxT("INCCMP"));
+        // The separator, "ZA", the OK text, "ZB", the NG text, "ZC", the items, each
+        // text in hexadecimal.
+        wxString expected = before;
+        EXPECT_EQ(expected.Replace(wxT("ZA4F4BZB"), wxT("ZA474FZB")), 1u) << Utf8(before);
+        ClickAt(RowValue(wxT("INCCMP")), "the comparison output's 设置");
+        WaitFor([] { return dynamic_cast<CINCCMPControlDlg*>(ModalDialog()) != nullptr; }, "the comparison output editor");
+        ClickId(CINCCMPControlDlg::kOkTextId);
+        Key("a", "Control_L");
+        Type("GO");
+        Shot("ocr-comparison-output");
+        ClickId(1);  // 确定
+        WaitFor([&] { return Setting(wxT("INCCMP"))->m_currentValue == expected; }, "the comparison output value");
+        return {"INCCMP", Utf8(expected)};
+    }
+
+    // 成像: the light output's slider taken to its lowest with the keyboard.
+    Changed LightOutput() {
+        ShowPage(wxT("成像"), wxT("Imaging"));
+        ClickAt(RowValue(wxT("ILLPWR")), "the light output's slider");
+        Key("Home");
+        WaitFor([] { return Setting(wxT("ILLPWR"))->m_currentValue == wxT("0"); }, "the light output at 0");
+        Shot("imaging");
+        return {"ILLPWR", "0"};
+    }
+    // 网络: the address typed; the network trace switched on, which the reader keeps until it restarts.
+    std::vector<Changed> Network() {
+        ShowPage(wxT("网络"), wxT("Network"));
+        const Spot address = RowValue(wxT("NETIPA"));
+        EXPECT_TRUE(address.found) << "the address";
+        if (!address.found) return {};
+        // Typed from its first number on, "." going on to the next number (also
+        // after a number of three digits), and left with Tab.
+        ClickAtPoint(wxPoint(address.rect.x + address.rect.width / 8, address.rect.y + address.rect.height / 2),
+                     "the address's first number");
+        Key("a", "Control_L");
+        Type("192.168.1.60");
+        Key("Tab");
+        WaitFor([] { return Setting(wxT("NETIPA"))->m_currentValue == wxT("192.168.1.60"); }, "the address taken");
+        EXPECT_EQ(Utf8(CurrentValue(wxT("NETIPA"))).rfind("192.168.1.", 0), 0u);
+        EXPECT_EQ(Utf8(CurrentValue(wxT("NETTRC"))), "0");
+        ClickAt(RowValue(wxT("NETTRC")), "the network trace");
+        WaitFor([] { return Setting(wxT("NETTRC"))->m_currentValue == wxT("1"); }, "the trace on");
+        Shot("network");
+        return {{"NETIPA", "192.168.1.60"}, {"NETTRC", "1", true}};
+    }
+
     // What the device and the file got.
     void ExpectWrittenAndSaved(const std::vector<Changed>& changes, sim::ScannerSim* device) {
         if (device) {
             const std::vector<std::string> bodies = WriteToDevice(device);
             const std::set<std::string> kept = FrameSettings(bodies, '@'), moment = FrameSettings(bodies, '#');
+            // (A value tried on the device as it was changed may come in these frames
+            // for the moment too.)
             for (const Changed& c : changes) {
                 SCOPED_TRACE(c.command);
-                if (c.temporary)
-                    EXPECT_TRUE(Received(device, "#" + c.command + c.value)) << "a setting for the moment";
-                else
-                    EXPECT_EQ(kept.count(c.command + c.value), 1u) << testing::PrintToString(bodies);
+                EXPECT_EQ((c.temporary ? moment : kept).count(c.command + c.value), 1u) << testing::PrintToString(bodies);
             }
         }
         const std::string path = testenv::MakeTempDir("saved") + "/settings.xml";
@@ -167,6 +216,44 @@ TEST_F(ShippedPages, HandheldScannerOffline) {
     Start({});
     OpenOffline(wxT("离线设备"), wxT("手持扫描器"), wxT("ZEPH-HS100"));
     ExpectWrittenAndSaved({DriverLicence(), Script(), CompareWithFile()}, nullptr);
+    LeaveDroppingChanges();
+}
+
+TEST_F(ShippedPages, OcrReaderOnline) {
+    Start({.ocrReader = true});
+    OpenOnline(wxT("SIM-OCR200"));
+    ExpectWrittenAndSaved({OcrComparisonOutput()}, OcrReader());
+    LeaveDroppingChanges();
+}
+
+TEST_F(ShippedPages, OcrReaderOffline) {
+    Start({});
+    OpenOffline(wxT("离线设备"), wxT("固定式读码器"), wxT("ZEPH-OCR200"));
+    ExpectWrittenAndSaved({OcrComparisonOutput()}, nullptr);
+    LeaveDroppingChanges();
+}
+
+std::vector<Changed> FixedReaderChanges(std::vector<Changed> network, Changed light, Changed compare) {
+    network.push_back(light);
+    network.push_back(compare);
+    return network;
+}
+
+TEST_F(ShippedPages, FixedReaderOnline) {
+    Start({.fixedReader = true});
+    OpenOnline(wxT("SIM-VZ470"));
+    const Changed light = LightOutput();
+    const std::vector<Changed> network = Network();
+    ExpectWrittenAndSaved(FixedReaderChanges(network, light, CompareWithFile()), FixedReader());
+    LeaveDroppingChanges();
+}
+
+TEST_F(ShippedPages, FixedReaderOffline) {
+    Start({});
+    OpenOffline(wxT("离线设备"), wxT("固定式读码器"), wxT("ZEPH-VZ470"));
+    const Changed light = LightOutput();
+    const std::vector<Changed> network = Network();
+    ExpectWrittenAndSaved(FixedReaderChanges(network, light, CompareWithFile()), nullptr);
     LeaveDroppingChanges();
 }
 

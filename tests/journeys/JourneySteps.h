@@ -9,11 +9,11 @@
 #include "devicewindow/DeviceCfgPanes.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "pages/CfgTitlePanelMntInfo.h"
-#include "pages/PageXmlInfo.h"
-#include "pages/ui/PageDlg.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
+#include "pages/PageXmlInfo.h"
 #include "pages/ui/ControlBase.h"
+#include "pages/ui/PageDlg.h"
 #include "shell/dialogs/UndoSaveInfoDlg.h"
 
 #include <gtk/gtk.h>
@@ -130,10 +130,9 @@ protected:
     }
     // Answers the toolkit's file chooser that a press brought up with a whole
     // path: typed into its name (a save chooser puts the keyboard there; an open
-    // chooser shows its location field with Ctrl+L), then Return. The chooser
-    // ignores an Enter that comes right after the typing (its name's completion is
-    // still at work; the chooser stays as it is, nothing pending), and a user then
-    // presses it again.
+    // chooser shows its location field with Ctrl+L), then Return. A save chooser
+    // ignores an Enter that comes right after the typing (it stays as it is, with
+    // nothing under way), and a user then presses it again.
     void AnswerFileChooser(const std::string& path) {
         ASSERT_TRUE(WaitFor([] { return ShownFileChooser() != nullptr; }, "the file chooser"));
         const bool save = OnUi<bool>([] {

@@ -19,7 +19,6 @@
 #include <wx/checkbox.h>
 
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -65,7 +64,7 @@ protected:
 // change cannot be made. Rebuilding the pages leaves it out without a message
 // each time: the 1-D page entered and rebuilt by its option boxes, the 2-D page
 // entered twice.
-TEST_F(SettingCodes, RebuildsLeaveAnUnmakableCodeOutWithoutAMessage) {
+TEST_F(SettingCodes, RebuildsLeaveACodeThatCannotBeMadeOutWithoutAMessage) {
     Start({.serialScanner = true});
     OpenOnline(wxT("SIM-HS100"));
     ClickItem(wxT("数据格式"), 10000, wxT("navigation node"));

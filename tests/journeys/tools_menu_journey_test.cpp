@@ -186,25 +186,35 @@ TEST_F(ToolsMenu, BarcodeToolComputesOnEachTabFromTypedInput) {
 
     {
         SCOPED_TRACE("device selection");
-        // Every reading range of the table that covers 60 to 220 mm, in table
-        // order, with the field width at 220 mm.
+        // Every reading range of the table that covers the nearest to the farthest
+        // distance, in table order, with the device's field width at the farthest.
+        auto expected = [](double nearest, double farthest) {
+            std::vector<std::pair<std::string, std::string>> rows;
+            for (const TableNode& n : ShippedDeviceTable())
+                if (nearest >= n.nearest && n.farthest >= farthest)
+                    rows.emplace_back(n.device, Fixed(2 * farthest * std::tan(n.hfov * kPiSingle / 360), 7));
+            return rows;
+        };
+        auto shown = [this] {
+            return OnUi<std::vector<std::pair<std::string, std::string>>>([] {
+                std::vector<std::pair<std::string, std::string>> rows;
+                auto* list = dynamic_cast<CToolDeviceList*>(FindControlById(CBarcodeToolDeviceTypeDlg::kListId).window);
+                if (list)
+                    for (long i = 0; i < list->GetItemCount(); ++i)
+                        rows.emplace_back(Utf8(list->OnGetItemText(i, 1)), Utf8(list->OnGetItemText(i, 9)));
+                return rows;
+            });
+        };
+        // It opens with 100 to 200 mm.
+        const auto opening = shown();
+        EXPECT_EQ(opening, expected(100, 200));
+        ASSERT_FALSE(opening.empty());
+        EXPECT_EQ(opening.front(), std::make_pair(std::string("FM-12"), std::string("145.5880981")));
         TypeInto(CBarcodeToolDeviceTypeDlg::kNearEditId, "60");
         TypeInto(CBarcodeToolDeviceTypeDlg::kFarEditId, "220");
         ClickId(CBarcodeToolDeviceTypeDlg::kSelectId);
-        std::vector<std::pair<std::string, std::string>> expected;
-        for (const TableNode& n : ShippedDeviceTable())
-            if (60 >= n.nearest && n.farthest >= 220)
-                expected.emplace_back(n.device, Fixed(2 * 220 * std::tan(n.hfov * kPiSingle / 360), 7));
-        ASSERT_FALSE(expected.empty());
-        const auto shown = OnUi<std::vector<std::pair<std::string, std::string>>>([] {
-            std::vector<std::pair<std::string, std::string>> rows;
-            auto* list = dynamic_cast<CToolDeviceList*>(FindControlById(CBarcodeToolDeviceTypeDlg::kListId).window);
-            if (list)
-                for (long i = 0; i < list->GetItemCount(); ++i)
-                    rows.emplace_back(Utf8(list->OnGetItemText(i, 1)), Utf8(list->OnGetItemText(i, 9)));
-            return rows;
-        });
-        EXPECT_EQ(shown, expected);
+        ASSERT_FALSE(expected(60, 220).empty());
+        EXPECT_EQ(shown(), expected(60, 220));
         Shot("device-selection");
     }
     {

@@ -433,6 +433,9 @@ void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int butto
 void Journey::ClickAt(const Spot& spot, const std::string& step, int button) {
     ASSERT_TRUE(spot.found) << step;
     EXPECT_TRUE(spot.enabled) << step << ": " << Utf8(spot.Describe()) << " is disabled";
+    // A control just shown behind a tab is placed by the toolkit only at its next layout.
+    if (spot.window && !Poll([&] { return !Alive(spot.window) || LaidOut(spot.window); }, 5000))
+        Note("  (the toolkit has not placed it where wx has)");
     ClickAtPoint(spot.Centre(), step + ": " + Utf8(spot.Describe()), button, spot.window);
 }
 

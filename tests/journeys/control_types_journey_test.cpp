@@ -334,11 +334,7 @@ TEST_F(ControlKinds, EveryRegisteredKindShowsOnAPageOfSomeDevice) {
         BackHome();
         if (HasFatalFailure()) return;
     }
-    // FOCUSEDIT is the kind of one row only, the fixed reader's focus on its imaging
-    // page, and the reader builds that row as a plain number (RANGEEDIT) for the
-    // VZ470 family, the one family the catalogue has that page for: no shipped
-    // model shows it yet. When one does, take it out of this line.
-    EXPECT_EQ(Missing(), std::vector<std::string>{"FOCUSEDIT"}) << "registered kinds no page showed";
+    EXPECT_EQ(Missing(), std::vector<std::string>{}) << "registered kinds no page showed";
     Note("kinds seen: " + std::to_string(m_seen.size()));
 }
 

@@ -67,6 +67,9 @@ void CDeviceMainDlg::CreateQuickPanes() {
     SyncQuickPages();
     if (m_imagePanel) {
         m_quickPane->SetImagePanel(m_imagePanel);
+        // The live image starts and stops from the image toolbar and the device too.
+        CDeviceCfgQuickDlg* pane = m_quickPane;
+        m_imagePanel->SetLiveStateListener([pane] { pane->UpdatePreviewButtonText(); });
         // The grades of the last decoded code reach the grading panel on this thread.
         if (CDeviceCfgQuickRightBQDlg* grading = m_quickRight->GradingPanel()) {
             m_imagePanel->SetGradeSink([grading](const DecodeResult& r) {
@@ -84,6 +87,7 @@ void CDeviceMainDlg::CreateQuickPanes() {
 
 void CDeviceMainDlg::DestroyQuickPanes() {
     if (m_imagePanel) m_imagePanel->SetGradeSink({});
+    if (m_imagePanel) m_imagePanel->SetLiveStateListener({});
     // A point still being picked is reported to nobody once the pane goes.
     if (m_imagePanel && m_imagePanel->View()) m_imagePanel->View()->SetPointPickTarget(nullptr);
     if (m_quickPane) m_quickPane->Destroy();

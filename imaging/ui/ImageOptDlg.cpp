@@ -378,6 +378,7 @@ void CImageOptDlg::StartPreview() {
         m_brightness->Hide();
         m_view->SetBrightnessPanel(nullptr);
     }
+    NotifyLiveState();
 }
 
 void CImageOptDlg::EnterLiveFromToolbar() {
@@ -395,6 +396,7 @@ void CImageOptDlg::StopPreview() {
         m_scanMonitorOn = 0;
     }
     m_play->SetStoppedState();
+    NotifyLiveState();
 }
 
 void CImageOptDlg::StartScanMonitor() {

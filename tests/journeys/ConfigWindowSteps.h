@@ -1,0 +1,122 @@
+#pragma once
+// Steps shared by the journeys through a device's configuration window: opening
+// it from the home page, reading which view and which top-bar buttons it shows,
+// the row captions a pane shows, and a device that keeps a configuration library.
+#include "Journey.h"
+
+#include "app/VendrixDlg.h"
+#include "devicewindow/DeviceCfgQuickRightDlg.h"
+#include "devicewindow/DeviceMainDlg.h"
+#include "pages/CmdNameXmlInfo.h"
+#include "pages/PageMntXmlInfo.h"
+#include "pages/ui/ControlBase.h"
+#include "shell/dialogs/UndoSaveInfoDlg.h"
+#include "shell/widgets/Label.h"
+#include "sim/CommandEngine.h"
+#include "sim/LibraryRecords.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace journey {
+
+// The home page's buttons that open the selected device's window.
+enum : int { kHomeParameters = 1355, kHomeQuick = 1356 };
+
+// The configuration window shown in the main window (user-interface thread).
+inline CDeviceMainDlg* ShownDeviceWindow() {
+    Spot spot = FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; });
+    return spot.found ? static_cast<CDeviceMainDlg*>(spot.window) : nullptr;
+}
+
+inline CVendrixDlg* ProgramWindow() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dlg = dynamic_cast<CVendrixDlg*>(w); dlg && dlg->IsShown()) return dlg;
+    return nullptr;
+}
+
+// Whether the main window's top bar shows the button (user-interface thread).
+inline bool TopBarShows(int id) {
+    CVendrixDlg* main = ProgramWindow();
+    return main && main->PageStrip() && FindControlById(id, {main->PageStrip()}).found;
+}
+
+// The captions of the rows a window shows (user-interface thread).
+inline std::vector<wxString> RowCaptions(wxWindow* root) {
+    std::vector<wxString> captions;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+        if (!w->IsShown()) return;
+        if (auto* label = dynamic_cast<CLabel*>(w))
+            if (!label->GetLabel().empty()) captions.push_back(label->GetLabel());
+        for (wxWindow* child : w->GetChildren()) walk(child);
+    };
+    if (root) walk(root);
+    return captions;
+}
+
+// The value window of a setting's row (user-interface thread; null without one).
+inline wxWindow* ValueWindowOf(const wxString& command) {
+    CDeviceMainDlg* window = ShownDeviceWindow();
+    CCmdNameXmlInfo* item = window ? window->Command().GetPageDescription()->FindCommand(command) : nullptr;
+    auto* control = item ? dynamic_cast<CControlBase*>(item->m_control) : nullptr;
+    return control ? control->GetValueWindow() : nullptr;
+}
+
+class ConfigWindowJourney : public Journey {
+protected:
+    // Selects the device on the home page and opens its window with a home-page
+    // button; waits until the window shows `view`.
+    void OpenDevice(const wxString& node, int homeButton, int view) {
+        ClickItem(node, 20000, wxT("device tree node"));
+        ClickId(homeButton);
+        ASSERT_TRUE(WaitFor(
+            [view] {
+                CDeviceMainDlg* w = ShownDeviceWindow();
+                return w && w->View() == view;
+            },
+            "the configuration window in view " + std::to_string(view), 60000));
+    }
+    // Home by the top bar; the question whether to keep the changed settings is
+    // answered with 是 (the device keeps them).
+    void ReturnHomeKeepingChanges() {
+        ClickId(IDB_HOME);
+        if (Poll([] { return dynamic_cast<CUndoSaveInfoDlg*>(ModalDialog()) != nullptr; }, 10000))
+            ClickId(CUndoSaveInfoDlg::kYesId);
+        if (!WaitFor(
+                [] {
+                    CVendrixDlg* main = ProgramWindow();
+                    return main && ModalDialog() == main && main->HomePlaceholder()->IsShown();
+                },
+                "the home page again", 30000)) {
+            const auto frames = Frames(Scanner());
+            for (size_t i = frames.size() > 8 ? frames.size() - 8 : 0; i < frames.size(); ++i) Note("frame " + frames[i]);
+        }
+    }
+    int View() {
+        return OnUi<int>([] {
+            CDeviceMainDlg* w = ShownDeviceWindow();
+            return w ? w->View() : 0;
+        });
+    }
+    // The serial scanner keeps a library of these sets (before its window opens).
+    void GiveScannerLibrary(const std::vector<sim::LibrarySet>& sets, bool currentSettings = true) {
+        std::vector<std::string> records;
+        for (const sim::LibrarySet& set : sets) records.push_back(sim::EncodeLibrarySet(set));
+        sim::SetLibrary(Scanner()->Engine(), records, currentSettings);
+    }
+    // The library records the scanner received after frame `from`.
+    std::vector<sim::LibrarySet> SetsReceived(size_t from) {
+        std::vector<sim::LibrarySet> sets;
+        const std::vector<std::string> frames = Frames(Scanner());
+        for (size_t i = from; i < frames.size(); ++i)
+            for (const std::string& record : sim::LibraryRecordsInFrame(frames[i])) {
+                sim::LibrarySet set;
+                if (sim::DecodeLibrarySet(record, set)) sets.push_back(set);
+            }
+        return sets;
+    }
+};
+
+}  // namespace journey

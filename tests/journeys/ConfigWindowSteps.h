@@ -7,6 +7,7 @@
 #include "app/VendrixDlg.h"
 #include "devicewindow/DeviceCfgQuickRightDlg.h"
 #include "devicewindow/DeviceMainDlg.h"
+#include "devices/HomePageDlg.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
 #include "pages/ui/ControlBase.h"
@@ -70,6 +71,15 @@ protected:
     // button; waits until the window shows `view`.
     void OpenDevice(const wxString& node, int homeButton, int view) {
         ClickItem(node, 20000, wxT("device tree node"));
+        // The list refreshes itself now and then; the device is chosen once no
+        // refresh runs and the page offers its buttons for it.
+        ASSERT_TRUE(WaitFor(
+            [homeButton] {
+                CVendrixDlg* main = ProgramWindow();
+                auto* home = main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
+                return home && !home->RefreshRunning() && FindControlById(homeButton).found;
+            },
+            "the device chosen on the home page", 20000));
         ClickId(homeButton);
         ASSERT_TRUE(WaitFor(
             [view] {

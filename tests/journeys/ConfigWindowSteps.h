@@ -110,16 +110,17 @@ protected:
             return w ? w->View() : 0;
         });
     }
-    // The serial scanner keeps a library of these sets (before its window opens).
-    void GiveScannerLibrary(const std::vector<sim::LibrarySet>& sets, bool currentSettings = true) {
+    // A device keeps a library of these sets (before its window opens; the serial
+    // scanner unless named).
+    void GiveLibrary(const std::vector<sim::LibrarySet>& sets, sim::ScannerSim* device = nullptr) {
         std::vector<std::string> records;
         for (const sim::LibrarySet& set : sets) records.push_back(sim::EncodeLibrarySet(set));
-        sim::SetLibrary(Scanner()->Engine(), records, currentSettings);
+        sim::SetLibrary((device ? device : Scanner())->Engine(), records, true);
     }
-    // The library records the scanner received after frame `from`.
-    std::vector<sim::LibrarySet> SetsReceived(size_t from) {
+    // The library records the device received after frame `from`.
+    std::vector<sim::LibrarySet> SetsReceived(size_t from, sim::ScannerSim* device = nullptr) {
         std::vector<sim::LibrarySet> sets;
-        const std::vector<std::string> frames = Frames(Scanner());
+        const std::vector<std::string> frames = Frames(device ? device : Scanner());
         for (size_t i = from; i < frames.size(); ++i)
             for (const std::string& record : sim::LibraryRecordsInFrame(frames[i])) {
                 sim::LibrarySet set;

@@ -4,6 +4,7 @@
 // selection of a set. What reaches the device is read from the simulator's frames.
 #include "ConfigWindowSteps.h"
 
+#include "pages/libraryui/GridCellPopups.h"
 #include "pages/libraryui/LibraryDialogs.h"
 #include "pages/libraryui/MultipleBarcodeAttributeDlg.h"
 #include "pages/libraryui/MultipleConfigurationViewDlg.h"
@@ -27,7 +28,7 @@ protected:
     void StartWithSets() {
         Start({.serialScanner = true});
         if (HasFatalFailure()) return;
-        GiveScannerLibrary(ThreeSets());
+        GiveLibrary(ThreeSets());
     }
     // The text of the page strip's library button.
     wxString LibraryButtonText() {
@@ -67,14 +68,29 @@ protected:
         });
     }
     // The last set of `number` the device received after frame `from`.
-    bool LastSetReceived(size_t from, int number, sim::LibrarySet& out) {
+    bool LastSetReceived(size_t from, int number, sim::LibrarySet& out, sim::ScannerSim* device = nullptr) {
         bool found = false;
-        for (const sim::LibrarySet& set : SetsReceived(from))
+        for (const sim::LibrarySet& set : SetsReceived(from, device))
             if (set.number == number) {
                 out = set;
                 found = true;
             }
         return found;
+    }
+    // The grid row that shows a command of the sets (-1 when none does).
+    int RowOf(const wxString& command) {
+        return OnUi<int>([command] {
+            CMultipleConfigurationViewDlg* view = ShownDeviceWindow()->LibraryView();
+            for (int row = 0; view && row < view->Grid()->GetNumberRows(); ++row)
+                if (const CCmdNameXmlInfo* item = view->CellItem(row, 1); item && item->m_commandName == command)
+                    return row;
+            return -1;
+        });
+    }
+    void ClickCell(int row, int column, const std::string& what) {
+        const wxRect cell = CellRect(row, column);
+        ASSERT_FALSE(cell.IsEmpty()) << what;
+        ClickAtPoint(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2), what);
     }
     // A toggle switch of the modal code-selection dialog, by the caption of its row.
     void ClickCodeSwitch(const wxString& caption) {
@@ -208,6 +224,57 @@ TEST_F(ConfigLibrary, LibraryViewCopiesASetAndEditsItsCodeSelection) {
     Settle();
     EXPECT_TRUE(SetsReceived(before).empty());
     EXPECT_EQ(CellText(2, 1), confirmed);
+    ReturnHomeKeepingChanges();
+}
+
+// The cells whose value is edited in a pop-up, on a fixed reader whose sets
+// carry the LED selection and the image pre-processing: OK keeps the edit.
+TEST_F(ConfigLibrary, GridPopupsKeepTheirEditOnOk) {
+    Start({.fixedReader = true});
+    const std::string prepro = "1ZI3ZS2ZF5AC1ZF0AB0ZF0AA2ZI3ZS0ZF0AA0ZF0AA0ZF0AA";
+    GiveLibrary({{0, "Line A", true, 3, -1, -1, "LEDSTA2;IMGPRE" + prepro + ";"},
+                 {1, "Line B", true, 2, -1, -1, "LEDSTA14;IMGPRE" + prepro + ";"}},
+                FixedReader());
+    OpenDevice(wxT("SIM-VZ470"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    ClickId(IDB_DEVICE_LIBRARY);
+    ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_LIBRARY; }, "the library view", 5000));
+    const int led = RowOf(wxT("LEDSTA")), steps = RowOf(wxT("IMGPRE"));
+    ASSERT_GE(led, 0);
+    ASSERT_GE(steps, 0);
+    auto popup = [] { return dynamic_cast<CGridCtrlBaseDlg*>(ModalDialog()); };
+
+    // The LED pop-up: OK ends it and the cell shows the set's value.
+    ClickCell(led, 1, "the LED cell of set 0");
+    ASSERT_TRUE(WaitFor([&] { return popup() != nullptr; }, "the LED pop-up", 5000));
+    Shot("led-popup");
+    ClickId(wxID_OK);
+    ASSERT_TRUE(WaitFor([&] { return popup() == nullptr; }, "the LED pop-up closed by OK", 5000));
+
+    // The pre-processing pop-up: a step's method changed and confirmed reaches the set.
+    ClickCell(steps, 1, "the pre-processing cell of set 0");
+    ASSERT_TRUE(WaitFor([&] { return popup() != nullptr; }, "the pre-processing pop-up", 5000));
+    Shot("prepro-popup");
+    const int choice = OnUi<int>([&] {
+        std::function<int(wxWindow*)> first = [&](wxWindow* w) -> int {
+            for (wxWindow* child : w->GetChildren()) {
+                if (dynamic_cast<wxChoice*>(child) && IsVisible(child) && child->IsEnabled()) return child->GetId();
+                if (const int id = first(child)) return id;
+            }
+            return 0;
+        };
+        return popup() ? first(popup()) : 0;
+    });
+    ASSERT_NE(choice, 0) << "a choice of the pre-processing editor";
+    const size_t before = Frames(FixedReader()).size();
+    ClickId(choice);
+    Key("Down");
+    Key("Return");
+    ClickId(wxID_OK);
+    ASSERT_TRUE(WaitFor([&] { return popup() == nullptr; }, "the pre-processing pop-up closed by OK", 5000));
+    sim::LibrarySet sent;
+    ASSERT_TRUE(WaitFor([&] { return LastSetReceived(before, 0, sent, FixedReader()); }, "set 0 sent", 10000));
+    EXPECT_EQ(sent.commands.find("IMGPRE" + prepro + ";"), std::string::npos) << sent.commands;
+    EXPECT_NE(sent.commands.find("IMGPRE"), std::string::npos) << sent.commands;
     ReturnHomeKeepingChanges();
 }
 

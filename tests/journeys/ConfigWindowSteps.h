@@ -16,6 +16,8 @@
 #include "sim/CommandEngine.h"
 #include "sim/LibraryRecords.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -42,6 +44,20 @@ inline CVendrixDlg* ProgramWindow() {
 inline bool TopBarShows(int id) {
     CVendrixDlg* main = ProgramWindow();
     return main && main->PageStrip() && FindControlById(id, {main->PageStrip()}).found;
+}
+
+// Whether the toolkit has put the window and its parents up to the top-level one
+// where their layout says: it applies a new layout at its next frame, and a click
+// before that lands where the window was (user-interface thread).
+inline bool Placed(wxWindow* window) {
+    for (wxWindow* w = window; w && !w->IsTopLevel(); w = w->GetParent()) {
+        GtkAllocation at;
+        gtk_widget_get_allocation(static_cast<GtkWidget*>(w->GetHandle()), &at);
+        if (at.x != w->GetPosition().x || at.y != w->GetPosition().y || at.width != w->GetSize().x ||
+            at.height != w->GetSize().y)
+            return false;
+    }
+    return true;
 }
 
 // The captions of the rows a window shows (user-interface thread).
@@ -80,7 +96,7 @@ protected:
                 return home && !home->RefreshRunning() && FindControlById(homeButton).found;
             },
             "the device chosen on the home page", 20000));
-        ClickId(homeButton);
+        ClickPlaced(homeButton);
         ASSERT_TRUE(WaitFor(
             [view] {
                 CDeviceMainDlg* w = ShownDeviceWindow();
@@ -91,9 +107,9 @@ protected:
     // Home by the top bar; the question whether to keep the changed settings is
     // answered with 是 (the device keeps them).
     void ReturnHomeKeepingChanges() {
-        ClickId(IDB_HOME);
+        ClickPlaced(IDB_HOME);
         if (Poll([] { return dynamic_cast<CUndoSaveInfoDlg*>(ModalDialog()) != nullptr; }, 10000))
-            ClickId(CUndoSaveInfoDlg::kYesId);
+            ClickPlaced(CUndoSaveInfoDlg::kYesId);
         if (!WaitFor(
                 [] {
                     CVendrixDlg* main = ProgramWindow();
@@ -103,6 +119,16 @@ protected:
             const auto frames = Frames(Scanner());
             for (size_t i = frames.size() > 8 ? frames.size() - 8 : 0; i < frames.size(); ++i) Note("frame " + frames[i]);
         }
+    }
+    // Clicks a control once the toolkit has put it where it is shown.
+    void ClickPlaced(int id, int waitMs = 10000) {
+        WaitFor(
+            [id] {
+                const Spot spot = FindControlById(id);
+                return spot.found && spot.enabled && Placed(spot.window);
+            },
+            "control " + std::to_string(id) + " in place", waitMs);
+        ClickId(id, waitMs);
     }
     int View() {
         return OnUi<int>([] {

@@ -16,7 +16,7 @@ class ConfigExport : public ConfigWindowJourney {
 protected:
     // Opens the export menu below its button and chooses an item.
     void ChooseExport(const wxString& item) {
-        ClickId(CDeviceMainDlg::ID_EXPORT_MENU);
+        ClickPlaced(CDeviceMainDlg::ID_EXPORT_MENU);
         ShownItem shown;
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -64,7 +64,7 @@ TEST_F(ConfigExport, MenuSavesTheSettingsAndTheSheetAndPrintsIt) {
     Start({.serialScanner = true});
     OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     // The menu below the export button offers the three exports.
-    ClickId(CDeviceMainDlg::ID_EXPORT_MENU);
+    ClickPlaced(CDeviceMainDlg::ID_EXPORT_MENU);
     ASSERT_TRUE(WaitFor([] { return !NativeMenuItems().empty(); }, "the export menu", 5000));
     std::vector<wxString> texts;
     for (const ShownItem& item : OnUi<std::vector<ShownItem>>([] { return NativeMenuItems(); })) texts.push_back(item.text);

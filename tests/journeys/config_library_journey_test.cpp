@@ -40,7 +40,7 @@ protected:
     // Chooses an entry of a drop-down list as a user does: opens it, moves down
     // `downs` entries from the selected one and takes it.
     void Choose(int id, int downs) {
-        ClickId(id);
+        ClickPlaced(id);
         for (int i = 0; i < downs; ++i) Key("Down");
         Key("Return");
     }
@@ -55,7 +55,7 @@ protected:
         return OnUi<wxRect>([row, column] {
             CDeviceMainDlg* w = ShownDeviceWindow();
             wxGrid* grid = w && w->LibraryView() ? w->LibraryView()->Grid() : nullptr;
-            if (!grid || !IsVisible(grid)) return wxRect();
+            if (!grid || !IsVisible(grid) || !Placed(grid->GetGridWindow())) return wxRect();
             const wxRect cell = grid->CellToRect(row, column);
             wxWindow* area = grid->GetGridWindow();
             return wxRect(area->ClientToScreen(grid->CalcScrolledPosition(cell.GetTopLeft())), cell.GetSize());
@@ -88,8 +88,8 @@ protected:
         });
     }
     void ClickCell(int row, int column, const std::string& what) {
-        const wxRect cell = CellRect(row, column);
-        ASSERT_FALSE(cell.IsEmpty()) << what;
+        wxRect cell;
+        ASSERT_TRUE(WaitFor([&] { return !(cell = CellRect(row, column)).IsEmpty(); }, what + " shown", 5000));
         ClickAtPoint(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2), what);
     }
     // A toggle switch of the modal code-selection dialog, by the caption of its row.
@@ -126,13 +126,13 @@ TEST_F(ConfigLibrary, RenameRefusesABadNameAndTheNewNameGoesWithTheSetsNextSend)
     const size_t beforeRename = Frames(Scanner()).size();
 
     // An empty name is refused with its message, and the dialog stays.
-    ClickId(CLibSelectDlg::kRename);
+    ClickPlaced(CLibSelectDlg::kRename);
     ASSERT_TRUE(WaitFor([] { return dynamic_cast<CLibRenameDlg*>(ModalDialog()) != nullptr; }, "the rename dialog", 5000));
-    ClickId(CLibRenameDlg::kEdit);
+    ClickPlaced(CLibRenameDlg::kEdit);
     Key("End");
     Key("Home", "Shift_L");
     Key("Delete");
-    ClickId(wxID_OK);
+    ClickPlaced(wxID_OK);
     ASSERT_TRUE(WaitFor([] { return FrontNativeDialog().shown; }, "the message about the name", 5000));
     EXPECT_TRUE(OnUi<NativeDialog>([] { return FrontNativeDialog(); }).text.Contains(wxString(L"名称不能为空!")));
     Shot("empty-name-refused");
@@ -140,20 +140,20 @@ TEST_F(ConfigLibrary, RenameRefusesABadNameAndTheNewNameGoesWithTheSetsNextSend)
     ASSERT_TRUE(WaitFor([] { return dynamic_cast<CLibRenameDlg*>(ModalDialog()) != nullptr && !NativeDialogShown(); },
                         "the rename dialog still open", 5000));
     // A good name, typed with blanks around it and a ";" inside, is taken trimmed.
-    ClickId(CLibRenameDlg::kEdit);
+    ClickPlaced(CLibRenameDlg::kEdit);
     Type("  Line;D  ");
-    ClickId(wxID_OK);
+    ClickPlaced(wxID_OK);
     ASSERT_TRUE(WaitFor([] { return dynamic_cast<CLibRenameDlg*>(ModalDialog()) == nullptr; }, "the rename dialog gone", 5000));
     EXPECT_TRUE(WaitFor([this] { return SelectionOf(CLibSelectDlg::kList) == wxT("LineD"); }, "LineD in the strip", 5000));
     EXPECT_TRUE(SetsReceived(beforeRename).empty()) << "a rename sends nothing";
 
     // The enable dialog: switching the set off sends that set at once, with its new name.
     const size_t beforeSwitch = Frames(Scanner()).size();
-    ClickId(CLibSelectDlg::kEnable);
+    ClickPlaced(CLibSelectDlg::kEnable);
     ASSERT_TRUE(WaitFor([] { return FindWindowWhere([](wxWindow* w) { return dynamic_cast<CLibEnableDlg*>(w); }).found; },
                         "the enable switches", 5000));
     Shot("enable-switches");
-    ClickId(CLibEnableDlg::kFirstRowId + 1);
+    ClickPlaced(CLibEnableDlg::kFirstRowId + 1);
     sim::LibrarySet sent;
     ASSERT_TRUE(WaitFor([&] { return LastSetReceived(beforeSwitch, 0, sent); }, "set 0 sent", 10000));
     EXPECT_EQ(sent.name, "LineD");
@@ -161,12 +161,12 @@ TEST_F(ConfigLibrary, RenameRefusesABadNameAndTheNewNameGoesWithTheSetsNextSend)
     EXPECT_TRUE(Received(Scanner(), "#MPCADD", beforeSwitch)) << "sent as a temporary setting";
     for (const sim::LibrarySet& other : SetsReceived(beforeSwitch)) EXPECT_EQ(other.number, 0) << "only the switched set";
     // Set 1 off as well: no set is enabled any more, and the top bar says so.
-    ClickId(CLibEnableDlg::kFirstRowId + 3);
+    ClickPlaced(CLibEnableDlg::kFirstRowId + 3);
     ASSERT_TRUE(WaitFor([&] { return LastSetReceived(beforeSwitch, 1, sent) && !sent.enabled; }, "set 1 sent off", 10000));
     EXPECT_TRUE(WaitFor([this] { return LibraryButtonText() == wxString(L"配置库(禁用)"); }, "配置库(禁用)", 5000));
 
     // The library view shows the new name and states when it is shown.
-    ClickId(IDB_DEVICE_LIBRARY);
+    ClickPlaced(IDB_DEVICE_LIBRARY);
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() && ShownDeviceWindow()->View() == IDB_DEVICE_LIBRARY; },
                         "the library view", 5000));
     EXPECT_TRUE(WaitFor([this] { return CellText(0, 1) == wxT("LineD"); }, "LineD in the grid", 5000));
@@ -177,7 +177,7 @@ TEST_F(ConfigLibrary, RenameRefusesABadNameAndTheNewNameGoesWithTheSetsNextSend)
 TEST_F(ConfigLibrary, LibraryViewCopiesASetAndEditsItsCodeSelection) {
     StartWithSets();
     OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
-    ClickId(IDB_DEVICE_LIBRARY);
+    ClickPlaced(IDB_DEVICE_LIBRARY);
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_LIBRARY; }, "the library view", 5000));
     for (int k = 0; k < 3; ++k) EXPECT_EQ(CellText(0, k + 1), wxString::FromUTF8(ThreeSets()[size_t(k)].name));
     Shot("grid");
@@ -189,7 +189,7 @@ TEST_F(ConfigLibrary, LibraryViewCopiesASetAndEditsItsCodeSelection) {
     Choose(CMultipleConfigurationViewDlg::kTargetList, 1);
     ASSERT_EQ(SelectionOf(CMultipleConfigurationViewDlg::kTargetList), wxT("Line B"));
     size_t before = Frames(Scanner()).size();
-    ClickId(CMultipleConfigurationViewDlg::kCopyButton);
+    ClickPlaced(CMultipleConfigurationViewDlg::kCopyButton);
     sim::LibrarySet sent;
     ASSERT_TRUE(WaitFor([&] { return LastSetReceived(before, 1, sent); }, "set 1 sent after the copy", 10000));
     EXPECT_NE(sent.commands.find("SCNMOD0"), std::string::npos) << sent.commands;
@@ -197,15 +197,13 @@ TEST_F(ConfigLibrary, LibraryViewCopiesASetAndEditsItsCodeSelection) {
 
     // The code selection of set 0: Code 39 switched on, confirmed with OK.
     const wxString codes = CellText(2, 1);
-    const wxRect cell = CellRect(2, 1);
-    ASSERT_FALSE(cell.IsEmpty());
-    ClickAtPoint(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2), "the 1-D codes of set 0");
+    ClickCell(2, 1, "the 1-D codes of set 0");
     ASSERT_TRUE(WaitFor([] { return dynamic_cast<CMultipleBarcodeAttributeDlg*>(ModalDialog()) != nullptr; },
                         "the code selection", 5000));
     Shot("code-selection");
     before = Frames(Scanner()).size();
     ClickCodeSwitch(wxT("Code 39"));
-    ClickId(wxID_OK);
+    ClickPlaced(wxID_OK);
     ASSERT_TRUE(WaitFor([&] { return LastSetReceived(before, 0, sent); }, "set 0 sent after OK", 10000));
     EXPECT_NE(sent.commands.find("C39ENA1"), std::string::npos) << sent.commands;
     const wxString confirmed = CellText(2, 1);
@@ -213,12 +211,12 @@ TEST_F(ConfigLibrary, LibraryViewCopiesASetAndEditsItsCodeSelection) {
     EXPECT_TRUE(confirmed.Contains(wxT("Code 39"))) << confirmed;
 
     // Cancel drops the edit: nothing is sent and the cell stays.
-    ClickAtPoint(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2), "the 1-D codes of set 0 again");
+    ClickCell(2, 1, "the 1-D codes of set 0 again");
     ASSERT_TRUE(WaitFor([] { return dynamic_cast<CMultipleBarcodeAttributeDlg*>(ModalDialog()) != nullptr; },
                         "the code selection again", 5000));
     before = Frames(Scanner()).size();
     ClickCodeSwitch(wxT("Code 128"));
-    ClickId(wxID_CANCEL);
+    ClickPlaced(wxID_CANCEL);
     ASSERT_TRUE(WaitFor([] { return dynamic_cast<CMultipleBarcodeAttributeDlg*>(ModalDialog()) == nullptr; },
                         "the code selection closed", 5000));
     Settle();
@@ -236,7 +234,7 @@ TEST_F(ConfigLibrary, GridPopupsKeepTheirEditOnOk) {
                  {1, "Line B", true, 2, -1, -1, "LEDSTA14;IMGPRE" + prepro + ";"}},
                 FixedReader());
     OpenDevice(wxT("SIM-VZ470"), kHomeParameters, IDB_DEVICE_PARAMETERS);
-    ClickId(IDB_DEVICE_LIBRARY);
+    ClickPlaced(IDB_DEVICE_LIBRARY);
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_LIBRARY; }, "the library view", 5000));
     const int led = RowOf(wxT("LEDSTA")), steps = RowOf(wxT("IMGPRE"));
     ASSERT_GE(led, 0);
@@ -247,7 +245,7 @@ TEST_F(ConfigLibrary, GridPopupsKeepTheirEditOnOk) {
     ClickCell(led, 1, "the LED cell of set 0");
     ASSERT_TRUE(WaitFor([&] { return popup() != nullptr; }, "the LED pop-up", 5000));
     Shot("led-popup");
-    ClickId(wxID_OK);
+    ClickPlaced(wxID_OK);
     ASSERT_TRUE(WaitFor([&] { return popup() == nullptr; }, "the LED pop-up closed by OK", 5000));
 
     // The pre-processing pop-up: a step's method changed and confirmed reaches the set.
@@ -266,10 +264,10 @@ TEST_F(ConfigLibrary, GridPopupsKeepTheirEditOnOk) {
     });
     ASSERT_NE(choice, 0) << "a choice of the pre-processing editor";
     const size_t before = Frames(FixedReader()).size();
-    ClickId(choice);
+    ClickPlaced(choice);
     Key("Down");
     Key("Return");
-    ClickId(wxID_OK);
+    ClickPlaced(wxID_OK);
     ASSERT_TRUE(WaitFor([&] { return popup() == nullptr; }, "the pre-processing pop-up closed by OK", 5000));
     sim::LibrarySet sent;
     ASSERT_TRUE(WaitFor([&] { return LastSetReceived(before, 0, sent, FixedReader()); }, "set 0 sent", 10000));

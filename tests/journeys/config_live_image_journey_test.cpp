@@ -7,8 +7,6 @@
 #include "devicewindow/DeviceCfgQuickDlg.h"
 #include "imaging/ui/ImageControlPlayDlg.h"
 
-#include <gtk/gtk.h>
-
 namespace journey {
 namespace {
 
@@ -18,14 +16,7 @@ bool ToolbarOffers(int id) {
     const int partner = id == CImageControlPlayDlg::ID_PLAY ? CImageControlPlayDlg::ID_STOP : CImageControlPlayDlg::ID_PLAY;
     const Spot shown = FindControlById(id);
     if (!shown.found || FindControlById(partner).found) return false;
-    // The toolbar has settled once the toolkit has put the button and the toolbar
-    // where their layout says (the toolkit applies a new layout at its next frame).
-    for (wxWindow* w : {shown.window, shown.window->GetParent()}) {
-        GtkAllocation at;
-        gtk_widget_get_allocation(static_cast<GtkWidget*>(w->GetHandle()), &at);
-        if (at.x != w->GetPosition().x || at.y != w->GetPosition().y || at.width != w->GetSize().x) return false;
-    }
-    return true;
+    return Placed(shown.window);
 }
 
 class ConfigLiveImage : public ConfigWindowJourney {
@@ -45,20 +36,20 @@ TEST_F(ConfigLiveImage, ToolbarPlayAndStopAndAViewChangeKeepThePreviewButtonTrue
     Start({.serialScanner = true});
     OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     EXPECT_EQ(PreviewCaption(), wxString(L"播放"));
-    ClickId(CImageControlPlayDlg::ID_PLAY);
+    ClickPlaced(CImageControlPlayDlg::ID_PLAY);
     EXPECT_TRUE(WaitForCaption(wxString(L"停止播放"), "the toolbar's Play"));
     Shot("playing");
-    ClickId(CImageControlPlayDlg::ID_STOP);
+    ClickPlaced(CImageControlPlayDlg::ID_STOP);
     EXPECT_TRUE(WaitForCaption(wxString(L"播放"), "the toolbar's Stop"));
     ASSERT_TRUE(WaitFor([] { return ToolbarOffers(CImageControlPlayDlg::ID_PLAY); }, "Play offered again", 5000));
 
     // Leaving the view stops the live image: the toolbar offers Play again there.
-    ClickId(CImageControlPlayDlg::ID_PLAY);
+    ClickPlaced(CImageControlPlayDlg::ID_PLAY);
     EXPECT_TRUE(WaitForCaption(wxString(L"停止播放"), "Play again"));
-    ClickId(IDB_DEVICE_PARAMETERS);
+    ClickPlaced(IDB_DEVICE_PARAMETERS);
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_PARAMETERS; }, "the parameter view", 5000));
     EXPECT_TRUE(WaitFor([] { return ToolbarOffers(CImageControlPlayDlg::ID_PLAY); }, "Play offered", 5000));
-    ClickId(IDB_DEVICE_QUICK);
+    ClickPlaced(IDB_DEVICE_QUICK);
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_QUICK; }, "the quick view", 5000));
     EXPECT_EQ(PreviewCaption(), wxString(L"播放"));
 }
@@ -74,7 +65,7 @@ TEST_F(ConfigLiveImage, DeviceTurningItsScanMonitorOffResetsThePreviewButton) {
     OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     EXPECT_EQ(PreviewCaption(), wxString(L"开启监视"));
     const size_t before = Frames(Scanner()).size();
-    ClickId(CDeviceCfgQuickDlg::ID_PREVIEW);
+    ClickPlaced(CDeviceCfgQuickDlg::ID_PREVIEW);
     EXPECT_TRUE(WaitForCaption(wxString(L"停止监视"), "the preview button"));
     EXPECT_TRUE(WaitFor([&] { return Received(Scanner(), "SCNMTR1", before); }, "the scan monitor started", 10000));
     // The device answers that its scan monitor is off: the live image stops.

@@ -58,7 +58,7 @@ TEST_F(ConfigViews, ScannerOffersQuickAndParameterViewsButNoLibraryWithoutSets) 
     EXPECT_TRUE(OnUi<bool>([] { return TopBarShows(IDB_DEVICE_QUICK); })) << "快速配置 for a scanner";
     EXPECT_FALSE(OnUi<bool>([] { return TopBarShows(IDB_DEVICE_LIBRARY); })) << "配置库 without library sets";
     // Back from the parameters to the quick view by the top bar.
-    ClickId(IDB_DEVICE_QUICK);
+    ClickPlaced(IDB_DEVICE_QUICK);
     EXPECT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_QUICK; }, "the quick view", 5000));
     Shot("quick-from-top-bar");
 }
@@ -80,7 +80,7 @@ TEST_F(ConfigViews, QuickViewShowsThePagesRowsEachWayAndSharesTheirValues) {
     const std::vector<wxString> scope = QuickRows();
     EXPECT_FALSE(scope.empty()) << "the first tab shows its page's rows";
     // The second tab: the global settings, the scanning page that the parameter view shows too.
-    ClickId(CDeviceCfgQuickRightDlg::ID_TAB_GLOBAL);
+    ClickPlaced(CDeviceCfgQuickRightDlg::ID_TAB_GLOBAL);
     const std::vector<wxString> global = QuickRows();
     ASSERT_FALSE(global.empty()) << "the global tab shows its page's rows";
     EXPECT_NE(std::find(global.begin(), global.end(), wxString(L"单次扫描超时(ms):")), global.end());
@@ -92,7 +92,7 @@ TEST_F(ConfigViews, QuickViewShowsThePagesRowsEachWayAndSharesTheirValues) {
     EnterValue(wxT("SCNTMO"), "4321");
     EXPECT_TRUE(WaitFor([&] { return Received(Scanner(), "#SCNTMO4321", before); }, "#SCNTMO4321 sent", 10000));
 
-    ClickId(IDB_DEVICE_PARAMETERS);
+    ClickPlaced(IDB_DEVICE_PARAMETERS);
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_PARAMETERS; }, "the parameter view", 5000));
     EXPECT_EQ(SettingsRows(), global) << "the parameter view shows the same page";
     EXPECT_EQ(ShownValue(wxT("SCNTMO")), wxT("4321"));
@@ -102,15 +102,15 @@ TEST_F(ConfigViews, QuickViewShowsThePagesRowsEachWayAndSharesTheirValues) {
     EXPECT_TRUE(WaitFor([&] { return Received(Scanner(), "#SCNTMO2345", before); }, "#SCNTMO2345 sent", 10000));
 
     // Back in the quick view: the same rows, with the value changed there.
-    ClickId(IDB_DEVICE_QUICK);
+    ClickPlaced(IDB_DEVICE_QUICK);
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_QUICK; }, "the quick view again", 5000));
     EXPECT_EQ(QuickRows(), global);
     EXPECT_EQ(ShownValue(wxT("SCNTMO")), wxT("2345"));
-    ClickId(CDeviceCfgQuickRightDlg::ID_TAB_SCOPE);
+    ClickPlaced(CDeviceCfgQuickRightDlg::ID_TAB_SCOPE);
     EXPECT_EQ(QuickRows(), scope);
     Shot("quick-again");
     // And once more the parameter view: its page is whole.
-    ClickId(IDB_DEVICE_PARAMETERS);
+    ClickPlaced(IDB_DEVICE_PARAMETERS);
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_PARAMETERS; }, "the parameter view again", 5000));
     EXPECT_EQ(SettingsRows(), global);
     ReturnHomeKeepingChanges();
@@ -121,8 +121,9 @@ TEST_F(ConfigViews, CommandSearchShowsASettingOfTheQuickViewThere) {
     OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     Click(wxString(L"查找指令"));
     ASSERT_TRUE(WaitForControl(wxString(L"查找")));
-    TypeInto(CCmdSearchDlg::kSearchEdit, "ALL1DE");
-    ClickId(CCmdSearchDlg::kSearchButton);
+    ClickPlaced(CCmdSearchDlg::kSearchEdit);
+    Type("ALL1DE");
+    ClickPlaced(CCmdSearchDlg::kSearchButton);
     Shot("search-result");
     // The result row names the command first: "(ALL1DE)...".
     const ShownItem result = OnUi<ShownItem>([] { return FindItem(wxT("(ALL1DE)"), {}, true); });
@@ -153,7 +154,7 @@ TEST_F(ConfigViews, CommandSearchShowsASettingOfTheQuickViewThere) {
         "the ALL1DE row shown and focused in the quick view's first tab", 10000));
     Shot("search-jump");
     // The window takes clicks again once the search is gone.
-    ClickId(IDB_DEVICE_PARAMETERS);
+    ClickPlaced(IDB_DEVICE_PARAMETERS);
     EXPECT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_PARAMETERS; }, "the parameter view", 5000));
 }
 

@@ -147,6 +147,15 @@ TEST_F(ConfigLibrary, RenameRefusesABadNameAndTheNewNameGoesWithTheSetsNextSend)
     EXPECT_TRUE(WaitFor([this] { return SelectionOf(CLibSelectDlg::kList) == wxT("LineD"); }, "LineD in the strip", 5000));
     EXPECT_TRUE(SetsReceived(beforeRename).empty()) << "a rename sends nothing";
 
+    // The library view shows the new name when it is shown, and back again.
+    ClickPlaced(IDB_DEVICE_LIBRARY);
+    ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() && ShownDeviceWindow()->View() == IDB_DEVICE_LIBRARY; },
+                        "the library view", 5000));
+    EXPECT_TRUE(WaitFor([this] { return CellText(0, 1) == wxT("LineD"); }, "LineD in the grid", 5000));
+    Shot("library-view");
+    ClickPlaced(IDB_DEVICE_QUICK);
+    ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_QUICK; }, "the quick view again", 5000));
+
     // The enable dialog: switching the set off sends that set at once, with its new name.
     const size_t beforeSwitch = Frames(Scanner()).size();
     ClickPlaced(CLibSelectDlg::kEnable);
@@ -164,13 +173,6 @@ TEST_F(ConfigLibrary, RenameRefusesABadNameAndTheNewNameGoesWithTheSetsNextSend)
     ClickPlaced(CLibEnableDlg::kFirstRowId + 3);
     ASSERT_TRUE(WaitFor([&] { return LastSetReceived(beforeSwitch, 1, sent) && !sent.enabled; }, "set 1 sent off", 10000));
     EXPECT_TRUE(WaitFor([this] { return LibraryButtonText() == wxString(L"配置库(禁用)"); }, "配置库(禁用)", 5000));
-
-    // The library view shows the new name and states when it is shown.
-    ClickPlaced(IDB_DEVICE_LIBRARY);
-    ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() && ShownDeviceWindow()->View() == IDB_DEVICE_LIBRARY; },
-                        "the library view", 5000));
-    EXPECT_TRUE(WaitFor([this] { return CellText(0, 1) == wxT("LineD"); }, "LineD in the grid", 5000));
-    Shot("library-view");
     ReturnHomeKeepingChanges();
 }
 

@@ -738,7 +738,10 @@ void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
             {ID_EXPORT_CODES, TranslateText(wxT("ID_MENU_EXPORT_CODES"), wxString(L"导出设置码"))},
             {ID_PRINT_CODES, TranslateText(wxT("ID_MENU_EXPORT_PRINT"), wxString(L"打印设置码"))}};
         const wxPoint point = at ? *at : wxGetMousePosition();
-        if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
+        // Shown once the button's click is over, as the defaults menu is.
+        CallAfter([this, point, items] {
+            if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
+        });
         break;
     }
     case ID_SAVE_DEVICE:

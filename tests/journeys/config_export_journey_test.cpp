@@ -70,7 +70,7 @@ TEST_F(ConfigExport, MenuSavesTheSettingsAndTheSheetAndPrintsIt) {
     for (const ShownItem& item : OnUi<std::vector<ShownItem>>([] { return NativeMenuItems(); })) texts.push_back(item.text);
     EXPECT_EQ(texts, (std::vector<wxString>{wxString(L"导出配置"), wxString(L"导出设置码"), wxString(L"打印设置码")}));
     Shot("export-menu");
-    Key("Escape");
+    DismissMenus();
     ASSERT_TRUE(WaitFor([] { return NativeMenuItems().empty(); }, "the export menu closed", 5000));
 
     // 32854: the setting-code sheet as a BMP picture of the sheet's size.

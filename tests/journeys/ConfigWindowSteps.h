@@ -2,7 +2,7 @@
 // Steps shared by the journeys through a device's configuration window: opening
 // it from the home page, reading which view and which top-bar buttons it shows,
 // the row captions a pane shows, and a device that keeps a configuration library.
-#include "Journey.h"
+#include "JourneySteps.h"
 
 #include "app/VendrixDlg.h"
 #include "devicewindow/DeviceCfgQuickRightDlg.h"
@@ -27,12 +27,6 @@ namespace journey {
 
 // The home page's buttons that open the selected device's window.
 enum : int { kHomeParameters = 1355, kHomeQuick = 1356 };
-
-// The configuration window shown in the main window (user-interface thread).
-inline CDeviceMainDlg* ShownDeviceWindow() {
-    Spot spot = FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; });
-    return spot.found ? static_cast<CDeviceMainDlg*>(spot.window) : nullptr;
-}
 
 inline CVendrixDlg* ProgramWindow() {
     for (wxWindow* w : wxTopLevelWindows)
@@ -81,7 +75,7 @@ inline wxWindow* ValueWindowOf(const wxString& command) {
     return control ? control->GetValueWindow() : nullptr;
 }
 
-class ConfigWindowJourney : public Journey {
+class ConfigWindowJourney : public DeviceJourney {
 protected:
     // Selects the device on the home page and opens its window with a home-page
     // button; waits until the window shows `view`.

@@ -28,16 +28,6 @@ protected:
         ClickAtPoint(shown.rect.GetPosition() + wxSize(shown.rect.width / 2, shown.rect.height / 2),
                      "menu item " + std::string(item.utf8_str()));
     }
-    // Answers the toolkit's save dialog with a full path.
-    void SaveAs(const std::string& path) {
-        ASSERT_TRUE(WaitFor([] { return NativeDialogShown(); }, "the save dialog", 10000));
-        // The save dialog's name field has the focus: the full path goes there.
-        Type(path);
-        Key("Return");
-        // The toolkit may first take Enter for its completion of the typed path.
-        if (!Poll([] { return !NativeDialogShown(); }, 3000)) Key("Return");
-        ASSERT_TRUE(WaitFor([] { return !NativeDialogShown(); }, "the save dialog closed", 10000));
-    }
 };
 
 // The defaults menu of the first strip shares the way its commands come back.
@@ -76,7 +66,7 @@ TEST_F(ConfigExport, MenuSavesTheSettingsAndTheSheetAndPrintsIt) {
     // 32854: the setting-code sheet as a BMP picture of the sheet's size.
     const std::string sheet = ReportDir() + "/sheet.bmp";
     ChooseExport(wxString(L"导出设置码"));
-    SaveAs(sheet);
+    AnswerFileChooser(sheet);
     ASSERT_TRUE(WaitFor([&] { return wxFileName::FileExists(wxString::FromUTF8(sheet)); }, "the sheet file", 20000));
     const wxSize expected = OnUi<wxSize>([] { return ShownDeviceWindow()->RenderSettingCodeSheet().GetSize(); });
     wxImage picture;
@@ -90,7 +80,7 @@ TEST_F(ConfigExport, MenuSavesTheSettingsAndTheSheetAndPrintsIt) {
     // 32853: the settings as a settings file.
     const std::string settings = ReportDir() + "/settings.xml";
     ChooseExport(wxString(L"导出配置"));
-    SaveAs(settings);
+    AnswerFileChooser(settings);
     ASSERT_TRUE(WaitFor([&] { return wxFileName::FileExists(wxString::FromUTF8(settings)); }, "the settings file", 10000));
     wxString content;
     wxFFile(wxString::FromUTF8(settings)).ReadAll(&content, wxConvUTF8);

@@ -1015,6 +1015,9 @@ bool CDeviceMainDlg::QueryLeave(int) {
     const int answer = DeviceWindowPrompts().AskToKeepChanges(this, rows);
     if (answer != CUndoSaveInfoDlg::kResultYes && answer != CUndoSaveInfoDlg::kResultNo) return false;
     m_abort = 1;
+    // The live image and any read test end before the changes are written.
+    if (m_imagePanel) m_imagePanel->SetLiveFlag(false);
+    for (std::atomic<bool>* flag : {&m_readTests.automatic, &m_readTests.debug, &m_readTests.trigger}) *flag = false;
     {
         std::lock_guard<std::mutex> guard(m_liveLock);
         m_live.clear();

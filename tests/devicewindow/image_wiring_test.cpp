@@ -254,6 +254,17 @@ TEST_F(ImageWiring, LeavingStopsTheScanMonitorAndTheReadTests) {
     EXPECT_FALSE(w->ReadTests().automatic.load() || w->ReadTests().debug.load() || w->ReadTests().trigger.load());
 }
 
+TEST_F(ImageWiring, LeavingWithChangesEndsTheLiveImageFirst) {
+    CDeviceMainDlg* w = OpenOnline();
+    ASSERT_NE(w, nullptr);
+    StartMonitoring(w);
+    ASSERT_TRUE(w->ImagePanel()->LiveRunning());
+    Item(w, L"SCNTMO")->SetValue(wxT("6000"), nullptr);
+    // The prompt is answered "No": the device gets its values back.
+    EXPECT_TRUE(w->QueryLeave(0));
+    EXPECT_FALSE(w->ImagePanel()->LiveRunning());
+}
+
 TEST_F(ImageWiring, InterfaceSaveStopsTheScanMonitorBeforeWriting) {
     CDeviceMainDlg* w = OpenOnline();
     ASSERT_NE(w, nullptr);

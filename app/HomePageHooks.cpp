@@ -16,25 +16,26 @@
 
 namespace {
 // A catalogue model opened offline travels as a record that carries a copy of the
-// model; it lives until the next offline window has replaced the one made for it.
-std::unique_ptr<DeviceRecord> g_offlineRecord;
+// model; the window holds it, and so does this until the next offline window.
+DeviceRecordPtr g_offlineRecord;
 }  // namespace
 
 void InstallHomePageHooks(CVendrixDlg& window) {
     CHomePageDlg::Hooks hooks;
     hooks.openDeviceWindow = [&window](const OpenRequest& request) {
         if (request.record) {
-            window.OpenDeviceWindow(request.record, true, request.command);
+            // The window keeps the record the manager may replace meanwhile.
+            window.OpenDeviceWindow(DeviceRecordPtr(request.holder, request.record), true, request.command);
             return;
         }
         if (!request.model) return;
-        auto record = std::make_unique<DeviceRecord>();
+        auto record = std::make_shared<DeviceRecord>();
         auto* model = new CDeviceInfo;
         model->CopyFrom(*request.model, false);
         model->m_offlineVersion = request.model->m_offlineVersion;
         record->productName = request.model->m_key;
         record->SetCatalogueModel(model);
-        window.OpenDeviceWindow(record.get(), false, request.command);
+        window.OpenDeviceWindow(record, false, request.command);
         g_offlineRecord = std::move(record);
     };
 #ifdef VENDRIX_HAVE_BATCH_UI

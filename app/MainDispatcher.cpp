@@ -225,7 +225,7 @@ void CMainDispatcher::OnCommand(int command) {
     }
 }
 
-int CMainDispatcher::OpenDeviceWindow(DeviceRecord* record, bool online, int command) {
+int CMainDispatcher::OpenDeviceWindow(const DeviceRecordPtr& record, bool online, int command) {
     if (!record) return 0;
     if (IMainPage* old = m_host.DeviceWindow()) {
         if (m_current == old) m_current = nullptr;

@@ -6,11 +6,12 @@
 #include "app/MainIds.h"
 #include "app/MainRules.h"
 
+#include "connection/DeviceRecord.h"
+
 #include <optional>
 #include <utility>
 #include <vector>
 
-struct DeviceRecord;
 class CSaveCfg;
 
 // A page that the main window shows below its top bar.
@@ -63,7 +64,8 @@ public:
     // Creates the configuration window of a device (its initialisation reads the
     // device). Null when it could not be created; `readFailure` is then 1 when the
     // device could not be opened.
-    virtual IMainPage* CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) = 0;
+    virtual IMainPage* CreateDeviceWindow(const DeviceRecordPtr& record, bool online, int command,
+                                          int* readFailure) = 0;
     // One message box holding the texts of the keys, one after another.
     virtual void ShowError(const std::vector<std::pair<wxString, wxString>>& keysAndDefaults) = 0;
     virtual void OpenHelpFile() = 0;
@@ -92,8 +94,9 @@ public:
     // A menu command (WM_COMMAND).
     void OnCommand(int command);
     // Replaces the device window with one for this device and shows it; 0 for a
-    // null record, else 1 (a failure is shown to the user).
-    int OpenDeviceWindow(DeviceRecord* record, bool online, int command);
+    // null record, else 1 (a failure is shown to the user). The window holds the
+    // record for as long as it lives.
+    int OpenDeviceWindow(const DeviceRecordPtr& record, bool online, int command);
     // Closing the program: false keeps it open.
     bool OnCancel();
 

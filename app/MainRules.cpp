@@ -111,7 +111,8 @@ MenuPlan BuildMenuPlan(int menuId, int pageKind, bool chinese, int testFeatures,
     plan.items = MenuCommands(menuId);
     if (menuId != IDR_MENU_TOOLS) return plan;
     // The barcode tool is always offered; the stored image upload reads the device
-    // of the open configuration window and is offered only while there is one.
+    // of the open configuration window and is offered only while one is open on a
+    // device (an offline window has none).
     std::vector<int> removed;
     if (!deviceWindow) removed.push_back(ID_CMD_DEVICE_IMAGE_UPLOAD);
     if (pageKind != kPageHome) removed.push_back(ID_CMD_DEVICE_LOG_UPLOAD);

@@ -40,7 +40,7 @@ struct MenuPlan {
 };
 // The menu as it is offered on this page kind; `chinese` is the text table's
 // Chinese flag, `testFeatures` [cfg] test and `deviceWindow` whether a device's
-// configuration window is open (shown or hidden behind another page).
+// configuration window is open on a device (shown or hidden behind another page).
 MenuPlan BuildMenuPlan(int menuId, int pageKind, bool chinese, int testFeatures, bool deviceWindow = false);
 // Drops the items for which `available` is false and the separators left at
 // either end or next to another.

@@ -115,7 +115,7 @@ int CVendrixApp::OnRun() {
     }
 #endif
     // >>> configuration window of a device.
-    CVendrixDlg::SetDeviceWindowFactory([](wxWindow* parent, DeviceRecord* record, bool online, int command,
+    CVendrixDlg::SetDeviceWindowFactory([](wxWindow* parent, const DeviceRecordPtr& record, bool online, int command,
                                            int* readFailure) -> CHalvorBase* {
         return CDeviceMainDlg::Open(parent, record, online, command, readFailure);
     });

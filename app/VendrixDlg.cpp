@@ -115,7 +115,8 @@ void CVendrixDlg::SetGroupPage(CHalvorBase* page) {
     if (page) m_groupPage = std::make_unique<CDeviceWindowPage>(page);
 }
 
-IMainPage* CVendrixDlg::CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) {
+IMainPage* CVendrixDlg::CreateDeviceWindow(const DeviceRecordPtr& record, bool online, int command,
+                                           int* readFailure) {
     if (readFailure) *readFailure = 0;
     if (!DeviceFactory()) return nullptr;
     CHalvorBase* page = DeviceFactory()(this, record, online, command, readFailure);
@@ -509,8 +510,9 @@ void CVendrixDlg::SelectButton(int id) {
 }
 
 void CVendrixDlg::ShowMenu(int menuId, const std::optional<ScreenPoint>& at) {
+    CSaveCfg* device = m_devicePage ? m_devicePage->CommandObject() : nullptr;
     MenuPlan plan = BuildMenuPlan(menuId, m_dispatcher.PageKind(), m_language.m_isChinese != 0,
-                                  m_language.m_toolSettings.testFeatures, m_devicePage != nullptr);
+                                  m_language.m_toolSettings.testFeatures, device && device->IsOnline());
     KeepAvailable(plan, [this](int id) { return id == ID_CMD_HELP || id == ID_CMD_ABOUT || IsToolAvailable(id); });
     if (plan.items.empty()) return;
     auto* menu = new wxMenu;

@@ -86,8 +86,8 @@ private:
 
 // Makes the configuration window of a device in the page area (null when the
 // read failed; `readFailure` then says why).
-using DeviceWindowFactory =
-    std::function<CHalvorBase*(wxWindow* parent, DeviceRecord* record, bool online, int command, int* readFailure)>;
+using DeviceWindowFactory = std::function<CHalvorBase*(wxWindow* parent, const DeviceRecordPtr& record, bool online,
+                                                       int command, int* readFailure)>;
 
 class CVendrixDlg : public CHalvorBaseDlg, public IMainHost {
 public:
@@ -166,9 +166,10 @@ public:
     }
     IMainPage* OpenBatchPage() override { return m_batch.Open(this); }
     CBatchHostEntry& Batch() { return m_batch; }
-    IMainPage* CreateDeviceWindow(DeviceRecord* record, bool online, int command, int* readFailure) override;
+    IMainPage* CreateDeviceWindow(const DeviceRecordPtr& record, bool online, int command,
+                                  int* readFailure) override;
     void ShowError(const std::vector<std::pair<wxString, wxString>>& keysAndDefaults) override;
-    int OpenDeviceWindow(DeviceRecord* record, bool online, int command) {
+    int OpenDeviceWindow(const DeviceRecordPtr& record, bool online, int command) {
         return m_dispatcher.OpenDeviceWindow(record, online, command);
     }
     // The serial console opens as a page once it exists (false: no page change).

@@ -95,8 +95,16 @@ int32_t CBrisyncRetrieval::RetrieveBarcodes(const BrisyncRunValues& values) {
         return 0;
     }
     CRecordStreamSplitter splitter(HexTextToString(suffixHex));
-    platform::SleepMs(static_cast<uint32_t>(m_startPauseMs));
     CQXDeviceDataStream* stream = m_cfg->Connection();
+    // The records may begin in the same read as the answer to WLSSBT.
+    if (stream && stream->HasBytesAfterReply()) {
+        const std::string first = stream->TakeBytesAfterReply();
+        wxString viewText;
+        HandleRecords(splitter.Feed(reinterpret_cast<const uint8_t*>(first.data()), first.size()), rules,
+                      file.IsOpen() ? &file : nullptr, viewText);
+        if (m_sink && !viewText.empty()) m_sink->AppendViewText(viewText);
+    }
+    platform::SleepMs(static_cast<uint32_t>(m_startPauseMs));
     while (stream && stream->WaitReply(0)) {
         wxString viewText;
         HandleRecords(splitter.Feed(stream->ReceivedBytes(), stream->ReceivedLength()), rules,

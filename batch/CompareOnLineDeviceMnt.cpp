@@ -58,14 +58,14 @@ void CCompareOnLineDeviceMnt::StoreItem(const CCmdNameXmlInfo& item, int index) 
     entries[static_cast<size_t>(index)] = std::move(copy);
 }
 
-std::optional<std::vector<CompareRow>> CCompareOnLineDeviceMnt::BuildRows(bool showDiffering,
-                                                                          bool showAgreeing) const {
+std::optional<std::vector<DeviceCompareRow>> CCompareOnLineDeviceMnt::BuildRows(bool showDiffering,
+                                                                                bool showAgreeing) const {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_results.empty()) return std::nullopt;
-    std::vector<CompareRow> rows;
+    std::vector<DeviceCompareRow> rows;
     for (auto it = m_results.rbegin(); it != m_results.rend(); ++it) {
         const auto& [name, entries] = *it;
-        CompareRow row;
+        DeviceCompareRow row;
         for (size_t i = 0; i < m_devices.size(); ++i) {
             CCmdNameXmlInfo* item = i < entries.size() ? entries[i].get() : nullptr;
             row.values.push_back(item ? item->GetValueText(item->m_currentValue) : wxString());

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-struct CompareRow {
+struct DeviceCompareRow {
     wxString caption;              // "caption(NAME)"
     std::vector<wxString> values;  // one per device, empty where it has none
     bool differ = false;
@@ -39,7 +39,7 @@ public:
 
     // The result list's rows in list order (descending command names), filtered;
     // nothing when no result was collected (the list then keeps its rows).
-    std::optional<std::vector<CompareRow>> BuildRows(bool showDiffering, bool showAgreeing) const;
+    std::optional<std::vector<DeviceCompareRow>> BuildRows(bool showDiffering, bool showAgreeing) const;
     // Column titles: "命令", then "product(序列号:serial)" per device.
     std::vector<wxString> ColumnTitles() const;
 

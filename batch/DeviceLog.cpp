@@ -121,8 +121,7 @@ void CDeviceLogReader::Run() {
         if (m_startLog.exchange(0)) SendLogAct(L"LOGACT1");
         if (m_stopLog.exchange(0)) SendLogAct(L"LOGACT0");
         if (stream->ReadIncoming() == 0) continue;
-        CRpcBaseSocket* transport = stream->Transport();
-        if (!transport || transport->LastFrameKind() != 0x10 || transport->LastFrameType() != 0x35) continue;
+        if (!stream->Transport() || stream->LastFrameKind() != 0x10 || stream->LastFrameType() != 0x35) continue;
         int32_t level = 0;
         wxString text;
         if (ParseLogFrame(stream->ReceivedBytes(), stream->ReceivedLength(), &level, &text)) AddLogEntry(level, text);

@@ -4,6 +4,7 @@
 // attachment and write the link handle and the last link error.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include <wx/string.h>
@@ -178,6 +179,13 @@ struct DeviceRecord {
     DeviceRecord* linkedRecord = nullptr;
     uint32_t homePageKind = 0;
 };
+
+// Records are shared: whoever works with a record (a window, its command objects,
+// their connection) holds a reference for as long as it does.
+using DeviceRecordPtr = std::shared_ptr<DeviceRecord>;
+// A reference that keeps nothing alive, for a record whose owner outlives every
+// use of it (a record of the caller's own, a test's).
+inline DeviceRecordPtr UnownedRecord(DeviceRecord* record) { return DeviceRecordPtr(DeviceRecordPtr(), record); }
 
 // Makes the record a network device's: connection type network and the whole
 // network record copied in (the command console talks to it through that).

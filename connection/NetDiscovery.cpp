@@ -17,6 +17,7 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -51,7 +52,7 @@ class CUPnPMessageMnt {
 public:
     using Dispatch = std::function<void(const ReceivedDatagram&)>;
 
-    explicit CUPnPMessageMnt(Dispatch dispatch) : m_dispatch(std::move(dispatch)) {
+    CUPnPMessageMnt(Dispatch dispatch, size_t limit) : m_dispatch(std::move(dispatch)), m_limit(limit) {
         m_thread = std::thread([this] { Run(); });
     }
     virtual ~CUPnPMessageMnt() { Stop(); }
@@ -60,9 +61,21 @@ public:
         if (length < 11) return;
         {
             std::lock_guard<std::mutex> hold(m_lock);
+            if (m_list.size() >= m_limit) {
+                // The queue thread is behind (a handler that blocks, a flood): what
+                // is already queued is kept, a device that was dropped answers the
+                // next query.
+                if (m_dropped++ == 0)
+                    wxLogTrace(kDiscoveryTrace, wxT("discovery queue full (%zu): datagrams dropped"), m_limit);
+                return;
+            }
             m_list.push_back(ReceivedDatagram{std::vector<uint8_t>(bytes, bytes + length), sender});
         }
         m_wake.notify_one();
+    }
+    uint64_t Dropped() const {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_dropped;
     }
     void Stop() {
         {
@@ -90,9 +103,11 @@ private:
     }
 
     Dispatch m_dispatch;
-    std::mutex m_lock;
+    const size_t m_limit;
+    mutable std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<ReceivedDatagram> m_list;
+    uint64_t m_dropped = 0;
     bool m_stop = false;
     std::thread m_thread;
 };
@@ -157,6 +172,10 @@ public:
     int Stop();
     bool Running() const { return m_handler.load() != nullptr; }
     uint16_t ListeningPort() const { return m_listenPort.load(); }
+    uint64_t Dropped() {
+        std::lock_guard<std::mutex> hold(m_startLock);
+        return m_queue ? m_queue->Dropped() : m_dropped;
+    }
     int Queue(uint8_t kind, uint8_t type, const wchar_t* text, int count);
     int SettingAndWait(const wchar_t* text, int count, bool json, const DiscoveryTarget& target);
     int CommandAndWait(uint8_t kind, uint8_t type, const wchar_t* mac, const wchar_t* text, int count,
@@ -183,6 +202,7 @@ private:
     std::thread m_sender, m_receiver;
     std::atomic<uint16_t> m_listenPort{36511};
     std::unique_ptr<CUPnPMessageMnt> m_queue;
+    uint64_t m_dropped = 0;  // of the last run, once its queue is gone (under m_startLock)
 
     std::mutex m_outLock;
     std::string m_outgoing;
@@ -206,7 +226,9 @@ int CDiscovery::Start(IFoundDeviceHandler* handler, uint32_t argument, const Dis
     m_listenPort = options.listenPort;
     m_stop = false;
     m_handler = handler;
-    m_queue = std::make_unique<CUPnPMessageMnt>([this](const ReceivedDatagram& d) { Dispatch(d); });
+    m_dropped = 0;
+    m_queue = std::make_unique<CUPnPMessageMnt>([this](const ReceivedDatagram& d) { Dispatch(d); },
+                                                std::max<size_t>(options.queueLimit, 1));
     try {
         std::promise<void> bound;
         std::future<void> ready = bound.get_future();
@@ -231,7 +253,10 @@ int CDiscovery::Stop() {
     m_stop = true;
     if (m_sender.joinable()) m_sender.join();
     if (m_receiver.joinable()) m_receiver.join();
-    if (m_queue) m_queue->Stop();
+    if (m_queue) {
+        m_queue->Stop();
+        m_dropped = m_queue->Dropped();
+    }
     m_queue.reset();
     {
         std::lock_guard<std::mutex> out(m_outLock);
@@ -489,6 +514,7 @@ int StartNetworkDiscovery(IFoundDeviceHandler* handler, uint32_t argument, const
 int StopNetworkDiscovery() { return g_discovery.Stop(); }
 bool IsNetworkDiscoveryRunning() { return g_discovery.Running(); }
 uint16_t DiscoveryListeningPort() { return g_discovery.ListeningPort(); }
+uint64_t DiscoveryDroppedDatagrams() { return g_discovery.Dropped(); }
 
 int QueueDiscoveryMessage(uint8_t kind, uint8_t type, const wchar_t* text, int count) {
     return g_discovery.Queue(kind, type, text, count);

@@ -32,6 +32,9 @@ struct DiscoveryOptions {
     int settingWaitMs = 20000;
     int commandWaitMs = 11000;
     int commandStepMs = 2000;
+    // Received datagrams waiting for the queue thread; further ones are dropped
+    // and counted until it has taken some (a flood must not fill the memory).
+    size_t queueLimit = 4096;
 };
 
 // Whom a send-and-wait operation expects its result from. Empty fields are not
@@ -57,6 +60,8 @@ int StopNetworkDiscovery();
 bool IsNetworkDiscoveryRunning();
 // The port the receiver bound (the first one tried until it has bound).
 uint16_t DiscoveryListeningPort();
+// Datagrams dropped because the receive queue was full, since discovery started.
+uint64_t DiscoveryDroppedDatagrams();
 
 // Frames text for the sender (a newer message replaces an unsent one). Text that
 // needs more than 1024 bytes in the OEM code page, or converts to nothing, is not

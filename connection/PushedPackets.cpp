@@ -29,6 +29,16 @@ DecodeResult* CQXDeviceDataStream::GetFreePacket() {
     return m_packets.back().get();
 }
 
+void CQXDeviceDataStream::ReturnPackets(PacketList& packets) {
+    for (DecodeResult* packet : packets) {
+        if (!packet || std::find(m_free.begin(), m_free.end(), packet) != m_free.end()) continue;
+        const bool ours = std::any_of(m_packets.begin(), m_packets.end(),
+                                      [packet](const std::unique_ptr<DecodeResult>& p) { return p.get() == packet; });
+        if (ours) m_free.push_back(packet);
+    }
+    packets.clear();
+}
+
 void CQXDeviceDataStream::RecycleAllPackets() {
     m_free.clear();
     for (auto& p : m_packets) m_free.push_back(p.get());
@@ -93,7 +103,7 @@ const wchar_t* CQXDeviceDataStream::TakeResultPackets(bool checkBinary, int* isB
     if (isBinary) *isBinary = 0;
     if (count) *count = 0;
     if (IsNetwork() && m_transport) {
-        const uint8_t frameKind = m_transport->LastFrameKind(), frameType = m_transport->LastFrameType();
+        const uint8_t frameKind = LastFrameKind(), frameType = LastFrameType();
         const int ok = frameKind == netframe::kKindText && frameType == netframe::kTypeGroupItems
                            ? ParseGroupResults(m_buffer.data(), m_received, keepPackets, packets)
                            : ParseOwnResults(m_buffer.data(), m_received, keepPackets, packets);

@@ -26,7 +26,6 @@
 
 class CSaveCfg;
 
-using DeviceRecordPtr = std::shared_ptr<DeviceRecord>;
 using DeviceRecordList = std::vector<DeviceRecordPtr>;
 
 class CQXDataStreamMnt {

@@ -81,6 +81,7 @@ int CQXDeviceDataStream::Open(DeviceRecord* record, int pollingMode) {
     transport->SetPollingMode(static_cast<uint8_t>(pollingMode));
     m_transport = std::move(transport);
     m_record = record;
+    m_afterReply.clear();
     m_abort = 0;
     if (m_transport->IsOpen()) m_transport->Clean(0);
     return 1;
@@ -95,6 +96,7 @@ int CQXDeviceDataStream::OpenLogPort(DeviceRecord* record) {
     if (m_transport) m_transport->Close();
     m_transport = std::move(socket);
     m_record = record;
+    m_afterReply.clear();
     return 1;
 }
 
@@ -110,6 +112,7 @@ int CQXDeviceDataStream::ReOpen() {
         return 0;
     }
     wxLogTrace(kConnectionTrace, wxT("+++++++++++++++++++++++ ReOpen ok"));
+    m_afterReply.clear();
     if (m_transport->IsOpen()) m_transport->Clean(0);
     return 1;
 }
@@ -359,6 +362,13 @@ int CQXDeviceDataStream::ReadCount(uint32_t count, int32_t timeoutMs, const std:
     if (m_busy) return 0;
     BeginRead();
     if (!TransportOpen() || count == 0) return 0;
+    if (!m_afterReply.empty()) {
+        const uint32_t kept = std::min<uint32_t>(count, static_cast<uint32_t>(m_afterReply.size()));
+        if (!GrowTo(kept)) return 0;
+        std::memcpy(m_buffer.data(), m_afterReply.data(), kept);
+        m_afterReply.erase(m_afterReply.begin(), m_afterReply.begin() + kept);
+        m_received = kept;
+    }
     m_reading = 1;
     const uint32_t start = platform::GetTickMs();
     while (m_received < count && (!continueFlag || *continueFlag) && !StreamElapsed(start, timeoutMs)) {
@@ -377,6 +387,10 @@ int CQXDeviceDataStream::ReadCount(uint32_t count, int32_t timeoutMs, const std:
 
 int CQXDeviceDataStream::ReadIncoming() {
     if (m_busy || !m_transport) return 0;
+    m_frameKept = false;
+    if (!m_afterReply.empty()) {
+        if (const int kept = ReadIncomingKept()) return kept;
+    }
     if (IsNetwork()) {
         m_reading = 1;
         m_received = 0;
@@ -396,6 +410,89 @@ int CQXDeviceDataStream::ReadIncoming() {
     }
     if (!m_transport->IsOpen() && !ReOpen()) return 0;
     return WaitReply(60) ? 1 : 0;
+}
+
+static_assert(CQXDeviceDataStream::kMaxBytesAfterReply > netframe::kHeaderSize + netframe::kMaxPayload,
+              "a kept network frame of the largest size fits");
+
+int CQXDeviceDataStream::ReadIncomingKept() {
+    if (!IsNetwork()) {
+        const auto n = static_cast<uint32_t>(m_afterReply.size());
+        BeginRead();
+        if (!GrowTo(n)) return 0;
+        std::memcpy(m_buffer.data(), m_afterReply.data(), n);
+        m_received = n;
+        m_afterReply.clear();
+        return 1;
+    }
+    if (!CompleteKeptFrame()) {
+        m_afterReply.clear();  // no whole frame: nothing a reader could take
+        return 0;
+    }
+    const uint32_t payload = ReadBigEndian32(m_afterReply.data() + 8);
+    const size_t whole = netframe::kHeaderSize + size_t{payload};
+    BeginRead();
+    if (!GrowTo(payload)) {
+        m_afterReply.clear();
+        return 0;
+    }
+    std::memcpy(m_buffer.data(), m_afterReply.data() + netframe::kHeaderSize, payload);
+    m_received = payload;
+    m_keptFrameKind = m_afterReply[6];
+    m_keptFrameType = m_afterReply[7];
+    m_frameKept = true;
+    m_afterReply.erase(m_afterReply.begin(), m_afterReply.begin() + static_cast<std::ptrdiff_t>(whole));
+    return 2;
+}
+
+bool CQXDeviceDataStream::CompleteKeptFrame() {
+    const int magic = FindFrameMagic(m_afterReply.data(), m_afterReply.size());
+    if (magic < 0) return false;
+    m_afterReply.erase(m_afterReply.begin(), m_afterReply.begin() + magic);
+    // The device is still sending the frame that the reply's read cut: its rest is
+    // read now, before a write's clean-first could drop it.
+    auto readUpTo = [this](size_t want) {
+        const uint32_t start = platform::GetTickMs();
+        while (m_afterReply.size() < want && !m_abort && m_transport && m_transport->IsAlive() &&
+               !StreamElapsed(start, m_readTimeout)) {
+            uint8_t piece[4096];
+            const uint32_t n = m_transport->Read(
+                piece, static_cast<uint32_t>(std::min<size_t>(sizeof piece, want - m_afterReply.size())), 60);
+            m_afterReply.insert(m_afterReply.end(), piece, piece + n);
+        }
+        return m_afterReply.size() >= want;
+    };
+    if (!readUpTo(netframe::kHeaderSize)) return false;
+    const uint32_t payload = ReadBigEndian32(m_afterReply.data() + 8);
+    return payload <= netframe::kMaxPayload && readUpTo(netframe::kHeaderSize + size_t{payload});
+}
+
+void CQXDeviceDataStream::KeepBytesAfterReply() {
+    int start = -1, end = -1;
+    if (!FindReplyBounds(m_buffer.data(), m_received, &start, &end) || static_cast<uint32_t>(end) >= m_received) return;
+    const bool first = m_afterReply.empty();
+    m_afterReply.insert(m_afterReply.end(), m_buffer.data() + end, m_buffer.data() + m_received);
+    m_received = static_cast<uint32_t>(end);
+    if (first && IsNetwork() && !CompleteKeptFrame()) m_afterReply.clear();
+    if (m_afterReply.size() > kMaxBytesAfterReply)
+        m_afterReply.erase(m_afterReply.begin(),
+                           m_afterReply.begin() + static_cast<std::ptrdiff_t>(m_afterReply.size() - kMaxBytesAfterReply));
+}
+
+std::string CQXDeviceDataStream::TakeBytesAfterReply() {
+    std::string bytes(m_afterReply.begin(), m_afterReply.end());
+    m_afterReply.clear();
+    return bytes;
+}
+
+uint8_t CQXDeviceDataStream::LastFrameKind() const {
+    if (m_frameKept) return m_keptFrameKind;
+    return m_transport ? m_transport->LastFrameKind() : 0;
+}
+
+uint8_t CQXDeviceDataStream::LastFrameType() const {
+    if (m_frameKept) return m_keptFrameType;
+    return m_transport ? m_transport->LastFrameType() : 0;
 }
 
 uint32_t CQXDeviceDataStream::ReadSome(uint32_t position, uint32_t maximum, uint32_t timeoutMs) {

@@ -72,6 +72,21 @@ public:
                        const std::atomic<int>* cancel, PacketList* packets, int* textOnly);
     uint32_t ReadSome(uint32_t position, uint32_t maximum, uint32_t timeoutMs);
 
+    // Bytes that came in the same read as a reply, after its end, are the device's
+    // pushed data (a decode that follows the answer at once). KeepBytesAfterReply
+    // moves them out of the received bytes, which then end with the reply; the
+    // pushed-data reads (ReadIncoming, ReadCount) hand them over before they read
+    // the link, and a write's clean-first leaves them alone. At most
+    // kMaxBytesAfterReply are held (a network frame of the largest size and a
+    // little more): the oldest go first.
+    static constexpr uint32_t kMaxBytesAfterReply = (8u << 20) + 4096;
+    void KeepBytesAfterReply();
+    bool HasBytesAfterReply() const { return !m_afterReply.empty(); }
+    std::string TakeBytesAfterReply();
+    // Kind and type of the network frame the last ReadIncoming took.
+    uint8_t LastFrameKind() const;
+    uint8_t LastFrameType() const;
+
     // Text and conversion.
     bool IsReplyComplete(bool checkHeader) const;
     int FindReplyHeader() const;
@@ -93,10 +108,16 @@ public:
     // Writes a log that the device sends after the log command into files
     // "<base>_<n>.QXlog" of at most 50 MiB; *total gets the size the device announced.
     int DownloadLog(const wxString& baseName, uint32_t* total);
+    // Decode results are records of the connection's pool: the lists that reads
+    // fill point into it, the next read may reuse them, and nobody else deletes
+    // them. A caller done with a list gives its records back (records of another
+    // pool and records already free are left alone); the list is emptied.
     DecodeResult* GetFreePacket();
+    void ReturnPackets(PacketList& packets);
     void RecycleAllPackets();
     void FreeAllPackets();
     size_t OwnedPacketCount() const { return m_packets.size(); }
+    size_t FreePacketCount() const { return m_free.size(); }
 
     // State.
     void SetAbort(bool on) { m_abort = on ? 1 : 0; }
@@ -123,6 +144,12 @@ private:
     void ClearBuffer();
     void DropFront(uint32_t count);
     ResultOwner Owner() const;
+    // ReadIncoming from the bytes kept after a reply: 1 for serial bytes, 2 for a
+    // network frame (completed from the link when it was cut), 0 when none is held.
+    int ReadIncomingKept();
+    // Drops what comes before the first kept network frame and reads the rest of
+    // that frame from the link; false when there is no whole frame.
+    bool CompleteKeptFrame();
 
     std::atomic<int> m_abort{0};
     std::atomic<int32_t> m_readTimeout{kDefaultReadTimeoutMs};
@@ -137,4 +164,7 @@ private:
     std::vector<std::unique_ptr<DecodeResult>> m_packets;
     std::vector<DecodeResult*> m_free;
     std::atomic<int32_t> m_pushedMode{kPushedMakePackets};
+    std::vector<uint8_t> m_afterReply;
+    bool m_frameKept = false;  // the last ReadIncoming took a kept frame
+    uint8_t m_keptFrameKind = 0, m_keptFrameType = 0;
 };

@@ -120,6 +120,8 @@ const ReplyItem* CSaveCfg::SendFramed(const std::wstring& line, int* count, bool
     if (pause) platform::SleepMs(kRequestPauseMs);
     if (!m_connection->WriteCommand(m_sendBuffer.c_str(), static_cast<int>(m_sendBuffer.size()), true)) return nullptr;
     if (!m_connection->WaitReply(0)) return nullptr;
+    // A decode that followed the answer in the same read is the pushed data's.
+    m_connection->KeepBytesAfterReply();
     if (gotReply) *gotReply = true;
     int n = 0;
     if (!ParseReceivedReply(kReplyItemCapacity, &n, leadingData)) return nullptr;

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -122,7 +123,38 @@ public:
     int32_t ApplyLoadedValuesToItems();
 
     // ---------------------------------------------------------------- writing
+    // One write of the changed settings: the write list built from the undo list,
+    // with the items and the values it writes, and what the exchange did.
+    struct WritePlan {
+        std::list<CCmdNameXmlInfo*> taken;  // the undo list handed over (TakeWritePlan)
+        std::vector<wxString> writeList;
+        std::vector<CCmdNameXmlInfo*> temporary;  // "RADIO#" items, sent one by one
+        std::vector<wxString> temporaryValues;
+        std::vector<CCmdNameXmlInfo*> written;    // committed after a successful write
+        std::vector<wxString> writtenValues;
+        std::vector<std::pair<int, wxString>> libraryRecords;  // configurations written
+        std::vector<wxString> refused;
+        int lineWidth = kInitialLineWidth;
+        bool keyboard = false;
+        int32_t linkChange = 0;
+        bool usbChange = false;     // BOCUSB changed on a USB device without INTERF
+        bool serialChange = false;  // a serial setting of a serial link changed
+        // What the exchange did.
+        bool batchesSent = false;
+        bool commit = false;        // the written items hold their values now
+        bool clearUndo = false;     // the written changes are done with
+    };
+    // Every step of a write on the calling thread (batch jobs, wait-dialog tasks).
     bool WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stopAtFailure);
+    // The configuration window's save, whose user may go on editing meanwhile. On
+    // the user-interface thread, which edits the items: the undo list is handed
+    // over whole and each item's value noted. On the device thread: the exchange,
+    // which reads no item's value. On the user-interface thread again: the items
+    // take what was written; one edited meanwhile keeps its edit for the next save,
+    // and after a failed write every change waits for the next save.
+    WritePlan TakeWritePlan();
+    bool SendWritePlan(WritePlan& plan, bool addSaveCommand, bool reread, bool stopAtFailure);
+    void FinishWritePlan(WritePlan& plan);
     bool SendChangedSettings(bool currentValues);
     bool SendFileOnlyValues();
     // Value kind 1 the current values, 2 the defaults, any other the device values.
@@ -229,6 +261,12 @@ public:
     CQXDeviceDataStream* Connection() const { return m_connection.get(); }
     DeviceRecord* GetDeviceRecord() const { return m_record; }
     void SetDeviceRecord(DeviceRecord* record) { m_record = record; }
+    // The object (and so its connection and transport, which write the record's
+    // link state) holds the record for as long as it lives.
+    void SetDeviceRecord(const DeviceRecordPtr& record) {
+        m_recordHolder = record;
+        m_record = record.get();
+    }
     void SetOfflineModel(CDeviceInfo* model) { m_offlineModel = model; }
     // The catalogue model of the connected device, or the model of an offline window.
     CDeviceInfo* CurrentModel() const;
@@ -285,8 +323,11 @@ private:
     // data-format value, which the writer splits, and the library text may hold them.
     static bool AddsCommands(const wxString& name, const wxString& value);
     static wxString SeparatorMessage(const wxString& name, bool fromFile);
-    // Commands whose value would break the request frame are never sent.
-    bool RefuseUnsafeCommand(const wxString& name, const wxString& value);
+    // Commands whose value would break the request frame are never sent: the
+    // reason goes into `refused`.
+    static bool RefuseUnsafeCommand(const wxString& name, const wxString& value, std::vector<wxString>& refused);
+    // The write of the changed items (value kind as BuildWriteList).
+    void PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKind, WritePlan& plan) const;
     const ReplyItem* SendFramed(const std::wstring& line, int* count, bool* gotReply, bool checkAll, bool pause,
                                 bool* leadingData);
     bool ParseReceivedReply(int capacity, int* count, bool* leadingData);
@@ -301,6 +342,7 @@ private:
     std::atomic<IPendingWait*> m_pendingWait{nullptr};
     CConsoleSlot m_consoleSlot;
     ITagList* m_tagList = nullptr;
+    DeviceRecordPtr m_recordHolder;  // goes after the connection, which writes to it
     DeviceRecord* m_record = nullptr;
     CDeviceInfo* m_offlineModel = nullptr;
     CCmdGetRangeLenMnt m_rangeLengths;

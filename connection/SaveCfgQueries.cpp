@@ -8,6 +8,7 @@
 #include "controls/model/RoiValue.h"
 #include "pages/PageMntXmlInfo.h"
 #include "shell/Parse.h"
+#include "shell/UiThread.h"
 
 #include <wx/log.h>
 
@@ -308,7 +309,10 @@ void CSaveCfg::UpdateImageRoi(const wxString& name, const wxString& value, bool 
         m_imageWidth = static_cast<uint32_t>(m_roiWidth);
         m_imageHeight = static_cast<uint32_t>(m_roiHeight);
     }
-    if (m_imageView) m_imageView->SendViewMessage(kMsgRoiChanged, 0, 0);
+    if (m_imageView) {
+        AssertUiThread("the image view hears of the region of interest");
+        m_imageView->SendViewMessage(kMsgRoiChanged, 0, 0);
+    }
 }
 
 // ------------------------------------------------------------------ crop tracking
@@ -338,7 +342,10 @@ void CSaveCfg::TrackCropSetting(const wxString& name, const wxString& value) {
     const int32_t previous = *slot;
     *slot = static_cast<int32_t>(LeadingDecimal(value));
     m_cropCounters[group] = std::min(m_cropCounters[group] + 1, kMaxCount[group]);
-    if (*slot != previous && m_imageView) m_imageView->SendViewMessage(kMsgCropChanged, m_crop[0], 0);
+    if (*slot != previous && m_imageView) {
+        AssertUiThread("the image view hears of the crop area");
+        m_imageView->SendViewMessage(kMsgCropChanged, m_crop[0], 0);
+    }
 }
 
 void CSaveCfg::ResetCropCounters() { m_cropCounters[0] = m_cropCounters[1] = m_cropCounters[2] = 0; }

@@ -8,6 +8,7 @@
 #include "platform/Tick.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Parse.h"
+#include "shell/UiThread.h"
 
 #include <wx/log.h>
 
@@ -72,13 +73,13 @@ wxString CSaveCfg::SeparatorMessage(const wxString& name, bool fromFile) {
     return wxString::Format(wxT("%s: %s"), shown, reason);
 }
 
-bool CSaveCfg::RefuseUnsafeCommand(const wxString& name, const wxString& value) {
+bool CSaveCfg::RefuseUnsafeCommand(const wxString& name, const wxString& value, std::vector<wxString>& refused) {
     if (BreaksFrame(value) || BreaksFrame(name)) {
-        m_refused.push_back(UnsafeValueMessage(name));
+        refused.push_back(UnsafeValueMessage(name));
         return true;
     }
     if (AddsCommands(name, value)) {
-        m_refused.push_back(SeparatorMessage(name, false));
+        refused.push_back(SeparatorMessage(name, false));
         return true;
     }
     return false;
@@ -87,9 +88,26 @@ bool CSaveCfg::RefuseUnsafeCommand(const wxString& name, const wxString& value) 
 bool CSaveCfg::BuildWriteList(int valueKind, std::vector<wxString>& writeList,
                               std::vector<CCmdNameXmlInfo*>& temporaryList, std::vector<CCmdNameXmlInfo*>& writtenItems,
                               int& lineWidth, bool& keyboardFlag) {
-    keyboardFlag = false;
-    m_linkChange = 0;
     m_failures.clear();
+    WritePlan plan;
+    plan.lineWidth = lineWidth;
+    PlanFrom(m_undo.GetItems(), valueKind, plan);
+    writeList.insert(writeList.end(), plan.writeList.begin(), plan.writeList.end());
+    temporaryList.insert(temporaryList.end(), plan.temporary.begin(), plan.temporary.end());
+    writtenItems.insert(writtenItems.end(), plan.written.begin(), plan.written.end());
+    lineWidth = plan.lineWidth;
+    keyboardFlag = plan.keyboard;
+    m_linkChange = plan.linkChange;
+    m_refused.insert(m_refused.end(), plan.refused.begin(), plan.refused.end());
+    return true;
+}
+
+void CSaveCfg::PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKind, WritePlan& plan) const {
+    std::vector<wxString>& writeList = plan.writeList;
+    int& lineWidth = plan.lineWidth;
+    bool& keyboardFlag = plan.keyboard;
+    keyboardFlag = false;
+    plan.linkChange = 0;
     CCmdNameXmlInfo* interfaceItem = m_pageDescription->FindCommand(wxT("INTERF"));
     const bool keyboardInterface = interfaceItem && interfaceItem->m_currentValue == wxT("3");
     interfaceItem = nullptr;
@@ -99,8 +117,11 @@ bool CSaveCfg::BuildWriteList(int valueKind, std::vector<wxString>& writeList,
     auto widen = [&lineWidth](const wxString& command) {
         if (static_cast<int>(command.length()) >= lineWidth) lineWidth = static_cast<int>(command.length()) + 1;
     };
+    auto written = [&plan](CCmdNameXmlInfo* item, const wxString& value, bool front) {
+        plan.written.insert(front ? plan.written.begin() : plan.written.end(), item);
+        plan.writtenValues.insert(front ? plan.writtenValues.begin() : plan.writtenValues.end(), value);
+    };
 
-    const std::list<CCmdNameXmlInfo*> changed = m_undo.GetItems();
     for (CCmdNameXmlInfo* item : changed) {
         if (!item->HasEditableValue()) continue;
         const wxString& name = item->m_commandName;
@@ -108,7 +129,7 @@ bool CSaveCfg::BuildWriteList(int valueKind, std::vector<wxString>& writeList,
             keyboardFlag = true;
         if (Is(name, wxT("INTERF"))) {
             interfaceItem = item;
-            m_linkChange = 1;
+            plan.linkChange = 1;
             continue;
         }
         if (Is(name, wxT("KBWPOR"))) { portItem = item; continue; }
@@ -126,14 +147,18 @@ bool CSaveCfg::BuildWriteList(int valueKind, std::vector<wxString>& writeList,
         } else if (Is(name, wxT("CADMRI")) && GetCropMode() != 3) {
             continue;
         }
-        if (RefuseUnsafeCommand(name, value)) continue;
+        if (RefuseUnsafeCommand(name, value, plan.refused)) continue;
         const wxString command = name + value;
         widen(command);
-        if (item->m_controlType == wxT("RADIO#")) temporaryList.push_back(item);
-        else if (Is(name, wxT("IMGRSE"))) writeList.insert(writeList.begin(), command);
-        else writeList.push_back(command);
-        if (Is(name, wxT("IMGRSE"))) writtenItems.insert(writtenItems.begin(), item);
-        else writtenItems.push_back(item);
+        if (item->m_controlType == wxT("RADIO#")) {
+            plan.temporary.push_back(item);
+            plan.temporaryValues.push_back(value);
+        } else if (Is(name, wxT("IMGRSE"))) {
+            writeList.insert(writeList.begin(), command);
+        } else {
+            writeList.push_back(command);
+        }
+        written(item, value, Is(name, wxT("IMGRSE")));
     }
 
     if (dataFormatItem) {
@@ -145,7 +170,7 @@ bool CSaveCfg::BuildWriteList(int valueKind, std::vector<wxString>& writeList,
             const size_t colon = piece.find(wxT(':'));
             if (colon == wxString::npos || colon < 11) continue;
             const wxString rule = piece.substr(colon + 1);
-            if (RefuseUnsafeCommand(dataFormatItem->m_commandName, rule)) continue;
+            if (RefuseUnsafeCommand(dataFormatItem->m_commandName, rule, plan.refused)) continue;
             writeList.push_back(dataFormatItem->m_commandName + rule);
             widen(writeList.back());
         }
@@ -153,10 +178,10 @@ bool CSaveCfg::BuildWriteList(int valueKind, std::vector<wxString>& writeList,
 
     for (CCmdNameXmlInfo* item : deferred) {
         const wxString value = ValueOfKind(item, valueKind);
-        if (RefuseUnsafeCommand(item->m_commandName, value)) continue;
+        if (RefuseUnsafeCommand(item->m_commandName, value, plan.refused)) continue;
         writeList.push_back(item->m_commandName + value);
         widen(writeList.back());
-        writtenItems.push_back(item);
+        written(item, value, false);
     }
 
     if (m_library) {
@@ -165,34 +190,41 @@ bool CSaveCfg::BuildWriteList(int valueKind, std::vector<wxString>& writeList,
             const wxString record = valueKind == 1 ? m_library->EncodeCurrent(i) : m_library->EncodeOriginal(i);
             // An empty record would empty the set on the device: refuse it instead.
             if (record.empty()) {
-                m_refused.push_back(SeparatorMessage(m_library->EncodeFailure(i, valueKind == 1), false));
+                plan.refused.push_back(SeparatorMessage(m_library->EncodeFailure(i, valueKind == 1), false));
                 continue;
             }
             writeList.push_back(wxT("MPCADD") + record);
             widen(writeList.back());
+            plan.libraryRecords.emplace_back(i, record);
         }
     }
 
-    auto appendHeld = [&](CCmdNameXmlInfo* item, bool written) {
+    auto appendHeld = [&](CCmdNameXmlInfo* item, bool isWritten) {
         const wxString value = ValueOfKind(item, valueKind);
-        if (RefuseUnsafeCommand(item->m_commandName, value)) return;
+        if (RefuseUnsafeCommand(item->m_commandName, value, plan.refused)) return;
         writeList.push_back(item->m_commandName + value);
         widen(writeList.back());
-        if (written) writtenItems.push_back(item);
+        if (isWritten) written(item, value, false);
     };
     if (portItem) {
-        if (m_interfaceCode == 3) m_linkChange = 1;
+        if (m_interfaceCode == 3) plan.linkChange = 1;
         appendHeld(portItem, true);
     }
     if (usbItem) {
         if (!(m_record && m_record->connectionType == kConnectionNetwork) &&
             usbItem->m_currentValue != usbItem->m_savedValue)
-            m_linkChange = 1;
+            plan.linkChange = 1;
         appendHeld(usbItem, true);
     }
     if (roiItem) appendHeld(roiItem, true);
     if (interfaceItem) appendHeld(interfaceItem, false);
-    return true;
+
+    // What decides, after the write, whether the device can be read again.
+    const bool network = m_record && m_record->connectionType == kConnectionNetwork;
+    CCmdNameXmlInfo* bocusb = m_pageDescription->FindCommand(wxT("BOCUSB"));
+    plan.usbChange = !m_pageDescription->FindCommand(wxT("INTERF")) && !network && bocusb &&
+                     bocusb->HasEditableValue() && bocusb->m_currentValue != bocusb->m_savedValue;
+    plan.serialChange = HasSerialSettingChange();
 }
 
 void CSaveCfg::AddBatchToFailures(const std::vector<std::wstring>& lines) {
@@ -216,6 +248,7 @@ bool CSaveCfg::SendBatch(const std::vector<std::wstring>& lines, int lineWidth) 
         AddBatchToFailures(lines);
         return false;
     }
+    m_connection->KeepBytesAfterReply();
     int n = 0;
     if (!ParseReceivedReply(static_cast<int>(2 * lines.size()), &n, nullptr)) {
         AddBatchToFailures(lines);
@@ -289,7 +322,7 @@ bool CSaveCfg::SendFileOnlyValues() {
             if (sent->second == value) continue;
             sent->second = value;
         }
-        if (RefuseUnsafeCommand(name, value)) continue;
+        if (RefuseUnsafeCommand(name, value, m_refused)) continue;
         commands.push_back(name + value);
     }
     if (commands.empty()) return true;
@@ -301,13 +334,36 @@ bool CSaveCfg::SendFileOnlyValues() {
 }
 
 bool CSaveCfg::WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stopAtFailure) {
-    std::vector<wxString> writeList;
-    std::vector<CCmdNameXmlInfo*> temporary, written;
-    int width = kInitialLineWidth;
-    bool keyboard = false;
-    m_refused.clear();
-    BuildWriteList(1, writeList, temporary, written, width, keyboard);
+    WritePlan plan;
+    PlanFrom(m_undo.GetItems(), 1, plan);
+    const bool ok = SendWritePlan(plan, addSaveCommand, reread, stopAtFailure);
+    if (plan.batchesSent && m_library)
+        for (int i = 0; i < m_library->GetCount(); ++i) m_library->CommitValues(i);
+    if (plan.commit) {
+        // The changed marks are windows: off the user-interface thread (a wait
+        // dialog's task) only the values are committed, and the window that
+        // waited shows the items again.
+        const bool marks = IsUiThread();
+        for (CCmdNameXmlInfo* item : plan.written) item->CommitValue(marks);
+    }
+    if (plan.clearUndo) m_undo.Clear();
+    return ok;
+}
+
+CSaveCfg::WritePlan CSaveCfg::TakeWritePlan() {
+    AssertUiThread("the items of a save are taken");
+    WritePlan plan;
+    plan.taken = m_undo.TakeItems();
+    PlanFrom(plan.taken, 1, plan);
+    return plan;
+}
+
+bool CSaveCfg::SendWritePlan(WritePlan& plan, bool addSaveCommand, bool reread, bool stopAtFailure) {
+    m_failures.clear();
+    m_linkChange = plan.linkChange;
+    m_refused = plan.refused;
     SendFileOnlyValues();
+    std::vector<wxString> writeList = plan.writeList;
     if (addSaveCommand) writeList.push_back(wxT("SAVEFY"));
 
     // Values refused as unsafe were sent for nobody: the write is not a success.
@@ -317,45 +373,36 @@ bool CSaveCfg::WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stop
         return false;
     };
 
-    if (writeList.empty() && temporary.empty()) {
+    if (writeList.empty() && plan.temporary.empty()) {
         wxLogTrace(kSaveCfgTrace, wxT("nosave"));
         return finish(true);
     }
-    for (CCmdNameXmlInfo* item : temporary) {
+    for (size_t i = 0; i < plan.temporary.size(); ++i) {
         wxString answer;
-        if (!QueryTemporaryValue(item->m_commandName, item->m_currentValue, answer)) {
-            m_failures.push_back(item->m_commandName);
+        if (!QueryTemporaryValue(plan.temporary[i]->m_commandName, plan.temporaryValues[i], answer)) {
+            m_failures.push_back(plan.temporary[i]->m_commandName);
             return finish(false);
         }
     }
     bool reopened = false;
-    if (keyboard && m_connection) {
+    if (plan.keyboard && m_connection) {
         CRpcBaseSocket* transport = m_connection->Transport();
         if (!transport || !transport->IsOpen()) {
             m_connection->ReOpen();
             reopened = true;
         }
     }
-    if (!SendBatches(writeList, width, true, stopAtFailure)) return finish(false);
+    if (!SendBatches(writeList, plan.lineWidth, true, stopAtFailure)) return finish(false);
+    plan.batchesSent = true;
 
-    if (m_library)
-        for (int i = 0; i < m_library->GetCount(); ++i) m_library->CommitValues(i);
-
-    const bool network = m_record && m_record->connectionType == kConnectionNetwork;
-    CCmdNameXmlInfo* usbItem = m_pageDescription->FindCommand(wxT("BOCUSB"));
-    if (!m_pageDescription->FindCommand(wxT("INTERF")) && !network && usbItem && usbItem->HasEditableValue() &&
-        usbItem->m_currentValue != usbItem->m_savedValue) {
-        m_undo.Clear();
-        return finish(true);
-    }
     // The device may be gone or reachable only under its new link settings: no
     // commit and no re-read.
-    if (m_linkChange || HasSerialSettingChange()) {
-        m_undo.Clear();
+    if (plan.usbChange || m_linkChange || plan.serialChange) {
+        plan.clearUndo = true;
         return finish(true);
     }
-    for (CCmdNameXmlInfo* item : written) item->CommitValue();
-    if (keyboard && !reopened && m_connection) m_connection->ReOpen();
+    plan.commit = true;
+    if (plan.keyboard && !reopened && m_connection) m_connection->ReOpen();
 
     if (!addSaveCommand && reread) {
         int n = 0;
@@ -363,7 +410,7 @@ bool CSaveCfg::WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stop
         const ReplyItem* items = SendCommand(L"@*", L"", &n, &got, true);
         if (!items) {
             m_valueMap.clear();
-            m_undo.Clear();
+            plan.clearUndo = true;
             // The values were written but what the device now holds is unknown.
             m_failures.push_back(TranslateText(wxT("ID_REREAD_ERROR"), wxString(L"写入后重新读取设备参数失败")));
             return finish(false);
@@ -383,9 +430,46 @@ bool CSaveCfg::WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stop
             if (QueryValue(wxT("DFMQCU"), wxEmptyString, value, &got, wxT("@"), true))
                 SetValue(m_dataFormatCommand ? wxT("DFMSET") : wxT("DFMADD"), value);
         }
-        m_undo.Clear();
+        plan.clearUndo = true;
     }
     return finish(true);
+}
+
+void CSaveCfg::FinishWritePlan(WritePlan& plan) {
+    AssertUiThread("the items of a save are committed");
+    if (!plan.batchesSent) {
+        // Nothing was written: the changes wait for the next save, before those
+        // made meanwhile.
+        m_undo.ReturnItems(plan.taken);
+        return;
+    }
+    // A configuration edited again while it was written stays changed.
+    if (m_library)
+        for (const auto& [index, record] : plan.libraryRecords)
+            if (index < m_library->GetCount() && m_library->EncodeCurrent(index) == record) m_library->CommitValues(index);
+    if (plan.commit) {
+        for (size_t i = 0; i < plan.written.size(); ++i) {
+            CCmdNameXmlInfo* item = plan.written[i];
+            const wxString& value = plan.writtenValues[i];
+            if (item->m_currentValue == value) {
+                item->CommitValue(true);
+                m_undo.Forget(item);
+                continue;
+            }
+            // Edited while it was written: the device holds what was written, the
+            // edit is the next save's.
+            item->m_savedValue = item->m_deviceValue = value;
+            m_undo.RecordChange(item, false);
+            item->RefreshChangedMark();
+        }
+    }
+    // The items of the write are done with; those edited since are listed already.
+    if (plan.clearUndo) return;
+    std::list<CCmdNameXmlInfo*> open;
+    for (CCmdNameXmlInfo* item : plan.taken)
+        if (!plan.commit || std::find(plan.written.begin(), plan.written.end(), item) == plan.written.end())
+            open.push_back(item);
+    m_undo.ReturnItems(open);
 }
 
 bool CSaveCfg::CheckInterfaceChange(bool& interface13) {

@@ -5,7 +5,45 @@
 #include <algorithm>
 
 bool CUndoMntCmd::Contains(const CCmdNameXmlInfo* item) const {
+    std::lock_guard<std::mutex> hold(m_lock);
     return std::find(m_items.begin(), m_items.end(), item) != m_items.end();
+}
+
+void CUndoMntCmd::Clear() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_items.clear();
+}
+
+void CUndoMntCmd::Forget(CCmdNameXmlInfo* item) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_items.remove(item);
+}
+
+std::list<CCmdNameXmlInfo*> CUndoMntCmd::GetItems() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_items;
+}
+
+size_t CUndoMntCmd::GetCount() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_items.size();
+}
+
+std::list<CCmdNameXmlInfo*> CUndoMntCmd::TakeItems() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::list<CCmdNameXmlInfo*> taken;
+    taken.swap(m_items);
+    return taken;
+}
+
+void CUndoMntCmd::ReturnItems(const std::list<CCmdNameXmlInfo*>& items) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::list<CCmdNameXmlInfo*> merged;
+    for (CCmdNameXmlInfo* item : items)
+        if (std::find(merged.begin(), merged.end(), item) == merged.end()) merged.push_back(item);
+    for (CCmdNameXmlInfo* item : m_items)
+        if (std::find(merged.begin(), merged.end(), item) == merged.end()) merged.push_back(item);
+    m_items.swap(merged);
 }
 
 void CUndoMntCmd::TrackCrop(CCmdNameXmlInfo* item) {
@@ -24,14 +62,18 @@ void CUndoMntCmd::RecordChange(CCmdNameXmlInfo* item, bool send) {
     }
     if (!item->m_noPreview && send) SendTemporaryItem(item);
     TrackCrop(item);
-    if (!Contains(item)) m_items.push_back(item);
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (std::find(m_items.begin(), m_items.end(), item) == m_items.end()) m_items.push_back(item);
 }
 
 void CUndoMntCmd::RemoveChange(CCmdNameXmlInfo* item, bool resend, bool skipWhenUnchanged) {
     if (!item) return;
     if (!item->m_noPreview && resend && !(skipWhenUnchanged && item->m_deviceValue == item->m_currentValue))
         SendTemporaryItem(item);
-    m_items.remove(item);
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_items.remove(item);
+    }
     TrackCrop(item);
 }
 

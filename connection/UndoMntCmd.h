@@ -2,12 +2,17 @@
 // The undo list of a command object: the setting items changed since the last
 // save, in the order of their first change, each once. A change is previewed on
 // the device as a temporary "#" command unless the item forbids it.
+//
+// The user-interface thread records and removes changes while a device thread
+// may be writing: the list is kept under its own lock, read as a copy and handed
+// over whole (TakeItems) for a write.
 #include "pages/ModelInterfaces.h"
 
 #include <wx/string.h>
 
 #include <atomic>
 #include <list>
+#include <mutex>
 
 // A queue of command texts that another thread sends (the image panel's and the
 // configuration window's); QueueCommand takes the queue's own lock.
@@ -22,10 +27,15 @@ public:
     CUndoMntCmd() = default;
     ~CUndoMntCmd() override = default;
 
-    void Clear() { m_items.clear(); }
+    void Clear();
     void RecordChange(CCmdNameXmlInfo* item, bool send) override;
     void RemoveChange(CCmdNameXmlInfo* item, bool resend, bool skipWhenUnchanged) override;
-    void Forget(CCmdNameXmlInfo* item) override { m_items.remove(item); }
+    void Forget(CCmdNameXmlInfo* item) override;
+    // The list as it stands, emptied: the items a write takes.
+    std::list<CCmdNameXmlInfo*> TakeItems();
+    // Items of a write that did not happen go back in front of those recorded
+    // since, each still once.
+    void ReturnItems(const std::list<CCmdNameXmlInfo*>& items);
 
     // "#" + name + value into the image panel's queue, and into the device
     // window's while the device queue is on (live image runs).
@@ -36,14 +46,15 @@ public:
     void SetDeviceWindow(ICommandQueue* window) { m_deviceWindow = window; }
     void SetDeviceQueueEnabled(bool on) { m_deviceQueueEnabled = on; }
 
-    const std::list<CCmdNameXmlInfo*>& GetItems() const { return m_items; }
-    size_t GetCount() const { return m_items.size(); }
+    std::list<CCmdNameXmlInfo*> GetItems() const;
+    size_t GetCount() const;
     bool Contains(const CCmdNameXmlInfo* item) const;
 
 private:
     static void TrackCrop(CCmdNameXmlInfo* item);
 
-    std::list<CCmdNameXmlInfo*> m_items;  // not owned
+    mutable std::mutex m_lock;
+    std::list<CCmdNameXmlInfo*> m_items;  // not owned; under m_lock
     ICommandQueue* m_imagePanel = nullptr;
     ICommandQueue* m_deviceWindow = nullptr;
     std::atomic<bool> m_deviceQueueEnabled{false};

@@ -3,6 +3,7 @@
 #include "connection/SaveCfg.h"
 #include "controls/ButtonControls.h"
 #include "pages/CmdNameXmlInfo.h"
+#include "pages/ui/RowHost.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/SkinButtons.h"
@@ -156,6 +157,10 @@ void LayoutDialogToPageBottom(CControlBase& row, wxWindow* dialog, const RowRect
     wxWindow* page = row.GetPage();
     if (!page) return;
     RowRect client{0, 0, page->GetClientSize().x, page->GetClientSize().y};
+    // The rows of a plain group live in a panel of the group's height within the page.
+    if (auto* host = dynamic_cast<IRowHost*>(page)) {
+        if (const int bottom = host->ReachPageBottom(); bottom >= 0) client.bottom = bottom;
+    }
     RowRect box = row.GetRowRect();
     if (!rect.IsEmpty()) {
         client.left = rect.left;

@@ -25,13 +25,22 @@ CIPAddressCtrlEx::CIPAddressCtrlEx(wxWindow* parent, wxWindowID id)
         if (i < 3) m_dots[i] = new wxStaticText(this, wxID_ANY, wxT("."), wxDefaultPosition, wxDefaultSize,
                                                 wxALIGN_CENTRE_HORIZONTAL);
         wxTextCtrl* field = m_fields[i];
-        field->Bind(wxEVT_CHAR, [this, i](wxKeyEvent& e) {
+        // "." goes on to the next number, also from a number that already has its
+        // three digits (the field then takes no more characters, so the key is
+        // taken as it is pressed, not as a character).
+        field->Bind(wxEVT_KEY_DOWN, [this, i](wxKeyEvent& e) {
             const int key = e.GetKeyCode();
-            if (key == '.' && i < 3) {
-                m_fields[i + 1]->SetFocus();
-                m_fields[i + 1]->SelectAll();
+            if ((key == '.' || key == WXK_NUMPAD_DECIMAL) && !e.HasAnyModifiers()) {
+                if (i < 3) {
+                    m_fields[i + 1]->SetFocus();
+                    m_fields[i + 1]->SelectAll();
+                }
                 return;
             }
+            e.Skip();
+        });
+        field->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
+            const int key = e.GetKeyCode();
             // Digits and the editing keys only.
             if ((key >= '0' && key <= '9') || key < WXK_SPACE || key >= WXK_START || key == WXK_DELETE) e.Skip();
         });

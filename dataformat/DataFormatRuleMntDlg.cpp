@@ -250,6 +250,9 @@ bool CDataformatDomdalDlg::OnInitDialog() {
     const wxRect screen = wxDisplay(0u).GetGeometry();
     SetSize(0, 0, screen.width, screen.height);
     RecalcLayout();
+    // The toolkit centres a dialog on its parent as it first shows it, by the size
+    // it was made with: the editor is placed on the whole screen again once shown.
+    CallAfter([this, screen] { SetSize(screen.x, screen.y, screen.width, screen.height, wxSIZE_FORCE); });
     return true;
 }
 

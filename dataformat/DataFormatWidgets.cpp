@@ -10,10 +10,14 @@
 #include "shell/widgets/SkinEnv.h"
 
 #include <wx/button.h>
+#include <wx/cursor.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/icon.h>
 #include <wx/toplevel.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -225,10 +229,21 @@ void CDataFormatCmdInfoStatic::OnPaint(wxPaintEvent&) {
 CCmdListBox::CCmdListBox(wxWindow* parent, wxWindowID id, CCmdListModel* model)
     : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), m_model(model) {
     SetItemCount(0);
-    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
-        const int index = VirtualHitTest(e.GetPosition().y);
-        if (index != wxNOT_FOUND) ChooseRow(index);
-        e.Skip();
+    Bind(wxEVT_LEFT_DOWN, &CCmdListBox::OnButtonDown, this);
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
+        if (NearGuide(e.GetX())) return OnButtonDown(e);
+        m_pressing = true;
+        wxVListBox::OnLeftDClick(e);
+        m_pressing = false;
+    });
+    Bind(wxEVT_LEFT_UP, &CCmdListBox::OnButtonUp, this);
+    Bind(wxEVT_MOTION, &CCmdListBox::OnPointerMove, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { EndGuideDrag(false); });
+    Bind(wxEVT_PAINT, &CCmdListBox::OnListPaint, this);
+    Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
+        m_model->Select(GetSelection());
+        // A press reports its selection when the button comes up over the row.
+        if (!m_pressing) OnSelectionChange();
     });
 }
 
@@ -256,11 +271,86 @@ void CCmdListBox::Reload() {
 
 void CCmdListBox::ChooseRow(int index) {
     if (index < 0 || index >= m_model->Count()) return;
+    const int previous = m_model->GetCurrent();
     m_model->Choose(index);
     SetSelection(index);
+    if (index != previous && m_delete) m_delete->Hide();
+    Refresh();
+    OnSelectionChange();
+}
+
+void CCmdListBox::OnSelectionChange() {
     PlaceDeleteButton();
     Refresh();
     SendPrivateMessage(GetParent(), WM_CMDLIST_SELECTED, 0, 0);
+}
+
+void CCmdListBox::OnButtonDown(wxMouseEvent& e) {
+    if (NearGuide(e.GetX())) {
+        m_guideDragging = true;
+        SetCursor(wxCursor(wxCURSOR_SIZEWE));
+        if (!HasCapture()) CaptureMouse();
+        m_guideLineX = ConfineGuideX(e.GetX());
+        Refresh();
+        return;
+    }
+    m_pressing = true;
+    wxVListBox::OnLeftDown(e);
+    m_pressing = false;
+}
+
+void CCmdListBox::OnButtonUp(wxMouseEvent& e) {
+    if (m_guideDragging) {
+        m_guideLineX = ConfineGuideX(e.GetX());
+        EndGuideDrag(true);
+        return;
+    }
+    const int index = VirtualHitTest(e.GetPosition().y);
+    if (index != wxNOT_FOUND) ChooseRow(index);
+    e.Skip();
+}
+
+void CCmdListBox::OnPointerMove(wxMouseEvent& e) {
+    if (m_guideDragging) {
+        m_guideLineX = ConfineGuideX(e.GetX());
+        Refresh();
+        return;
+    }
+    SetCursor(NearGuide(e.GetX()) ? wxCursor(wxCURSOR_SIZEWE) : wxNullCursor);
+    e.Skip();
+}
+
+int CCmdListBox::ConfineGuideX(int x) const {
+    // The window's rectangle less the margins, in client coordinates.
+    const wxRect window = GetScreenRect();
+    const int origin = ClientToScreen(wxPoint(0, 0)).x;
+    const int left = window.x + kGuideMargin - origin, right = window.GetRight() - kGuideMargin - origin;
+    return std::clamp(x, left, std::max(left, right));
+}
+
+void CCmdListBox::EndGuideDrag(bool keep) {
+    if (!m_guideDragging) return;
+    m_guideDragging = false;
+    if (HasCapture()) ReleaseMouse();
+    if (keep) m_guideX = m_guideLineX;
+    SetCursor(wxNullCursor);
+    Refresh();
+}
+
+void CCmdListBox::OnListPaint(wxPaintEvent& e) {
+    wxVListBox::OnPaint(e);
+    if (!m_guideDragging) return;
+    // The dragged line in inverted colours over the client height.
+    wxPaintDC dc(this);
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext()) {
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+        gc->SetCompositionMode(wxCOMPOSITION_DIFF);
+        gc->SetPen(*wxWHITE_PEN);
+        gc->StrokeLine(m_guideLineX, 0, m_guideLineX, GetClientSize().y);
+    } else {
+        dc.SetLogicalFunction(wxINVERT);
+        dc.DrawLine(m_guideLineX, 0, m_guideLineX, GetClientSize().y);
+    }
 }
 
 void CCmdListBox::PlaceDeleteButton() {
@@ -269,6 +359,18 @@ void CCmdListBox::PlaceDeleteButton() {
         m_delete->SetLabel(TranslateText(wxT("IDDELETE"), L"删除"));
         m_delete->SetImages(wxT("delete.png"), wxT("delete.png"));
         m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteClicked(); });
+        // The button holds the focus after every selection change; the keys that
+        // walk the list still walk it.
+        m_delete->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& key) {
+            switch (key.GetKeyCode()) {
+                case WXK_UP: case WXK_DOWN: case WXK_HOME: case WXK_END: case WXK_PAGEUP: case WXK_PAGEDOWN:
+                case WXK_NUMPAD_UP: case WXK_NUMPAD_DOWN: case WXK_NUMPAD_HOME: case WXK_NUMPAD_END:
+                case WXK_NUMPAD_PAGEUP: case WXK_NUMPAD_PAGEDOWN:
+                    wxVListBox::OnKeyDown(key);
+                    break;
+                default: key.Skip();
+            }
+        });
     }
     m_delete->Hide();
     const int current = m_model->GetCurrent();

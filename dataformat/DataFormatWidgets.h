@@ -12,6 +12,7 @@
 #include <wx/vlbox.h>
 #include <wx/window.h>
 
+#include <cstdlib>
 #include <list>
 #include <memory>
 
@@ -79,6 +80,10 @@ private:
 class CCmdListBox : public wxVListBox {
 public:
     static constexpr int kDeleteButtonId = 709;
+    // A press this close to the guide line drags it; the line keeps this far
+    // from the window's left and right edges while it is dragged.
+    static constexpr int kGuideGrip = 5;
+    static constexpr int kGuideMargin = 10;
 
     CCmdListBox(wxWindow* parent, wxWindowID id, CCmdListModel* model);
 
@@ -86,10 +91,17 @@ public:
     bool ReplaceCommand(int index, const wxString& command, const wxString& shown);
     // The list changed in the model: count, selection and the delete button follow.
     void Reload();
-    // A click on a row, as the mouse makes it.
+    // A button released over a row, as the mouse makes it: the row becomes
+    // current, then the selection change is reported.
     void ChooseRow(int index);
     void OnDeleteClicked();
     CPngFileButton* DeleteButton() const { return m_delete; }
+
+    // The vertical guide line that can be dragged from the left edge.
+    int GuideX() const { return m_guideX; }
+    bool IsDraggingGuide() const { return m_guideDragging; }
+    // Where the line is drawn while it is dragged.
+    int GuideLineX() const { return m_guideLineX; }
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
@@ -97,9 +109,28 @@ protected:
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
 
 private:
+    // The list's own selection moved (a click or the keyboard): the delete button
+    // goes to the current item and the parent hears of it.
+    void OnSelectionChange();
     void PlaceDeleteButton();
+    void OnButtonDown(wxMouseEvent& e);
+    void OnButtonUp(wxMouseEvent& e);
+    void OnPointerMove(wxMouseEvent& e);
+    void OnListPaint(wxPaintEvent& e);
+    bool NearGuide(int x) const { return std::abs(x - m_guideX) <= kGuideGrip; }
+    // The line is held inside the window less the margins (client coordinates).
+    // The pointer itself stays free: moving it back would race the pointer's own
+    // motion on the display, and the line shows where the drag ends.
+    int ConfineGuideX(int x) const;
+    void EndGuideDrag(bool keep);
+
     CCmdListModel* m_model;
     CPngFileButton* m_delete = nullptr;
+    int m_guideX = 0;
+    int m_guideLineX = 0;
+    bool m_guideDragging = false;
+    // A press of the mouse is in progress: its selection is reported on release.
+    bool m_pressing = false;
 };
 
 class CDataFormatatterEdit : public wxTextCtrl {

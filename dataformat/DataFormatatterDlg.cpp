@@ -8,15 +8,22 @@
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
 
+#include <wx/display.h>
 #include <wx/icon.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 CDataFormatatterDlg::CDataFormatatterDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     // Dialog units of the template, taken once with the dialog's first font.
     m_unit = ConvertDialogToPixels(wxSize(1000, 1000));
-    SetClientSize(Pixels(wxSize(741, 401)));
+    // The template's size, but never more than the screen shows: the layout
+    // stretches the template's places to the window.
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    const wxSize natural = Pixels(wxSize(741, 401));
+    SetClientSize(std::min(natural.x, screen.width * 95 / 100), std::min(natural.y, screen.height * 90 / 100));
     const int fieldIds[3] = {kField1Id, kField2Id, kField3Id};
     const int captionIds[3] = {kCaption1Id, kCaption2Id, kCaption3Id};
     for (int i = 0; i < 3; ++i) {

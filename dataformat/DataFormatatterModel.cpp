@@ -28,6 +28,11 @@ void CCmdListModel::Choose(int index) {
     m_selected = m_current = index;
 }
 
+void CCmdListModel::Select(int index) {
+    if (index < 0 || index >= Count()) return;
+    m_selected = index;
+}
+
 bool CCmdListModel::DeleteCurrent() {
     if (m_current < 0 || m_current >= Count()) return false;
     m_items.erase(m_items.begin() + m_current);

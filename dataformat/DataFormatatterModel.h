@@ -25,6 +25,8 @@ public:
     bool ReplaceCommand(int index, const wxString& command, const wxString& shown);
     // The user picked an item: it becomes selected and current.
     void Choose(int index);
+    // The selection moved without a click (the arrow keys): the current item stays.
+    void Select(int index);
     // Deletes the current item; the current index then names the item that moved
     // into its place, or the new last item, never a place past the end.
     bool DeleteCurrent();

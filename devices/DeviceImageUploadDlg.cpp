@@ -105,7 +105,8 @@ void CDeviceImageUploadDlg::Finish(int result) {
 }
 
 int RunDeviceImageUploadDlg(wxWindow* parent, CSaveCfg* cfg) {
-    if (!cfg) return IDCANCEL;
+    // The images are read from the device: an offline window has none to ask.
+    if (!cfg || !cfg->IsOnline()) return IDCANCEL;
     CDeviceImageUploadDlg dlg(parent);
     dlg.SetCommandObject(cfg);
     return dlg.ShowModal();

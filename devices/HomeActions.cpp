@@ -115,26 +115,26 @@ int IdentifyLocalDevice(DeviceRecord* record) {
 }
 
 std::optional<OpenRequest> OpenFromDeviceNode(const CTreeCtrlNodeInfo* node) {
-    if (IsDeviceNode(node)) return OpenRequest{node->record, nullptr, true, ViewFor(*node->record)};
-    if (IsModelNode(node)) return OpenRequest{nullptr, node->model, false, kOpenOffline};
+    if (IsDeviceNode(node)) return OpenRequest{node->record, nullptr, true, ViewFor(*node->record), node->owner};
+    if (IsModelNode(node)) return OpenRequest{nullptr, node->model, false, kOpenOffline, nullptr};
     return std::nullopt;
 }
 
 std::optional<OpenRequest> OpenFromGroupNode(const CGroupCtrlNodeInfo* node) {
     if (!IsOnlineGroupDevice(node)) return std::nullopt;
     DeviceRecord* record = node->data.device.get();
-    return OpenRequest{record, nullptr, true, ViewFor(*record)};
+    return OpenRequest{record, nullptr, true, ViewFor(*record), node->data.device};
 }
 
-std::optional<OpenRequest> ParameterRequest(DeviceRecord* record, CDeviceInfo* model) {
-    if (record) return OpenRequest{record, nullptr, true, kOpenParameters};
-    if (model) return OpenRequest{nullptr, model, false, kOpenOffline};
+std::optional<OpenRequest> ParameterRequest(DeviceRecord* record, CDeviceInfo* model, DeviceRecordPtr holder) {
+    if (record) return OpenRequest{record, nullptr, true, kOpenParameters, std::move(holder)};
+    if (model) return OpenRequest{nullptr, model, false, kOpenOffline, nullptr};
     return std::nullopt;
 }
 
-std::optional<OpenRequest> QuickRequest(DeviceRecord* record) {
+std::optional<OpenRequest> QuickRequest(DeviceRecord* record, DeviceRecordPtr holder) {
     if (!record) return std::nullopt;
-    return OpenRequest{record, nullptr, true, kOpenQuick};
+    return OpenRequest{record, nullptr, true, kOpenQuick, std::move(holder)};
 }
 
 std::optional<std::vector<int>> ContextMenuRemovals(const CTreeCtrlNodeInfo* node) {

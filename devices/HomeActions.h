@@ -80,6 +80,9 @@ struct OpenRequest {
     CDeviceInfo* model = nullptr;    // a catalogue model opened offline
     bool device = true;
     int command = kOpenQuick;
+    // Keeps the record alive (it is the holder's own or its linked record): the
+    // manager replaces records while a window works with one.
+    DeviceRecordPtr holder;
     bool operator==(const OpenRequest&) const = default;
 };
 // Double click: RFID readers open on the parameter view, other devices on the
@@ -87,8 +90,8 @@ struct OpenRequest {
 std::optional<OpenRequest> OpenFromDeviceNode(const CTreeCtrlNodeInfo* node);
 std::optional<OpenRequest> OpenFromGroupNode(const CGroupCtrlNodeInfo* node);
 // The parameter and quick-configuration actions on the chosen device or model.
-std::optional<OpenRequest> ParameterRequest(DeviceRecord* record, CDeviceInfo* model);
-std::optional<OpenRequest> QuickRequest(DeviceRecord* record);
+std::optional<OpenRequest> ParameterRequest(DeviceRecord* record, CDeviceInfo* model, DeviceRecordPtr holder = {});
+std::optional<OpenRequest> QuickRequest(DeviceRecord* record, DeviceRecordPtr holder = {});
 
 // The items the device tree's context menu removes for the node; nullopt when the
 // node gets no menu.

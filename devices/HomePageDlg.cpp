@@ -486,13 +486,13 @@ void CHomePageDlg::OpenParameters() {
     DeviceRecord* record = nullptr;
     CDeviceInfo* model = nullptr;
     const DeviceRecordPtr holder = SelectedDevice(&record, &model);
-    Open(ParameterRequest(record, model));
+    Open(ParameterRequest(record, model, holder));
 }
 
 void CHomePageDlg::OpenQuick() {
     DeviceRecord* record = nullptr;
     const DeviceRecordPtr holder = SelectedDevice(&record);
-    Open(QuickRequest(record));
+    Open(QuickRequest(record, holder));
 }
 
 int CHomePageDlg::UpgradeSelectedDevice() {

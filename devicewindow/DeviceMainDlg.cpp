@@ -30,6 +30,7 @@
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/UiServices.h"
+#include "shell/UiThread.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -54,7 +55,7 @@ std::function<void(bool)>& TopBarEnabler() {
 }
 
 // Every window call of the configuration window is made on the user-interface thread.
-void AssertUiThread() { wxASSERT_MSG(wxThread::IsMain(), wxT("configuration window called off the UI thread")); }
+void AssertUiThread() { ::AssertUiThread("the configuration window"); }
 
 int32_t ReadTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
     return reinterpret_cast<CDeviceReader*>(argument)->ReadDevice() ? 1 : 0;
@@ -70,9 +71,9 @@ wxColour Rgb(int r, int g, int b) { return wxColour(r, g, b); }
 
 // What exists before the window: the command objects and what the read learned.
 struct CDeviceMainDlg::Session {
+    DeviceRecordPtr record;
     std::unique_ptr<CSaveCfg> cmd;
     std::unique_ptr<CSaveCfg> logCmd;
-    DeviceRecord* record = nullptr;
     CDeviceInfo* model = nullptr;
     DeviceReadCapabilities caps;
     std::unique_ptr<CMultipleConfigurationMnt> library;
@@ -107,14 +108,14 @@ static TagPanelFactory& TagPanels() {
 
 void CDeviceMainDlg::SetTagPanelFactory(TagPanelFactory factory) { TagPanels() = std::move(factory); }
 
-CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, DeviceRecord* record, bool online, int view,
+CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, const DeviceRecordPtr& record, bool online, int view,
                                      int* readFailure) {
     AssertUiThread();
     if (readFailure) *readFailure = 0;
     auto session = std::make_unique<Session>();
     session->record = record;
     session->online = online;
-    session->cmd = std::make_unique<CSaveCfg>(online ? record : nullptr);
+    session->cmd = std::make_unique<CSaveCfg>(online ? record.get() : nullptr);
     CSaveCfg& cmd = *session->cmd;
     // The library and the command object know each other from the start: page
     // items ask the library whether it keeps their command while the pages load.
@@ -129,7 +130,8 @@ CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, DeviceRecord* record, boo
             return nullptr;
         }
         session->model = record->catalogueModel;
-        session->logCmd = std::make_unique<CSaveCfg>(record);
+        session->logCmd = std::make_unique<CSaveCfg>(record.get());
+        session->logCmd->SetDeviceRecord(record);
         cmd.SetOnline(1);
         cmd.SetDeviceRecord(record);
         cmd.LoadEventDescriptions();
@@ -176,9 +178,9 @@ CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, DeviceRecord* record, boo
 
 CDeviceMainDlg::CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> session, int view)
     : CHalvorBasePage(parent, kTemplate),
+      m_record(session->record),
       m_cmd(std::move(session->cmd)),
       m_logCmd(std::move(session->logCmd)),
-      m_record(session->record),
       m_model(session->model),
       m_caps(session->caps),
       m_online(session->online),
@@ -727,7 +729,11 @@ void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
             {ID_LOAD_USER, TranslateText(wxT("ID_CFGMAINDLG_LOAD_USERDEF"), wxString(L"加载用户"))},
             {ID_SAVE_USER, TranslateText(wxT("ID_CFGMAINDLG_SAVE_USERDEF"), wxString(L"保存用户默认"))}};
         const wxPoint point = at ? *at : wxGetMousePosition();
-        if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
+        // Shown once the button's click is over: a menu that takes the pointer
+        // while the button still holds it leaves the next click to nobody.
+        CallAfter([this, point, items] {
+            if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
+        });
         break;
     }
     case ID_SAVE_DEVICE:
@@ -839,6 +845,10 @@ void CDeviceMainDlg::PlaceNearCursor(wxWindow* dialog) {
 
 void CDeviceMainDlg::SaveToDevice() {
     AssertUiThread();
+    if (m_saving) {
+        m_saveAgain = true;
+        return;
+    }
     CPageMntXmlInfo* pages = m_cmd->GetPageDescription();
     if (!m_kbwporLooked) {
         m_kbwporItem = pages->FindCommand(wxT("KBWPOR"));
@@ -868,12 +878,35 @@ void CDeviceMainDlg::SaveToDevice() {
         m_interfaceChanged = prompt.interfaceChanged;
         m_returnHome = prompt.returnHome;
     }
+    // The worker reads no item while the user may edit: what it writes is taken here.
+    {
+        std::lock_guard<std::mutex> hold(m_saveLock);
+        m_savePlan = std::make_shared<CSaveCfg::WritePlan>(m_cmd->TakeWritePlan());
+    }
+    m_saving = true;
     m_worker.Request(DeviceRequest::Save);
 }
 
 void CDeviceMainDlg::OnSaveDone() {
     AssertUiThread();
+    // Edits made while the save ran stay edits: the values read again become the
+    // items' device values, and the edited values wait for the next save.
+    struct Kept {
+        CCmdNameXmlInfo* item;
+        wxString value, display;
+    };
+    std::vector<Kept> kept;
+    for (CCmdNameXmlInfo* item : m_cmd->UndoList().GetItems())
+        kept.push_back({item, item->m_currentValue, item->m_displayText});
     m_cmd->ApplyValueMapToItems(false, nullptr);
+    for (const Kept& k : kept) {
+        if (k.item->m_currentValue != k.value) {
+            k.item->m_currentValue = k.value;
+            k.item->m_displayText = k.display;
+            if (k.item->m_control) k.item->m_control->ShowCurrentValue();
+        }
+        k.item->RefreshChangedMark();
+    }
     if (m_libraryStrip) m_libraryStrip->Fill();
     if (m_library && g_currentConfigIndex != kCurrentSettingsIndex) m_library->ShowConfiguration(g_currentConfigIndex);
     ShowMessage(TranslateText(wxT("ID_SAVE_OK"), wxString(L"保存成功!")));
@@ -884,16 +917,38 @@ void CDeviceMainDlg::PostHome() {
 }
 
 void CDeviceMainDlg::RunPendingSave() {
+    std::shared_ptr<CSaveCfg::WritePlan> plan;
+    {
+        std::lock_guard<std::mutex> hold(m_saveLock);
+        plan = std::move(m_savePlan);
+    }
+    if (!plan) return;
     // The device restarts its link after such a save: its scan monitor goes off first.
     if (m_interfaceChanged.load())
         if (CImageOptDlg* panel = m_imagePanel) panel->StopScanMonitor();
-    if (m_cmd->WriteSettingsToDevice(false, true, false)) {
-        if (m_cmd->GetLinkChangeFlag() || m_returnHome) PostHome();
-        else PostPrivateMessage(this, WM_DEVICE_SAVE_DONE, 0, 0);
+    const bool ok = m_cmd->SendWritePlan(*plan, false, true, false);
+    const bool home = ok && (m_cmd->GetLinkChangeFlag() || m_returnHome);
+    const wxString failure = ok ? wxString() : SaveFailureText(m_cmd->GetFailureList());
+    // The items and the windows are the user-interface thread's.
+    CallAfter([this, plan, ok, home, failure] { FinishSave(*plan, ok, home, failure); });
+}
+
+void CDeviceMainDlg::FinishSave(CSaveCfg::WritePlan& plan, bool ok, bool home, const wxString& failure) {
+    AssertUiThread();
+    m_cmd->FinishWritePlan(plan);
+    m_saving = false;
+    if (!ok) {
+        ShowMessage(failure);  // the changes stay for the next save
+    } else if (home) {
+        PostHome();
         return;
+    } else {
+        OnSaveDone();
     }
-    // Shown on the user-interface thread by the services; the undo list stays.
-    ShowMessage(SaveFailureText(m_cmd->GetFailureList()));
+    if (m_saveAgain) {
+        m_saveAgain = false;
+        SaveToDevice();
+    }
 }
 
 bool CDeviceMainDlg::RunDefaultsCommand(const wxString& command) {
@@ -926,7 +981,7 @@ bool CDeviceMainDlg::RunPendingWait() {
     // Back from standby: a serial or USB link is opened anew (network links reconnect themselves).
     if (g_reconnectFlag.exchange(0) && m_record && m_record->connectionType != kConnectionNetwork) {
         m_cmd->CloseDevice(0);
-        m_cmd->OpenDevice(m_record, 0);
+        m_cmd->OpenDevice(m_record.get(), 0);
         worked = true;
     }
     return m_cmd->RunPendingWait() || worked;

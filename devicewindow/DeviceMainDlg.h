@@ -83,8 +83,11 @@ public:
     // Online: reads the device in a modal wait dialog and makes the window only
     // when the read succeeded; otherwise null with `readFailure` 1 (the device
     // could not be opened) or 2. Offline (`online` false) the record's catalogue
-    // model gives the values. `view` is the view shown first.
-    static CDeviceMainDlg* Open(wxWindow* parent, DeviceRecord* record, bool online, int view, int* readFailure);
+    // model gives the values. `view` is the view shown first. The window and its
+    // command objects hold the record for as long as they live: the device manager
+    // replaces a networked device's record while it is configured.
+    static CDeviceMainDlg* Open(wxWindow* parent, const DeviceRecordPtr& record, bool online, int view,
+                                int* readFailure);
     ~CDeviceMainDlg() override;
 
     // Page operations of the main window.
@@ -148,6 +151,7 @@ public:
     CSaveCfg& Command() { return *m_cmd; }
     CSaveCfg* LogCommand() { return m_logCmd.get(); }
     const DeviceReadCapabilities& Capabilities() const { return m_caps; }
+    const DeviceRecordPtr& Record() const { return m_record; }
     CDeviceWorker& Worker() { return m_worker; }
     CSkinButtonsStatic* FirstStrip() const { return m_firstStrip; }
     CSkinButtonsStatic* SecondStrip() const { return m_secondStrip; }
@@ -244,15 +248,17 @@ private:
     }
     bool PollImagePanel() override;
     void RunPendingSave();
+    // User-interface thread: the items take what the save wrote, then the user is told.
+    void FinishSave(CSaveCfg::WritePlan& plan, bool ok, bool home, const wxString& failure);
     bool RunDefaultsCommand(const wxString& command);
     void RunSaveUserDefaults();
 
     // ICommandQueue: the temporary "#" commands of changed settings.
     void QueueCommand(const wxString& text) override;
 
+    DeviceRecordPtr m_record;
     std::unique_ptr<CSaveCfg> m_cmd;
     std::unique_ptr<CSaveCfg> m_logCmd;
-    DeviceRecord* m_record = nullptr;
     CDeviceInfo* m_model = nullptr;
     DeviceReadCapabilities m_caps;
     bool m_online = false;
@@ -309,6 +315,13 @@ private:
     CReadTestBuffer m_testBuffer;
     CSymbologies m_testSymbologies;
     std::atomic<int> m_testReadContinue{0};
+
+    // The save: what it writes is taken on the user-interface thread and handed
+    // to the worker; a save asked for while one runs follows it.
+    std::mutex m_saveLock;
+    std::shared_ptr<CSaveCfg::WritePlan> m_savePlan;  // under m_saveLock
+    bool m_saving = false;     // user-interface thread
+    bool m_saveAgain = false;  // user-interface thread
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

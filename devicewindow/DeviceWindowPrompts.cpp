@@ -19,10 +19,12 @@ public:
     }
     int ShowDefaultsMenu(wxWindow* parent, const wxPoint& screenPoint,
                          const std::vector<std::pair<int, wxString>>& items) override {
+        // A toolkit menu takes item ids below 0x7FFF only: the items are numbered
+        // and the command of the chosen one is given back.
         wxMenu menu;
-        for (const auto& [id, text] : items) menu.Append(id, text);
+        for (size_t i = 0; i < items.size(); ++i) menu.Append(static_cast<int>(i) + 1, items[i].second);
         const int chosen = parent->GetPopupMenuSelectionFromUser(menu, parent->ScreenToClient(screenPoint));
-        return chosen == wxID_NONE ? 0 : chosen;
+        return chosen >= 1 && chosen <= static_cast<int>(items.size()) ? items[chosen - 1].first : 0;
     }
     int AskToKeepChanges(wxWindow* parent, const std::vector<UndoSaveRow>& rows) override {
         CUndoSaveInfoDlg dialog(parent);

@@ -9,6 +9,7 @@
 #include <wx/xml/xml.h>
 
 #include <algorithm>
+#include <functional>
 
 bool IsSmallScreen() { return g_screenWidth > 0 && g_screenWidth < 801; }
 
@@ -313,6 +314,13 @@ void CCfgTitlePanelMntInfo::DrawAll(INavPainter& painter, const RowRect& area) {
         y = area.top - static_cast<int>(static_cast<long long>(m_scrollOffset) * total / view);
         right = area.right - pw;
     }
+    // Rows drawn this time record where they are; a row scrolled out of the area
+    // (or below a collapsed node) keeps no rectangle a click could still hit.
+    std::function<void(CCfgTitlePanelInfo&)> forget = [&](CCfgTitlePanelInfo& node) {
+        node.m_rowRect = node.m_expanderRect = RowRect();
+        for (auto& child : node.m_children) forget(*child);
+    };
+    for (auto& node : m_nodes) forget(*node);
     for (auto& node : m_nodes) {
         if (node->m_quick != 0) continue;
         y += node->Draw(painter, area.left, y, right, m_selected);

@@ -188,10 +188,10 @@ void CCmdNameXmlInfo::LoadDeviceValue(const wxString& value) {
     SetLamps();
 }
 
-void CCmdNameXmlInfo::CommitValue() {
+void CCmdNameXmlInfo::CommitValue(bool clearMark) {
     m_savedValue = m_currentValue;
     m_deviceValue = m_currentValue;
-    if (m_control) m_control->SetChangedMark(false);
+    if (clearMark && m_control) m_control->SetChangedMark(false);
 }
 
 void CCmdNameXmlInfo::SetIntValues(int n) { ResetValues(wxString::Format(wxT("%d"), n)); }

@@ -42,7 +42,9 @@ public:
     void SetDataFormatValue(const wxString& value, const wxString& comparison, const wxString* display = nullptr);
     void RestoreDefault();
     void LoadDeviceValue(const wxString& value);
-    void CommitValue();
+    // The current value becomes the saved and device value; the control loses its
+    // changed mark unless `clearMark` is false (off the user-interface thread).
+    void CommitValue(bool clearMark = true);
     void SetIntValues(int n);
     void ResetValues(const wxString& text);
     // 0 the device value, 1 the default, any other the current value.

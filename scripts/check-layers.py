@@ -18,6 +18,7 @@ lower layer, and nothing else:
                                             is the configuration window, which shows
                                             panes of the subsystems below it
   app                                       the composition root: knows every subsystem
+help/ (the generator of the help documents, a build tool) includes none of them.
 tests/ and bench/ may include anything; nothing else includes app/.
 
 The command object of connection/ records changes of the description model's setting
@@ -37,6 +38,7 @@ ALLOWED = {
     "symbols": ["platform"],
     "serverdata": ["platform"],
     "codeimage": ["platform", "symbols"],
+    "help": [],
 }
 BASE = ["platform", "devicelink", "symbols", "serverdata", "codeimage"]
 SUBSYSTEMS = ["shell", "connection", "pages", "controls", "dataformat", "imaging", "devices", "batch", "rfid",

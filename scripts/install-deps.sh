@@ -26,6 +26,7 @@ packages=(
   libcpp-httplib-dev
   libxml2-utils
   poppler-utils qpdf python3-docx ghostscript
+  xdg-utils
   imagemagick
   python3 python3-pyftpdlib python3-pil
   dbus-daemon gnome-keyring libsecret-1-dev

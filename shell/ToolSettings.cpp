@@ -7,6 +7,8 @@
 #include "platform/IniFile.h"
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 #ifndef VENDRIX_DEFAULT_ADMIN_PASSWORD
 #define VENDRIX_DEFAULT_ADMIN_PASSWORD "vumoki"
@@ -70,6 +72,25 @@ private:
 
 }  // namespace
 
+namespace {
+
+std::mutex g_publishedSettingsLock;
+std::optional<ToolSettings> g_publishedSettings;  // under g_publishedSettingsLock
+
+void PublishSettings(const ToolSettings& s) {
+    std::lock_guard<std::mutex> hold(g_publishedSettingsLock);
+    g_publishedSettings = s;
+}
+
+}  // namespace
+
+bool PublishedToolSettings(ToolSettings& settings) {
+    std::lock_guard<std::mutex> hold(g_publishedSettingsLock);
+    if (!g_publishedSettings) return false;
+    settings = *g_publishedSettings;
+    return true;
+}
+
 void LoadToolSettings(ToolSettings& s) {
     GetEncoderId(wxT("image/jpeg"), g_jpegEncoderId);
     GetEncoderId(wxT("image/bmp"), g_bmpEncoderId);
@@ -108,9 +129,11 @@ void LoadToolSettings(ToolSettings& s) {
     s.interfaceLocked = ini.Int("cfg", "Lock", 0);
     s.testFeatures = ini.Int("cfg", "test", 0);
     s.focus = ini.Int("cfg", "focus", 0);
+    PublishSettings(s);
 }
 
 bool SaveToolSettings(const ToolSettings& s) {
+    PublishSettings(s);
     ZephIni ini;
     bool ok = ini.Write("cfg", "lang", s.lang);
     ok &= ini.Write("cfg", "ImagePath", s.imagePath);
@@ -132,10 +155,12 @@ bool SaveToolSettings(const ToolSettings& s) {
 
 bool SaveLockSetting(ToolSettings& s, int locked) {
     s.interfaceLocked = locked;
+    PublishSettings(s);
     return ZephIni().WriteFlag("cfg", "Lock", locked);
 }
 
 bool SaveUserSettings(const ToolSettings& s) {
+    PublishSettings(s);
     ZephIni ini;
     bool ok = ini.Write("USER", "name", s.userName);
     ok &= ini.Write("USER", "pwd", s.userPasswordDigest);

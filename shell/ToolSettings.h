@@ -63,5 +63,10 @@ bool SaveLockSetting(ToolSettings& settings, int locked);
 // Writes [USER] name and pwd as they stand (pwd already a digest).
 bool SaveUserSettings(const ToolSettings& settings);
 
+// The user-interface thread edits the active record in place; other threads take
+// the copy of the settings as they were last loaded or saved (LoadToolSettings and
+// the Save functions publish the record they are given). False while none was.
+bool PublishedToolSettings(ToolSettings& settings);
+
 // The discovery period for a TIMEREFRESH value: clamped to 1..120 s, in ms.
 int RefreshIntervalMsFor(int seconds);

@@ -153,7 +153,7 @@ void CCompareOnLineDeviceDlg::FillResultList(bool showDiffering, bool showAgreei
     const wxColour agree = skin::FromColorRef(CCompareOnLineDeviceMnt::kAgreeColor);
     const wxColour differ = skin::FromColorRef(CCompareOnLineDeviceMnt::kDifferColor);
     for (size_t r = 0; r < rows->size(); ++r) {
-        const CompareRow& row = (*rows)[r];
+        const DeviceCompareRow& row = (*rows)[r];
         const int y = static_cast<int>(r);
         m_grid->SetCellValue(y, 0, row.caption);
         for (size_t i = 0; i < row.values.size() && static_cast<int>(i) + 1 < m_grid->GetNumberCols(); ++i) {

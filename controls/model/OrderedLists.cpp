@@ -21,7 +21,7 @@ void SymbologyOrder::Init(const wxString& range, const std::function<wxString(in
 }
 
 void SymbologyOrder::Load(const wxString& value) {
-    for (SymbologyEntry& e : m_entries) e.chosen = false;
+    for (SymbologyOrderEntry& e : m_entries) e.chosen = false;
     m_chosen.clear();
     std::vector<wxString> parts;
     SplitString(value, wxT("F"), parts);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-struct SymbologyEntry {
+struct SymbologyOrderEntry {
     wxString name;
     int id = 0;
     bool chosen = false;
@@ -28,7 +28,7 @@ public:
     std::vector<int> Available() const;
     // Entry indexes chosen, in value order.
     const std::vector<int>& Chosen() const { return m_chosen; }
-    const std::vector<SymbologyEntry>& Entries() const { return m_entries; }
+    const std::vector<SymbologyOrderEntry>& Entries() const { return m_entries; }
     int PermittedCount() const { return m_permitted; }
 
     // The entry appended to the chosen ones; false when already chosen.
@@ -46,7 +46,7 @@ public:
     wxString Build() const;
 
 private:
-    std::vector<SymbologyEntry> m_entries;
+    std::vector<SymbologyOrderEntry> m_entries;
     std::vector<int> m_chosen;
     int m_permitted = 0;
 };

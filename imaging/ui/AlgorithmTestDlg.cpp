@@ -252,9 +252,8 @@ int CAlgorithmTestDlg::PollDevice() {
             std::lock_guard<std::recursive_mutex> exchange(m_command->ExchangeLock());
             if (link->ReadIncoming() <= 0) {
                 // nothing read
-            } else if (CRpcBaseSocket* transport = link->Transport();
-                       transport && link->IsNetwork() && transport->LastFrameKind() == netframe::kKindText &&
-                       transport->LastFrameType() == netframe::kTypeCommandResult) {
+            } else if (link->Transport() && link->IsNetwork() && link->LastFrameKind() == netframe::kKindText &&
+                       link->LastFrameType() == netframe::kTypeCommandResult) {
                 result.reset(ParseNetworkJsonResult(link->ReceivedBytes(), link->ReceivedLength()));
             }
         }

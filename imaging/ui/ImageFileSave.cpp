@@ -10,6 +10,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Tick.h"
 #include "shell/LanguageXmlInfo.h"
+#include "shell/UiThread.h"
 #include "shell/Utilities.h"
 
 namespace {
@@ -26,8 +27,14 @@ bool WriteBytes(const wxString& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 ToolSettings CurrentToolSettings() {
-    if (CLanguageXmlInfo* active = CLanguageXmlInfo::Active()) return active->m_toolSettings;
     ToolSettings s;
+    if (CLanguageXmlInfo* active = CLanguageXmlInfo::Active()) {
+        // The user-interface thread edits the active record in place: the image
+        // panel's worker takes the copy published when the settings were last
+        // loaded or saved.
+        if (IsUiThread()) return active->m_toolSettings;
+        if (PublishedToolSettings(s)) return s;
+    }
     LoadToolSettings(s);
     return s;
 }

@@ -88,6 +88,11 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
         m_strip->Hide();
         m_output->Hide();
     }
+    CopyPageFailedRead();
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        CopyPageFailedRead();
+        e.Skip();
+    });
     Bind(wxEVT_PRIVATE_MESSAGE, &CImageOptDlg::OnPrivateMessage, this);
     Bind(wxEVT_IMAGE_READY, &CImageOptDlg::OnImageReadyEvent, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -170,6 +175,14 @@ int CImageOptDlg::PollDevice() {
         SendQueuedCommand(text);
         return 0;
     }
+    // The decode results are records of the connection's pool, which any thread's
+    // next exchange reuses: they are looked at under the exchange lock only.
+    std::unique_lock<std::recursive_mutex> exchange;
+    if (m_cmd) exchange = std::unique_lock<std::recursive_mutex>(m_cmd->ExchangeLock());
+    auto pause = [&exchange] {
+        if (exchange.owns_lock()) exchange.unlock();
+        platform::SleepMs(1);
+    };
     PacketList received;
     ReadDecodeResults(received);
     text = PopCommand();
@@ -188,7 +201,7 @@ int CImageOptDlg::PollDevice() {
         if (!intervalPassed) {
             if (type == 0) return 0;
             if (received.empty()) {
-                platform::SleepMs(1);
+                pause();
                 return 0;
             }
         }
@@ -203,7 +216,7 @@ int CImageOptDlg::PollDevice() {
         PacketList withImage;
         CaptureImage(kCaptureNormal, withImage);
         if (withImage.empty()) {
-            platform::SleepMs(1);
+            pause();
         } else {
             ShowDecodeResults(withImage, true);
             if (type != 0 && !IsFailedReadResult(withImage) && !AnyResultFromThisDevice(withImage)) FetchTriggerImage();

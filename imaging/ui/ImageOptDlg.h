@@ -283,6 +283,11 @@ private:
     std::atomic<int> m_failedReadAsked{0};
     std::mutex m_failedReadLock;
     FailedReadSettings m_failedRead;  // statistics mode
+    // The page's NGRENA, NGRSET, TSUENA and TSUSET as failed-read texts: the
+    // user-interface thread edits the items, so it copies them here (when the
+    // panel is made and whenever its event loop goes idle) for the worker.
+    FailedReadTexts m_pageFailedRead;
+    void CopyPageFailedRead();
     std::atomic<int> m_decodeRun{0};
     std::mutex m_decodeLock;
     std::vector<wxString> m_decodeFiles;

@@ -139,9 +139,12 @@ const uint8_t* CImageOptDlg::FetchImageData(int kind, CSaveCfg* command, uint32_
 }
 
 void CImageOptDlg::CaptureImageOnly() {
+    // The decode results around the image belong to the connection's pool.
+    std::unique_lock<std::recursive_mutex> exchange;
+    if (m_cmd) exchange = std::unique_lock<std::recursive_mutex>(m_cmd->ExchangeLock());
     PacketList list;
     CaptureImage(0, list);
-    for (DecodeResult* r : list) delete r;
+    if (CQXDeviceDataStream* link = m_cmd ? m_cmd->Connection() : nullptr) link->ReturnPackets(list);
 }
 
 int CImageOptDlg::CaptureImage(int kind, PacketList& list) {

@@ -52,8 +52,9 @@ bool CImageOptDlg::FetchTriggerImage() {
     if (!m_cmd) return false;
     auto image = std::make_unique<CapturedImage>();
     PacketList around;
+    // The results around the image are the connection's records: shown under the lock.
+    std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
     {
-        std::lock_guard<std::recursive_mutex> exchange(m_cmd->ExchangeLock());
         uint32_t length = 0;
         const uint8_t* bytes = FetchTriggerImageData(&length, &around, *image);
         m_worked = true;
@@ -107,25 +108,35 @@ int CImageOptDlg::QueryFailedReadSettingsOnce() {
 
 bool CImageOptDlg::IsFailedReadResult(const PacketList& list) {
     FailedReadTexts texts;
-    if (m_setup.statisticsMode) {
+    {
         std::lock_guard<std::mutex> g(m_failedReadLock);
-        texts = MakeFailedReadTexts(m_failedRead.enabled != 0, m_failedRead.message, m_failedRead.suffixEnabled != 0,
-                                    m_failedRead.suffix);
-    } else {
-        const CCmdNameXmlInfo* enabled = SettingItem(wxT("NGRENA"));
-        const CCmdNameXmlInfo* message = SettingItem(wxT("NGRSET"));
-        const CCmdNameXmlInfo* suffixOn = SettingItem(wxT("TSUENA"));
-        const CCmdNameXmlInfo* suffix = SettingItem(wxT("TSUSET"));
-        if (!enabled || enabled->m_currentValue != wxT("1") || !message) return false;
-        const bool withSuffix = suffixOn && suffixOn->m_currentValue == wxT("1") && suffix;
-        texts = MakeFailedReadTexts(true, message->m_currentValue, withSuffix,
-                                    withSuffix ? suffix->m_currentValue : wxString());
+        if (m_setup.statisticsMode)
+            texts = MakeFailedReadTexts(m_failedRead.enabled != 0, m_failedRead.message,
+                                        m_failedRead.suffixEnabled != 0, m_failedRead.suffix);
+        else
+            texts = m_pageFailedRead;
     }
+    if (!m_setup.statisticsMode && !texts.enabled) return false;
     std::vector<size_t> failed;
     const bool result = MatchFailedReads(list, texts, &failed);
     if (m_setup.failedReadCapture)
         for (size_t i = 0; i < failed.size(); ++i) CaptureFailedReadImages();
     return result;
+}
+
+void CImageOptDlg::CopyPageFailedRead() {
+    FailedReadTexts texts;
+    const CCmdNameXmlInfo* enabled = SettingItem(wxT("NGRENA"));
+    const CCmdNameXmlInfo* message = SettingItem(wxT("NGRSET"));
+    const CCmdNameXmlInfo* suffixOn = SettingItem(wxT("TSUENA"));
+    const CCmdNameXmlInfo* suffix = SettingItem(wxT("TSUSET"));
+    if (enabled && enabled->m_currentValue == wxT("1") && message) {
+        const bool withSuffix = suffixOn && suffixOn->m_currentValue == wxT("1") && suffix;
+        texts = MakeFailedReadTexts(true, message->m_currentValue, withSuffix,
+                                    withSuffix ? suffix->m_currentValue : wxString());
+    }
+    std::lock_guard<std::mutex> g(m_failedReadLock);
+    m_pageFailedRead = texts;
 }
 
 void CImageOptDlg::CaptureFailedReadImages() {

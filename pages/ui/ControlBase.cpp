@@ -5,6 +5,7 @@
 #include "pages/ui/ItemLink.h"
 #include "pages/ui/RowHost.h"
 #include "shell/LayoutMetrics.h"
+#include "shell/UiThread.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/Label.h"
 #include "shell/widgets/PrivateMessages.h"
@@ -81,6 +82,7 @@ void CControlBase::SetItem(CCmdNameXmlInfo* item) {
 }
 
 bool CControlBase::Show(bool shown) {
+    AssertUiThread("a setting control is shown or hidden");
     if (!m_mayShow && shown) return true;
     m_shown = shown;
     if (m_valueWindow) m_valueWindow->Show(shown);
@@ -89,6 +91,7 @@ bool CControlBase::Show(bool shown) {
 }
 
 bool CControlBase::Enable(bool enabled) {
+    AssertUiThread("a setting control is enabled");
     m_enabled = enabled;
     if (m_valueWindow) m_valueWindow->Enable(enabled);
     return true;
@@ -99,6 +102,7 @@ bool CControlBase::StopEditor() { return true; }
 bool CControlBase::ReloadOptions() { return true; }
 
 void CControlBase::SetChangedMark(bool changed) {
+    AssertUiThread("a setting control's changed mark");
     if (!m_label) {
         m_pendingMark = changed;
         return;
@@ -112,17 +116,20 @@ bool CControlBase::HasChangedMark() const {
 }
 
 void CControlBase::ShowValue(int kind) {
+    AssertUiThread("a setting control shows a value");
     if (!m_valueWindow || !m_item) return;
     SetWindowText(m_valueWindow.get(), m_item->GetValueByKind(kind));
     SetChangedMark(false);
 }
 
 void CControlBase::SetLabelText(const wxString& text) {
+    AssertUiThread("a setting control's label");
     if (m_label) m_label->SetLabel(text);
     else if (m_windowsPending) m_pendingLabel = text;
 }
 
 void CControlBase::ShowCurrentValue() {
+    AssertUiThread("a setting control shows a value");
     if (m_valueWindow && m_item) SetWindowText(m_valueWindow.get(), m_item->m_currentValue);
 }
 
@@ -232,6 +239,7 @@ void CControlBase::Layout(const RowRect& rect) {
 }
 
 bool CControlBase::RelayoutParent() {
+    AssertUiThread("a setting control's page is laid out");
     if (!m_page) return false;
     SendPrivateMessage(m_page.get(), kMsgPageRelayout, 0, 0);
     return true;
@@ -244,6 +252,7 @@ void CControlBase::SetGeometry(int rowPosition, int xOrigin, int layoutWidth) {
 }
 
 void CControlBase::LayoutAt(const RowRect& area) {
+    AssertUiThread("a setting control is placed");
     if (area.IsZero() && m_layoutWidth != 0) Layout({m_xOrigin, 0, m_xOrigin + m_layoutWidth, 1});
     else Layout(area);
 }

@@ -52,6 +52,13 @@ public:
         });
     }
     CRowToolTips* GetToolTipCtrl() override { return m_page->GetToolTipCtrl(); }
+    int ReachPageBottom() override {
+        // The panel is as tall as its group's rows; a window below them stays
+        // hidden unless the panel reaches down with it.
+        const int bottom = m_page->GetClientSize().y - GetPosition().y;
+        if (bottom > GetSize().y) SetSize(GetSize().x, bottom);
+        return bottom;
+    }
 
 private:
     CPageDlg* m_page;

@@ -37,4 +37,9 @@ class IRowHost {
 public:
     virtual ~IRowHost() = default;
     virtual CRowToolTips* GetToolTipCtrl() = 0;
+    // For a row whose window fills the rest of the page (a comparison list): a
+    // host that is only a part of its page, the panel of one group, grows down
+    // to the page's bottom and gives that bottom in its own coordinates. A host
+    // that is a page of its own answers -1: its client area is the page.
+    virtual int ReachPageBottom() { return -1; }
 };

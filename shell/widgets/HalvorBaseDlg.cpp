@@ -15,17 +15,18 @@
 std::atomic<int> g_fullScreen{0};
 
 namespace {
+// The desktop's opener (xdg-open, found on the PATH) starts the program of the
+// document's type; the path is never handed to a shell.
+bool OpenWithDesktop(const wxString& path) { return wxFileName::FileExists(path) && wxLaunchDefaultApplication(path); }
+
 std::function<bool(const wxString&)>& DocumentOpener() {
-    static std::function<bool(const wxString&)> opener = [](const wxString& path) {
-        // Opened by its type's program; the path is never handed to a shell.
-        return wxFileName::FileExists(path) && wxLaunchDefaultApplication(path);
-    };
+    static std::function<bool(const wxString&)> opener = OpenWithDesktop;
     return opener;
 }
 }  // namespace
 
 void CHalvorBase::SetDocumentOpener(std::function<bool(const wxString&)> opener) {
-    DocumentOpener() = std::move(opener);
+    DocumentOpener() = opener ? std::move(opener) : OpenWithDesktop;
 }
 
 bool CHalvorBase::OpenDocument(const wxString& path) { return DocumentOpener()(path); }

@@ -46,7 +46,8 @@ public:
     bool HasBackgroundColor() const { return m_hasBackgroundColour; }
     wxColour GetBackground() const { return m_background; }
 
-    // How documents are opened (tests put their own opener in place).
+    // How documents are opened: tests put their own opener in place, an empty one
+    // puts the desktop's opener back.
     static void SetDocumentOpener(std::function<bool(const wxString&)> opener);
     // Opens a document with the opener; false when it could not be opened.
     static bool OpenDocument(const wxString& path);

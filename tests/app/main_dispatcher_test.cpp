@@ -77,7 +77,7 @@ struct FakeHost : IMainHost {
     IMainPage* OpenMonitoringPage() override { return monitoringChosen ? &stats : nullptr; }
     IMainPage* OpenCommandConsole() override { return &console; }
     IMainPage* OpenBatchPage() override { return &batch; }
-    IMainPage* CreateDeviceWindow(DeviceRecord*, bool, int command, int* readFailure) override {
+    IMainPage* CreateDeviceWindow(const DeviceRecordPtr&, bool, int command, int* readFailure) override {
         log.push_back("create autoRefresh " + std::to_string(autoRefresh));
         *readFailure = createFailure;
         if (createFailure >= 0) return nullptr;
@@ -301,7 +301,7 @@ TEST_F(Dispatch, OpenDeviceWindowReplacesTheOldOne) {
     FakePage* old = host.device.get();
     ASSERT_EQ(d.CurrentPage(), old);
     host.log.clear();
-    EXPECT_EQ(d.OpenDeviceWindow(&record, true, IDB_DEVICE_QUICK), 1);
+    EXPECT_EQ(d.OpenDeviceWindow(UnownedRecord(&record), true, IDB_DEVICE_QUICK), 1);
     // The old window left and went before the new one was read, with the list refresh paused.
     EXPECT_EQ(host.log[0], "device.leave");
     EXPECT_EQ(host.log[1], "device.destroy");
@@ -328,7 +328,7 @@ TEST_F(Dispatch, FailedDeviceWindowShowsWhyAndKeepsThePage) {
         host.refreshes = 0;
         host.createFailure = c.failure;
         record.homePageKind = c.homePageKind;
-        EXPECT_EQ(d.OpenDeviceWindow(&record, false, IDB_OFFLINE_CFG), 1);
+        EXPECT_EQ(d.OpenDeviceWindow(UnownedRecord(&record), false, IDB_OFFLINE_CFG), 1);
         EXPECT_EQ(host.errors, std::vector<wxString>{c.error});
         EXPECT_EQ(host.refreshes, c.refreshes);
         EXPECT_EQ(d.CurrentPage(), &host.home);

@@ -97,7 +97,7 @@ TEST(Menus, ToolsMenuPruning) {
         std::vector<int> offered, absent;
         int grayed;  // 0 none
     } cases[] = {
-        // The barcode tool on every page; the image upload only with a configuration window.
+        // The barcode tool on every page; the image upload only with a configuration window on a device.
         {kPageHome, true, 0, false, {ID_CMD_QUICK_SELECTION, ID_CMD_SETTING_CODES, ID_CMD_CONSOLE, ID_CMD_LOGIN,
                                      ID_CMD_DEVICE_LOG_UPLOAD, ID_CMD_BARCODE_TOOL},
          {ID_CMD_DEVICE_IMAGE_UPLOAD, ID_CMD_ALGORITHM_TEST, ID_CMD_IMAGE_CALIBRATION},
@@ -112,7 +112,8 @@ TEST(Menus, ToolsMenuPruning) {
                                       ID_CMD_DEVICE_IMAGE_UPLOAD},
          {ID_CMD_DEVICE_LOG_UPLOAD}, 0},
         {kPageHome, true, 1, false, {ID_CMD_IMAGE_CALIBRATION}, {ID_CMD_ALGORITHM_TEST}, ID_CMD_SETTING_CODES},
-        {kPageOffline, true, 0, true, {ID_CMD_SETTING_CODES, ID_CMD_DEVICE_IMAGE_UPLOAD, ID_CMD_BARCODE_TOOL}, {},
+        // An offline window has no device to fetch images from.
+        {kPageOffline, true, 0, false, {ID_CMD_SETTING_CODES, ID_CMD_BARCODE_TOOL}, {ID_CMD_DEVICE_IMAGE_UPLOAD},
          ID_CMD_CONSOLE},
     };
     for (const Case& c : cases) {

@@ -284,9 +284,9 @@ TEST_F(BatchDevices, CompareShowsOneDifferingRowAndFiltersWithoutReading) {
     auto rows = mnt.BuildRows(true, true);
     ASSERT_TRUE(rows);
     std::vector<wxString> order;
-    for (const CompareRow& r : *rows) order.push_back(r.caption.AfterLast('('));
+    for (const DeviceCompareRow& r : *rows) order.push_back(r.caption.AfterLast('('));
     EXPECT_EQ(order, (std::vector<wxString>{wxT("TXA001)"), wxT("IPPSET)"), wxT("ILLBRT)"), wxT("BEPVOL)")}));
-    for (const CompareRow& r : *rows) EXPECT_EQ(r.differ, r.caption.EndsWith(wxT("(ILLBRT)"))) << r.caption;
+    for (const DeviceCompareRow& r : *rows) EXPECT_EQ(r.differ, r.caption.EndsWith(wxT("(ILLBRT)"))) << r.caption;
     EXPECT_EQ(rows->at(2).values, (std::vector<wxString>{wxT("50"), wxT("60")}));
     EXPECT_EQ(rows->at(3).values, (std::vector<wxString>{wxT("Middle"), wxT("Middle")}));
 

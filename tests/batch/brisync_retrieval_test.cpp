@@ -118,6 +118,14 @@ TEST_F(Retrieval, RecordCutBetweenReadsArrivesWhole) {
     EXPECT_EQ(device_.Bodies().back(), "@WLSBAT1;");
 }
 
+TEST_F(Retrieval, RecordsThatBeginWithTheAnswerToTheTransferStartAreKept) {
+    values_.options.displayDate = true;
+    device_.Sim().PushAfterReplyTo("WLSSBT", "2024/01/02,10:20:30,FIRST\r\n2024/01/02,10:2");
+    Stream({"0:31,SECOND\r\n"});
+    EXPECT_EQ(retrieval_->RetrieveBarcodes(values_), 1);
+    EXPECT_EQ(retrieval_->DataCells(), (std::vector<wxString>{wxT("FIRST"), wxT("SECOND")}));
+}
+
 TEST_F(Retrieval, EmptySuffixGivesNoEntries) {
     device_.Sim().Engine().SetCommand(storedsim::Row("TSUSET", ""));
     Stream({"A1\r\nB2\r\n"});

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,56 @@ TEST_F(TcpConnection, CountedBinaryReplySplitsOffPushedBytes) {
     ASSERT_EQ(ReadWhenItComes(link), 2);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(link.ReceivedBytes()), link.ReceivedLength()), "late");
     link.Transport()->Close();
+}
+
+// Decode results that come around an image reply are records of the connection's
+// pool: given back, they are handed out again, and the pool keeps its records
+// until the connection goes (this test also runs under the sanitizers).
+TEST_P(DeviceConnection, DecodesAroundImagesGoBackToThePoolAndAreReused) {
+    auto stray = [&](const char* code) {
+        sim::SimBarcode barcode;
+        barcode.data = code;
+        return network_ ? sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload({barcode})) : std::string(code) + "\r\n";
+    };
+    const std::string reply = CountedReply(std::string(3000, 'I'));
+    std::vector<const DecodeResult*> seen;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(sim_.Push(stray("BEFORE") + reply));
+        PacketList around;
+        ASSERT_EQ(link_.ReadBinaryReply(&around), 1);
+        ASSERT_EQ(link_.ReceivedLength(), reply.size());
+        ASSERT_EQ(around.size(), 1u);
+        EXPECT_EQ(around[0]->GetText().Left(6), wxT("BEFORE"));
+        seen.push_back(around[0]);
+        // A decode right after the image, taken by the next poll, keeps the first one.
+        ASSERT_TRUE(sim_.Push(stray("AFTER")));
+        ASSERT_GT(ReadWhenItComes(link_), 0);
+        PacketList after;
+        int binary = 0;
+        uint8_t kind = 0;
+        uint32_t count = 0;
+        ASSERT_NE(link_.TakeResultPackets(false, &binary, &kind, &count, &after, true), nullptr);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0]->GetText().Left(5), wxT("AFTER"));
+        EXPECT_NE(after[0], around[0]);
+        EXPECT_EQ(around[0]->GetText().Left(6), wxT("BEFORE"));
+        link_.ReturnPackets(around);
+        link_.ReturnPackets(after);
+        EXPECT_TRUE(around.empty());
+        // Given back twice, a record is still free once.
+        PacketList again{const_cast<DecodeResult*>(seen.back())};
+        link_.ReturnPackets(again);
+        EXPECT_EQ(link_.FreePacketCount(), link_.OwnedPacketCount());
+        EXPECT_EQ(link_.OwnedPacketCount(), 2u);
+    }
+    // The same record all along.
+    EXPECT_EQ(std::set<const DecodeResult*>(seen.begin(), seen.end()).size(), 1u);
+    // Records of another pool are not taken in.
+    DecodeResult foreign;
+    PacketList other{&foreign};
+    link_.ReturnPackets(other);
+    EXPECT_EQ(link_.FreePacketCount(), 2u);
 }
 
 TEST_F(TcpConnection, ImageReplyThatIsAShortTextReplySaysSo) {

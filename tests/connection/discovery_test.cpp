@@ -474,6 +474,62 @@ TEST_F(LiveDiscovery, GroupBlocksUpdateTheKnownDevice) {
     EXPECT_EQ(known->netInfo.slaveCount, 0);
 }
 
+// A handler that holds the queue thread in its first call until released, as a
+// home page that is busy would.
+class CBlockingHomePage : public IFoundDeviceHandler {
+public:
+    void OnDeviceDiscovered(const NetDeviceInfo&, bool, uint32_t) override {
+        std::unique_lock<std::mutex> hold(m_lock);
+        ++m_calls;
+        m_signal.notify_all();
+        m_signal.wait(hold, [this] { return m_released; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_released = true;
+        m_signal.notify_all();
+    }
+    bool WaitForCalls(int calls) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_signal.wait_for(hold, sim::GiveUpAfter(5000), [&] { return m_calls >= calls; });
+    }
+    int Calls() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_calls;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_signal;
+    int m_calls = 0;
+    bool m_released = false;
+};
+
+TEST_F(LiveDiscovery, FullReceiveQueueDropsAndCountsFurtherDatagrams) {
+    constexpr size_t kLimit = 4;
+    constexpr int kFlood = 10;
+    const int index = sim_.AddDevice(sim::MakeTextDevice("ZEPH-FR500", "FR-Q", "02:00:00:00:00:0E", "127.0.0.14"));
+    ASSERT_GE(index, 0);
+    CBlockingHomePage page;
+    options_.queueLimit = kLimit;
+    ASSERT_EQ(StartNetworkDiscovery(&page, 0, options_), 1);
+    const std::string announcement = "Product Name=ZEPH-FR500;Serial Number=FR-Q;MAC Address=02:00:00:00:00:0E;";
+    ASSERT_TRUE(sim_.SendFrom(index, 0x10, 0x31, announcement, DiscoveryListeningPort()));
+    ASSERT_TRUE(page.WaitForCalls(1));  // the queue thread is held from now on
+    for (int i = 0; i < kFlood; ++i)
+        ASSERT_TRUE(sim_.SendFrom(index, 0x10, 0x31, announcement, DiscoveryListeningPort()));
+    const auto end = Clock::now() + sim::GiveUpAfter(5000);
+    while (Clock::now() < end && DiscoveryDroppedDatagrams() < kFlood - kLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(DiscoveryDroppedDatagrams(), static_cast<uint64_t>(kFlood - kLimit));
+    // What the queue held is handed over once the handler returns.
+    page.Release();
+    EXPECT_TRUE(page.WaitForCalls(1 + static_cast<int>(kLimit)));
+    EXPECT_EQ(StopNetworkDiscovery(), 1);
+    EXPECT_EQ(page.Calls(), 1 + static_cast<int>(kLimit));
+    EXPECT_EQ(DiscoveryDroppedDatagrams(), static_cast<uint64_t>(kFlood - kLimit));
+}
+
 // Five hundred devices answer one query at once. The figures are printed, not
 // asserted; a device lost to a full receive buffer is found by a later query.
 TEST_F(LiveDiscovery, FiveHundredDevicesAnsweringAtOnce) {

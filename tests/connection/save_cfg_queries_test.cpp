@@ -91,6 +91,43 @@ TEST_P(SaveCfgQueries, ReplyAmongPushedDataIsFound) {
     EXPECT_EQ(cfg_->Connection()->ReadTimeout(), CQXDeviceDataStream::kDefaultReadTimeoutMs);
 }
 
+TEST_P(SaveCfgQueries, DecodeThatFollowsAnAnswerInTheSameWriteReachesThePushedData) {
+    // Serial: the code's bytes; network: a results frame, whole or cut by the reply's read.
+    sim::SimBarcode barcode;
+    barcode.data = "CODE-4711";
+    const std::string code =
+        serial_ ? std::string("CODE-4711\r\n") : sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload({barcode}));
+    struct Case {
+        const char* name;
+        size_t chunk;  // the reply and the code leave in pieces of this size (0: one write)
+    } cases[] = {{"whole", 0}, {"cut by the reply's read", 40}};
+    for (const Case& c : cases) {
+        if (serial_ && c.chunk != 0) continue;  // a serial decode has no length to complete it by
+        SCOPED_TRACE(c.name);
+        sim_.PushAfterReplyTo("QRYPDN", code);
+        sim_.SetReplyChunks(c.chunk, 20);
+        int n = 0;
+        bool got = false;
+        const ReplyItem* items = cfg_->SendCommand(L"@QRYPDN", L"", &n, &got, true);
+        sim_.SetReplyChunks(0, 0);
+        ASSERT_NE(items, nullptr) << FailureText();
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(std::wstring(items[0].value), L"SIM-HS100");
+        // A further command cleans the link first: the code read with the answer stays.
+        ASSERT_NE(cfg_->SendCommand(L"@BEPFQ1", L"*", &n, &got, true), nullptr) << FailureText();
+        CQXDeviceDataStream* link = cfg_->Connection();
+        ASSERT_GT(link->ReadIncoming(), 0);
+        PacketList packets;
+        int binary = 0;
+        uint8_t kind = 0;
+        uint32_t count = 0;
+        ASSERT_NE(link->TakeResultPackets(false, &binary, &kind, &count, &packets, false), nullptr);
+        ASSERT_EQ(packets.size(), 1u);
+        EXPECT_EQ(packets[0]->GetText().Left(9), wxT("CODE-4711"));
+        EXPECT_FALSE(link->HasBytesAfterReply());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, SaveCfgQueries, ::testing::Values("serial", "tcp"), LinkName);
 
 TEST_P(SaveCfgImageQueries, TriggerImageCountFollowsTheRangeTop) {

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace savecfg_test;
 
@@ -223,6 +226,108 @@ TEST_P(SaveCfgWrite, AFailedReadBackIsAFailedWrite) {
     EXPECT_EQ(cfg_->UndoList().GetCount(), 0u);
     EXPECT_TRUE(cfg_->GetValueMap().empty());
     EXPECT_EQ(wxString::FromUTF8(sim_.Engine().Current("BEPVOL")), wxT("1"));
+}
+
+namespace {
+
+// The threads a setting control was called on.
+struct ControlCalls {
+    std::mutex lock;
+    std::vector<std::thread::id> threads;
+};
+
+class CRecordingControl : public ISettingControl {
+public:
+    explicit CRecordingControl(std::shared_ptr<ControlCalls> calls) : m_calls(std::move(calls)) {}
+    void ShowValue(int) override { Called(); }
+    void ShowCurrentValue() override { Called(); }
+    void SetChangedMark(bool) override { Called(); }
+    bool ReloadOptions() override { return Called(); }
+    bool Show(bool) override { return Called(); }
+    bool IsShown() const override { return true; }
+    void SetShownByEvents(bool) override {}
+    void SetLabelText(const wxString&) override { Called(); }
+    bool RelayoutParent() override { return Called(); }
+
+private:
+    bool Called() {
+        std::lock_guard<std::mutex> hold(m_calls->lock);
+        m_calls->threads.push_back(std::this_thread::get_id());
+        return true;
+    }
+    std::shared_ptr<ControlCalls> m_calls;
+};
+
+}  // namespace
+
+// A wait dialog's task writes on the device worker: the controls are windows and
+// hear of nothing there (the window shows the items again once the task is done).
+TEST_P(SaveCfgWrite, AWriteOnAnotherThreadCallsNoControl) {
+    ReadDeviceWith({}, {Command("BEPVOL", kEdit)});
+    auto calls = std::make_shared<ControlCalls>();
+    Item(wxT("BEPVOL"))->m_control = new CRecordingControl(calls);
+    Change(wxT("BEPVOL"), wxT("1"));
+    bool written = false;
+    std::thread worker([&] { written = cfg_->WriteSettingsToDevice(false, true, false); });
+    worker.join();
+    EXPECT_TRUE(written) << FailureText();
+    EXPECT_EQ(Item(wxT("BEPVOL"))->m_savedValue, wxT("1"));
+    EXPECT_EQ(Item(wxT("BEPVOL"))->m_deviceValue, wxT("1"));
+    std::lock_guard<std::mutex> hold(calls->lock);
+    for (std::thread::id id : calls->threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// The configuration window's save: the items are handed over on this thread (the
+// user-interface thread here), the device thread writes while this one goes on
+// editing, and the edits made meanwhile wait for the next save, the failed
+// write's changes before them. The ThreadSanitizer phase runs this too.
+TEST_P(SaveCfgWrite, EditsMadeWhileASaveRunsWaitForTheNextSave) {
+    ReadDeviceWith({SimRow("BEPFQ1", "2700", "2700", "20-20000")},
+                   {Command("BEPVOL", kEdit), Command("ILLBRT", "RANGEEDIT"), Command("BEPFQ1", "RANGEEDIT")});
+    struct Case {
+        const char* what;
+        bool refused;
+    } cases[] = {{"written", false}, {"refused", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Change(wxT("BEPVOL"), c.refused ? wxT("2") : wxT("1"));
+        Change(wxT("BEPFQ1"), wxT("3000"));
+        const wxString written = Item(wxT("BEPVOL"))->m_currentValue;
+        if (c.refused) sim_.Engine().SetCommand(SimRow("BEPFQ1", "2700", "2700", "20-20000", sim::SimCommand::Nak));
+        CSaveCfg::WritePlan plan = cfg_->TakeWritePlan();
+        EXPECT_EQ(cfg_->UndoList().GetCount(), 0u);
+        bool ok = false;
+        std::thread worker([&] { ok = cfg_->SendWritePlan(plan, false, true, false); });
+        Change(wxT("ILLBRT"), wxT("55"));
+        Change(wxT("BEPVOL"), wxT("0"));
+        worker.join();
+        cfg_->FinishWritePlan(plan);
+        EXPECT_EQ(ok, !c.refused) << FailureText();
+        std::vector<wxString> names;
+        for (const CCmdNameXmlInfo* item : cfg_->UndoList().GetItems()) names.push_back(item->m_commandName);
+        if (c.refused) {
+            EXPECT_EQ(names, (std::vector<wxString>{wxT("BEPVOL"), wxT("BEPFQ1"), wxT("ILLBRT")}));
+            EXPECT_EQ(Item(wxT("BEPFQ1"))->m_savedValue, wxT("2700"));
+        } else {
+            EXPECT_EQ(wxString::FromUTF8(sim_.Engine().Current("BEPVOL")), written);
+            EXPECT_EQ(names, (std::vector<wxString>{wxT("ILLBRT"), wxT("BEPVOL")}));
+            // The device holds what was written; the edit is the next save's.
+            EXPECT_EQ(Item(wxT("BEPVOL"))->m_currentValue, wxT("0"));
+            EXPECT_EQ(Item(wxT("BEPVOL"))->m_deviceValue, written);
+            EXPECT_EQ(Item(wxT("BEPFQ1"))->m_savedValue, wxT("3000"));
+        }
+        // The next save writes what is listed now.
+        if (c.refused) sim_.Engine().SetCommand(SimRow("BEPFQ1", "2700", "2700", "20-20000"));
+        ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, true, false)) << FailureText();
+        EXPECT_EQ(cfg_->UndoList().GetCount(), 0u);
+        EXPECT_EQ(sim_.Engine().Current("BEPVOL"), "0");
+        EXPECT_EQ(sim_.Engine().Current("ILLBRT"), "55");
+        EXPECT_EQ(sim_.Engine().Current("BEPFQ1"), "3000");
+        // Back to the device's first values for the next case.
+        Change(wxT("ILLBRT"), wxT("80"));
+        Change(wxT("BEPFQ1"), wxT("2700"));
+        ASSERT_TRUE(cfg_->WriteSettingsToDevice(false, true, false)) << FailureText();
+    }
 }
 
 TEST_P(SaveCfgWrite, ValuesThatWouldBreakTheFrameAreNotSent) {

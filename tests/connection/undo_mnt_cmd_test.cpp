@@ -70,7 +70,8 @@ TEST(UndoMntCmd, RecordsEachItemOnceInTheOrderOfItsFirstChange) {
     object.undo.RecordChange(region.get(), true);
     object.undo.RecordChange(button.get(), true);  // action rows are never recorded
 
-    std::vector<CCmdNameXmlInfo*> order(object.undo.GetItems().begin(), object.undo.GetItems().end());
+    const std::list<CCmdNameXmlInfo*> listed = object.undo.GetItems();
+    std::vector<CCmdNameXmlInfo*> order(listed.begin(), listed.end());
     EXPECT_EQ(order, (std::vector<CCmdNameXmlInfo*>{left.get(), volume.get(), region.get()}));
     EXPECT_EQ(panel.texts, (std::vector<wxString>{wxT("#CADLEF10"), wxT("#BEPVOL2"), wxT("#CADMRIX")}));
     // The crop tracker follows every change but the region command's own.

@@ -58,6 +58,7 @@ struct Fixture {
     }
     const CTreeCtrlNodeInfo* Node(int device) const { return nodes[device].get(); }
     DeviceRecord* Record(int device) const { return records[device].get(); }
+    DeviceRecordPtr Owner(int device) const { return records[device]; }
 
     std::vector<DeviceRecordPtr> records;
     std::vector<std::unique_ptr<CTreeCtrlNodeInfo>> nodes;
@@ -142,11 +143,11 @@ TEST(HomeActions, GroupTreeSelectionAndOpen) {
     } cases[] = {
         {"no node", nullptr, {0, false, false, 0}, nullptr, std::nullopt},
         {"online member", networked.get(), {5, true, true, 5}, L"Serial Number:SN2\r\n",
-         OpenRequest{f.Record(kNetwork), nullptr, true, kOpenQuick}},
+         OpenRequest{f.Record(kNetwork), nullptr, true, kOpenQuick, f.Owner(kNetwork)}},
         {"online RFID member opens on the parameter view", rfid.get(), {5, true, true, 0}, L"Serial Number:SN3\r\n",
-         OpenRequest{f.Record(kNetworkRfid), nullptr, true, kOpenParameters}},
+         OpenRequest{f.Record(kNetworkRfid), nullptr, true, kOpenParameters, f.Owner(kNetworkRfid)}},
         {"scanner behind a base", behind.get(), {5, true, false, 5}, L"Serial Number:SN4\r\nBase:B1",
-         OpenRequest{f.Record(kBehindBase), nullptr, true, kOpenQuick}},
+         OpenRequest{f.Record(kBehindBase), nullptr, true, kOpenQuick, f.Owner(kBehindBase)}},
         {"offline member: what the group file knows", offline.get(), {0, false, false, 0},
          L"状态:离线\r\n产品名称:127.0.0.9\r\n序列号:OFF1\r\nIP:127.0.0.9\r\nMAC:02:00:00:00:00:09\r\n", std::nullopt},
         {"member with a record but not online", stale.get(), {0, false, false, 0},
@@ -175,27 +176,32 @@ TEST(HomeActions, OpeningAndContextMenu) {
         std::optional<OpenRequest> doubleClick, parameters, quick;
         std::optional<M> removed;
     } cases[] = {
-        {"local scanner", f.Node(kLocal), OpenRequest{f.Record(kLocal), nullptr, true, kOpenQuick},
-         OpenRequest{f.Record(kLocal), nullptr, true, kOpenParameters}, OpenRequest{f.Record(kLocal), nullptr, true, kOpenQuick},
+        {"local scanner", f.Node(kLocal), OpenRequest{f.Record(kLocal), nullptr, true, kOpenQuick, f.Owner(kLocal)},
+         OpenRequest{f.Record(kLocal), nullptr, true, kOpenParameters, f.Owner(kLocal)},
+         OpenRequest{f.Record(kLocal), nullptr, true, kOpenQuick, f.Owner(kLocal)},
          M{ID_MENU_NETWORK}},
         {"local RFID reader: parameters, upgrade and alias only", f.Node(kLocalRfid),
-         OpenRequest{f.Record(kLocalRfid), nullptr, true, kOpenParameters},
-         OpenRequest{f.Record(kLocalRfid), nullptr, true, kOpenParameters},
-         OpenRequest{f.Record(kLocalRfid), nullptr, true, kOpenQuick}, M{ID_MENU_NETWORK, ID_MENU_QUICK}},
-        {"networked reader: everything", f.Node(kNetwork), OpenRequest{f.Record(kNetwork), nullptr, true, kOpenQuick},
-         OpenRequest{f.Record(kNetwork), nullptr, true, kOpenParameters},
-         OpenRequest{f.Record(kNetwork), nullptr, true, kOpenQuick}, M{}},
+         OpenRequest{f.Record(kLocalRfid), nullptr, true, kOpenParameters, f.Owner(kLocalRfid)},
+         OpenRequest{f.Record(kLocalRfid), nullptr, true, kOpenParameters, f.Owner(kLocalRfid)},
+         OpenRequest{f.Record(kLocalRfid), nullptr, true, kOpenQuick, f.Owner(kLocalRfid)},
+         M{ID_MENU_NETWORK, ID_MENU_QUICK}},
+        {"networked reader: everything", f.Node(kNetwork),
+         OpenRequest{f.Record(kNetwork), nullptr, true, kOpenQuick, f.Owner(kNetwork)},
+         OpenRequest{f.Record(kNetwork), nullptr, true, kOpenParameters, f.Owner(kNetwork)},
+         OpenRequest{f.Record(kNetwork), nullptr, true, kOpenQuick, f.Owner(kNetwork)}, M{}},
         {"scanner behind a base: neither network settings nor alias", f.Node(kBehindBase),
-         OpenRequest{f.Record(kBehindBase), nullptr, true, kOpenQuick},
-         OpenRequest{f.Record(kBehindBase), nullptr, true, kOpenParameters},
-         OpenRequest{f.Record(kBehindBase), nullptr, true, kOpenQuick}, M{ID_MENU_RENAME, ID_MENU_NETWORK}},
+         OpenRequest{f.Record(kBehindBase), nullptr, true, kOpenQuick, f.Owner(kBehindBase)},
+         OpenRequest{f.Record(kBehindBase), nullptr, true, kOpenParameters, f.Owner(kBehindBase)},
+         OpenRequest{f.Record(kBehindBase), nullptr, true, kOpenQuick, f.Owner(kBehindBase)},
+         M{ID_MENU_RENAME, ID_MENU_NETWORK}},
         {"RFID reader behind a base", f.Node(kBehindBaseRfid),
-         OpenRequest{f.Record(kBehindBaseRfid), nullptr, true, kOpenParameters},
-         OpenRequest{f.Record(kBehindBaseRfid), nullptr, true, kOpenParameters},
-         OpenRequest{f.Record(kBehindBaseRfid), nullptr, true, kOpenQuick},
+         OpenRequest{f.Record(kBehindBaseRfid), nullptr, true, kOpenParameters, f.Owner(kBehindBaseRfid)},
+         OpenRequest{f.Record(kBehindBaseRfid), nullptr, true, kOpenParameters, f.Owner(kBehindBaseRfid)},
+         OpenRequest{f.Record(kBehindBaseRfid), nullptr, true, kOpenQuick, f.Owner(kBehindBaseRfid)},
          M{ID_MENU_RENAME, ID_MENU_NETWORK, ID_MENU_QUICK}},
-        {"catalogue model: only parameters, offline", &f.modelNode, OpenRequest{nullptr, &f.catalogue, false, kOpenOffline},
-         OpenRequest{nullptr, &f.catalogue, false, kOpenOffline}, std::nullopt,
+        {"catalogue model: only parameters, offline", &f.modelNode,
+         OpenRequest{nullptr, &f.catalogue, false, kOpenOffline, nullptr},
+         OpenRequest{nullptr, &f.catalogue, false, kOpenOffline, nullptr}, std::nullopt,
          M{ID_MENU_UPGRADE, ID_MENU_NETWORK, ID_MENU_QUICK, ID_MENU_RENAME}},
         {"category node", &f.networkCategory, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"no node", nullptr, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
@@ -205,8 +211,9 @@ TEST(HomeActions, OpeningAndContextMenu) {
         EXPECT_EQ(OpenFromDeviceNode(c.node), c.doubleClick);
         DeviceRecord* record = c.node ? c.node->record : nullptr;
         CDeviceInfo* model = c.node ? c.node->model : nullptr;
-        EXPECT_EQ(ParameterRequest(record, model), c.parameters);
-        EXPECT_EQ(QuickRequest(record), c.quick);
+        const DeviceRecordPtr owner = c.node ? c.node->owner : nullptr;
+        EXPECT_EQ(ParameterRequest(record, model, owner), c.parameters);
+        EXPECT_EQ(QuickRequest(record, owner), c.quick);
         const auto removed = ContextMenuRemovals(c.node);
         ASSERT_EQ(removed.has_value(), c.removed.has_value());
         if (removed) {

@@ -34,7 +34,7 @@ inline void UseSimModel(DeviceRecord& record, CDeviceInfo& model) {
     model.m_name = model.m_key = model.m_typeName = wxT("SIM-HS100");
     record.catalogueModel = &model;
     CVendrixDlg::SetDeviceWindowFactory(
-        [](wxWindow* parent, DeviceRecord* device, bool online, int command, int* failure) -> CHalvorBase* {
+        [](wxWindow* parent, const DeviceRecordPtr& device, bool online, int command, int* failure) -> CHalvorBase* {
             return CDeviceMainDlg::Open(parent, device, online, command, failure);
         });
 }
@@ -58,7 +58,7 @@ inline CDeviceMainDlg* DeviceWindowOf(CVendrixDlg* main) {
 // Opens the device's configuration window in its quick view; null when either
 // did not open.
 inline CDeviceMainDlg* OpenQuickView(CVendrixDlg* main, DeviceRecord* record) {
-    if (main->OpenDeviceWindow(record, true, IDB_DEVICE_PARAMETERS) != 1) return nullptr;
+    if (main->OpenDeviceWindow(UnownedRecord(record), true, IDB_DEVICE_PARAMETERS) != 1) return nullptr;
     widgettest::Pump(30);
     CDeviceMainDlg* window = DeviceWindowOf(main);
     if (!window) return nullptr;

@@ -201,7 +201,8 @@ protected:
     // Clicks "parameter configuration" for the record: the device is read and its window shown.
     CDeviceMainDlg* OpenWindow(DeviceRecord& record, bool online = true) {
         const auto start = Clock::now();
-        EXPECT_EQ(main_->OpenDeviceWindow(&record, online, online ? IDB_DEVICE_PARAMETERS : IDB_OFFLINE_CFG), 1);
+        EXPECT_EQ(main_->OpenDeviceWindow(UnownedRecord(&record), online, online ? IDB_DEVICE_PARAMETERS : IDB_OFFLINE_CFG),
+                  1);
         openMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         widgettest::Pump(30);
         return Window();
@@ -452,6 +453,49 @@ TEST_P(DeviceWindow, SaveToDeviceSendsThePredictedBatchesThenReportsSuccess) {
     Shot("saved");
 }
 
+// The save runs on the worker while the user goes on editing: what the user-interface
+// thread handed over is written, and an edit made meanwhile, also of a value being
+// written, is kept for the next save.
+TEST_P(DeviceWindow, AnEditMadeWhileTheSaveRunsIsKeptForTheNextSave) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    Change(w, wxT("SCNTMO"), wxT("6000"));
+    // The device takes its time over the batch: the edits below happen while it is out.
+    sim_.Engine().SetCommand({"SCNTMO", "6000", "5000", "0-60000", sim::SimCommand::Ok, 400});
+    sim_.ClearReceived();
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(widgettest::WaitUntil([&] {
+        for (const std::string& b : Written())
+            if (b.rfind("@SCNTMO6000", 0) == 0) return true;
+        return false;
+    }));
+    Change(w, wxT("BEPFQ1"), wxT("3000"), false);
+    Change(w, wxT("SCNTMO"), wxT("7000"), false);
+    ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!")));
+    std::vector<std::string> changes = ChangeList(w);
+    std::sort(changes.begin(), changes.end());
+    EXPECT_EQ(changes, (std::vector<std::string>{"BEPFQ13000", "SCNTMO7000"}));
+    EXPECT_EQ(Item(w, wxT("SCNTMO"))->m_currentValue, wxT("7000"));
+    EXPECT_EQ(Item(w, wxT("SCNTMO"))->m_deviceValue, wxT("6000"));
+    EXPECT_EQ(Item(w, wxT("BEPFQ1"))->m_currentValue, wxT("3000"));
+
+    // The next save writes them.
+    sim_.Engine().SetCommand({"SCNTMO", "7000", "5000", "0-60000", sim::SimCommand::Ok});
+    sim_.ClearReceived();
+    auto saves = [&] {
+        size_t n = 0;
+        for (const auto& m : ui_.Messages()) n += m.text.Contains(wxString(L"保存成功!")) ? 1 : 0;
+        return n;
+    };
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return saves() == 2; }, 10000));
+    const std::vector<std::string> written = Written();
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.front(), "@BEPFQ13000;SCNTMO7000;");
+    EXPECT_EQ(w->Command().UndoList().GetCount(), 0u);
+    EXPECT_EQ(Item(w, wxT("SCNTMO"))->m_deviceValue, wxT("7000"));
+}
+
 TEST_P(DeviceWindow, RefusedCommandIsNamedAndTheChangesStay) {
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);
@@ -566,7 +610,8 @@ TEST_P(DeviceWindow, DefaultsMenuRunsTheCommandsOnTheWorker) {
     // Saving user defaults asks nothing and reports.
     prompts_.menuAnswers = {CDeviceMainDlg::ID_SAVE_USER};
     w->OnSkinButton(CDeviceMainDlg::ID_DEFAULTS, &below);
-    ASSERT_EQ(prompts_.menuPoints.size(), 1u);
+    // The menu shows once the button's click is over.
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return prompts_.menuPoints.size() == 1u; }, 5000));
     EXPECT_EQ(prompts_.menuPoints[0], below);
     EXPECT_EQ(prompts_.menuItems.size(), 3u);
     ASSERT_TRUE(WaitForMessage(wxString(L"保存用户默认成功!")));
@@ -583,6 +628,7 @@ TEST_P(DeviceWindow, DefaultsMenuRunsTheCommandsOnTheWorker) {
     prompts_.menuAnswers = {CDeviceMainDlg::ID_LOAD_FACTORY};
     ui_.answers = {IDCANCEL};
     w->OnSkinButton(CDeviceMainDlg::ID_DEFAULTS, &below);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return prompts_.menuPoints.size() == 3u; }, 5000));
     widgettest::Pump(50);
     for (const std::string& body : Sent()) EXPECT_EQ(body.find("FACDEF"), std::string::npos);
     // Factory defaults acknowledged: the return message, then the home page, no prompt.
@@ -1059,7 +1105,7 @@ TEST(DeviceWindowOffline, ModelOpensWithItsFileAndLeavesWithoutAsking) {
     CRecordingUiServices ui;
     CTestPrompts prompts;
     CVendrixDlg::SetDeviceWindowFactory(
-        [](wxWindow* parent, DeviceRecord* record, bool online, int command, int* failure) -> CHalvorBase* {
+        [](wxWindow* parent, const DeviceRecordPtr& record, bool online, int command, int* failure) -> CHalvorBase* {
             return CDeviceMainDlg::Open(parent, record, online, command, failure);
         });
     auto* main = new CVendrixDlg();
@@ -1071,7 +1117,7 @@ TEST(DeviceWindowOffline, ModelOpensWithItsFileAndLeavesWithoutAsking) {
     model->m_link = wxT("HS100Config.xml");
     DeviceRecord record;
     record.SetCatalogueModel(model);
-    ASSERT_EQ(main->OpenDeviceWindow(&record, false, IDB_OFFLINE_CFG), 1);
+    ASSERT_EQ(main->OpenDeviceWindow(UnownedRecord(&record), false, IDB_OFFLINE_CFG), 1);
     widgettest::Pump(30);
     auto* page = dynamic_cast<CWindowPage*>(main->DeviceWindow());
     ASSERT_NE(page, nullptr);

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(CDeviceMnt::Instance()->Load(
             wxString::FromUTF8(testenv::ProgramDir() + "/Config/devicesinfo.xml"), wxT("cn")));
         CVendrixDlg::SetDeviceWindowFactory(
-            [](wxWindow* parent, DeviceRecord* device, bool online, int command, int* failure) -> CHalvorBase* {
+            [](wxWindow* parent, const DeviceRecordPtr& device, bool online, int command, int* failure) -> CHalvorBase* {
                 return CDeviceMainDlg::Open(parent, device, online, command, failure);
             });
         sim::CommandTable table;
@@ -85,7 +85,7 @@ protected:
         simlink::PointAtTcp(record_, sim_);
         record_.productName = wxT("SIM-VZ470");
         EXPECT_NE(CDeviceMnt::Instance()->AttachDeviceInfo(&record_), nullptr);
-        if (main_->OpenDeviceWindow(&record_, true, IDB_DEVICE_PARAMETERS) != 1) return nullptr;
+        if (main_->OpenDeviceWindow(UnownedRecord(&record_), true, IDB_DEVICE_PARAMETERS) != 1) return nullptr;
         widgettest::Pump(30);
         return devwin::DeviceWindowOf(main_);
     }
@@ -295,7 +295,7 @@ TEST_F(ImageWiring, OfflineImagePanelIsDisabled) {
     DeviceRecord offline;
     offline.productName = model->m_key;
     offline.SetCatalogueModel(copy);
-    ASSERT_EQ(main_->OpenDeviceWindow(&offline, false, IDB_OFFLINE_CFG), 1);
+    ASSERT_EQ(main_->OpenDeviceWindow(UnownedRecord(&offline), false, IDB_OFFLINE_CFG), 1);
     widgettest::Pump(30);
     CDeviceMainDlg* w = devwin::DeviceWindowOf(main_);
     ASSERT_NE(w, nullptr);

@@ -1,6 +1,7 @@
 // The main road through the program's own pieces: a scanner attached on a
 // pseudo-terminal is listed on the home page, and its "parameter configuration"
-// button reads it and opens its configuration window in the main window.
+// button reads it and opens its configuration window in the main window; a
+// networked reader's window keeps its device record while discovery renews it.
 #include "HomePageTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "app/HomePageHooks.h"
@@ -20,12 +21,17 @@
 #include "pages/TransCmdInfo.h"
 #include "shell/Globals.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "sim/DiscoverySim.h"
 #include "sim/ScannerSim.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 using widgettest::Pump;
 using widgettest::WaitUntil;
@@ -54,7 +60,7 @@ TEST(MainRoad, AScannerOnTheHomePageOpensItsConfigurationWindow) {
     CHomePageDlg* home = nullptr;
     CHomePagePlaceholder::SetContentFactory([&home](wxWindow* parent) { return home = new CHomePageDlg(parent); });
     CVendrixDlg::SetDeviceWindowFactory(
-        [](wxWindow* parent, DeviceRecord* record, bool online, int command, int* failure) -> CHalvorBase* {
+        [](wxWindow* parent, const DeviceRecordPtr& record, bool online, int command, int* failure) -> CHalvorBase* {
             return CDeviceMainDlg::Open(parent, record, online, command, failure);
         });
     auto* main = new CVendrixDlg();
@@ -113,5 +119,129 @@ TEST(MainRoad, AScannerOnTheHomePageOpensItsConfigurationWindow) {
     CHomePagePlaceholder::SetContentFactory({});
     CHomePageDlg::SetDiscoveryOptions(DiscoveryOptions());
     sim.Stop();
+    CTransCmdInfo::Instance().Clear();
+}
+
+namespace {
+
+// The first networked device of the home page's tree, null when none is listed.
+CTreeCtrlNodeInfo* FirstNetworked(CHomePageDlg* home) {
+    std::function<CTreeCtrlNodeInfo*(CTreeCtrlNodeInfo&)> find = [&](CTreeCtrlNodeInfo& node) -> CTreeCtrlNodeInfo* {
+        if (node.kind == kNodeNetwork && node.record) return &node;
+        for (auto& child : node.children)
+            if (CTreeCtrlNodeInfo* hit = find(*child)) return hit;
+        return nullptr;
+    };
+    for (auto& top : home->Tree()->Content().Online())
+        if (CTreeCtrlNodeInfo* hit = find(*top)) return hit;
+    return nullptr;
+}
+
+}  // namespace
+
+// A networked reader announces that a configuration tool is connected once its
+// window has opened it: the device manager puts a new record in the old one's
+// place and the home page, hidden behind the window, rebuilds its tree from it.
+// The window and its command objects go on with the record they were opened on.
+TEST(MainRoad, ANetworkedReaderRenewedByDiscoveryKeepsItsRecordInTheOpenWindow) {
+    CRecordingUiServices ui;
+    const std::string ini = hometest::PrepareProgram(*CQXDataStreamMnt::Instance());
+    ASSERT_FALSE(ini.empty());
+    g_programDir.clear();
+    g_settingsDir.clear();
+    COutSaveCmdMnt::Instance().Load();
+    ASSERT_TRUE(CTransCmdInfo::Instance().Load());
+    RegisterSettingControls();
+
+    sim::CommandTable table;
+    ASSERT_TRUE(table.LoadDefault());
+    sim::ScannerSim scanner(std::move(table));
+    scanner.SetTcpAddress("127.0.0.3");
+    ASSERT_TRUE(scanner.StartTcp());
+    sim::DiscoverySim segment;
+    std::string error;
+    ASSERT_TRUE(segment.Start("127.0.0.1", 0, &error)) << error;
+    sim::SimNetDevice reader = sim::MakeTextDevice("SIM-HS100", "SIM0003", "02:00:00:00:00:03", "127.0.0.3",
+                                                   scanner.ControlPort(), scanner.LogPort());
+    reader.configToolConnected = [&scanner] { return scanner.ControlConnectionCount() > 0; };
+    ASSERT_GE(segment.AddDevice(reader, &error), 0) << error;
+    const auto port = static_cast<uint16_t>(20000 + (getpid() % 300) * 64 + 32);
+    CHomePageDlg::SetDiscoveryOptions(hometest::LoopbackDiscovery(segment.Port(), port, 600000));
+
+    CHomePageDlg* home = nullptr;
+    CHomePagePlaceholder::SetContentFactory([&home](wxWindow* parent) { return home = new CHomePageDlg(parent); });
+    CVendrixDlg::SetDeviceWindowFactory(
+        [](wxWindow* parent, const DeviceRecordPtr& record, bool online, int command, int* failure) -> CHalvorBase* {
+            return CDeviceMainDlg::Open(parent, record, online, command, failure);
+        });
+    auto* main = new CVendrixDlg();
+    InstallHomePageHooks(*main);
+    main->OnInitDialog();
+    main->Show();
+    ASSERT_TRUE(WaitUntil([&] { return home != nullptr && main->IsShownOnScreen(); }));
+
+    // Listed as discovery reported it: no tool connected.
+    g_discoverySendNow = 1;
+    ASSERT_TRUE(WaitUntil([&] { return FirstNetworked(home) != nullptr; }));
+    home->m_intake = 0;  // the node is held below: no announcement may rebuild the tree
+    ASSERT_TRUE(WaitUntil([&] { return !home->RebuildPending(); }));
+    CTreeCtrlNodeInfo* node = FirstNetworked(home);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->owner->netInfo.configToolConnected, 0);
+    const std::weak_ptr<DeviceRecord> opened = node->owner;
+
+    // Chosen with the mouse, then "parameter configuration".
+    {
+        wxBitmap bitmap(home->Tree()->GetClientSize());
+        wxMemoryDC dc(bitmap);
+        home->Tree()->RenderTo(dc, bitmap.GetSize());
+    }
+    const wxRect row = node->rowRect;
+    home->Tree()->LeftDown(wxPoint(row.x + std::min(row.width, 120) / 2, row.y + row.height / 2));
+    Pump(20);
+    ASSERT_EQ(home->Tree()->Content().Selected(), node);
+    wxCommandEvent click(wxEVT_BUTTON, CHomePageDlg::IDC_PARAMETERS);
+    home->FindWindow(CHomePageDlg::IDC_PARAMETERS)->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(WaitUntil([&] { return main->DeviceWindow() && main->Dispatcher().CurrentPage() == main->DeviceWindow(); }))
+        << (ui.Messages().empty() ? std::string("no message") : ui.Messages().back().text.utf8_string());
+    auto* window = dynamic_cast<CDeviceMainDlg*>(dynamic_cast<CWindowPage*>(main->DeviceWindow())->Page());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Record().get(), opened.lock().get());
+    EXPECT_GT(scanner.ControlConnectionCount(), 0);
+
+    // The reader now says a tool is connected: the manager renews its record and
+    // the hidden home page rebuilds its tree from the new one.
+    home->m_intake = 1;
+    g_discoverySendNow = 1;
+    ASSERT_TRUE(WaitUntil([&] {
+        const DeviceRecordPtr known = CQXDataStreamMnt::Instance()->FindNetworkDeviceBySerial(wxT("SIM0003"));
+        CTreeCtrlNodeInfo* shown = home->RebuildPending() ? nullptr : FirstNetworked(home);
+        return known && known->netInfo.configToolConnected == 1 && shown && shown->owner == known;
+    }));
+    const DeviceRecordPtr renewed = CQXDataStreamMnt::Instance()->FindNetworkDeviceBySerial(wxT("SIM0003"));
+    EXPECT_NE(renewed.get(), window->Record().get());
+
+    // The window and its command objects still hold the record they opened, whose
+    // link is open, and go on talking to the reader.
+    ASSERT_FALSE(opened.expired());
+    EXPECT_EQ(window->Command().GetDeviceRecord(), opened.lock().get());
+    EXPECT_NE(opened.lock()->linkHandle, 0u);
+    EXPECT_EQ(renewed->linkHandle, 0u);
+    const size_t sent = window->LiveCommandsSent();
+    window->QueueLiveCommand(wxT("#BEPFQ12800"));
+    ASSERT_TRUE(WaitUntil([&] { return window->LiveCommandsSent() > sent; }));
+    const std::vector<std::string> frames = scanner.ReceivedFrames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                            [](const std::string& f) { return f.find("#BEPFQ12800;") != std::string::npos; }));
+
+    // The record goes with the last window that held it.
+    RemoveHomePageHooks();
+    delete main;
+    EXPECT_TRUE(opened.expired());
+    CVendrixDlg::SetDeviceWindowFactory({});
+    CHomePagePlaceholder::SetContentFactory({});
+    CHomePageDlg::SetDiscoveryOptions(DiscoveryOptions());
+    segment.Stop();
+    scanner.Stop();
     CTransCmdInfo::Instance().Clear();
 }

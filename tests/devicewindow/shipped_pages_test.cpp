@@ -171,7 +171,7 @@ protected:
         ASSERT_TRUE(CDeviceMnt::Instance()->Load(
             wxString::FromUTF8(testenv::ProgramDir() + "/Config/devicesinfo.xml"), wxT("cn")));
         CVendrixDlg::SetDeviceWindowFactory(
-            [](wxWindow* parent, DeviceRecord* device, bool online, int command, int* failure) -> CHalvorBase* {
+            [](wxWindow* parent, const DeviceRecordPtr& device, bool online, int command, int* failure) -> CHalvorBase* {
                 return CDeviceMainDlg::Open(parent, device, online, command, failure);
             });
         main_ = devwin::ShowMainWindow(1280, 900);
@@ -206,7 +206,7 @@ protected:
         simlink::PointAtTcp(record_, sim_);
         record_.productName = product;
         EXPECT_NE(CDeviceMnt::Instance()->AttachDeviceInfo(&record_), nullptr);
-        if (main_->OpenDeviceWindow(&record_, true, IDB_DEVICE_PARAMETERS) != 1) return nullptr;
+        if (main_->OpenDeviceWindow(UnownedRecord(&record_), true, IDB_DEVICE_PARAMETERS) != 1) return nullptr;
         widgettest::Pump(30);
         return devwin::DeviceWindowOf(main_);
     }
@@ -220,7 +220,7 @@ protected:
         copy->m_offlineVersion = model->m_offlineVersion;
         offline_.productName = model->m_key;
         offline_.SetCatalogueModel(copy);
-        if (main_->OpenDeviceWindow(&offline_, false, IDB_OFFLINE_CFG) != 1) return nullptr;
+        if (main_->OpenDeviceWindow(UnownedRecord(&offline_), false, IDB_OFFLINE_CFG) != 1) return nullptr;
         widgettest::Pump(30);
         return devwin::DeviceWindowOf(main_);
     }

@@ -238,6 +238,34 @@ TEST_P(LibraryReadTestRun, SelfTriggeringDeviceGetsOnlyStartAndStop) {
     EXPECT_EQ(view_.rows.size(), 3u);
 }
 
+// The device's first read leaves in the same write as its answer to "TESSEN2".
+TEST_P(LibraryReadTestRun, SelfTriggeringDevicesFirstReadThatFollowsTheAnswerIsCounted) {
+    sim::ScannerSim::LibraryTestProfile self;
+    self.intervalMs = 0;  // no further reads
+    sim_.SetLibraryTest(self);
+    sim_.PushAfterReplyTo("TESSEN2", serial_ ? sim::ScannerSim::LibraryTestMessage(self.body)
+                                             : sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload(self.codes)));
+    ASSERT_TRUE(RunUntil(Settings(0, 30000, true), [](const ReadTestCounters& c) { return c.total == 1; }));
+    EXPECT_EQ(final_.success, 1);
+    ASSERT_EQ(view_.rows.size(), 1u);
+    EXPECT_EQ(view_.rows[0].result, 1);
+    EXPECT_EQ(view_.rows[0].codeText, wxString(serial_ ? L"ABCD" : L"123456"));
+}
+
+// What comes with the answer to a trigger belongs to no read of the test. Only a
+// network link reads the answer and what follows it in its write together every
+// time: a serial link may end the answer's read before the rest arrives.
+TEST_P(LibraryReadTestRun, DataThatFollowsTheAnswerToATriggerIsNotARead) {
+    if (serial_) GTEST_SKIP() << "a serial read may end with the answer";
+    sim::ScannerSim::LibraryTestProfile stray;
+    stray.codes[0].data = "STRAY";
+    sim_.PushAfterReplyTo("TESSEN1", sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload(stray.codes)));
+    ASSERT_TRUE(RunUntil(Settings(0, 300, false), [](const ReadTestCounters& c) { return c.total == 2; }));
+    EXPECT_EQ(final_.success, 2);
+    ASSERT_EQ(view_.rows.size(), 2u);
+    for (const Row& r : view_.rows) EXPECT_EQ(r.codeText, wxT("123456"));
+}
+
 TEST_P(LibraryReadTestRun, SelfTriggeringDeviceThatStaysSilentCountsFailuresWithoutTriggers) {
     sim::ScannerSim::LibraryTestProfile silent;
     silent.silent = true;

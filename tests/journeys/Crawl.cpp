@@ -3,7 +3,9 @@
 #include "app/MainIds.h"
 #include "app/VendrixDlg.h"
 #include "common/TestEnvironment.h"
+#include "devicewindow/DeviceCfgPanes.h"
 #include "devicewindow/DeviceMainDlg.h"
+#include "pages/library/MultipleConfiguration.h"
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/GroupNameXmlInfo.h"
 #include "pages/PageMntXmlInfo.h"
@@ -15,6 +17,7 @@
 #include "connection/SaveCfg.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/dialogs/MyMsgBox.h"
+#include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/MenuEx.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinButtonsStatic.h"
@@ -93,6 +96,37 @@ bool InsidePage(wxWindow* w) {
 bool HasText(const wxString& key) {
     static const wxString none = wxT("\x01");
     return TranslateText(key, none) != none;
+}
+
+// Button events no window takes by design, and why.
+bool UnhandledExpected(const UnhandledEvent& e) {
+    // The script editor's check button has no command of its own: pressing it
+    // takes the focus from the editor, whose focus loss checks and commits.
+    return e.kind == wxT("button") && e.id == 1660 && e.source.StartsWith(wxT("COKButton 1660"));
+}
+
+// Presses that change nothing a user sees in the state the crawl leaves them in,
+// and why that is right.
+// Dialogs whose OK does something other than keep the settings shown, and so show
+// them afresh when opened again.
+bool OkNeedNotKeep(const std::string& dialogClass) {
+    static const char* const classes[] = {
+        "CCmdSearchDlg",  // finds a setting; opened again it searches anew
+    };
+    for (const char* c : classes)
+        if (dialogClass == c) return true;
+    return false;
+}
+
+bool NoEffectExpected(const std::string& where) {
+    static const char* const expected[] = {
+        // A search for the text the crawl types ("1") that no setting holds lists
+        // nothing, as before.
+        "CCmdSearchDlg / CCancelButton 1649",
+    };
+    for (const char* e : expected)
+        if (where == e) return true;
+    return false;
 }
 
 struct KnownGap {
@@ -238,7 +272,7 @@ void Crawler::CheckShownPages(const std::string& where) {
 // ---------------------------------------------------------------- pressing
 
 Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, const std::string& gapWhere,
-                                bool expectEffect) {
+                                bool expectEffect, wxWindow* target) {
     ++m_presses;
     // What the screen shows is compared with the pointer aside, so that neither a
     // hover look nor a tool tip counts as an effect.
@@ -256,10 +290,11 @@ Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, cons
         return n;
     };
     const size_t framesBefore = frameCount();
-    ClickAtPoint(at, what);
+    ClickAtPoint(at, what, 1, target);
     if (ProgramRunning()) {
         Input().MoveTo(aside.x, aside.y);
         Settle();
+        WaitForDevice();
     }
     Outcome outcome;
     // An effect a user sees may come from a device's answer or a timer: given a
@@ -275,10 +310,11 @@ Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, cons
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     for (const UnhandledEvent& e : TakeUnhandled())
-        Gap("click no window takes: " + Utf8(e.kind) + " " + std::to_string(e.id) + " from " +
+        if (!UnhandledExpected(e))
+            Gap("click no window takes: " + Utf8(e.kind) + " " + std::to_string(e.id) + " from " +
                 Utf8(e.source.BeforeFirst('"').Trim()),
             gapWhere + ": " + what + " (" + Utf8(e.source) + ")");
-    if (expectEffect && !outcome.changed) Gap("click without effect: " + gapWhere, what);
+    if (expectEffect && !outcome.changed && !NoEffectExpected(gapWhere)) Gap("click without effect: " + gapWhere, what);
     return outcome;
 }
 
@@ -303,13 +339,14 @@ void Crawler::HandleFront(int depth) {
     }
     if (!OnUi<std::vector<ShownItem>>([] { return NativeMenuItems(); }).empty()) {
         Reach("toolkit menu", true);
-        Key("Escape");
+        DismissMenus();
         return;
     }
     struct Front {
         wxWindow* window = nullptr;
         bool menu = false;
         bool messageBox = false;
+        bool wait = false;
         std::string name;
         std::string text;
     };
@@ -319,6 +356,7 @@ void Crawler::HandleFront(int depth) {
         if (windows.empty() || windows.front() == MainWindow()) return f;
         f.window = windows.front();
         f.menu = MenuExPopupFromWindow(f.window) != nullptr;
+        f.wait = dynamic_cast<CWaitDlg*>(f.window) != nullptr;
         f.name = Utf8(NameOf(f.window));
         if (auto* box = dynamic_cast<CMyMsgBox*>(f.window)) {
             f.messageBox = true;
@@ -327,6 +365,13 @@ void Crawler::HandleFront(int depth) {
         return f;
     });
     if (!front.window) return;
+    if (front.wait) {
+        // A wait dialog goes by itself when its work ends; the user cannot close it.
+        Reach("wait " + front.name, false);
+        if (!Poll([&] { return !Alive(front.window) || !front.window->IsShown(); }, 90000))
+            Gap("wait that never ends: " + front.name.substr(0, front.name.find(' ')), "after 90 s");
+        return;
+    }
     if (front.menu) {
         Reach("menu " + front.name, true);
         DismissMenus();
@@ -339,13 +384,105 @@ void Crawler::HandleFront(int depth) {
         return;
     }
     Reach("window " + front.name, true);
+    // A window a user cannot see whole has controls a user cannot reach.
+    const wxRect placed = OnUi<wxRect>([&] { return front.window->GetScreenRect(); });
+    if (!wxRect(0, 0, Input().Width(), Input().Height()).Contains(placed))
+        Gap("window beyond the screen: " + front.name.substr(0, front.name.find(' ')),
+            wxString::Format("at %d,%d %dx%d", placed.x, placed.y, placed.width, placed.height).ToStdString());
     CheckTexts(front.name);
     CheckShownPages(front.name);
+    if (depth == 1) m_lastDialog = OnUi<DialogSeen>([&] { return SeeDialog(front.window); });
     if (depth < 2) ExploreDialog(front.window, depth);
     CloseWindow(front.window, depth, [this](int d) { HandleFront(d); });
     if (OnUi<bool>([&] { return Alive(front.window) && front.window->IsShown(); }))
         Gap("window that does not close: " + front.name.substr(0, front.name.find(' ')),
             "neither its buttons nor a close request nor a click beside it closed it");
+}
+
+Crawler::DialogSeen Crawler::SeeDialog(wxWindow* dialog) {
+    DialogSeen seen;
+    seen.className = NameOf(dialog).BeforeFirst(' ');
+    for (const ShownControl& c : ControlsOf(dialog)) {
+        if (c.kind == wxT("button") && IsOkLike(c.label, c.id)) seen.hasOk = true;
+        // An edit control that says which it is: its own id, not one of the
+        // toolkit's numbering.
+        if (!seen.edit.window && c.id > 0 && (c.kind == wxT("check") || c.kind == wxT("text") || c.kind == wxT("choice")))
+            seen.edit = c;
+    }
+    return seen;
+}
+
+// What an edit control holds as a user reads it (empty when it is not shown).
+static wxString EditValue(wxWindow* dialog, int id) {
+    const Spot spot = FindControlById(id, {dialog});
+    if (!spot.found) return wxString();
+    if (auto* check = dynamic_cast<wxCheckBox*>(spot.window)) return check->GetValue() ? wxT("on") : wxT("off");
+    if (auto* text = dynamic_cast<wxTextCtrl*>(spot.window)) return text->GetValue();
+    if (auto* choice = dynamic_cast<wxChoice*>(spot.window)) return choice->GetStringSelection();
+    if (auto* combo = dynamic_cast<wxComboBox*>(spot.window)) return combo->GetValue();
+    return wxString();
+}
+
+void Crawler::CheckOkKeepsEdits(const std::function<void()>& open, const std::string& where) {
+    const DialogSeen seen = m_lastDialog;
+    m_lastDialog = DialogSeen();
+    if (!seen.hasOk || !seen.edit.window || OkNeedNotKeep(Utf8(seen.className))) return;
+    auto front = [&] {
+        return OnUi<wxWindow*>([&] {
+            wxWindow* modal = ModalDialog();
+            return modal && NameOf(modal).BeforeFirst(' ') == seen.className ? modal : nullptr;
+        });
+    };
+    // Again, one edit, OK.
+    open();
+    wxWindow* dialog = front();
+    if (!dialog) return;
+    const Spot edit = OnUi<Spot>([&] { return FindControlById(seen.edit.id, {dialog}); });
+    if (!edit.found || !edit.enabled) {
+        CloseWindow(dialog, 0, [this](int d) { HandleFront(d); });
+        return;
+    }
+    Note("check that OK keeps an edit of " + Utf8(seen.className) + " control " + std::to_string(seen.edit.id));
+    ClickAt(edit, "edit before OK");
+    if (seen.edit.kind == wxT("text")) {
+        Key("End");
+        Type("7");
+    } else if (seen.edit.kind == wxT("choice")) {
+        Key("Down");
+        Key("Return");
+    }
+    const wxString edited = OnUi<wxString>([&] { return EditValue(dialog, seen.edit.id); });
+    const Spot ok = OnUi<Spot>([&] {
+        for (const ShownControl& c : ControlsOf(dialog))
+            if (c.kind == wxT("button") && IsOkLike(c.label, c.id)) return FindWindowWhere([&](wxWindow* w) { return w == c.window; }, {dialog});
+        return Spot();
+    });
+    if (!ok.found) {
+        CloseWindow(dialog, 0, [this](int d) { HandleFront(d); });
+        return;
+    }
+    ClickAt(ok, "OK");
+    WaitForDevice();
+    // The OK's own messages (saved, refused) are answered as any.
+    for (int i = 0; i < 3 && OnUi<bool>([&] {
+                        return NativeDialogShown() || (ModalDialog() && ModalDialog() != dialog);
+                    });
+         ++i)
+        HandleFront(5);
+    if (OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) {
+        // OK refused the edit (a check of the value): nothing to compare.
+        CloseWindow(dialog, 0, [this](int d) { HandleFront(d); });
+        return;
+    }
+    open();
+    wxWindow* again = front();
+    if (!again) return;
+    const wxString kept = OnUi<wxString>([&] { return EditValue(again, seen.edit.id); });
+    if (kept != edited)
+        Gap("OK drops the edits: " + Utf8(seen.className),
+            where + ": control " + std::to_string(seen.edit.id) + " edited to \"" + Utf8(edited) + "\", shown again as \"" +
+                Utf8(kept) + "\"");
+    CloseWindow(again, 0, [this](int d) { HandleFront(d); });
 }
 
 void Crawler::ExploreDialog(wxWindow* dialog, int depth) {
@@ -373,21 +510,21 @@ void Crawler::UseControl(wxWindow* dialog, const Control& control, int depth) {
     m_path.push_back(name);
     const wxPoint centre = control.Centre();
     if (control.kind == wxT("button") || control.kind == wxT("check")) {
-        Press(centre, name, where, true);
+        Press(centre, name, where, true, control.window);
         AfterPress(centre, name, dialog, depth);
     } else if (control.kind == wxT("choice")) {
-        ClickAtPoint(centre, name);
+        ClickAtPoint(centre, name, 1, control.window);
         // The toolkit's list is open: the next entry, taken.
         Key("Down");
         Key("Return");
         AfterPress(centre, name, dialog, depth);
     } else if (control.kind == wxT("text")) {
-        ClickAtPoint(centre, name);
+        ClickAtPoint(centre, name, 1, control.window);
         Key("End");
         Type("1");
         AfterPress(centre, name, dialog, depth);
     } else {
-        ClickAtPoint(wxPoint(control.rect.x + 12, control.rect.y + 12), name);
+        ClickAtPoint(wxPoint(control.rect.x + 12, control.rect.y + 12), name, 1, control.window);
         AfterPress(centre, name, dialog, depth);
     }
     m_path.pop_back();
@@ -428,11 +565,10 @@ void Crawler::CrawlMenu(const wxPoint& opener, const std::string& openerName, bo
         if (std::string(GetParam().language) == "en")
             for (const ShownItem& item : entries)
                 if (HasCjk(item.text)) Gap("Chinese text in English: toolkit menu item \"" + Utf8(item.text) + "\"", menu);
-        Key("Escape");
     } else {
         CheckTexts(menu);
-        DismissMenus();
     }
+    DismissMenus();
     for (const ShownItem& entry : entries) {
         if (!entry.enabled || (!native && entry.id <= 0)) continue;
         const std::string key = native ? Utf8(entry.text) : std::to_string(entry.id);
@@ -455,16 +591,30 @@ void Crawler::CrawlMenu(const wxPoint& opener, const std::string& openerName, bo
             5000);
         if (item.rect.IsEmpty()) {
             Gap("menu item not offered again: " + key, menu);
-            if (native) Key("Escape");
-            else DismissMenus();
+            Shot("menu-not-offered");
+            DumpFront();
+            DismissMenus();
             continue;
         }
         const std::string step = "menu item \"" + Utf8(entry.text) + "\"";
         m_path.push_back(step);
         const wxPoint at(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2);
         Press(at, step, native ? menu + " / " + Utf8(entry.text) : "menu item " + std::to_string(entry.id + kMenuItemIdBase),
-              true);
+              true, item.window);
         AfterPress(at, step, nullptr, depth);
+        if (depth == 0 && !native)
+            CheckOkKeepsEdits(
+                [&] {
+                    ClickAtPoint(opener, "open " + menu);
+                    ShownItem again;
+                    Poll([&] { return !(again = FindMenuItemById(entry.id)).rect.IsEmpty(); }, 5000);
+                    if (!again.rect.IsEmpty())
+                        ClickAtPoint(wxPoint(again.rect.x + again.rect.width / 2, again.rect.y + again.rect.height / 2),
+                                     step, 1, again.window);
+                    Poll([] { return ModalDialog() != nullptr; }, 5000);
+                },
+                step);
+        m_lastDialog = DialogSeen();
         NotePageChange();
         m_path.pop_back();
     }
@@ -545,13 +695,15 @@ void Crawler::CrawlTopBar() {
         const std::string step = "top bar " + std::to_string(id) + " \"" + Utf8(b.label) + "\"";
         if (!menu && !m_topBarDone.insert(id).second) continue;
         m_path.push_back(step);
-        Press(b.Centre(), step, "top bar " + std::to_string(id), true);
+        Press(b.Centre(), step, "top bar " + std::to_string(id), true, b.window);
         AfterPress(b.Centre(), step, nullptr, 0);
         m_path.pop_back();
         if (id == IDB_MAXIMISE || id == IDB_RESTORE) {
             // Maximise and restore come in pairs: the window is left as it was.
-            const Control other = TopBarButton(id == IDB_MAXIMISE ? IDB_RESTORE : IDB_MAXIMISE);
-            if (other.window) ClickAtPoint(other.Centre(), "place the window back");
+            Control other;
+            Poll([&] { return (other = TopBarButton(id == IDB_MAXIMISE ? IDB_RESTORE : IDB_MAXIMISE)).window != nullptr; },
+                 5000);
+            if (other.window) ClickAtPoint(other.Centre(), "place the window back", 1, other.window);
         } else {
             NotePageChange();
         }
@@ -561,39 +713,52 @@ void Crawler::CrawlTopBar() {
 void Crawler::OpenDeviceWindow() {
     m_path.push_back(GetParam().offline ? "offline model" : "serial scanner");
     if (GetParam().offline) {
-        // The first model of the catalogue, below the offline root (the tree's last expander).
-        const ShownItem root = OnUi<ShownItem>([] {
-            ShownItem last;
-            std::function<void(wxWindow*)> look = [&](wxWindow* w) {
-                for (const ShownItem& item : ItemsOf(w))
-                    if (item.kind == wxT("device tree expander")) last = item;
-                for (wxWindow* c : w->GetChildren()) look(c);
-            };
-            look(MainWindow());
-            return last;
-        });
-        ASSERT_FALSE(root.rect.IsEmpty()) << "the offline root of the device tree";
-        ClickAtPoint(wxPoint(root.rect.x + root.rect.width / 2, root.rect.y + root.rect.height / 2),
-                     "open the offline root");
-        ShownItem model;
-        WaitFor(
-            [&] {
-                model = ShownItem();
+        // The offline root comes last in the device tree; below it the catalogue's
+        // kinds of device, and below the first kind its models.
+        auto items = [this] {
+            return OnUi<std::vector<ShownItem>>([] {
+                std::vector<ShownItem> out;
                 std::function<void(wxWindow*)> look = [&](wxWindow* w) {
                     for (const ShownItem& item : ItemsOf(w))
-                        if (item.kind == wxT("device tree node") && item.rect.y > root.rect.GetBottom() &&
-                            model.rect.IsEmpty())
-                            model = item;
+                        if (item.kind.StartsWith(wxT("device tree"))) out.push_back(item);
                     for (wxWindow* c : w->GetChildren()) look(c);
                 };
                 look(MainWindow());
-                return !model.rect.IsEmpty();
-            },
-            "a model below the offline root");
-        if (model.rect.IsEmpty()) return;
-        ClickAtPoint(wxPoint(model.rect.x + model.rect.width / 2, model.rect.y + model.rect.height / 2),
-                     "offline model \"" + Utf8(model.text) + "\"");
-        m_path.push_back("\"" + Utf8(model.text.BeforeFirst('\n')) + "\"");
+                return out;
+            });
+        };
+        auto centre = [](const ShownItem& i) { return wxPoint(i.rect.x + i.rect.width / 2, i.rect.y + i.rect.height / 2); };
+        ShownItem root;
+        Poll([&] {
+            for (const ShownItem& i : items())
+                if (i.kind == wxT("device tree expander")) root = i;
+            return !root.rect.IsEmpty();
+        }, 10000);
+        ASSERT_FALSE(root.rect.IsEmpty()) << "the offline root of the device tree";
+        ClickAtPoint(centre(root), "open the offline root", 1, root.window);
+        ShownItem kind;
+        Poll([&] {
+            for (const ShownItem& i : items())
+                if (i.kind == wxT("device tree expander") && i.rect.y > root.rect.GetBottom()) {
+                    kind = i;
+                    return true;
+                }
+            return false;
+        }, 10000);
+        ASSERT_FALSE(kind.rect.IsEmpty()) << "a kind of device below the offline root";
+        ClickAtPoint(centre(kind), "open \"" + Utf8(kind.text) + "\"", 1, kind.window);
+        ShownItem model;
+        Poll([&] {
+            for (const ShownItem& i : items())
+                if (i.kind == wxT("device tree node") && i.rect.y > kind.rect.GetBottom()) {
+                    model = i;
+                    return true;
+                }
+            return false;
+        }, 10000);
+        ASSERT_FALSE(model.rect.IsEmpty()) << "a model below " << Utf8(kind.text);
+        ClickAtPoint(centre(model), "offline model \"" + Utf8(model.text) + "\"", 1, model.window);
+        m_path.push_back("\"" + Utf8(kind.text) + "\" > \"" + Utf8(model.text.BeforeFirst('\n')) + "\"");
     } else {
         ClickItem(wxT("SIM-HS100"), 10000, wxT("device tree node"));
         m_path.push_back("\"SIM-HS100\"");
@@ -608,6 +773,8 @@ void Crawler::CrawlNavigation() {
     // Every node of the title column (expanded as it goes), every tab of a tab
     // strip and every item of a switch panel that the shown page offers.
     std::set<std::string> visited;
+    int scrolled = 0;
+    size_t lastScreen = 0;
     for (int round = 0; round < 300; ++round) {
         const ShownItem next = OnUi<ShownItem>([&] {
             ShownItem n;
@@ -618,7 +785,9 @@ void Crawler::CrawlNavigation() {
                 if (dynamic_cast<CCfgTitlePanelStatic*>(w) || dynamic_cast<CTabNodeStatic*>(w) ||
                     dynamic_cast<CPanel1D2DStatic*>(w))
                     for (const ShownItem& item : ItemsOf(w))
-                        if (!visited.count(Utf8(item.kind + wxT(":") + item.text))) {
+                        // A node cut off by the column's edge scrolls into view when
+                        // chosen: the wheel brings it in first.
+                        if (item.whole && !visited.count(Utf8(item.kind + wxT(":") + item.text))) {
                             n = item;
                             return;
                         }
@@ -627,20 +796,76 @@ void Crawler::CrawlNavigation() {
             look(device);
             return n;
         });
-        if (next.rect.IsEmpty()) break;
+        if (next.rect.IsEmpty()) {
+            // Nodes below the column's bottom come into view with the wheel.
+            const wxRect column = OnUi<wxRect>([] {
+                const Spot spot = FindWindowWhere([](wxWindow* w) { return dynamic_cast<CCfgTitlePanelStatic*>(w) != nullptr; },
+                                                  ShownTopWindows());
+                return spot.rect;
+            });
+            if (column.IsEmpty() || scrolled >= 10) break;
+            ++scrolled;
+            const std::string before = OnUi<std::string>([] { return SeenState(); });
+            Wheel(wxPoint(column.x + column.width / 2, column.y + column.height / 2), false, 3);
+            if (OnUi<std::string>([] { return SeenState(); }) == before && ScreenHash() == lastScreen) break;
+            lastScreen = ScreenHash();
+            continue;
+        }
         visited.insert(Utf8(next.kind + wxT(":") + next.text));
         const std::string step = Utf8(next.kind) + " \"" + Utf8(next.text) + "\"";
         m_path.push_back(step);
         // A switch panel item is chosen by its caption, left of its switch.
         wxPoint at(next.rect.x + next.rect.width / 2, next.rect.y + next.rect.height / 2);
         if (next.kind == wxT("switch panel item")) at.x = next.rect.x + 20;
-        Press(at, step, "navigation " + Utf8(next.kind), false);
+        Press(at, step, "navigation " + Utf8(next.kind), false, next.window);
         AfterPress(at, step, nullptr, 0);
         if (next.kind != wxT("navigation expander")) {
+            Note("  shown: " + OnUi<std::string>([] {
+                     CDeviceMainDlg* device = DeviceWindow();
+                     CDeviceCfgRightDlg* right = device ? device->RightPane() : nullptr;
+                     CPageDlg* page = right ? right->CurrentPage() : nullptr;
+                     return std::string("node ") +
+                            (right && right->CurrentNode() ? Utf8(right->CurrentNode()->m_caption) : std::string("-")) +
+                            ", page " + (page && page->GetPageDescription() ? Utf8(page->GetPageDescription()->m_name) : "-") +
+                            (page && page->IsShownOnScreen() ? " shown" : " not shown");
+                 }));
             Reach("page of " + step, false);
             CheckShownPages(step);
             CheckTexts(step);
+            CrawlPageButtons();
         }
+        m_path.pop_back();
+    }
+}
+
+void Crawler::CrawlPageButtons() {
+    // The buttons of the shown page's rows: each opens its editor or runs its
+    // command once.
+    const auto buttons = OnUi<std::vector<Control>>([] {
+        std::vector<Control> out;
+        CDeviceMainDlg* device = DeviceWindow();
+        if (!device) return out;
+        // Switches and group buttons change a setting or fold a group; the
+        // buttons that open an editor or run a command are what is pressed.
+        static const wxString kept[] = {wxT("CButtonEnter"), wxT("CButtonLinkHex"), wxT("CButtonFocus"),
+                                        wxT("wxButton"),     wxT("COKButton"),      wxT("CCancelButton"),
+                                        wxT("CPngMenuButton")};
+        for (const Control& c : ControlsOf(device))
+            if (c.kind == wxT("button") && InsidePage(c.window) &&
+                std::find(std::begin(kept), std::end(kept), c.className) != std::end(kept))
+                out.push_back(c);
+        return out;
+    });
+    for (const Control& b : buttons) {
+        const std::string name = Utf8(b.className) + " " + std::to_string(b.id) +
+                                 (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"");
+        if (!m_pageButtonsDone.insert(name).second) continue;
+        if (!OnUi<bool>([&] { return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled(); }))
+            continue;
+        m_path.push_back(name);
+        Press(b.Centre(), name, "page row / " + Utf8(b.className) + " " + std::to_string(b.id), false, b.window);
+        AfterPress(b.Centre(), name, nullptr, 0);
+        NotePageChange();
         m_path.pop_back();
     }
 }
@@ -656,44 +881,117 @@ void Crawler::CrawlStrips() {
         return out;
     });
     for (const Control& b : buttons) {
+        if (!m_stripsDone.insert(Utf8(b.className) + " " + std::to_string(b.id) + " " + Utf8(b.label)).second) continue;
         if (!OnUi<bool>([&] { return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled(); }))
             continue;
         const std::string name = Utf8(b.className) + " " + std::to_string(b.id) +
                                  (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"");
         m_path.push_back(name);
-        Press(b.Centre(), name, "configuration window / " + Utf8(b.className) + " " + std::to_string(b.id), true);
+        Press(b.Centre(), name, "configuration window / " + Utf8(b.className) + " " + std::to_string(b.id), true,
+              b.window);
+        // The device's answer may bring a message a moment later.
+        WaitQuiet();
         AfterPress(b.Centre(), name, nullptr, 0);
+        CheckOkKeepsEdits(
+            [&] {
+                const Spot button = OnUi<Spot>([&] { return FindControlById(b.id, {DeviceWindow()}); });
+                if (button.found) ClickAt(button, name);
+                Poll([] { return ModalDialog() != nullptr; }, 5000);
+            },
+            name);
         NotePageChange();
         m_path.pop_back();
     }
 }
 
+void Crawler::WaitForDevice() {
+    // The device's worker has taken what was asked of it and run a whole pass
+    // since: its answer (a message, a changed value) is on its way to the windows.
+    struct State {
+        bool worker = false;
+        bool pending = false;
+        uint64_t passes = 0;
+    };
+    auto read = [] {
+        State s;
+        CDeviceMainDlg* device = DeviceWindow();
+        if (!device || device->Worker().Finished()) return s;
+        s.worker = true;
+        s.passes = device->Worker().Passes();
+        for (int r = 0; r < static_cast<int>(DeviceRequest::Count); ++r)
+            s.pending = s.pending || device->Worker().IsRequested(static_cast<DeviceRequest>(r));
+        return s;
+    };
+    const State first = OnUi<State>(read);
+    if (!first.worker) return;
+    Poll([&] {
+        const State now = read();
+        return !now.worker || (!now.pending && now.passes >= first.passes + 2);
+    }, 30000);
+    Settle();
+}
+
+void Crawler::WaitQuiet() {
+    // Unchanged for a moment: the work a press started has shown what it shows.
+    std::string last = OnUi<std::string>([] { return SeenState(); });
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    auto stable = Clock::now();
+    while (Clock::now() < end && ProgramRunning() && Clock::now() - stable < std::chrono::milliseconds(400)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string now = OnUi<std::string>([] { return SeenState() + (NativeDialogShown() ? "native" : ""); });
+        if (now != last) {
+            last = now;
+            stable = Clock::now();
+        }
+    }
+}
+
 void Crawler::CrawlDeviceWindow() {
-    // The views the top bar offers for this device.
-    const auto views = OnUi<std::vector<Control>>([] {
-        std::vector<Control> out;
+    // The views the top bar must offer for this device: parameters always (offline
+    // settings for a model), quick settings for a device that is no RFID reader,
+    // the configuration library for a device whose read returned configuration sets.
+    struct Views {
+        std::vector<int> expected, shown;
+    };
+    const Views views = OnUi<Views>([] {
+        Views v;
         CVendrixDlg* main = MainWindow();
+        CDeviceMainDlg* device = DeviceWindow();
+        if (!main || !device) return v;
+        if (device->IsOnline()) {
+            v.expected.push_back(IDB_DEVICE_PARAMETERS);
+            if (!device->IsRfid()) v.expected.push_back(IDB_DEVICE_QUICK);
+            if (device->Library() && device->Library()->Count() > 0) v.expected.push_back(IDB_DEVICE_LIBRARY);
+        } else {
+            v.expected.push_back(IDB_OFFLINE_CFG);
+        }
         for (const Control& c : ControlsOf(main->PageStrip()))
             if (c.id == IDB_DEVICE_QUICK || c.id == IDB_DEVICE_PARAMETERS || c.id == IDB_DEVICE_LIBRARY ||
                 c.id == IDB_OFFLINE_CFG)
-                out.push_back(c);
-        return out;
+                v.shown.push_back(c.id);
+        return v;
     });
-    for (const Control& view : views) {
-        const std::string step = "view " + std::to_string(view.id) + " \"" + Utf8(view.label) + "\"";
+    for (int id : views.expected)
+        if (std::find(views.shown.begin(), views.shown.end(), id) == views.shown.end())
+            Gap("view without a top-bar button: " + std::to_string(id), "the device's configuration window");
+    for (int id : views.shown) {
+        const Control shown = TopBarButton(id);
+        if (!shown.window) continue;
+        const std::string step = "view " + std::to_string(id) + " \"" + Utf8(shown.label) + "\"";
         m_path.push_back(step);
-        const Control shown = TopBarButton(view.id);
-        if (shown.window) {
-            Press(shown.Centre(), step, "top bar " + std::to_string(view.id), false);
-            AfterPress(shown.Centre(), step, nullptr, 0);
-            Reach("view " + std::to_string(view.id), true);
-            CheckShownPages("view " + std::to_string(view.id));
-            CheckTexts("view " + std::to_string(view.id));
-            if (view.id == IDB_DEVICE_PARAMETERS || view.id == IDB_OFFLINE_CFG) CrawlNavigation();
-        }
+        Press(shown.Centre(), step, "top bar " + std::to_string(id), false, shown.window);
+        AfterPress(shown.Centre(), step, nullptr, 0);
+        Reach("view " + std::to_string(id), true);
+        CheckShownPages("view " + std::to_string(id));
+        CheckTexts("view " + std::to_string(id));
+        if (id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) CrawlNavigation();
+        // Each view shows strips of its own.
+        CrawlStrips();
+        ReturnToView(id);
         m_path.pop_back();
     }
-    // The pages of the device's page file that the navigation reached.
+    // The pages of the device's page file that the navigation reached; online
+    // every page of the file has its node (offline some are hidden by design).
     m_pagesOfFile = OnUi<std::set<wxString>>([] {
         std::set<wxString> names;
         if (CDeviceMainDlg* device = DeviceWindow())
@@ -701,11 +999,22 @@ void Crawler::CrawlDeviceWindow() {
                 for (const auto& page : description->Pages()) names.insert(page.first);
         return names;
     });
-    for (const wxString& page : m_pagesOfFile)
-        if (!m_pagesVisited.count(page)) Gap("page no navigation reaches: " + Utf8(page), "the device's page file");
+    if (!GetParam().offline)
+        for (const wxString& page : m_pagesOfFile)
+            if (!m_pagesVisited.count(page)) Gap("page no navigation reaches: " + Utf8(page), "the device's page file");
     ReturnToBase();
-    CrawlStrips();
     CrawlTopBar();
+}
+
+void Crawler::ReturnToView(int id) {
+    // A strip button may have left for another page: back to this view.
+    const bool elsewhere = OnUi<bool>([] {
+        CVendrixDlg* main = MainWindow();
+        return main && main->Dispatcher().CurrentPage() != main->DeviceWindow();
+    });
+    if (!elsewhere) return;
+    const Control view = TopBarButton(id);
+    if (view.window) ClickAtPoint(view.Centre(), "back to view " + std::to_string(id), 1, view.window);
 }
 
 void Crawler::Finish() {

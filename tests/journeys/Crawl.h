@@ -37,6 +37,13 @@ public:
         bool frames = false;       // a device received something
     };
     using Control = ShownControl;
+    // A dialog the crawl explored: its class, whether it has an OK, and the first
+    // control in it that a user edits.
+    struct DialogSeen {
+        wxString className;
+        bool hasOk = false;
+        ShownControl edit;
+    };
 
 protected:
     void RunCrawl();
@@ -48,6 +55,7 @@ private:
     void CrawlDeviceWindow();
     void CrawlNavigation();
     void CrawlStrips();
+    void CrawlPageButtons();
 
     // --- front windows
     // Handles what came to the front (a menu, a dialog, a message box, a native
@@ -61,10 +69,18 @@ private:
     void AfterPress(const wxPoint& opener, const std::string& openerName, wxWindow* context, int depth);
     void CrawlMenu(const wxPoint& opener, const std::string& openerName, bool native, int depth);
     void NotePageChange();
+    // A dialog reached by `open` shows again what its OK kept: an edit, OK, and
+    // the dialog opened once more.
+    void CheckOkKeepsEdits(const std::function<void()>& open, const std::string& where);
+    static DialogSeen SeeDialog(wxWindow* dialog);
+    void WaitQuiet();
+    void WaitForDevice();
     void ReturnToBase();
+    void ReturnToView(int id);
 
     // --- a press with its effect checked
-    Outcome Press(const wxPoint& at, const std::string& what, const std::string& gapWhere, bool expectEffect);
+    Outcome Press(const wxPoint& at, const std::string& what, const std::string& gapWhere, bool expectEffect,
+                  wxWindow* target = nullptr);
 
     // --- bookkeeping
     void Reach(const std::string& what, bool picture);
@@ -83,7 +99,10 @@ private:
     std::set<std::string> m_textsChecked;
     std::set<std::string> m_menuItemsDone;
     std::set<int> m_topBarDone;
+    std::set<std::string> m_stripsDone;
+    std::set<std::string> m_pageButtonsDone;
     bool m_inDeviceWindow = false;
+    DialogSeen m_lastDialog;
     int m_presses = 0;
 };
 

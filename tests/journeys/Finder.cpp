@@ -208,6 +208,18 @@ wxRect VisibleScreenRect(wxWindow* window) {
 
 bool IsVisible(wxWindow* window) { return !VisibleScreenRect(window).IsEmpty(); }
 
+bool LaidOut(wxWindow* window) {
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (!widget || window->IsTopLevel()) return true;
+    if (!gtk_widget_get_mapped(widget)) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    GdkWindow* topWindow = top ? gtk_widget_get_window(top) : nullptr;
+    int x = 0, y = 0, ox = 0, oy = 0;
+    if (!topWindow || !gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y)) return false;
+    gdk_window_get_origin(topWindow, &ox, &oy);
+    return window->GetScreenPosition() == wxPoint(ox + x, oy + y);
+}
+
 Spot FindWindowWhere(const std::function<bool(wxWindow*)>& match, std::vector<wxWindow*> roots) {
     if (roots.empty()) roots = FrontWindows();
     Spot spot;
@@ -293,10 +305,12 @@ std::vector<ShownItem> ItemsOf(wxWindow* w) {
         };
         if (treeCtrl->GetRootItem().IsOk()) visit(treeCtrl->GetRootItem());
     }
+    for (ShownItem& item : out) item.window = w;
     // Keep only what lies in the window's visible part.
     const wxRect visible = VisibleScreenRect(w);
     if (!MenuExPopupFromWindow(w))
         out.erase(std::remove_if(out.begin(), out.end(), [&](ShownItem& item) {
+                      item.whole = visible.Contains(item.rect);
                       item.rect.Intersect(visible);
                       return item.rect.IsEmpty();
                   }),
@@ -378,6 +392,18 @@ std::vector<ShownText> ShownTexts(wxWindow* root) {
 unsigned long XidOf(wxWindow* w) { return XidOfImpl(w); }
 
 bool NativeDialogShown() { return !NativeDialogs().empty(); }
+
+bool UnderPointer(wxWindow* target) {
+    GtkWidget* widget = target ? static_cast<GtkWidget*>(target->GetHandle()) : nullptr;
+    GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkDevice* pointer = display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display)) : nullptr;
+    if (!own || !pointer) return true;  // nothing to compare with: no reason to wait
+    gint x = 0, y = 0;
+    for (GdkWindow* at = gdk_device_get_window_at_position(pointer, &x, &y); at; at = gdk_window_get_parent(at))
+        if (at == own) return true;
+    return false;
+}
 
 std::vector<ShownItem> NativeMenuItems() {
     std::vector<ShownItem> out;

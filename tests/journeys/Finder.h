@@ -36,6 +36,8 @@ struct ShownItem {
     wxString kind;
     bool enabled = true;
     int id = 0;   // a menu item's command, else 0
+    bool whole = true;  // not cut off by the window's edge
+    wxWindow* window = nullptr;  // the window that draws it (a token, as Spot's)
 };
 
 // The windows a user can act on now: the open pop-up menus when one is open, else
@@ -50,6 +52,10 @@ wxWindow* ModalDialog();
 // The window's part on the screen that its parents do not cut off (empty when none).
 wxRect VisibleScreenRect(wxWindow* window);
 bool IsVisible(wxWindow* window);
+// Whether the toolkit has placed the window where wx has put it: a window just
+// shown (a page behind a tab, say) is placed at the toolkit's next layout, and a
+// click before that lands on whatever the toolkit still has there.
+bool LaidOut(wxWindow* window);
 
 // A shown window below `roots` (the front windows when empty) that `match` accepts,
 // the first found in creation order.
@@ -101,6 +107,9 @@ struct NativeDialog {
     wxString title, text;
 };
 NativeDialog FrontNativeDialog();
+// Whether the toolkit has the window (or one inside it) under the pointer now: a
+// window just shown or moved takes clicks only once the toolkit has placed it.
+bool UnderPointer(wxWindow* target);
 // The items of an open toolkit menu (a wxMenu shown as a pop-up), none when none is open.
 std::vector<ShownItem> NativeMenuItems();
 

@@ -72,6 +72,7 @@ void Journey::SetUp() {
     fs::remove_all(m_reportDir, ec);
     fs::create_directories(m_reportDir);
     m_report.open(m_reportDir + "/report.txt");
+    m_begun = Clock::now();
     m_input = std::make_unique<XInput>();
     ASSERT_TRUE(m_input->Ok()) << "no X display with the XTest extension: run through own_display.sh as CTest does";
 }
@@ -87,7 +88,10 @@ void Journey::TearDown() {
 }
 
 void Journey::Note(const std::string& line) {
-    m_report << line << '\n';
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_begun).count();
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%6.1f ", static_cast<double>(ms) / 1000.0);
+    m_report << stamp << line << '\n';
     m_report.flush();
 }
 
@@ -179,6 +183,11 @@ void Journey::Start(const StartOptions& setup) {
     platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "lang", setup.language);
     ::setenv("VENDRIX_SETTINGS_DIR", testenv::SettingsDir().c_str(), 1);
     ::setenv("VENDRIX_TEST_DISCOVERY_ADDRESS", "127.0.0.1", 1);
+    // Documents the program opens go to the desktop's opener: the test's stand-in
+    // notes each request in a file instead of opening a viewer.
+    static const std::string path = std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    ::setenv("PATH", (testenv::SourceDir() + "/tests/sim/opener:" + path).c_str(), 1);
+    ::setenv("VENDRIX_TEST_OPENED", OpenedDocumentsFile().c_str(), 1);
     StartDevices();
     if (HasFatalFailure()) return;
     Note("start: language " + setup.language + (setup.serialScanner ? ", serial scanner" : "") +
@@ -241,12 +250,34 @@ void Journey::Close() {
 }
 
 void Journey::DismissMenus() {
-    for (int i = 0; i < 3 && OnUi<bool>([] { return !FrontWindows().empty() && MenuExPopupFromWindow(FrontWindows()[0]); });
-         ++i) {
-        // A click beside the menu closes it, as anywhere outside it does.
-        const wxRect menu = OnUi<wxRect>([] { return FrontWindows()[0]->GetScreenRect(); });
-        const int x = menu.GetRight() + 40 < Input().Width() ? menu.GetRight() + 40 : menu.x - 40;
-        ClickAtPoint(wxPoint(x, Input().Height() - 12), "beside the menu, to close it");
+    for (int i = 0; i < 3; ++i) {
+        // A click beside the open menu, inside the main window, closes it as any
+        // click outside a menu does.
+        struct Open {
+            bool any = false;
+            wxRect menu, main;
+        };
+        const Open open = OnUi<Open>([] {
+            Open o;
+            CVendrixDlg* mainWindow = MainWindow();
+            if (!mainWindow) return o;
+            o.main = mainWindow->GetScreenRect();
+            for (const ShownItem& item : NativeMenuItems()) {
+                o.menu.Union(item.rect);
+                o.any = true;
+            }
+            if (!o.any && !FrontWindows().empty() && MenuExPopupFromWindow(FrontWindows()[0])) {
+                o.menu = FrontWindows()[0]->GetScreenRect();
+                o.any = true;
+            }
+            return o;
+        });
+        if (!open.any) return;
+        const int y = open.main.GetBottom() - 12;
+        const int x = open.menu.GetRight() + 40 < open.main.GetRight() ? open.menu.GetRight() + 40
+                                                                        : std::max(open.menu.x - 40, open.main.x + 12);
+        ClickAtPoint(wxPoint(x, y), "beside the menu, to close it");
+        Poll([] { return NativeMenuItems().empty(); }, 5000);
     }
 }
 
@@ -281,9 +312,11 @@ void Journey::CloseWindow(wxWindow* window, int depth, const std::function<void(
             ClickAtPoint(closer.at, closer.what);
         } else if (attempt == 2) {
             // A window that goes when it loses the focus goes with a click beside it.
-            const wxRect r = OnUi<wxRect>([&] { return window->GetScreenRect(); });
-            const int x = r.GetRight() + 40 < Input().Width() ? r.GetRight() + 40 : std::max(r.x - 40, 3);
-            ClickAtPoint(wxPoint(x, Input().Height() - 12), "beside the window, to leave it");
+            const auto [r, main] = OnUi<std::pair<wxRect, wxRect>>([&] {
+                return std::make_pair(window->GetScreenRect(), MainWindow()->GetScreenRect());
+            });
+            const int x = r.GetRight() + 40 < main.GetRight() ? r.GetRight() + 40 : std::max(r.x - 40, main.x + 12);
+            ClickAtPoint(wxPoint(x, main.GetBottom() - 12), "beside the window, to leave it");
         } else if (closer.xid) {
             // What a window manager sends when the title bar's close button is pressed.
             Note("close with the title bar's close request");
@@ -385,8 +418,13 @@ void Journey::AfterInput(unsigned long releasesBefore, const std::string& step) 
     Settle();
 }
 
-void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int button) {
+void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int button, wxWindow* target) {
     Note("click: " + step + " at " + std::to_string(at.x) + "," + std::to_string(at.y));
+    if (target) {
+        m_input->MoveTo(at.x, at.y);
+        if (!Poll([&] { return !Alive(target) || UnderPointer(target); }, 5000))
+            Note("  (the toolkit did not place the target under the pointer)");
+    }
     const unsigned long before = InputReleasesSeen();
     m_input->Click(at.x, at.y, button);
     AfterInput(before, step);
@@ -395,11 +433,10 @@ void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int butto
 void Journey::ClickAt(const Spot& spot, const std::string& step, int button) {
     ASSERT_TRUE(spot.found) << step;
     EXPECT_TRUE(spot.enabled) << step << ": " << Utf8(spot.Describe()) << " is disabled";
-    Note("click: " + step + ": " + Utf8(spot.Describe()));
-    const unsigned long before = InputReleasesSeen();
-    const wxPoint at = spot.Centre();
-    m_input->Click(at.x, at.y, button);
-    AfterInput(before, step);
+    // A control just shown behind a tab is placed by the toolkit only at its next layout.
+    if (spot.window && !Poll([&] { return !Alive(spot.window) || LaidOut(spot.window); }, 5000))
+        Note("  (the toolkit has not placed it where wx has)");
+    ClickAtPoint(spot.Centre(), step + ": " + Utf8(spot.Describe()), button, spot.window);
 }
 
 void Journey::Click(const wxString& text, int waitMs) {
@@ -423,7 +460,7 @@ void Journey::ClickItem(const wxString& text, int waitMs, const wxString& kind) 
     if (item.rect.IsEmpty()) return;
     EXPECT_TRUE(item.enabled) << Utf8(text) << " is grayed";
     ClickAtPoint(wxPoint(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2),
-                 Utf8(item.kind) + " \"" + Utf8(text) + "\"");
+                 Utf8(item.kind) + " \"" + Utf8(text) + "\"", 1, item.window);
 }
 
 void Journey::DoubleClickItem(const wxString& text, int waitMs) {
@@ -438,11 +475,23 @@ void Journey::DoubleClickItem(const wxString& text, int waitMs) {
 }
 
 void Journey::ClickMenuId(int id, int waitMs) {
+    // The main window's menu items carry their command less the base.
+    if (id >= kMenuItemIdBase) id -= kMenuItemIdBase;
     ShownItem item;
     WaitFor([&] { return !(item = FindMenuItemById(id)).rect.IsEmpty(); }, "menu item " + std::to_string(id), waitMs);
     if (item.rect.IsEmpty()) return;
     ClickAtPoint(wxPoint(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2),
-                 "menu item \"" + Utf8(item.text) + "\"");
+                 "menu item \"" + Utf8(item.text) + "\"", 1, item.window);
+}
+
+void Journey::Wheel(const wxPoint& at, bool up, int turns) {
+    Note(std::string("wheel ") + (up ? "up" : "down") + " x" + std::to_string(turns) + " at " + std::to_string(at.x) +
+         "," + std::to_string(at.y));
+    for (int i = 0; i < turns; ++i) {
+        const unsigned long before = InputReleasesSeen();
+        m_input->WheelAt(at.x, at.y, up);
+        AfterInput(before, "wheel");
+    }
 }
 
 void Journey::Key(const char* key, const char* modifier) {
@@ -483,6 +532,16 @@ std::vector<ShownText> Journey::FrontTexts() {
         }
         return out;
     });
+}
+
+std::string Journey::OpenedDocumentsFile() const { return testenv::SettingsDir() + "/opened-documents.txt"; }
+
+std::vector<std::string> Journey::OpenedDocuments() const {
+    std::vector<std::string> lines;
+    std::ifstream in(OpenedDocumentsFile());
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 std::vector<std::string> Journey::Frames(sim::ScannerSim* device) {

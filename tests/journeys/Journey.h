@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -57,12 +58,15 @@ protected:
     // Clicks an item (menu item, navigation node, list row or cell, device in the tree).
     void ClickItem(const wxString& text, int waitMs = 10000, const wxString& kind = wxString());
     void DoubleClickItem(const wxString& text, int waitMs = 10000);
-    // A menu item of the open menu by its command id.
+    // A menu item of the open menu by its id, or by the main window's command id.
     void ClickMenuId(int id, int waitMs = 10000);
     // Clicks a spot found by the caller (a read on the user-interface thread).
     void ClickAt(const Spot& spot, const std::string& step, int button = 1);
-    void ClickAtPoint(const wxPoint& screen, const std::string& step, int button = 1);
+    // With `target`, the click waits until the toolkit has that window under the pointer.
+    void ClickAtPoint(const wxPoint& screen, const std::string& step, int button = 1, wxWindow* target = nullptr);
     void Key(const char* key, const char* modifier = nullptr);
+    // Turns of the mouse wheel over a point of the screen.
+    void Wheel(const wxPoint& at, bool up, int turns = 1);
     // Clicks into the text field showing `label` nearest after it... or by id, selects all and types.
     void TypeInto(int id, const std::string& utf8);
     void Type(const std::string& utf8);
@@ -105,6 +109,10 @@ protected:
     // Whether any frame received since `from` holds `text`.
     static bool Received(sim::ScannerSim* device, const std::string& text, size_t from = 0);
 
+    // The documents the program handed to the desktop's opener (help files, folders).
+    std::vector<std::string> OpenedDocuments() const;
+    std::string OpenedDocumentsFile() const;
+
     XInput& Input() { return *m_input; }
     const StartOptions& Options() const { return m_setup; }
     std::string ReportDir() const { return m_reportDir; }
@@ -121,6 +129,7 @@ private:
     std::string m_reportDir;
     std::ofstream m_report;
     int m_shots = 0;
+    std::chrono::steady_clock::time_point m_begun;
     bool m_started = false;
 };
 

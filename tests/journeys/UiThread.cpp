@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/toplevel.h>
 
+#include <gtk/gtk.h>
 #include <gdk/gdkx.h>
 #include <glib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 
 namespace journey {
 
@@ -53,6 +58,39 @@ GdkFilterReturn CountReleases(GdkXEvent* raw, GdkEvent*, gpointer) {
     return GDK_FILTER_CONTINUE;
 }
 
+std::mutex g_paintLock;
+std::set<GdkFrameClock*> g_painted;        // under g_paintLock
+
+void CountFrame(GdkFrameClock* clock, gpointer) {
+    std::lock_guard<std::mutex> lock(g_paintLock);
+    g_painted.insert(clock);
+}
+
+// Asks the newest shown top-level window that the display shows for a frame:
+// the toolkit moves, shows and paints windows in its frames, after the events
+// that asked for it were handled. (A window below a modal one gets no frames
+// while it needs none, so only the one in front is waited for.) The clocks asked.
+std::set<GdkFrameClock*> RequestFrames() {
+    std::set<GdkFrameClock*> requested;
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend() && requested.empty(); ++it) {
+        wxWindow* w = *it;
+        if (!w->IsShown()) continue;
+        GtkWidget* widget = static_cast<GtkWidget*>(w->GetHandle());
+        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+        if (!window || !gdk_window_is_viewable(window)) continue;
+        GdkFrameClock* clock = gdk_window_get_frame_clock(window);
+        if (!clock) continue;
+        // Marked on the clock itself: a new window's clock may take a gone one's address.
+        if (!g_object_get_data(G_OBJECT(clock), "journey-watched")) {
+            g_object_set_data(G_OBJECT(clock), "journey-watched", GINT_TO_POINTER(1));
+            g_signal_connect(clock, "after-paint", G_CALLBACK(CountFrame), nullptr);
+        }
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+        requested.insert(clock);
+    }
+    return requested;
+}
+
 }  // namespace
 
 bool RunOnUi(const std::function<void()>& read, const char* what, int timeoutMs) {
@@ -86,6 +124,27 @@ void WatchInput() {
 unsigned long InputReleasesSeen() { return g_releases.load(); }
 
 void Settle() {
+    // A frame of every shown window first: windows shown or moved by the events
+    // handled so far are where they are shown once the toolkit has laid them out.
+    // Two frames of each window: a frame already under way when asked may have
+    // begun before the change it should show.
+    for (int round = 0; round < 2 && ProgramRunning(); ++round) {
+        {
+            std::lock_guard<std::mutex> lock(g_paintLock);
+            g_painted.clear();
+        }
+        const std::set<GdkFrameClock*> requested =
+            OnUi<std::set<GdkFrameClock*>>([] { return RequestFrames(); }, "a request for a frame");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(g_paintLock);
+                if (std::includes(g_painted.begin(), g_painted.end(), requested.begin(), requested.end())) break;
+            }
+            if (std::chrono::steady_clock::now() > end || !ProgramRunning()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     // Two quiet passes in a row: work handled in the first may post more.
     int quiet = 0;
     for (int pass = 0; pass < 200 && quiet < 2; ++pass) {
@@ -94,6 +153,9 @@ void Settle() {
         }, "a check for pending work");
         quiet = pending ? 0 : quiet + 1;
     }
+    // What the program asked of the X server (a released grab, a moved window)
+    // has been done before the next input arrives there.
+    RunOnUi([] { gdk_display_sync(gdk_display_get_default()); }, "a round trip to the X server");
 }
 
 }  // namespace journey

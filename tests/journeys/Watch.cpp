@@ -43,9 +43,10 @@ void InstallUnhandledWatch() {
         e.Skip();
     });
     wxTheApp->Bind(wxEVT_PRIVATE_MESSAGE, [](CPrivateMessageEvent& e) {
-        // Only the messages of a finished click: presses and other notices may be
-        // left to whoever wants them.
-        if (e.GetMessage() == WM_SKIN_BUTTON_CLICK || e.GetMessage() == WM_CHECK_BUTTON_CLICK)
+        // Only a strip button's finished click: presses and notices (a switch that
+        // has already written its setting tells its window) may be left to whoever
+        // wants them.
+        if (e.GetMessage() == WM_SKIN_BUTTON_CLICK)
             Note({wxString::Format(wxT("message %d"), e.GetMessage()), static_cast<int>(e.GetWParam()), SourceOf(e)});
         e.Skip();
     });

@@ -80,7 +80,14 @@ void XInput::FocusWindowUnderPointer() {
     if (!XGetWindowAttributes(m_display, child, &attributes) || attributes.override_redirect ||
         attributes.map_state != IsViewable)
         return;
+    // Only a change: a focus change the program learns of after the click would
+    // close the pop-up menu the click opens.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus == child) return;
     XSetInputFocus(m_display, child, RevertToPointerRoot, CurrentTime);
+    XSync(m_display, False);
 }
 
 void XInput::Click(int x, int y, int button) {

@@ -208,6 +208,21 @@ TEST_F(TitlePanel, TheScrollBarShowsFromEqualHeightsAndTheThumbStaysOnTheTrack) 
     EXPECT_EQ(painter.Count("stretch", wxT("tabScorll.png")), 3);  // top, middle and bottom of the thumb
 }
 
+TEST_F(TitlePanel, RowsOutOfViewKeepNoRectangle) {
+    ASSERT_TRUE(Load(kTree));
+    CRecordingPainter painter;
+    list.DrawAll(painter, {0, 0, 220, 5000});
+    CCfgTitlePanelInfo* last = list.m_nodes.back().get();
+    ASSERT_FALSE(last->m_rowRect.IsEmpty());
+    const auto [x, y] = Centre(last->m_rowRect);
+    // A view one row high: the last row is no longer drawn, and a click where it
+    // was before chooses nothing.
+    list.DrawAll(painter, {0, 0, 220, list.m_rowHeight});
+    EXPECT_TRUE(last->m_rowRect.IsEmpty());
+    EXPECT_FALSE(list.HitTest(false, x, y));
+    EXPECT_EQ(list.m_selected, nullptr);
+}
+
 TEST_F(TitlePanel, ClicksSelectExpandAndMissEverything) {
     ASSERT_TRUE(Load(kTree));
     notify.messages.clear();

@@ -167,3 +167,25 @@ TEST(Language, WithoutATableEveryTextIsItsDefault) {
     EXPECT_EQ(TranslateText(wxT("IDOK"), wxT("OK")), wxT("OK"));
     EXPECT_EQ(TranslateLabel(wxT("IDOK"), wxString::FromUTF8("名称")), wxString::FromUTF8("名称:"));
 }
+
+TEST(Language, EveryShippedLanguageOpensAGuideTheBuildInstalls) {
+    // The shipped language list, and the guides the build lays beside the program.
+    testenv::InstallProgramFiles();
+    const std::vector<LanguageEntry> languages = [] {
+        CLanguageXmlInfo table;
+        table.Load();
+        return table.m_languages;
+    }();
+    ASSERT_GE(languages.size(), 2u);
+    for (const LanguageEntry& entry : languages) {
+        SCOPED_TRACE(entry.code.utf8_string());
+        SetLang(entry.code.utf8_string());
+        CLanguageXmlInfo table;
+        ASSERT_TRUE(table.Load());
+        const wxString folder = ProgramFolder();
+        ASSERT_TRUE(g_helpFilePath.StartsWith(folder)) << g_helpFilePath;
+        const std::string inProgram = g_helpFilePath.Mid(folder.length()).utf8_string();
+        EXPECT_EQ(inProgram, "Doc/help_" + entry.code.utf8_string() + ".pdf");
+        EXPECT_TRUE(std::filesystem::is_regular_file(testenv::BuildProgramDir() + "/" + inProgram)) << inProgram;
+    }
+}

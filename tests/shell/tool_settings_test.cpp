@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 std::string IniPath() { return std::string(ToolSettingsPath().utf8_str()); }
@@ -140,6 +143,47 @@ TEST(ToolSettings, SaveWritesTheOptionsButNeitherLockNorUser) {
     EXPECT_EQ(again.imageQuality, 80);
     EXPECT_EQ(again.refreshIntervalSec, 30);
     EXPECT_EQ(again.interfaceLocked, 1);
+}
+
+// The user-interface thread edits and saves its record while a worker (the image
+// panel's) reads the settings: the worker sees whole records, each as it was saved
+// (the ThreadSanitizer phase runs this test too).
+TEST(ToolSettings, OtherThreadsTakeTheRecordAsLastLoadedOrSaved) {
+    ToolSettings live;
+    LoadToolSettings(live);
+    ToolSettings first;
+    ASSERT_TRUE(PublishedToolSettings(first));
+    EXPECT_EQ(first.imagePath, live.imagePath);
+    constexpr int kSaves = 60;
+    std::atomic<bool> saving{true};
+    std::atomic<int> torn{0}, seen{0};
+    std::thread worker([&] {
+        bool more = true;
+        do {
+            more = saving.load();
+            ToolSettings copy;
+            if (!PublishedToolSettings(copy)) continue;
+            ++seen;
+            if (copy.ngCount >= 1000 && copy.imagePath != wxString::Format(wxT("/images/%d/"), copy.ngCount)) ++torn;
+        } while (more);
+    });
+    for (int i = 0; i < kSaves; ++i) {
+        live.imagePath = wxString::Format(wxT("/images/%d/"), 1000 + i);
+        live.ngCount = 1000 + i;
+        SaveToolSettings(live);
+    }
+    saving = false;
+    worker.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GT(seen.load(), 0);
+    ToolSettings last;
+    ASSERT_TRUE(PublishedToolSettings(last));
+    EXPECT_EQ(last.ngCount, 1000 + kSaves - 1);
+    EXPECT_EQ(last.imagePath, wxString::Format(wxT("/images/%d/"), 1000 + kSaves - 1));
+    // The lock setting and the user settings publish the whole record too.
+    SaveLockSetting(live, 1);
+    ASSERT_TRUE(PublishedToolSettings(last));
+    EXPECT_EQ(last.interfaceLocked, 1);
 }
 
 TEST(ToolSettings, UserSettingsHoldTheDigestOnly) {

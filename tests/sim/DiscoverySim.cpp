@@ -329,10 +329,18 @@ void DiscoverySim::Answer(const SimDatagram& request, uint16_t replyPort, const 
     for (Device& device : devices_) {
         SimNetDevice& s = device.spec;
         if (request.type == 0x30) {
+            std::vector<std::pair<std::string, std::string>> fields = s.fields;
+            if (s.configToolConnected) {
+                const std::string flag = s.configToolConnected() ? "1" : "0";
+                for (auto& [key, value] : fields)
+                    if (key == "Is Connected To Configtool" || key == "cfg_state" ||
+                        key == "Base Is Connected To Configtool")
+                        value = flag;
+            }
             switch (s.kind) {
-                case AnnounceKind::Text: send(device.fd, NetFrame(0x10, 0x31, KeyValuePayload(s.fields))); break;
-                case AnnounceKind::Json: send(device.fd, NetFrame(0x20, 0x01, JsonPayload(s.fields))); break;
-                case AnnounceKind::Cordless: send(device.fd, NetFrame(0x10, 0x32, KeyValuePayload(s.fields))); break;
+                case AnnounceKind::Text: send(device.fd, NetFrame(0x10, 0x31, KeyValuePayload(fields))); break;
+                case AnnounceKind::Json: send(device.fd, NetFrame(0x20, 0x01, JsonPayload(fields))); break;
+                case AnnounceKind::Cordless: send(device.fd, NetFrame(0x10, 0x32, KeyValuePayload(fields))); break;
             }
             if (!s.groupFields.empty()) send(device.fd, NetFrame(0x10, 0x3A, KeyValuePayload(s.groupFields)));
             continue;

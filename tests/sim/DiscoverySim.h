@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -38,6 +39,11 @@ struct SimNetDevice {
     // Answers settings and commands meant for other devices too (naming itself).
     bool answersEveryRequest = false;
     std::string serial;
+    // When set, each announcement's configuration-tool flag ("Is Connected To
+    // Configtool", JSON "cfg_state", a base's "Base Is Connected To Configtool") is
+    // 1 while this says a tool is connected, else 0: a networked scanner raises it
+    // while a tool holds its control port (ScannerSim::ControlConnectionCount).
+    std::function<bool()> configToolConnected;
 };
 
 // A text device with the usual announcement fields. An alias command ("P Alias",

@@ -26,6 +26,7 @@ struct ScannerSim::Link {
     bool log = false;
     std::mutex writeLock;
     std::string input;
+    std::string answering;  // the request being answered (serving thread only)
     std::atomic<bool> closed{false};
 };
 
@@ -336,6 +337,13 @@ int ScannerSim::TcpConnectionCount() const {
     return n;
 }
 
+int ScannerSim::ControlConnectionCount() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    int n = 0;
+    for (const auto& l : tcpLinks_) n += l->closed || l->log ? 0 : 1;
+    return n;
+}
+
 void ScannerSim::Accept(int listener, bool logPort) {
     while (!tcpStop_) {
         pollfd p{listener, POLLIN, 0};
@@ -437,6 +445,11 @@ void ScannerSim::ClearReceived() {
 void ScannerSim::PushBeforeNextReply(std::string bytes) {
     std::lock_guard<std::mutex> lock(lock_);
     pushBeforeReply_ += bytes;
+}
+
+void ScannerSim::PushAfterReplyTo(const std::string& command, std::string bytes) {
+    std::lock_guard<std::mutex> lock(lock_);
+    pushAfterReply_.emplace_back(command, std::move(bytes));
 }
 
 void ScannerSim::SetRawHandler(RawHandler handler) {
@@ -623,20 +636,27 @@ void ScannerSim::SendReply(Link& link, const std::string& reply) {
         return;
     }
     std::string before;
+    std::string written = reply;
     {
         std::lock_guard<std::mutex> lock(lock_);
         before.swap(pushBeforeReply_);
+        for (auto it = pushAfterReply_.begin(); it != pushAfterReply_.end(); ++it) {
+            if (!it->first.empty() && link.answering.find(it->first) == std::string::npos) continue;
+            written += it->second;
+            pushAfterReply_.erase(it);
+            break;
+        }
     }
     std::lock_guard<std::mutex> w(link.writeLock);
     if (!before.empty()) WriteAll(link.fd, before.data(), before.size());
     const size_t chunk = chunkBytes_;
     if (chunk == 0) {
-        WriteAll(link.fd, reply.data(), reply.size());
+        WriteAll(link.fd, written.data(), written.size());
         return;
     }
-    for (size_t at = 0; at < reply.size(); at += chunk) {
+    for (size_t at = 0; at < written.size(); at += chunk) {
         if (at > 0) ScannerSleepMs(chunkGapMs_);
-        WriteAll(link.fd, reply.data() + at, std::min(chunk, reply.size() - at));
+        WriteAll(link.fd, written.data() + at, std::min(chunk, written.size() - at));
     }
 }
 
@@ -803,6 +823,7 @@ void ScannerSim::Consume(Link& link, bool logPort) {
         std::string frame = in.substr(0, end + 1);
         in.erase(0, end + 1);
         Record(frame);
+        link.answering = frame;
         if (logPort && frame.compare(7, 6, "LOGACT") == 0) {
             std::string value = frame.substr(13, frame.size() - 14);
             if (!value.empty() && value.back() == ';') value.pop_back();

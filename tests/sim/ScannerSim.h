@@ -88,6 +88,8 @@ public:
     void StopTcp();
     bool RestartTcp(std::string* error = nullptr);
     int TcpConnectionCount() const;
+    // Open connections to the control port (the log port's left out).
+    int ControlConnectionCount() const;
     // Waits until the simulator accepted `count` TCP connections.
     bool WaitForConnections(int count, int timeoutMs) const;
 
@@ -100,6 +102,10 @@ public:
     void SetReplyChunks(size_t bytes, int gapMs) { chunkBytes_ = bytes; chunkGapMs_ = gapMs; }
     // Bytes written just before the next reply (a decode result that overtakes it).
     void PushBeforeNextReply(std::string bytes);
+    // Bytes written right after the reply to the next request that holds `command`
+    // (any request when empty), in the same write: a decode result, or the first
+    // read of a device that starts reading, that follows the answer at once.
+    void PushAfterReplyTo(const std::string& command, std::string bytes);
     // Writes bytes to every open link now.
     bool Push(const std::string& bytes);
     // Decode results the device sends by itself, as a reader does: every
@@ -264,6 +270,7 @@ private:
     std::vector<std::chrono::steady_clock::time_point> frameTimes_;
     std::vector<std::string> logActs_;
     std::string pushBeforeReply_;
+    std::vector<std::pair<std::string, std::string>> pushAfterReply_;  // command, bytes
     std::vector<std::string> storedPieces_;
     int storedStartDelayMs_ = 0, storedGapMs_ = 0;
     std::vector<std::string> imageReplies_;

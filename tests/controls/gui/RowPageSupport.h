@@ -46,6 +46,14 @@ inline void WritePage(sim::ScannerSim& sim, const std::string& file, const std::
     wxFile(wxString::FromUTF8(folder + "/" + file), wxFile::write).Write(xml);
 }
 
+// The part of a row window that the windows around it let show, in page coordinates.
+inline wxRect ShownRect(wxWindow* page, wxWindow* window) {
+    wxRect shown = pagetest::PageRect(page, window);
+    for (wxWindow* w = window->GetParent(); w && w != page; w = w->GetParent())
+        shown.Intersect(pagetest::PageRect(page, w));
+    return shown.Intersect(wxRect(page->GetClientSize()));
+}
+
 // Runs `act` on the modal dialog of type D once its loop runs.
 template <class D>
 void WhenModal(std::function<void(D*)> act) {

@@ -285,6 +285,35 @@ TEST_F(ButtonRows, ComparisonListsWhatDiffersAndSetsItBack) {
     compare->Destroy();
 }
 
+TEST_F(ButtonRows, ComparisonListReachesDownToThePageBottom) {
+    CPageDlg* compare = OpenPage(wxT("Compare"));
+    ASSERT_NE(compare, nullptr);
+    page_->Hide();
+    auto* row = RowOf<CCompareDefaultControl>(wxT("CMPDEF"));
+    ASSERT_NE(row, nullptr);
+    CCompareList* list = row->GetDialog()->List();
+    // The page as opened, taller and shorter: the list ends 2 pixels above the
+    // page's bottom and none of it is hidden.
+    for (int height : {420, 300, 380}) {
+        SCOPED_TRACE(height);
+        compare->SetSize(620, height);
+        const wxRect shown = rowpage::ShownRect(compare, list);
+        EXPECT_EQ(shown.GetBottom() + 1, height - 2);
+        EXPECT_EQ(shown.GetSize(), list->GetSize());
+    }
+    compare->SetSize(620, 420);
+    EXPECT_GE(list->GetCountPerPage(), 10);
+    // The screen shows the list, not the page, in its lower part.
+    const wxImage shot = pagetest::SaveScreenshot(compare, wxT("compare_default_page.png"));
+    ASSERT_TRUE(shot.IsOk());
+    const wxPoint low = pagetest::PagePosition(compare, list) + wxPoint(list->GetSize().x / 2, list->GetSize().y * 3 / 4);
+    const wxColour page = compare->GetBackgroundColour();
+    EXPECT_NE(wxColour(shot.GetRed(low.x, low.y), shot.GetGreen(low.x, low.y), shot.GetBlue(low.x, low.y)).GetRGB(),
+              page.GetRGB())
+        << low.x << "," << low.y << " " << page.GetAsString(wxC2S_HTML_SYNTAX);
+    compare->Destroy();
+}
+
 TEST_F(ButtonRows, Screenshot) {
     const wxImage shot = pagetest::SaveScreenshot(page_, wxT("button_rows.png"));
     ASSERT_TRUE(shot.IsOk());

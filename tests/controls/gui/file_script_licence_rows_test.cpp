@@ -239,6 +239,23 @@ TEST_F(FileScriptLicenceRows, ScriptEditorChecksCommitsImportsAndExports) {
     page->Destroy();
 }
 
+TEST_F(FileScriptLicenceRows, FileComparisonAndLicenceEditorReachDownToThePageBottom) {
+    struct Case { const char* page; const char* command; } cases[] = {{"Compare", "CMPXML"}, {"Licence", "DLPARS"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        CPageDlg* page = OpenPage(wxString::FromUTF8(c.page));
+        ASSERT_NE(page, nullptr);
+        auto* row = RowOf<CControlBase>(wxString::FromUTF8(c.command));
+        ASSERT_NE(row, nullptr);
+        wxWindow* editor = row->GetValueWindow();
+        ASSERT_NE(editor, nullptr);
+        const wxRect shown = rowpage::ShownRect(page, editor);
+        EXPECT_EQ(shown.GetBottom() + 1, page->GetClientSize().y);
+        EXPECT_EQ(shown.GetSize(), editor->GetSize());
+        page->Destroy();
+    }
+}
+
 TEST_F(FileScriptLicenceRows, LicenceEditorReadsWritesAndClears) {
     CPageDlg* page = OpenPage(wxT("Licence"));
     ASSERT_NE(page, nullptr);

@@ -317,6 +317,28 @@ TEST_P(LiveImage, BrokenRepliesShowNothingAndTheLinkGoesOn) {
     EXPECT_EQ(rig.panel->CurrentImage().GetWidth(), rig.camera.CodeSize());
 }
 
+// Self-focus and self-learning take images for their pictures alone while the
+// reader may be decoding: the decode results around them stay the connection's.
+TEST_P(LiveImage, DecodesAroundAnImageTakenForItsPictureStayWithTheConnection) {
+    LiveRig rig(Network(), 640, 480, 8);
+    rig.StopWorker();
+    rig.Settings(0, 1, 1);
+    sim::SimBarcode barcode;
+    barcode.data = "AROUND";
+    const std::string stray =
+        Network() ? sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload({barcode})) : std::string("AROUND\r\n");
+    const size_t shown = rig.panel->ImagesShown();
+    for (int i = 0; i < 3; ++i) {
+        rig.sim.PushBeforeNextReply(stray);
+        rig.panel->CaptureImageOnly();
+    }
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->ImagesShown() == shown + 3; }));
+    CQXDeviceDataStream* link = rig.cmd->Connection();
+    ASSERT_NE(link, nullptr);
+    EXPECT_GE(link->OwnedPacketCount(), 1u);
+    EXPECT_EQ(link->FreePacketCount(), link->OwnedPacketCount());
+}
+
 TEST_P(LiveImage, ImageSettingsDialogChoosesTheAreaImage) {
     LiveRig rig(Network(), 640, 480, 8);
     CImageOptDlg::SetSettingsDialogRunner([](wxDialog& dialog) {

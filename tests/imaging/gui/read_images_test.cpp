@@ -243,6 +243,24 @@ TEST_F(ReadImages, FailedReadsLeaveABurstOfImagesInTheirFolder) {
     }
 }
 
+// The worker recognises failed reads by texts the user-interface thread copies from
+// the page's items: a message edited on the page counts from then on.
+TEST_F(ReadImages, AFailedReadMessageEditedOnThePageIsRecognised) {
+    const std::string dir = testenv::MakeTempDir("edited");
+    SetToolSettings({{"ImagePath", dir + "/"}, {"NGGET", "1"}, {"NGCNT", "100"}});
+    g_failedReadImageCount = 0;
+    ReadImagesRig rig(0, true, true);
+    CCmdNameXmlInfo* message = rig.panel->SettingItem(wxT("NGRSET"));
+    ASSERT_NE(message, nullptr);
+    message->m_currentValue = wxT("4D4953534544");  // "MISSED"
+    widgettest::Pump(10);
+    rig.StartWorker();
+    const size_t before = rig.panel->ImagesShown();
+    rig.PushRead("MISSED\r\n");
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->ImagesShown() >= before + 1; }));
+    EXPECT_EQ(rig.camera.FailedReadImagesServed(), 1u);
+}
+
 TEST_F(ReadImages, ImagesOfGoodReadsAreSavedWithTheirDataInTheName) {
     SetToolSettings({{"BARCODE_IMAGE_SAVE", "1"}, {"ImageType", "2"}});
     ReadImagesRig rig(3, true, true);

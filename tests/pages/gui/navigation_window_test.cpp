@@ -185,9 +185,10 @@ TEST_F(NavigationWindows, TheTitleColumnShowsEveryNodesPage) {
         if (i >= visible.size()) break;
         CCfgTitlePanelInfo* node = visible[i];
         SCOPED_TRACE(node->m_caption.utf8_string());
-        // A row below the column's bottom comes up with the wheel.
+        // A row below the column's bottom (drawn only in part, or not at all) comes
+        // up with the wheel.
         const int bottom = host->Column()->GetClientSize().y;
-        for (int turn = 0; turn < 100 && node->m_rowRect.bottom > bottom; ++turn) {
+        for (int turn = 0; turn < 100 && (node->m_rowRect.IsEmpty() || node->m_rowRect.bottom > bottom); ++turn) {
             host->Column()->WheelTurn(-120);
             RenderOnce(host->Column());
         }

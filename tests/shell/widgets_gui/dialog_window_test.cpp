@@ -20,6 +20,10 @@
 #include "shell/widgets/ResumeWatch.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/XStatic.h"
+#include "platform/IniFile.h"
+#include "shell/Globals.h"
+#include "shell/LanguageXmlInfo.h"
+#include "shell/ToolSettings.h"
 #include "tests/common/RecordingUiServices.h"
 #include "tests/common/TestEnvironment.h"
 
@@ -30,6 +34,12 @@
 #include <wx/timer.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -248,6 +258,61 @@ TEST_F(DialogWindow, F1WithoutAHelpDocumentTellsTheUser) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, wxString::FromUTF8("打开帮助文件失败!"));
     EXPECT_TRUE(dlg->OpenHelpFile());
+}
+
+// An environment variable set for one test and put back afterwards.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvOverride() {
+        if (m_had) setenv(m_name, m_old.c_str(), 1);
+        else unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(DialogWindow, F1HandsTheShippedGuideOfTheLanguageToTheDesktopOpener) {
+    namespace fs = std::filesystem;
+    // The program folder as the build makes it, with the guides; the desktop's
+    // opener is the recording stand-in of tests/sim/opener.
+    fs::copy(testenv::BuildProgramDir() + "/Doc", testenv::ProgramDir() + "/Doc", fs::copy_options::recursive);
+    const std::string record = testenv::MakeTempDir("opened") + "/opened.txt";
+    const char* path = std::getenv("PATH");
+    EnvOverride searchPath("PATH", testenv::SourceDir() + "/tests/sim/opener:" + (path ? path : "/usr/bin:/bin"));
+    EnvOverride opened("VENDRIX_TEST_OPENED", record);
+    CHalvorBase::SetDocumentOpener({});
+    struct Case { const char* lang; const char* guide; } cases[] = {{"cn", "Doc/help_cn.pdf"}, {"en", "Doc/help_en.pdf"}};
+    size_t requests = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        platform::WriteProfileString(std::string(ToolSettingsPath().utf8_str()), "cfg", "lang", c.lang);
+        CLanguageXmlInfo table;
+        ASSERT_TRUE(table.Load());
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_F1;
+        dlg->ProcessWindowEvent(key);
+        ++requests;
+        ASSERT_TRUE(WaitUntil([&] { return Lines(record).size() == requests; }));
+        const std::string asked = Lines(record).back();
+        EXPECT_EQ(asked, (ProgramFolder() + wxString::FromUTF8(c.guide)).utf8_string());
+        EXPECT_TRUE(fs::is_regular_file(asked)) << asked;
+    }
+    CHalvorBase::SetDocumentOpener([](const wxString&) { return true; });
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(DialogWindow, ClicksReachTheBoundItems) {

@@ -74,9 +74,6 @@ private:
 
 }  // namespace
 
-// wx menu items take ids below 0x7FFF: an item of the view's menu carries its
-// command less this base.
-constexpr int kViewMenuIdBase = 20000;
 
 // ----------------------------------------------------------------------------- region model
 
@@ -118,7 +115,7 @@ CImageDeviceBarCodeStatic::CImageDeviceBarCodeStatic(wxWindow* parent, wxWindowI
     Bind(wxEVT_TIMER, &CImageDeviceBarCodeStatic::OnTimer, this, kGettingImageTimer);
     Bind(wxEVT_KEY_UP, &CImageDeviceBarCodeStatic::OnKeyUp, this);
     Bind(wxEVT_KILL_FOCUS, &CImageDeviceBarCodeStatic::OnKillFocus, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId() + kViewMenuIdBase); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId() + kMenuItemIdBase); });
 }
 
 CImageDeviceBarCodeStatic::~CImageDeviceBarCodeStatic() {
@@ -273,7 +270,7 @@ void CImageDeviceBarCodeStatic::OnContextMenu(wxMouseEvent& e) {
     e.Skip();
     if (!m_model.ContextMenuAllowed()) return;
     auto* menu = new wxMenu;
-    for (const auto& [id, text] : ContextMenuEntries()) menu->Append(id - kViewMenuIdBase, text);
+    for (const auto& [id, text] : ContextMenuEntries()) menu->Append(id - kMenuItemIdBase, text);
     m_menu = std::make_unique<CMenuEx>(this);  // kept while its pop-up is open
     m_menu->Attach(menu);
     m_menu->MakeOwnerDraw(true);

@@ -93,6 +93,12 @@ static int32_t LeaveTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
     return SendChangedSettingsTask(*state->cmd, state->writeNew, state->failure);
 }
 
+// Run by the worker while the leave's wait dialog shows: the device stops streaming.
+static int32_t StopScanMonitorTask(intptr_t panel, WaitCancelFlag*, WaitProgress*) {
+    reinterpret_cast<CImageOptDlg*>(panel)->StopScanMonitor();
+    return 1;
+}
+
 void CDeviceMainDlg::SetTopBarEnabler(std::function<void(bool)> enabler) { TopBarEnabler() = std::move(enabler); }
 
 static TagPanelFactory& TagPanels() {
@@ -138,11 +144,23 @@ CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, const DeviceRecordPtr& re
             library->LoadConfigurations(caps.libraryText);
             if (caps.libraryFlagAnswered) library->SetCurrentSettingsFlag(caps.libraryCurrentSettings);
         });
+        // The program's one multi-region model takes this device's region list,
+        // also on the wait dialog's thread; its item reaches the device through
+        // this command object.
+        reader.SetMultiRegionLoader([&cmd](const DeviceReadCapabilities& caps) {
+            CCadmriMnt& regions = CCadmriMnt::Instance();
+            regions.m_currentText = caps.multiRegionCurrent;
+            regions.m_defaultText = caps.multiRegionDefault;
+            regions.m_rangeText = caps.multiRegionRange;
+            regions.Load(&cmd);
+        });
         CWaitDlg wait(parent);
         wait.SetTask(session->rfid ? &ReadRfidTask : &ReadTask, reinterpret_cast<intptr_t>(&reader));
         if (wait.ShowModal() != kWaitResultOk) {
             if (readFailure) *readFailure = g_lastReadError.load();
             cmd.SetConfigurationLibrary(nullptr);
+            // A device that was not opened leaves no regions for the next one.
+            CCadmriMnt::DeleteInstance();
             return nullptr;
         }
         session->caps = reader.Capabilities();
@@ -176,6 +194,8 @@ CDeviceMainDlg::CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> sessio
     // The library strip's Enable button.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowLibraryEnable(); }, ID_LIBRARY_ENABLE);
     m_cmd->UndoList().SetImagePanel(this);
+    // The crop and region messages of the command object come to this window.
+    m_cmd->SetImageView(this);
     CreatePanes();
     // The page items' messages (the URFDCH switch) reach this window as its own.
     m_cmd->SetOwnerNotifier([this](int message, long wParam, long lParam) {
@@ -212,6 +232,7 @@ CDeviceMainDlg::~CDeviceMainDlg() {
         m_worker.WaitFinished(std::chrono::milliseconds(10));
     }
     m_worker.Join();
+    m_cmd->SetImageView(nullptr);
     DestroyQuickPanes();
     CloseImagePanel();
     DestroyLibraryPanes();
@@ -326,6 +347,13 @@ void CDeviceMainDlg::CreateImagePanel() {
         return naming;
     };
     m_imagePanel = new CImageOptDlg(this, setup);
+    // The label items the device can give (its IMGCIQ answer); all without one.
+    if (m_caps.codeInfoAnswered) m_imagePanel->View()->SetSupportedInfoItems(&m_caps.codeInfoItems);
+    // The regions of the device's crop mode, with the toolbar's region indicator in mode 3.
+    m_imagePanel->SetMultiRegionMode(m_cmd->GetCropMode() == 3);
+    m_imagePanel->RefreshRegionOverlays();
+    // Without a device there is nothing to show or ask for.
+    if (!m_online) m_imagePanel->Disable();
     if (!m_imagePanelShown) m_imagePanel->OnPageLeave();
     // Self-focus shows this window's images while the lens moves.
     CImageOptDlg* panel = m_imagePanel;
@@ -652,22 +680,21 @@ void CDeviceMainDlg::OnRegionModeChanged(int mode) {
     // hold the value its regions give.
     if (mode == 3) CCadmriMnt::Instance().BuildValue();
     if (!m_imagePanel) return;
-    if (CImageControlPlayDlg* toolbar = m_imagePanel->Toolbar()) {
-        toolbar->PlaceInParent();
-        toolbar->Layout();
-    }
+    // The toolbar's region indicator shows in the multi-region mode only; the
+    // toolbar is placed again for its new width.
+    m_imagePanel->SetMultiRegionMode(mode == 3);
     m_imagePanel->RefreshRegionOverlays();
 }
 
-void CDeviceMainDlg::OnRegionDisplay(bool /*show*/, bool dropSelection) {
+void CDeviceMainDlg::OnRegionDisplay(bool show, bool dropSelection) {
     AssertUiThread();
-    if (!m_imagePanel) return;
-    if (CImageDeviceBarCodeStatic* view = m_imagePanel->View(); view && dropSelection) {
-        // A new frame can be drawn: the current one is no longer selected.
-        for (size_t i = 0; CDrawBarCodeArea* shape = view->Model().Overlay(i); ++i) shape->selected = false;
-        view->Refresh(false);
-    }
-    m_imagePanel->RefreshRegionOverlays();
+    if (m_imagePanel) m_imagePanel->ShowRegionFrame(show, dropSelection);
+}
+
+long CDeviceMainDlg::SendViewMessage(int message, long wParam, long lParam) {
+    if (wxThread::IsMain()) SendPrivateMessage(this, message, wParam, lParam);
+    else PostPrivateMessage(this, message, wParam, lParam);
+    return 0;
 }
 
 void CDeviceMainDlg::OnShowSetting(const wxString& pageName, CCmdNameXmlInfo* item) {
@@ -931,6 +958,9 @@ void CDeviceMainDlg::RunPendingSave() {
         plan = std::move(m_savePlan);
     }
     if (!plan) return;
+    // The device restarts its link after such a save: its scan monitor goes off first.
+    if (m_interfaceChanged.load())
+        if (CImageOptDlg* panel = m_imagePanel) panel->StopScanMonitor();
     const bool ok = m_cmd->SendWritePlan(*plan, false, true, false);
     const bool home = ok && (m_cmd->GetLinkChangeFlag() || m_returnHome);
     const wxString failure = ok ? wxString() : SaveFailureText(m_cmd->GetFailureList());
@@ -1075,6 +1105,9 @@ bool CDeviceMainDlg::QueryLeave(int) {
     const int answer = DeviceWindowPrompts().AskToKeepChanges(this, rows);
     if (answer != CUndoSaveInfoDlg::kResultYes && answer != CUndoSaveInfoDlg::kResultNo) return false;
     m_abort = 1;
+    // The live image and any read test end before the changes are written.
+    if (m_imagePanel) m_imagePanel->SetLiveFlag(false);
+    for (std::atomic<bool>* flag : {&m_readTests.automatic, &m_readTests.debug, &m_readTests.trigger}) *flag = false;
     {
         std::lock_guard<std::mutex> guard(m_liveLock);
         m_live.clear();
@@ -1097,9 +1130,23 @@ bool CDeviceMainDlg::QueryLeave(int) {
 bool CDeviceMainDlg::OnPageLeave() {
     AssertUiThread();
     m_abort = 1;
+    // A running read test ends; the worker gets a moment to see each flag go down.
+    for (std::atomic<bool>* flag : {&m_readTests.automatic, &m_readTests.debug, &m_readTests.trigger})
+        if (flag->exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     m_liveHeld = true;
     if (m_rightPane) m_rightPane->OnPageLeave();
-    if (m_imagePanel) m_imagePanel->OnPageLeave();
+    if (m_imagePanel) {
+        m_imagePanel->SetLiveFlag(false);
+        // The device stops streaming before the window lets it go; the worker sends
+        // the switch-off while the wait dialog shows.
+        if (m_online && m_imagePanel->ScanMonitorOn() && !m_worker.Stopped()) {
+            CWaitDlg wait(g_mainWindow ? g_mainWindow : GetParent());
+            wait.SetRunner(m_cmd.get());
+            wait.SetTask(&StopScanMonitorTask, reinterpret_cast<intptr_t>(m_imagePanel));
+            wait.ShowModal();
+        }
+        m_imagePanel->OnPageLeave();
+    }
     if (m_cmd->Connection()) m_cmd->Connection()->SetAbort(true);
     m_worker.Stop();
     return true;

@@ -1168,7 +1168,8 @@ TEST_P(DeviceWindow, CommandConsoleRunsOnTheWindowsWorker) {
 
 // Live images stop while a console has the device and come back when it is
 // closed: the console window on the window's worker, or the port console page
-// for which the window is hidden.
+// for which the window is hidden (leaving stops the live image; the user starts
+// it again).
 TEST_P(DeviceWindow, LiveImagesComeBackAfterTheConsole) {
     sim::SimImageDevice camera;
     camera.Install(sim_, 8);
@@ -1195,9 +1196,11 @@ TEST_P(DeviceWindow, LiveImagesComeBackAfterTheConsole) {
             console.OnPageLeave();
         } else {
             w->OnPageLeave();
+            EXPECT_FALSE(panel->LiveRunning());
             w->Show(false);
             w->OnPageEnter();
             w->Show(true);
+            panel->StartPreview();
         }
         const size_t before = panel->ImagesShown();
         EXPECT_TRUE(widgettest::WaitUntil([&] { return panel->ImagesShown() > before; })) << what;

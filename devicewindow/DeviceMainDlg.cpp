@@ -446,7 +446,8 @@ void CDeviceMainDlg::BuildSecondStrip() {
         const wchar_t* key;
         const wchar_t* text;
     };
-    std::vector<Def> defs = {{ID_PRINT_CODES, L"ID_MENU_EXPORT_PRINT", L"打印设置码"}};
+    std::vector<Def> defs = {{ID_PRINT_CODES, L"ID_MENU_EXPORT_PRINT", L"打印设置码"},
+                             {ID_EXPORT_MENU, L"ID_MENU_EXPORT", L"导出"}};
     if (m_logCmd && m_logCmd->GetLogPortResult()) defs.push_back({ID_DEVICE_LOG, L"ID_MENU_DEVICE_LOG", L"设备日志"});
     if (m_caps.storedBarcodes) defs.push_back({ID_BATCH_DATA, L"ID_BATCH_DATA", L"获取批量数据"});
     wxClientDC dc(g_mainWindow ? g_mainWindow : static_cast<wxWindow*>(this));
@@ -550,8 +551,11 @@ void CDeviceMainDlg::SetPageCommand(int view) {
     m_view = view;
     m_pageCommand = view;
     if (!m_leftPane) return;
+    if (view != old) SyncQuickPages();
+    // The library view shows the sets' values as they are now.
+    if (view == kViewLibrary && m_libraryView) PostPrivateMessage(m_libraryView, WM_LIBRARY_REFRESH, 0, 0);
     if (view != old) {
-        SyncQuickPages();
+        if (m_imagePanel) m_imagePanel->StopPreview();
         RecalcLayout();
     }
 }
@@ -700,8 +704,26 @@ void CDeviceMainDlg::OnShowSetting(const wxString& pageName, CCmdNameXmlInfo* it
     CCfgTitlePanelInfo* node = list.SelectByPageName(pageName);
     if (!node) return;
     Refresh();
-    if (item && item->m_control)
-        if (auto* control = dynamic_cast<CControlBase*>(item->m_control)) control->FocusValue();
+    auto focus = [item] {
+        if (item && item->m_control)
+            if (auto* control = dynamic_cast<CControlBase*>(item->m_control)) control->FocusValue();
+    };
+    CCfgTitlePanelInfo* quick = node;
+    while (quick && quick->m_quick == 0) quick = quick->m_parent;
+    if (quick) {
+        // A quick entry's page is shown by the quick view: that view first (with
+        // its top-bar button), then the entry's tab, then the row.
+        if (!m_quickRight) return;
+        if (m_view != kViewQuickSettings) {
+            if (g_mainWindow) SendPrivateMessage(g_mainWindow, WM_SKIN_BUTTON_CLICK, kViewQuickSettings, 0);
+            else SetPageCommand(kViewQuickSettings);
+        }
+        if (quick == m_leftPane->m_quickEntry1) m_quickRight->ShowScopePage();
+        else if (quick == m_leftPane->m_quickEntry2) m_quickRight->ShowGlobalPage();
+        focus();
+        return;
+    }
+    focus();
     const int settingsView = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
     if (m_view != settingsView && g_mainWindow) PostPrivateMessage(g_mainWindow, WM_SKIN_BUTTON_CLICK, settingsView, 0);
 }
@@ -731,6 +753,19 @@ void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
         const wxPoint point = at ? *at : wxGetMousePosition();
         // Shown once the button's click is over: a menu that takes the pointer
         // while the button still holds it leaves the next click to nobody.
+        CallAfter([this, point, items] {
+            if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
+        });
+        break;
+    }
+    case ID_EXPORT_MENU: {
+        // The settings as a file, the setting-code sheet as a picture, or printed.
+        const std::vector<std::pair<int, wxString>> items = {
+            {ID_EXPORT_SETTINGS, TranslateText(wxT("ID_MENU_EXPORT_CFG"), wxString(L"导出配置"))},
+            {ID_EXPORT_CODES, TranslateText(wxT("ID_MENU_EXPORT_CODES"), wxString(L"导出设置码"))},
+            {ID_PRINT_CODES, TranslateText(wxT("ID_MENU_EXPORT_PRINT"), wxString(L"打印设置码"))}};
+        const wxPoint point = at ? *at : wxGetMousePosition();
+        // Shown once the button's click is over, as the defaults menu is.
         CallAfter([this, point, items] {
             if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
         });

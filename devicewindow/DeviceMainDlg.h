@@ -77,6 +77,9 @@ public:
         ID_LIBRARY_ENABLE = 32819,
         ID_EXPORT_SETTINGS = 32853,
         ID_EXPORT_CODES = 32854,
+        // The second strip's export button, which opens the export menu (menu 442:
+        // 32853, 32854 and 32855) below itself.
+        ID_EXPORT_MENU = 442,
     };
     static constexpr int kHomeButton = 3020;
 

@@ -385,6 +385,7 @@ void CImageOptDlg::StartPreview() {
         m_brightness->Hide();
         m_view->SetBrightnessPanel(nullptr);
     }
+    NotifyLiveState();
 }
 
 void CImageOptDlg::EnterLiveFromToolbar() {
@@ -402,6 +403,7 @@ void CImageOptDlg::StopPreview() {
         m_scanMonitorOn = 0;
     }
     m_play->SetStoppedState();
+    NotifyLiveState();
 }
 
 void CImageOptDlg::StartScanMonitor() {

@@ -209,6 +209,12 @@ public:
     // Who is told the last decoded code of each batch (the quick view's grading
     // panel); called on the thread that reads the results.
     void SetGradeSink(std::function<void(const DecodeResult&)> sink);
+    // Who hears that the live image started or stopped (the quick pane's preview
+    // button follows it); user-interface thread.
+    void SetLiveStateListener(std::function<void()> listener) { m_liveListener = std::move(listener); }
+    void NotifyLiveState() {
+        if (m_liveListener) m_liveListener();
+    }
     wxWindow* ImageView() const;
     wxWindow* ThumbnailStrip() const;
     CDataParseDlg* CounterPage() const { return m_counterPage.load(); }
@@ -242,6 +248,7 @@ private:
     std::atomic<CDataParseDlg*> m_counterPage{nullptr};
     std::mutex m_gradeLock;
     std::function<void(const DecodeResult&)> m_gradeSink;
+    std::function<void()> m_liveListener;
     wxString m_deviceAddress;
     std::vector<std::pair<wxString, CCmdNameXmlInfo*>> m_items;
 

@@ -29,18 +29,23 @@ CIpAddressEdit::CIpAddressEdit(wxWindow* parent, wxWindowID id, const wxPoint& p
         wxTextCtrl* field = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                            wxBORDER_NONE | wxTE_CENTRE);
         field->SetMaxLength(3);
-        field->Bind(wxEVT_CHAR, [this, i, field](wxKeyEvent& e) {
-            const int code = e.GetUnicodeKey();
-            if (code == '.') {
-                // As in a dotted address: the dot ends this part.
-                long from = 0, to = 0;
-                field->GetSelection(&from, &to);
-                if (!field->GetValue().empty() && from == to && i + 1 < m_fields.size()) {
-                    m_fields[i + 1]->SetFocus();
-                    m_fields[i + 1]->SelectAll();
-                }
+        // As in a dotted address: the dot ends this part. It is taken as the key
+        // goes down, since a part that holds its three digits lets no character
+        // through to the character event.
+        field->Bind(wxEVT_KEY_DOWN, [this, i, field](wxKeyEvent& e) {
+            if (e.GetUnicodeKey() != '.' && e.GetKeyCode() != WXK_NUMPAD_DECIMAL) {
+                e.Skip();
                 return;
             }
+            long from = 0, to = 0;
+            field->GetSelection(&from, &to);
+            if (!field->GetValue().empty() && from == to && i + 1 < m_fields.size()) {
+                m_fields[i + 1]->SetFocus();
+                m_fields[i + 1]->SelectAll();
+            }
+        });
+        field->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
+            const int code = e.GetUnicodeKey();
             if (code != WXK_NONE && code >= ' ' && (code < '0' || code > '9')) return;
             e.Skip();
         });

@@ -38,6 +38,12 @@ inline CDeviceMainDlg* ShownDeviceWindow() {
     return spot.found ? static_cast<CDeviceMainDlg*>(spot.window) : nullptr;
 }
 
+// The modal dialog in front when it is a T (user-interface thread), else null.
+template <class T>
+T* ModalOf() {
+    return dynamic_cast<T*>(ModalDialog());
+}
+
 // What a command writes to its standard output (a reader of an exported file).
 inline std::string CommandOutput(const std::string& command) {
     std::string out;

@@ -69,11 +69,6 @@ Spot IconOf(const wxString& first, wxRect CTreeCtrlNodeInfo::*icon) {
     return spot;
 }
 
-template <class T>
-T* Front() {
-    return dynamic_cast<T*>(ModalDialog());
-}
-
 class HomeActions : public ConfigWindowJourney {
 protected:
     // Chooses a device of the tree once the page has settled on its list.
@@ -161,16 +156,16 @@ TEST_F(HomeActions, RenameIconGivesTheScannerAnAliasTheTreeShows) {
     Choose(wxT("SIM-HS100"));
     EXPECT_EQ(OnUi<wxString>([] { return SecondLine(wxT("SIM-HS100")); }), wxString(L"序列号:SIM0001"));
     ClickAt(OnUi<Spot>([] { return IconOf(wxT("SIM-HS100"), &CTreeCtrlNodeInfo::renameRect); }), "the rename icon");
-    ASSERT_TRUE(WaitFor([] { return Front<CRenameDlg>() != nullptr; }, "the alias dialog"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog"));
     // A character that would break the device's key=value messages is refused.
     TypeInto(CRenameDlg::IDC_ALIAS, "Line=4");
     Click(wxString(L"确定"));
     ExpectMessage("不能包含字符 ;=!");
-    ASSERT_TRUE(WaitFor([] { return Front<CRenameDlg>() != nullptr; }, "the alias dialog still open"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog still open"));
     TypeInto(CRenameDlg::IDC_ALIAS, "Line-4");
     Shot("alias-typed");
     Click(wxString(L"确定"));
-    ASSERT_TRUE(WaitFor([] { return Front<CRenameDlg>() == nullptr; }, "the alias dialog closed"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() == nullptr; }, "the alias dialog closed"));
     EXPECT_TRUE(WaitFor([] { return SecondLine(wxT("SIM-HS100")) == wxT("Line-4"); }, "the alias in the tree"));
     // The alias is kept for the next start.
     const std::string ini = testenv::SettingsDir() + "/rename.ini";
@@ -190,7 +185,7 @@ TEST_F(HomeActions, AliasOfAReaderThatKeepsItsOwnGoesToTheReader) {
     const ShownItem row = OnUi<ShownItem>([] { return FindItem(kNetworkReader, {}, false, wxT("device tree node")); });
     ClickAtPoint(wxPoint(row.rect.x + 40, row.rect.y + row.rect.height / 2), "the reader's context menu", 3);
     ClickItem(wxString(L"别名"), 10000, wxT("menu item"));
-    ASSERT_TRUE(WaitFor([] { return Front<CRenameDlg>() != nullptr; }, "the alias dialog"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog"));
     EXPECT_EQ(OnUi<wxString>([] {
                   const Spot edit = FindControlById(CRenameDlg::IDC_ALIAS);
                   return edit.found ? static_cast<wxTextCtrl*>(edit.window)->GetValue() : wxString();
@@ -206,7 +201,7 @@ TEST_F(HomeActions, AliasOfAReaderThatKeepsItsOwnGoesToTheReader) {
     EXPECT_EQ(sent[0].rfind(std::string("Serial Number=NET0001;MAC Address=") + kReaderMac + ";P Alias=Dock-2;Answer Port=", 0),
               0u)
         << sent[0];
-    EXPECT_TRUE(WaitFor([] { return Front<CRenameDlg>() == nullptr && SecondLine(kNetworkReader) == wxT("Dock-2"); },
+    EXPECT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() == nullptr && SecondLine(kNetworkReader) == wxT("Dock-2"); },
                         "the new alias in the tree"));
     Shot("reader-alias");
 }
@@ -215,13 +210,13 @@ TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
     Start({.networkReader = true});
     Choose(kNetworkReader);
     ClickPlaced(CHomePageDlg::IDC_NETWORK);
-    ASSERT_TRUE(WaitFor([] { return Front<CNetCfgDlg>() != nullptr; }, "the network settings dialog"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the network settings dialog"));
     // It starts with the reader's address.
-    EXPECT_EQ(OnUi<wxString>([] { return Front<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->GetAddressText(); }),
+    EXPECT_EQ(OnUi<wxString>([] { return ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->GetAddressText(); }),
               wxT("127.0.0.2"));
     auto typeAddress = [this](const std::string& address) {
         ClickAt(OnUi<Spot>([] {
-                    wxTextCtrl* first = Front<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->Field(0);
+                    wxTextCtrl* first = ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->Field(0);
                     return FindWindowWhere([first](wxWindow* w) { return w == first; });
                 }),
                 "the address's first part");
@@ -256,13 +251,13 @@ TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
                             0),
               0u)
         << sent[0];
-    ASSERT_TRUE(WaitFor([] { return Front<CNetCfgDlg>() != nullptr; }, "the dialog still open"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the dialog still open"));
     // The reader that takes it: the dialog closes and the list is taken again.
     ReaderAccepts();
     const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
     before = DatagramCount();
     Click(wxString(L"确定"));
-    EXPECT_TRUE(WaitFor([] { return Front<CNetCfgDlg>() == nullptr; }, "the dialog closed", 30000));
+    EXPECT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() == nullptr; }, "the dialog closed", 30000));
     EXPECT_EQ(Datagrams(0x10, before).size(), 1u);
     EXPECT_TRUE(WaitFor([done] { return HomePage()->RefreshesDone() > done; }, "the list refreshed", 30000));
 }
@@ -284,11 +279,11 @@ TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
     }));
     Shot("group-page");
     ClickPlaced(CHomeGroupDlg::IDC_NEW_GROUP);
-    ASSERT_TRUE(WaitFor([] { return Front<CGroupNewDlg>() != nullptr; }, "the new group dialog"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CGroupNewDlg>() != nullptr; }, "the new group dialog"));
     TypeInto(CGroupNewDlg::IDC_NAME, "Hall A");
     // The reader's check box, at the start of its row.
     const Spot box = OnUi<Spot>([] {
-        CGroupNewDlg* dlg = Front<CGroupNewDlg>();
+        CGroupNewDlg* dlg = ModalOf<CGroupNewDlg>();
         wxTreeListItem top = dlg->TopItem();
         wxTreeListItem device = dlg->Tree()->GetFirstChild(top);
         Spot spot;
@@ -307,13 +302,13 @@ TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
     ClickAt(box, "tick the reader");
     ASSERT_TRUE(WaitFor(
         [] {
-            CGroupNewDlg* dlg = Front<CGroupNewDlg>();
+            CGroupNewDlg* dlg = ModalOf<CGroupNewDlg>();
             return dlg && dlg->TickedDevices().size() == 1 && dlg->SelectedMaster() != nullptr;
         },
         "the reader ticked and offered as master"));
     Shot("new-group");
     Click(wxString(L"确定"));
-    ASSERT_TRUE(WaitFor([] { return Front<CGroupNewDlg>() == nullptr; }, "the new group dialog closed"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CGroupNewDlg>() == nullptr; }, "the new group dialog closed"));
     EXPECT_TRUE(WaitFor(
         [&] {
             CHomeGroupDlg* page = groupPage();
@@ -345,7 +340,7 @@ TEST_F(HomeActions, FirmwareUpgradeOffersChoosingAFile) {
     Start({.serialScanner = true});
     Choose(wxT("SIM-HS100"));
     ClickPlaced(CHomePageDlg::IDC_UPGRADE);
-    ASSERT_TRUE(WaitFor([] { return Front<CDeviceUpgradeDlg>() != nullptr; }, "the upgrade dialog"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CDeviceUpgradeDlg>() != nullptr; }, "the upgrade dialog"));
     Shot("upgrade-dialog");
     ClickId(CDeviceUpgradeDlg::kChooseId);
     ASSERT_TRUE(WaitFor([] { return ShownFileChooser() != nullptr; }, "the firmware file chooser"));
@@ -358,10 +353,10 @@ TEST_F(HomeActions, FirmwareUpgradeOffersChoosingAFile) {
     EXPECT_NE(filter.find("*.bin"), std::string::npos) << filter;
     Shot("file-chooser");
     CloseFront();
-    EXPECT_TRUE(WaitFor([] { return ShownFileChooser() == nullptr && Front<CDeviceUpgradeDlg>() != nullptr; },
+    EXPECT_TRUE(WaitFor([] { return ShownFileChooser() == nullptr && ModalOf<CDeviceUpgradeDlg>() != nullptr; },
                         "back in the upgrade dialog"));
     CloseFront();
-    EXPECT_TRUE(WaitFor([] { return Front<CDeviceUpgradeDlg>() == nullptr; }, "the upgrade dialog closed"));
+    EXPECT_TRUE(WaitFor([] { return ModalOf<CDeviceUpgradeDlg>() == nullptr; }, "the upgrade dialog closed"));
 }
 
 }  // namespace

@@ -18,8 +18,6 @@
 #include "devices/TreeCtrlEx.h"
 
 #include <wx/listctrl.h>
-#include <wx/dataview.h>
-#include <wx/treelist.h>
 
 #include <functional>
 #include <string>
@@ -284,19 +282,7 @@ TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
     // The reader's check box, at the start of its row.
     const Spot box = OnUi<Spot>([] {
         CGroupNewDlg* dlg = ModalOf<CGroupNewDlg>();
-        wxTreeListItem top = dlg->TopItem();
-        wxTreeListItem device = dlg->Tree()->GetFirstChild(top);
-        Spot spot;
-        if (!device.IsOk()) return spot;
-        wxDataViewCtrl* view = dlg->Tree()->GetDataView();
-        const wxRect r = view->GetItemRect(wxDataViewItem(device.GetID()), view->GetColumn(0));
-        if (r.IsEmpty()) return spot;
-        spot.found = true;
-        spot.window = view;
-        spot.rect = wxRect(view->ClientToScreen(wxPoint(r.x + 2, r.y)), wxSize(18, r.height));
-        spot.text = dlg->Tree()->GetItemText(device);
-        spot.kind = wxT("tree check box");
-        return spot;
+        return TreeListCheckBox(dlg->Tree(), dlg->Tree()->GetFirstChild(dlg->TopItem()));
     });
     ASSERT_TRUE(box.found) << "the reader's row in the new group dialog";
     ClickAt(box, "tick the reader");

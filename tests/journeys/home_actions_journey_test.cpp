@@ -19,7 +19,9 @@
 
 #include <wx/listctrl.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace journey {
@@ -166,8 +168,9 @@ TEST_F(HomeActions, RenameIconGivesTheScannerAnAliasTheTreeShows) {
     ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() == nullptr; }, "the alias dialog closed"));
     EXPECT_TRUE(WaitFor([] { return SecondLine(wxT("SIM-HS100")) == wxT("Line-4"); }, "the alias in the tree"));
     // The alias is kept for the next start.
-    const std::string ini = testenv::SettingsDir() + "/rename.ini";
-    EXPECT_NE(CommandOutput("cat '" + ini + "'").find("Line-4"), std::string::npos) << "rename.ini holds the alias";
+    std::ifstream ini(testenv::SettingsDir() + "/rename.ini");
+    const std::string kept((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("Line-4"), std::string::npos) << "rename.ini holds the alias: " << kept;
     Shot("alias-shown");
 }
 

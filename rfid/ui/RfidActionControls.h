@@ -196,6 +196,8 @@ public:
     static CControlBase* CreateInstance();
     void OnClick() override;
 };
+// The antenna-detection row's button: the row keeps the item and opens the measurement.
+using CURFAEDButton = CURFAEDControl;
 
 // ---------------------------------------------------------------- extended antennas
 
@@ -224,6 +226,8 @@ public:
 private:
     wxString m_reply;
 };
+// The extended-antenna query row's button: the row keeps the item and the last reply.
+using CURFAEQButton = CURFAEQControl;
 
 class CURFAESControlDlg : public CHalvorBaseDlg {
 public:
@@ -245,6 +249,9 @@ public:
     static CControlBase* CreateInstance();
     void OnClick() override;
 };
+// The extended-antenna setting row's button: the row keeps the item and opens the
+// choice of antennas.
+using CURFAESButton = CURFAESControl;
 
 // ---------------------------------------------------------------- adaptive power
 
@@ -303,6 +310,9 @@ private:
     wxWeakRef<CCancelButton> m_button;
     wxWeakRef<CURFAUPDlg> m_dialog;
 };
+// The adaptive power row's start button: the row keeps the parameter edit, the result
+// text and the chart dialog and runs the procedure.
+using CButtonURFAUP = CURFAUPControl;
 
 // ---------------------------------------------------------------- frequency hopping
 

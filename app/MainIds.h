@@ -1,6 +1,7 @@
 #pragma once
 // Ids of the main window: top-bar buttons, menu resources, menu commands, page
 // kinds and the private messages the main window and its pages exchange.
+#include "shell/widgets/MenuEx.h"
 #include "shell/widgets/PrivateMessages.h"
 
 // Page kinds of the main window.
@@ -57,8 +58,6 @@ enum MainCommandId : int {
     ID_CMD_DEVICE_IMAGE_UPLOAD = 32928,
 };
 
-// wx menu items take ids below 0x7FFF: a menu item carries its command less this base.
-constexpr int kMenuItemIdBase = 20000;
 
 // Private messages of the main window and the home page.
 // (WM_SKIN_BUTTON_CLICK and WM_MAIN_PLACEMENT come with the widgets' messages.)

@@ -7,6 +7,7 @@
 #endif
 
 #include "connection/DeviceMnt.h"
+#include "connection/DeviceRecord.h"
 #include "connection/NetDiscovery.h"
 #include "connection/SaveCfg.h"
 #include "pages/library/MultipleConfiguration.h"
@@ -123,7 +124,20 @@ IMainPage* CVendrixDlg::CreateDeviceWindow(const DeviceRecordPtr& record, bool o
     if (!page) return nullptr;
     page->Window()->Hide();
     m_devicePage = std::make_unique<CDeviceWindowPage>(page);
+    // The library button names the new window's library (enabled or not).
+    RefreshConfigLibraryButton();
     return m_devicePage.get();
+}
+
+bool CVendrixDlg::DeviceIsNotRfidReader() {
+    CSaveCfg* command = m_devicePage ? m_devicePage->CommandObject() : nullptr;
+    const DeviceRecord* record = command ? command->GetDeviceRecord() : nullptr;
+    return record && record->IsNotRfidReader();
+}
+
+bool CVendrixDlg::DeviceLibraryHasEntries() {
+    const CDeviceMainDlg* window = m_devicePage ? m_devicePage->DeviceDialog() : nullptr;
+    return window && window->Library() && window->Library()->Count() > 0;
 }
 
 CVendrixDlg::CVendrixDlg()

@@ -79,6 +79,7 @@ public:
         auto* window = dynamic_cast<CDeviceMainDlg*>(m_window.get());
         return window ? &window->Command() : nullptr;
     }
+    CDeviceMainDlg* DeviceDialog() const { return dynamic_cast<CDeviceMainDlg*>(m_window.get()); }
 
 private:
     wxWeakRef<wxWindow> m_window;
@@ -135,10 +136,13 @@ public:
     void DeleteDeviceWindow() override { m_devicePage.reset(); }
     // The program installs the configuration window's factory (none: no device window).
     static void SetDeviceWindowFactory(DeviceWindowFactory factory);
-    // The settings views of a device come with the configuration window's factory;
-    // the quick and library views stay hidden until their panes exist.
+    // The views of a device come with the configuration window's factory; which
+    // of them a device offers the page kind's visibility rules decide.
     bool IsToolAvailable(int id) override {
-        return m_tools.count(id) != 0 || ((id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) && HasDeviceWindowFactory()) ||
+        return m_tools.count(id) != 0 ||
+               ((id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG || id == IDB_DEVICE_QUICK ||
+                 id == IDB_DEVICE_LIBRARY) &&
+                HasDeviceWindowFactory()) ||
                (id == IDB_MONITORING && kMonitoringBuilt);
     }
     static bool HasDeviceWindowFactory();
@@ -176,8 +180,10 @@ public:
     bool OpenCommandConsoleWindow() { return OpenCommandConsole() != nullptr; }
     void OpenHelpFile() override { CHalvorBase::OpenHelpFile(); }
     void RunAbout() override;
-    bool DeviceIsNotRfidReader() override { return true; }
-    bool DeviceLibraryHasEntries() override { return false; }
+    // The open device window's device: not an RFID reader (false without a record),
+    // and a configuration library with at least one set read from it.
+    bool DeviceIsNotRfidReader() override;
+    bool DeviceLibraryHasEntries() override;
     void ShowButton(int id, bool shown) override;
     void SelectButton(int id) override;
     void EnablePageStrip(bool on) override {

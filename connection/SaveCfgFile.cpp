@@ -61,7 +61,10 @@ bool CSaveCfg::BuildSettingsDocument(wxXmlDocument& doc) {
     for (const auto& [name, value] : m_valuesToApply)
         if (!m_sentFileValues.count(name)) addFileValue(name, value);
 
-    if (CCadmriMnt::HasInstance() && CCadmriMnt::Instance().IsLoaded()) AddCommand(root, wxT("CADMRI"), regionText);
+    // The regions as the model holds them: an empty value would clear every
+    // region of the device the file is written to.
+    if (CCadmriMnt::HasInstance() && CCadmriMnt::Instance().IsLoaded())
+        AddCommand(root, wxT("CADMRI"), regionText.empty() ? CCadmriMnt::Instance().ComposedValue() : regionText);
     if (writeLibrary && m_library && m_library->GetCount() > 0) AddCommand(root, wxT("MPCADD"), m_library->EncodeAll());
     if (interfaceItem) AddCommand(root, wxT("INTERF"), interfaceItem->m_currentValue);
     if (roiItem) AddCommand(root, wxT("IMGROI"), roiItem->m_currentValue);

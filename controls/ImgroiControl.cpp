@@ -168,7 +168,7 @@ void CImgroiDlg::OnDefault() {
 void CImgroiDlg::OnBoxSelection() { SendRegionDisplay(1, 1); }
 
 void CImgroiDlg::SendRegionDisplay(int on, int newSelection) {
-    if (wxWindow* window = wxGetTopLevelParent(this))
+    if (wxWindow* window = RowMessageHostOf(this))
         SendPrivateMessage(window->GetEventHandler(), kRegionDisplayMessage, on, newSelection);
 }
 

@@ -96,9 +96,6 @@ std::optional<OpenRequest> QuickRequest(DeviceRecord* record, DeviceRecordPtr ho
 // The items the device tree's context menu removes for the node; nullopt when the
 // node gets no menu.
 std::optional<std::vector<int>> ContextMenuRemovals(const CTreeCtrlNodeInfo* node);
-// Menu item ids of the window system stop below 0x7FFF: the menu's items carry
-// their commands this much lower.
-constexpr int kMenuItemIdOffset = 20000;
 // The menu's commands with their text keys and default texts, in menu order.
 struct HomeMenuItem {
     int id;

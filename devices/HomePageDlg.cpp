@@ -215,7 +215,7 @@ bool CHomePageDlg::OnInitDialog() {
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditDeviceGroups(); }, IDC_EDIT_GROUPS);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditDeviceGroups(); }, IDC_EDIT_GROUPS_ICON);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-        if (!OnCommand(e.GetId() + kMenuItemIdOffset)) e.Skip();
+        if (!OnCommand(e.GetId() + kMenuItemIdBase)) e.Skip();
     });
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         m_tree->Content().SetFilterText(m_search->GetValue().Upper());
@@ -528,13 +528,13 @@ bool CHomePageDlg::ShowContextMenu(intptr_t node, const wxPoint& screenPos) {
     std::erase_if(m_menus, [](const ShownMenu& m) { return !m.window; });
     auto* menu = new wxMenu;
     for (const HomeMenuItem& item : HomeMenuItems())
-        if (std::find(removals->begin(), removals->end(), item.id) == removals->end()) menu->Append(item.id - kMenuItemIdOffset, item.text);
+        if (std::find(removals->begin(), removals->end(), item.id) == removals->end()) menu->Append(item.id - kMenuItemIdBase, item.text);
     ShownMenu shown;
     shown.menu = std::make_unique<CMenuEx>(this);
     shown.menu->Attach(menu);
     shown.menu->MakeOwnerDraw(false);
     for (const HomeMenuItem& item : HomeMenuItems())
-        shown.menu->SetItemText(item.id - kMenuItemIdOffset, TranslateText(item.key, item.text));
+        shown.menu->SetItemText(item.id - kMenuItemIdBase, TranslateText(item.key, item.text));
     shown.popup = shown.menu->TrackPopupMenu(screenPos);
     shown.window = shown.popup ? MenuExPopupWindow(shown.popup) : nullptr;
     m_menus.push_back(std::move(shown));

@@ -50,7 +50,7 @@ COnLineDeviceInfoStatic::COnLineDeviceInfoStatic(wxWindow* parent, wxWindowID id
     Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = false; });
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-        if (e.GetId() == kCopyCommand)
+        if (e.GetId() + kMenuItemIdBase == kCopyCommand)
             CopyRowsToClipboard();
         else
             e.Skip();
@@ -243,9 +243,9 @@ void COnLineDeviceInfoStatic::OnRightDown(wxMouseEvent&) {
     if (m_rows.Count() == 0 || !m_copyEnabled) return;
     m_menu = std::make_unique<CMenuEx>(this);
     auto* menu = new wxMenu;
-    menu->Append(kCopyCommand, wxT("Copy"));
+    menu->Append(kCopyCommand - kMenuItemIdBase, wxT("Copy"));
     m_menu->Attach(menu);
     m_menu->MakeOwnerDraw(false);
-    m_menu->SetItemText(kCopyCommand, TranslateText(wxT("ID_CFG_MUL_COPY"), wxString(L"复制")));
+    m_menu->SetItemText(kCopyCommand - kMenuItemIdBase, TranslateText(wxT("ID_CFG_MUL_COPY"), wxString(L"复制")));
     m_menu->TrackPopupMenu(wxGetMousePosition());
 }

@@ -50,6 +50,8 @@ void CDeviceCfgRightDlg::ShowNode(CCfgTitlePanelInfo* node) {
         m_currentPage->OnPageLeave();
     }
     m_currentPage = node->m_page ? GetPageDlg(*node->m_page, this, 0, 0, node->m_imageFlag) : nullptr;
+    // A page the quick view shows too comes back from there.
+    if (m_currentPage && m_currentPage->GetParent() != this) m_currentPage->Reparent(this);
     if (m_currentPage) {
         m_currentPage->OnPageEnter();
         SendPrivateMessage(m_currentPage, 1482, 0, 0);

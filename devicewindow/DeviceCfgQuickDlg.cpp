@@ -126,8 +126,8 @@ CDeviceCfgQuickDlg::CDeviceCfgQuickDlg(wxWindow* parent, IQuickPaneHost* host, C
     m_buttons[kQuickLearning]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelfLearning(); });
     m_buttons[kQuickTest]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnTest(); });
     m_buttons[kQuickTrigger]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnTrigger(); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAutoFocus(); }, ID_MENU_AUTO_FOCUS);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnPointFocusRequest(); }, ID_MENU_POINT_FOCUS);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAutoFocus(); }, ID_MENU_AUTO_FOCUS - kMenuItemIdBase);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnPointFocusRequest(); }, ID_MENU_POINT_FOCUS - kMenuItemIdBase);
     Bind(wxEVT_PRIVATE_MESSAGE, &CDeviceCfgQuickDlg::OnPrivateMessage, this);
 }
 
@@ -293,7 +293,7 @@ void CDeviceCfgQuickDlg::OnFocusArrow() {
     } else {
         // The owner-drawn pop-up sends the chosen command to this pane.
         auto* menu = new wxMenu;
-        for (const auto& [id, text] : items) menu->Append(id, text);
+        for (const auto& [id, text] : items) menu->Append(id - kMenuItemIdBase, text);
         m_focusMenu = std::make_unique<CMenuEx>(this);
         m_focusMenu->Attach(menu);
         m_focusMenu->MakeOwnerDraw(true);

@@ -68,8 +68,9 @@ class CDeviceCfgQuickRightDlg : public CHalvorBasePage {
 public:
     enum : int { kTemplate = 524, ID_COLLAPSE = 1023, ID_TABS = 1548, ID_TAB_SCOPE = 1915, ID_TAB_GLOBAL = 1916,
                  ID_TAB_GRADES = 1918 };
-    // The window copies the two quick entries from the left pane; `grading` when
-    // the device reported INCCQP.
+    // The window gives the nodes whose pages the two tabs show (the two quick
+    // entries of the left pane, or the column's nodes that show the same pages);
+    // `grading` when the device reported INCCQP.
     CDeviceCfgQuickRightDlg(wxWindow* parent, CSaveCfg* commandObject, CCfgTitlePanelInfo* quickEntry1,
                             CCfgTitlePanelInfo* quickEntry2, bool grading);
 

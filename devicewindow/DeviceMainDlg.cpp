@@ -93,6 +93,12 @@ static int32_t LeaveTask(intptr_t argument, WaitCancelFlag*, WaitProgress*) {
     return SendChangedSettingsTask(*state->cmd, state->writeNew, state->failure);
 }
 
+// Run by the worker while the leave's wait dialog shows: the device stops streaming.
+static int32_t StopScanMonitorTask(intptr_t panel, WaitCancelFlag*, WaitProgress*) {
+    reinterpret_cast<CImageOptDlg*>(panel)->StopScanMonitor();
+    return 1;
+}
+
 void CDeviceMainDlg::SetTopBarEnabler(std::function<void(bool)> enabler) { TopBarEnabler() = std::move(enabler); }
 
 static TagPanelFactory& TagPanels() {
@@ -138,11 +144,23 @@ CDeviceMainDlg* CDeviceMainDlg::Open(wxWindow* parent, const DeviceRecordPtr& re
             library->LoadConfigurations(caps.libraryText);
             if (caps.libraryFlagAnswered) library->SetCurrentSettingsFlag(caps.libraryCurrentSettings);
         });
+        // The program's one multi-region model takes this device's region list,
+        // also on the wait dialog's thread; its item reaches the device through
+        // this command object.
+        reader.SetMultiRegionLoader([&cmd](const DeviceReadCapabilities& caps) {
+            CCadmriMnt& regions = CCadmriMnt::Instance();
+            regions.m_currentText = caps.multiRegionCurrent;
+            regions.m_defaultText = caps.multiRegionDefault;
+            regions.m_rangeText = caps.multiRegionRange;
+            regions.Load(&cmd);
+        });
         CWaitDlg wait(parent);
         wait.SetTask(session->rfid ? &ReadRfidTask : &ReadTask, reinterpret_cast<intptr_t>(&reader));
         if (wait.ShowModal() != kWaitResultOk) {
             if (readFailure) *readFailure = g_lastReadError.load();
             cmd.SetConfigurationLibrary(nullptr);
+            // A device that was not opened leaves no regions for the next one.
+            CCadmriMnt::DeleteInstance();
             return nullptr;
         }
         session->caps = reader.Capabilities();
@@ -176,6 +194,8 @@ CDeviceMainDlg::CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> sessio
     // The library strip's Enable button.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowLibraryEnable(); }, ID_LIBRARY_ENABLE);
     m_cmd->UndoList().SetImagePanel(this);
+    // The crop and region messages of the command object come to this window.
+    m_cmd->SetImageView(this);
     CreatePanes();
     // The page items' messages (the URFDCH switch) reach this window as its own.
     m_cmd->SetOwnerNotifier([this](int message, long wParam, long lParam) {
@@ -212,6 +232,7 @@ CDeviceMainDlg::~CDeviceMainDlg() {
         m_worker.WaitFinished(std::chrono::milliseconds(10));
     }
     m_worker.Join();
+    m_cmd->SetImageView(nullptr);
     DestroyQuickPanes();
     CloseImagePanel();
     DestroyLibraryPanes();
@@ -326,6 +347,13 @@ void CDeviceMainDlg::CreateImagePanel() {
         return naming;
     };
     m_imagePanel = new CImageOptDlg(this, setup);
+    // The label items the device can give (its IMGCIQ answer); all without one.
+    if (m_caps.codeInfoAnswered) m_imagePanel->View()->SetSupportedInfoItems(&m_caps.codeInfoItems);
+    // The regions of the device's crop mode, with the toolbar's region indicator in mode 3.
+    m_imagePanel->SetMultiRegionMode(m_cmd->GetCropMode() == 3);
+    m_imagePanel->RefreshRegionOverlays();
+    // Without a device there is nothing to show or ask for.
+    if (!m_online) m_imagePanel->Disable();
     if (!m_imagePanelShown) m_imagePanel->OnPageLeave();
     // Self-focus shows this window's images while the lens moves.
     CImageOptDlg* panel = m_imagePanel;
@@ -418,7 +446,8 @@ void CDeviceMainDlg::BuildSecondStrip() {
         const wchar_t* key;
         const wchar_t* text;
     };
-    std::vector<Def> defs = {{ID_PRINT_CODES, L"ID_MENU_EXPORT_PRINT", L"打印设置码"}};
+    std::vector<Def> defs = {{ID_PRINT_CODES, L"ID_MENU_EXPORT_PRINT", L"打印设置码"},
+                             {ID_EXPORT_MENU, L"ID_MENU_EXPORT", L"导出"}};
     if (m_logCmd && m_logCmd->GetLogPortResult()) defs.push_back({ID_DEVICE_LOG, L"ID_MENU_DEVICE_LOG", L"设备日志"});
     if (m_caps.storedBarcodes) defs.push_back({ID_BATCH_DATA, L"ID_BATCH_DATA", L"获取批量数据"});
     wxClientDC dc(g_mainWindow ? g_mainWindow : static_cast<wxWindow*>(this));
@@ -522,8 +551,11 @@ void CDeviceMainDlg::SetPageCommand(int view) {
     m_view = view;
     m_pageCommand = view;
     if (!m_leftPane) return;
+    if (view != old) SyncQuickPages();
+    // The library view shows the sets' values as they are now.
+    if (view == kViewLibrary && m_libraryView) PostPrivateMessage(m_libraryView, WM_LIBRARY_REFRESH, 0, 0);
     if (view != old) {
-        SyncQuickPages();
+        if (m_imagePanel) m_imagePanel->StopPreview();
         RecalcLayout();
     }
 }
@@ -648,22 +680,21 @@ void CDeviceMainDlg::OnRegionModeChanged(int mode) {
     // hold the value its regions give.
     if (mode == 3) CCadmriMnt::Instance().BuildValue();
     if (!m_imagePanel) return;
-    if (CImageControlPlayDlg* toolbar = m_imagePanel->Toolbar()) {
-        toolbar->PlaceInParent();
-        toolbar->Layout();
-    }
+    // The toolbar's region indicator shows in the multi-region mode only; the
+    // toolbar is placed again for its new width.
+    m_imagePanel->SetMultiRegionMode(mode == 3);
     m_imagePanel->RefreshRegionOverlays();
 }
 
-void CDeviceMainDlg::OnRegionDisplay(bool /*show*/, bool dropSelection) {
+void CDeviceMainDlg::OnRegionDisplay(bool show, bool dropSelection) {
     AssertUiThread();
-    if (!m_imagePanel) return;
-    if (CImageDeviceBarCodeStatic* view = m_imagePanel->View(); view && dropSelection) {
-        // A new frame can be drawn: the current one is no longer selected.
-        for (size_t i = 0; CDrawBarCodeArea* shape = view->Model().Overlay(i); ++i) shape->selected = false;
-        view->Refresh(false);
-    }
-    m_imagePanel->RefreshRegionOverlays();
+    if (m_imagePanel) m_imagePanel->ShowRegionFrame(show, dropSelection);
+}
+
+long CDeviceMainDlg::SendViewMessage(int message, long wParam, long lParam) {
+    if (wxThread::IsMain()) SendPrivateMessage(this, message, wParam, lParam);
+    else PostPrivateMessage(this, message, wParam, lParam);
+    return 0;
 }
 
 void CDeviceMainDlg::OnShowSetting(const wxString& pageName, CCmdNameXmlInfo* item) {
@@ -673,8 +704,26 @@ void CDeviceMainDlg::OnShowSetting(const wxString& pageName, CCmdNameXmlInfo* it
     CCfgTitlePanelInfo* node = list.SelectByPageName(pageName);
     if (!node) return;
     Refresh();
-    if (item && item->m_control)
-        if (auto* control = dynamic_cast<CControlBase*>(item->m_control)) control->FocusValue();
+    auto focus = [item] {
+        if (item && item->m_control)
+            if (auto* control = dynamic_cast<CControlBase*>(item->m_control)) control->FocusValue();
+    };
+    CCfgTitlePanelInfo* quick = node;
+    while (quick && quick->m_quick == 0) quick = quick->m_parent;
+    if (quick) {
+        // A quick entry's page is shown by the quick view: that view first (with
+        // its top-bar button), then the entry's tab, then the row.
+        if (!m_quickRight) return;
+        if (m_view != kViewQuickSettings) {
+            if (g_mainWindow) SendPrivateMessage(g_mainWindow, WM_SKIN_BUTTON_CLICK, kViewQuickSettings, 0);
+            else SetPageCommand(kViewQuickSettings);
+        }
+        if (quick == m_leftPane->m_quickEntry1) m_quickRight->ShowScopePage();
+        else if (quick == m_leftPane->m_quickEntry2) m_quickRight->ShowGlobalPage();
+        focus();
+        return;
+    }
+    focus();
     const int settingsView = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
     if (m_view != settingsView && g_mainWindow) PostPrivateMessage(g_mainWindow, WM_SKIN_BUTTON_CLICK, settingsView, 0);
 }
@@ -704,6 +753,19 @@ void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
         const wxPoint point = at ? *at : wxGetMousePosition();
         // Shown once the button's click is over: a menu that takes the pointer
         // while the button still holds it leaves the next click to nobody.
+        CallAfter([this, point, items] {
+            if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
+        });
+        break;
+    }
+    case ID_EXPORT_MENU: {
+        // The settings as a file, the setting-code sheet as a picture, or printed.
+        const std::vector<std::pair<int, wxString>> items = {
+            {ID_EXPORT_SETTINGS, TranslateText(wxT("ID_MENU_EXPORT_CFG"), wxString(L"导出配置"))},
+            {ID_EXPORT_CODES, TranslateText(wxT("ID_MENU_EXPORT_CODES"), wxString(L"导出设置码"))},
+            {ID_PRINT_CODES, TranslateText(wxT("ID_MENU_EXPORT_PRINT"), wxString(L"打印设置码"))}};
+        const wxPoint point = at ? *at : wxGetMousePosition();
+        // Shown once the button's click is over, as the defaults menu is.
         CallAfter([this, point, items] {
             if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
         });
@@ -896,6 +958,9 @@ void CDeviceMainDlg::RunPendingSave() {
         plan = std::move(m_savePlan);
     }
     if (!plan) return;
+    // The device restarts its link after such a save: its scan monitor goes off first.
+    if (m_interfaceChanged.load())
+        if (CImageOptDlg* panel = m_imagePanel) panel->StopScanMonitor();
     const bool ok = m_cmd->SendWritePlan(*plan, false, true, false);
     const bool home = ok && (m_cmd->GetLinkChangeFlag() || m_returnHome);
     const wxString failure = ok ? wxString() : SaveFailureText(m_cmd->GetFailureList());
@@ -1040,6 +1105,9 @@ bool CDeviceMainDlg::QueryLeave(int) {
     const int answer = DeviceWindowPrompts().AskToKeepChanges(this, rows);
     if (answer != CUndoSaveInfoDlg::kResultYes && answer != CUndoSaveInfoDlg::kResultNo) return false;
     m_abort = 1;
+    // The live image and any read test end before the changes are written.
+    if (m_imagePanel) m_imagePanel->SetLiveFlag(false);
+    for (std::atomic<bool>* flag : {&m_readTests.automatic, &m_readTests.debug, &m_readTests.trigger}) *flag = false;
     {
         std::lock_guard<std::mutex> guard(m_liveLock);
         m_live.clear();
@@ -1062,9 +1130,23 @@ bool CDeviceMainDlg::QueryLeave(int) {
 bool CDeviceMainDlg::OnPageLeave() {
     AssertUiThread();
     m_abort = 1;
+    // A running read test ends; the worker gets a moment to see each flag go down.
+    for (std::atomic<bool>* flag : {&m_readTests.automatic, &m_readTests.debug, &m_readTests.trigger})
+        if (flag->exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     m_liveHeld = true;
     if (m_rightPane) m_rightPane->OnPageLeave();
-    if (m_imagePanel) m_imagePanel->OnPageLeave();
+    if (m_imagePanel) {
+        m_imagePanel->SetLiveFlag(false);
+        // The device stops streaming before the window lets it go; the worker sends
+        // the switch-off while the wait dialog shows.
+        if (m_online && m_imagePanel->ScanMonitorOn() && !m_worker.Stopped()) {
+            CWaitDlg wait(g_mainWindow ? g_mainWindow : GetParent());
+            wait.SetRunner(m_cmd.get());
+            wait.SetTask(&StopScanMonitorTask, reinterpret_cast<intptr_t>(m_imagePanel));
+            wait.ShowModal();
+        }
+        m_imagePanel->OnPageLeave();
+    }
     if (m_cmd->Connection()) m_cmd->Connection()->SetAbort(true);
     m_worker.Stop();
     return true;

@@ -5,6 +5,7 @@
 // window exists, and afterwards one worker thread performs every exchange with
 // the device; offline, the values come from the model's settings file and no
 // worker runs.
+#include "connection/CommandObjectPeers.h"
 #include "connection/UndoMntCmd.h"
 #include "devicewindow/DeviceCfgPanes.h"
 #include "devicewindow/DeviceCfgQuickDlg.h"
@@ -15,6 +16,7 @@
 #include "pages/devicemain/DeviceReader.h"
 #include "pages/devicemain/DeviceWorker.h"
 #include "shell/widgets/HalvorBaseDlg.h"
+#include "shell/widgets/PrivateMessages.h"
 
 #include <wx/bitmap.h>
 
@@ -55,8 +57,9 @@ enum : int {
     WM_READ_TEST_RESULT = 1315,   // lParam: a ReadTestResult the handler owns and deletes
 };
 
-class CDeviceMainDlg : public CHalvorBasePage, public IDeviceCfgHost, private IDeviceWorkerSteps,
-                       private ICommandQueue, private IQuickPaneHost {
+class CDeviceMainDlg : public CHalvorBasePage, public IDeviceCfgHost, public IRowMessageHost,
+                       private IImageViewWindow, private IDeviceWorkerSteps, private ICommandQueue,
+                       private IQuickPaneHost {
 public:
     enum : int { kTemplate = 133, kFirstStrip = 1548, kSecondStrip = 1551, kTile = 1585 };
     enum : int {
@@ -74,6 +77,9 @@ public:
         ID_LIBRARY_ENABLE = 32819,
         ID_EXPORT_SETTINGS = 32853,
         ID_EXPORT_CODES = 32854,
+        // The second strip's export button, which opens the export menu (menu 442:
+        // 32853, 32854 and 32855) below itself.
+        ID_EXPORT_MENU = 442,
     };
     static constexpr int kHomeButton = 3020;
 
@@ -124,6 +130,9 @@ public:
     // Message 1184 of the region-of-interest editor: regions shown or not, and
     // whether the current frame selection is dropped.
     void OnRegionDisplay(bool show, bool dropSelection);
+    // The command object's messages 10585 and 10586: handled at once on the
+    // user-interface thread, posted from any other (the worker's writes and re-reads).
+    long SendViewMessage(int message, long wParam, long lParam) override;
     // The setting-code sheet of the current settings: its texts (false when the
     // page has no items), the sheet picture (not Ok when there is none; `failure`
     // names the texts that could not be coded), saved (after the save dialog when

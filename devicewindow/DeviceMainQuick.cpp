@@ -9,11 +9,40 @@
 #include "connection/DecodeResult.h"
 #include "imaging/ReadTestResult.h"
 #include "connection/SaveCfg.h"
+#include "pages/CfgTitlePanelMntInfo.h"
 #include "pages/PageMntXmlInfo.h"
+#include "pages/TabPageNodeXmlInfo.h"
 #include "pages/library/MultipleConfiguration.h"
 #include "pages/libraryui/LibraryDialogs.h"
+#include "pages/ui/CfgTitlePanelStatic.h"
 #include "pages/ui/PageDlg.h"
 #include "shell/widgets/PrivateMessages.h"
+
+namespace {
+
+// The first node of the column (depth first, quick entries left out) whose page
+// has this name; null when none has.
+CCfgTitlePanelInfo* ColumnNodeShowing(const std::vector<std::unique_ptr<CCfgTitlePanelInfo>>& nodes,
+                                      const wxString& pageName) {
+    for (const auto& node : nodes) {
+        if (node->m_quick != 0) continue;
+        if (node->m_page && node->m_page->m_name == pageName) return node.get();
+        if (CCfgTitlePanelInfo* child = ColumnNodeShowing(node->m_children, pageName)) return child;
+    }
+    return nullptr;
+}
+
+// The node whose page window the quick right panel shows for a quick entry. The
+// page's setting items have one set of controls: a quick entry naming a page that
+// a node of the column shows too takes that node's page window, which then moves
+// between the two views, so both show the same rows and values.
+CCfgTitlePanelInfo* PageHolderFor(CCfgTitlePanelMntInfo& column, CCfgTitlePanelInfo* entry) {
+    if (!entry || !entry->m_page) return entry;
+    CCfgTitlePanelInfo* shown = ColumnNodeShowing(column.m_nodes, entry->m_page->m_name);
+    return shown ? shown : entry;
+}
+
+}  // namespace
 
 void CDeviceMainDlg::CreateQuickPanes() {
     if (m_rfid || !m_online) return;
@@ -29,12 +58,18 @@ void CDeviceMainDlg::CreateQuickPanes() {
     m_quickPane->SetLearningTexts(m_caps.selfLearningRange, m_caps.selfLearningCurrent, m_caps.selfLearningDefault,
                                   m_caps.selfLearningPass);
     m_quickPane->Hide();
-    m_quickRight = new CDeviceCfgQuickRightDlg(this, m_cmd.get(), m_leftPane->m_quickEntry1,
-                                               m_leftPane->m_quickEntry2, m_caps.incCqp);
+    CCfgTitlePanelMntInfo& column = m_leftPane->TitlePanel()->List();
+    m_quickRight = new CDeviceCfgQuickRightDlg(this, m_cmd.get(), PageHolderFor(column, m_leftPane->m_quickEntry1),
+                                               PageHolderFor(column, m_leftPane->m_quickEntry2), m_caps.incCqp);
     m_quickRight->ShowSettingsScope(g_currentConfigIndex);
     m_quickRight->Hide();
+    // A page shared with the settings view goes to the view shown first.
+    SyncQuickPages();
     if (m_imagePanel) {
         m_quickPane->SetImagePanel(m_imagePanel);
+        // The live image starts and stops from the image toolbar and the device too.
+        CDeviceCfgQuickDlg* pane = m_quickPane;
+        m_imagePanel->SetLiveStateListener([pane] { pane->UpdatePreviewButtonText(); });
         // The grades of the last decoded code reach the grading panel on this thread.
         if (CDeviceCfgQuickRightBQDlg* grading = m_quickRight->GradingPanel()) {
             m_imagePanel->SetGradeSink([grading](const DecodeResult& r) {
@@ -52,6 +87,7 @@ void CDeviceMainDlg::CreateQuickPanes() {
 
 void CDeviceMainDlg::DestroyQuickPanes() {
     if (m_imagePanel) m_imagePanel->SetGradeSink({});
+    if (m_imagePanel) m_imagePanel->SetLiveStateListener({});
     // A point still being picked is reported to nobody once the pane goes.
     if (m_imagePanel && m_imagePanel->View()) m_imagePanel->View()->SetPointPickTarget(nullptr);
     if (m_quickPane) m_quickPane->Destroy();

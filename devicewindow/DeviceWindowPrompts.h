@@ -18,7 +18,8 @@ public:
     virtual ~IDeviceWindowPrompts() = default;
     // The chosen settings file, empty when the dialog was cancelled.
     virtual wxString ChooseSettingsFile(wxWindow* parent, bool save) = 0;
-    // The defaults menu at a screen point: the chosen command, 0 when dismissed.
+    // A menu of the window's strips (the defaults menu, the export menu) at a
+    // screen point: the chosen command, 0 when dismissed.
     virtual int ShowDefaultsMenu(wxWindow* parent, const wxPoint& screenPoint,
                                  const std::vector<std::pair<int, wxString>>& items) = 0;
     // The save prompt: CUndoSaveInfoDlg::kResultYes, kResultNo or kResultCancel.

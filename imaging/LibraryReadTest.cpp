@@ -243,6 +243,8 @@ bool CLibraryReadTest::RunTest(bool automatic) {
     if (automatic) m_setup.command->SendCommand(L"@TESSEN", L"2", &n, &got, false);
 
     m_counts = ReadTestCounters{};
+    // The statistics start again with the test.
+    if (m_setup.view) m_setup.view->ShowCounts(m_counts);
     const int32_t interval = m_setup.settings.intervalMs;
     bool triggerDue = !automatic;
     uint32_t t0 = platform::GetTickMs();

@@ -39,7 +39,8 @@ CDeviceStatisticsDlg::CDeviceStatisticsDlg(wxWindow* parent) : CHalvorBasePage(p
     hooks.sessionOpened = [this] {
         m_panel->SetLiveFlag(false);
         m_panel->ApplySessionInfo();
-        if (m_panel->ScanMonitorOn()) m_panel->StartReceiving();
+        // The device's pictures show as soon as it is connected, without Play.
+        m_panel->StartReceiving();
     };
     hooks.sessionEnding = [this] {
         m_panel->StopScanMonitor();

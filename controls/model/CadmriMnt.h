@@ -67,6 +67,8 @@ public:
     void ParseRanges(const wxString& text);
     void ParseValue(const wxString& text);
     wxString BuildValue();
+    // The value the slots give, without touching the item.
+    wxString ComposedValue() const { return ComposeValue(); }
     void SetValue(const wxString& text);
     int CountRegions() const;
     void CreateShapes();

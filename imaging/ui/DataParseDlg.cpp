@@ -1,5 +1,7 @@
 #include "imaging/ui/DataParseDlg.h"
 
+#include <algorithm>
+
 #include "pages/ui/TotalInfoStatic.h"
 #include "platform/Tick.h"
 #include "shell/LanguageXmlInfo.h"
@@ -28,8 +30,10 @@ void CDataParseDlg::ShowStatistics(uint32_t successes, uint32_t attempts, uint32
 }
 
 void CDataParseDlg::SetCounts(long success, long total, long timeSum) {
-    const wxString text = CountsText(success, total, timeSum, &TranslateText);
-    CallAfter([this, text] { ShowText(text); });
+    // The text is the same as ShowStatistics gives; the chart follows the totals too.
+    const auto clamp = [](long v) { return uint32_t(std::max(v, 0L)); };
+    const uint32_t s = clamp(success), t = clamp(total), time = clamp(timeSum);
+    CallAfter([this, s, t, time] { ShowStatistics(s, t, time); });
 }
 
 void CDataParseDlg::ShowText(const wxString& text) {

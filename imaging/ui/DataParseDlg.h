@@ -24,7 +24,8 @@ public:
     // User-interface thread: running totals of the current test (successes,
     // attempts, decode time in ms); zero attempts start a new chart.
     void ShowStatistics(uint32_t successes, uint32_t attempts, uint32_t timeTotal);
-    // Any thread: the device's read counters as text only (no chart point).
+    // Any thread: the running totals of a read test or the device's read counters,
+    // shown as ShowStatistics shows them (on the user-interface thread).
     void SetCounts(long success, long total, long timeSum);
     // The millisecond tick the chart's spacing is measured with (tests set their own).
     void SetClock(std::function<uint32_t()> nowMs) { m_now = std::move(nowMs); }

@@ -23,8 +23,8 @@ CImageCalibratedStatic::CImageCalibratedStatic(wxWindow* parent, wxWindowID id, 
     Bind(wxEVT_MOTION, &CImageCalibratedStatic::OnMotion, this);
     Bind(wxEVT_RIGHT_DOWN, &CImageCalibratedStatic::OnRightDown, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CImageCalibratedStatic::OnCaptureLost, this);
-    Bind(wxEVT_MENU, &CImageCalibratedStatic::OnMenu, this, ID_CALIBRATION_DELETE_SELECTED);
-    Bind(wxEVT_MENU, &CImageCalibratedStatic::OnMenu, this, ID_CALIBRATION_DELETE_ALL);
+    Bind(wxEVT_MENU, &CImageCalibratedStatic::OnMenu, this, ID_CALIBRATION_DELETE_SELECTED - kMenuItemIdBase);
+    Bind(wxEVT_MENU, &CImageCalibratedStatic::OnMenu, this, ID_CALIBRATION_DELETE_ALL - kMenuItemIdBase);
 }
 
 CImageCalibratedStatic::~CImageCalibratedStatic() {
@@ -173,8 +173,8 @@ void CImageCalibratedStatic::OnRightDown(wxMouseEvent& e) {
     Refresh(false);
     m_menu = std::make_unique<CMenuEx>(this);
     auto* menu = new wxMenu;
-    if (hit) menu->Append(ID_CALIBRATION_DELETE_SELECTED, wxString::FromUTF8("删除选定区域"));
-    menu->Append(ID_CALIBRATION_DELETE_ALL, wxString::FromUTF8("删除全部自定义区域"));
+    if (hit) menu->Append(ID_CALIBRATION_DELETE_SELECTED - kMenuItemIdBase, wxString::FromUTF8("删除选定区域"));
+    menu->Append(ID_CALIBRATION_DELETE_ALL - kMenuItemIdBase, wxString::FromUTF8("删除全部自定义区域"));
     m_menu->Attach(menu);
     m_menu->MakeOwnerDraw(false);
     m_popup = m_menu->TrackPopupMenu(ClientToScreen(e.GetPosition()));
@@ -183,6 +183,6 @@ void CImageCalibratedStatic::OnRightDown(wxMouseEvent& e) {
 void CImageCalibratedStatic::OnMenu(wxCommandEvent& e) {
     m_popup = nullptr;
     const bool changed =
-        e.GetId() == ID_CALIBRATION_DELETE_SELECTED ? m_model.DeleteSelected() : m_model.DeleteAllUserRegions();
-    if (changed || e.GetId() == ID_CALIBRATION_DELETE_SELECTED) Refresh(false);
+        e.GetId() + kMenuItemIdBase == ID_CALIBRATION_DELETE_SELECTED ? m_model.DeleteSelected() : m_model.DeleteAllUserRegions();
+    if (changed || e.GetId() + kMenuItemIdBase == ID_CALIBRATION_DELETE_SELECTED) Refresh(false);
 }

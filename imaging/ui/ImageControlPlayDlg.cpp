@@ -204,6 +204,7 @@ void CImageControlPlayDlg::Play() {
     m_owner->View()->ClearDecodeOverlays();
     m_owner->View()->ClearCodeOutlines();
     SetRunningState();
+    m_owner->NotifyLiveState();
 }
 
 void CImageControlPlayDlg::ToggleFold() {

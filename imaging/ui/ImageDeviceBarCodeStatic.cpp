@@ -74,6 +74,7 @@ private:
 
 }  // namespace
 
+
 // ----------------------------------------------------------------------------- region model
 
 class CImageDeviceBarCodeStatic::CCadmriRegionModel : public IRegionModel {
@@ -114,7 +115,7 @@ CImageDeviceBarCodeStatic::CImageDeviceBarCodeStatic(wxWindow* parent, wxWindowI
     Bind(wxEVT_TIMER, &CImageDeviceBarCodeStatic::OnTimer, this, kGettingImageTimer);
     Bind(wxEVT_KEY_UP, &CImageDeviceBarCodeStatic::OnKeyUp, this);
     Bind(wxEVT_KILL_FOCUS, &CImageDeviceBarCodeStatic::OnKillFocus, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId() + kMenuItemIdBase); });
 }
 
 CImageDeviceBarCodeStatic::~CImageDeviceBarCodeStatic() {
@@ -269,7 +270,7 @@ void CImageDeviceBarCodeStatic::OnContextMenu(wxMouseEvent& e) {
     e.Skip();
     if (!m_model.ContextMenuAllowed()) return;
     auto* menu = new wxMenu;
-    for (const auto& [id, text] : ContextMenuEntries()) menu->Append(id, text);
+    for (const auto& [id, text] : ContextMenuEntries()) menu->Append(id - kMenuItemIdBase, text);
     m_menu = std::make_unique<CMenuEx>(this);  // kept while its pop-up is open
     m_menu->Attach(menu);
     m_menu->MakeOwnerDraw(true);

@@ -68,7 +68,9 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
     }
     // The read-statistics window shows pictures only, framed on both sides.
     if (m_setup.statisticsMode) m_view->Model().editingEnabled = false, m_view->Model().leftCorners = true;
-    CCadmriMnt::Instance().SetView(m_view);
+    // The program's multi-region model belongs to the configuration window: only
+    // its panel draws the regions; the read-statistics window shows pictures only.
+    if (!m_setup.statisticsMode) CCadmriMnt::Instance().SetView(m_view);
     m_play = new CImageControlPlayDlg(m_view, this);
     m_view->SetToolbar(m_play);
     m_play->SetCropShown(SettingItem(wxT("IMGROI")) != nullptr);
@@ -312,9 +314,14 @@ void CImageOptDlg::ShowDecodeResults(const PacketList& list, bool withCounters) 
         if (!r || !SameAddress(r->ownerIp, m_deviceAddress)) m_allResultsOwn = 0;
         if (r) m_output->AddDecodeResult(*r);
     }
-    {
+    // The grading panel gets the last result of the batch that carries grades: a
+    // later one without any would only wipe them.
+    const DecodeResult* graded = nullptr;
+    for (const DecodeResult* r : list)
+        if (r && (r->grades15416[0] >= 0 || r->grades15415[0] >= 0 || r->grades29158[0] >= 0)) graded = r;
+    if (graded && !m_setup.statisticsMode) {
         std::lock_guard<std::mutex> guard(m_gradeLock);
-        if (m_gradeSink && !list.empty() && list.back()) m_gradeSink(*list.back());
+        if (m_gradeSink) m_gradeSink(*graded);
     }
     // The counters follow every batch of results.
     if (!m_setup.statisticsMode && withCounters && !list.empty()) ReadStatistics();
@@ -378,6 +385,7 @@ void CImageOptDlg::StartPreview() {
         m_brightness->Hide();
         m_view->SetBrightnessPanel(nullptr);
     }
+    NotifyLiveState();
 }
 
 void CImageOptDlg::EnterLiveFromToolbar() {
@@ -395,6 +403,7 @@ void CImageOptDlg::StopPreview() {
         m_scanMonitorOn = 0;
     }
     m_play->SetStoppedState();
+    NotifyLiveState();
 }
 
 void CImageOptDlg::StartScanMonitor() {
@@ -412,9 +421,32 @@ void CImageOptDlg::ApplySessionInfo() {
 }
 
 void CImageOptDlg::StartReceiving() {
-    if (!m_scanMonitorOn.load()) return;
-    m_lastScanQueryTick = 0;
-    QueueCommand(wxT("SCNMTR1"));
+    if (m_setup.statisticsMode) StartScanMonitor();
+    m_live = 1;
+    m_view->ClearDecodeOverlays();
+    m_view->ClearCodeOutlines();
+    // Called on the owner's device thread: the toolbar follows on its own thread.
+    CallAfter([this] { m_play->SetRunningState(); });
+}
+
+void CImageOptDlg::SetMultiRegionMode(bool on) {
+    m_multiRegion = on ? 1 : 0;
+    m_play->SetRegionShown(on);
+    m_play->Button(CImageControlPlayDlg::ID_REGION)->Show(on && !LiveRunning());
+    m_play->PlaceInParent();
+    m_play->RecalcLayout();
+}
+
+void CImageOptDlg::ShowRegionFrame(bool on, bool newSelection) {
+    m_regionFrame = on ? 1 : 0;
+    // The overlays are drawn again with the next picture.
+    if (!m_view->HasImage()) m_redrawPending = 1;
+    if (newSelection) {
+        // A new frame can be drawn: the current one is no longer selected.
+        for (size_t i = 0; CDrawBarCodeArea* shape = m_view->Model().Overlay(i); ++i) shape->selected = false;
+        m_view->Refresh(false);
+    }
+    RefreshRegionOverlays();
 }
 
 void CImageOptDlg::StopScanMonitor() {
@@ -477,7 +509,12 @@ void CImageOptDlg::ResetCounters() {
     g_statisticsResetRequest = 1;
 }
 
-void CImageOptDlg::ClearImages() { m_view->Refresh(); }
+void CImageOptDlg::ClearImages() {
+    ApplyCodeOverlays({}, {});
+    m_view->ClearImage();
+    m_strip->ClearThumbnails();
+    m_view->Refresh();
+}
 
 // ----------------------------------------------------------------------------- pages and layout
 

@@ -147,6 +147,16 @@ public:
     // The toolbar's play: the live image without the preview flag and brightness panel.
     void EnterLiveFromToolbar();
     void RefreshRegionOverlays();
+    // The configuration window's crop mode is the multi-region mode (3): the
+    // toolbar shows its region indicator and is placed again.
+    void SetMultiRegionMode(bool on);
+    bool MultiRegionMode() const { return m_multiRegion != 0; }
+    // The region-of-interest page's frame mode (on while the page shows); a new
+    // selection drops the current frame selection first. The overlays are rebuilt.
+    void ShowRegionFrame(bool on, bool newSelection);
+    bool RegionFrameShown() const { return m_regionFrame != 0; }
+    // The overlays wait for a picture to be drawn on.
+    bool RedrawPending() const { return m_redrawPending != 0; }
     // The image view's drag ends: overlay 0 (percent), 1 (crop, percent), 3 (decode
     // area, image pixels), 4 (aim distances) and the user regions.
     bool SetImageRoiFromArea(int left, int right, int top, int bottom) override;
@@ -178,8 +188,9 @@ public:
     void StartScanMonitor();
     void StopScanMonitor();
     // The read-statistics window's device thread, once it opened the device: the
-    // panel takes over the command object's image values, and receiving resumes
-    // (the scan monitor is asked for again) when it was on.
+    // panel takes over the command object's image values, and receiving starts
+    // (the running state without the preview's controls; the scan monitor in
+    // statistics mode).
     void ApplySessionInfo();
     void StartReceiving();
     void SetLiveFlag(bool on) { m_live = on ? 1 : 0; }
@@ -198,6 +209,12 @@ public:
     // Who is told the last decoded code of each batch (the quick view's grading
     // panel); called on the thread that reads the results.
     void SetGradeSink(std::function<void(const DecodeResult&)> sink);
+    // Who hears that the live image started or stopped (the quick pane's preview
+    // button follows it); user-interface thread.
+    void SetLiveStateListener(std::function<void()> listener) { m_liveListener = std::move(listener); }
+    void NotifyLiveState() {
+        if (m_liveListener) m_liveListener();
+    }
     wxWindow* ImageView() const;
     wxWindow* ThumbnailStrip() const;
     CDataParseDlg* CounterPage() const { return m_counterPage.load(); }
@@ -231,6 +248,7 @@ private:
     std::atomic<CDataParseDlg*> m_counterPage{nullptr};
     std::mutex m_gradeLock;
     std::function<void(const DecodeResult&)> m_gradeSink;
+    std::function<void()> m_liveListener;
     wxString m_deviceAddress;
     std::vector<std::pair<wxString, CCmdNameXmlInfo*>> m_items;
 
@@ -254,6 +272,9 @@ private:
     std::atomic<int> m_aimStale{0};  // the command object's aiming position is to be read again
     std::atomic<int> m_allResultsOwn{0};
     bool m_worked = false;
+    int m_multiRegion = 0;       // user-interface thread
+    int m_regionFrame = 0;
+    int m_redrawPending = 0;
 
     // Images.
     mutable std::mutex m_settingsLock;

@@ -250,6 +250,7 @@ void CImageOptDlg::OnImageReady(std::unique_ptr<CapturedImage> image) {
                       picture, tool);
     m_view->SetImage(bitmap, name, false);
     RefreshRegionOverlays();
+    m_redrawPending = 0;
     auto thumb = std::make_unique<ThumbnailEntry>();
     thumb->image = bitmap;
     thumb->caption = name;
@@ -413,9 +414,11 @@ void CImageOptDlg::RefreshRegionOverlays() {
         break;
     }
     case 3: {
-        // The regions of the multi-region setting, editable when the model holds one.
-        CCadmriMnt& regions = CCadmriMnt::Instance();
         m_view->HideAllOverlays();
+        // The regions of the multi-region setting, editable when the model holds
+        // one; they belong to the configuration window's panel alone.
+        if (m_setup.statisticsMode) break;
+        CCadmriMnt& regions = CCadmriMnt::Instance();
         m_view->SetMultiRegionEditing(regions.IsLoaded());
         regions.SetView(m_view);
         regions.CreateShapes();

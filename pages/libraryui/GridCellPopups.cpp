@@ -42,10 +42,6 @@ CGridCtrlBaseDlg::CGridCtrlBaseDlg(wxWindow* grid, const wxRect& cell, int row, 
         Prepare();
         e.Skip();
     });
-    Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
-        if (e.GetMessage() == WM_SKIN_BUTTON_CLICK && int(e.GetWParam()) == wxID_OK) Accept();
-        else e.Skip();
-    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         RecalcLayout();
@@ -57,6 +53,7 @@ void CGridCtrlBaseDlg::Prepare() {
     m_prepared = true;
     if (!m_item) return;
     m_ok = new COKButton(this, wxID_OK, TranslateText(wxT("IDOK"), wxString(L"确定")));
+    m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Accept(); });
     ApplyDefaultFont();
     if (!CreateContent()) return;
     const wxSize size = libraryview::PopupSize(ContentSize());

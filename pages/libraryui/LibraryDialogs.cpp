@@ -3,6 +3,7 @@
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Utilities.h"
 #include "shell/widgets/CnLimitEditName.h"
+#include "shell/widgets/ModalGrab.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
@@ -43,11 +44,8 @@ CLibSelectDlg::CLibSelectDlg(wxWindow* parent, CMultipleConfigurationMnt* librar
     m_enable = new CCancelButton(this, kEnable, TranslateText(wxT("ID_FRDTEXT_CFGLIB_ENABLE"), wxString(L"使能")));
     ApplyDefaultFont();
     m_list->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelectionChanged(); });
-    Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
-        if (e.GetMessage() != WM_SKIN_BUTTON_CLICK) return e.Skip();
-        if (int(e.GetWParam()) == kRename) OnRename();
-        if (int(e.GetWParam()) == kEnable) OnEnable();
-    });
+    m_rename->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRename(); });
+    m_enable->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEnable(); });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         RecalcLayout();
         e.Skip();
@@ -130,6 +128,7 @@ CLibEnableDlg::CLibEnableDlg(wxWindow* parent, CMultipleConfigurationMnt* librar
         height = std::max(height, (int(j) + 1) * rowHeight);
     }
     SetClientSize(width, height + margin);
+    KeepInputBesideModalWindows(this);
     Bind(wxEVT_PRIVATE_MESSAGE, &CLibEnableDlg::OnPrivateMessage, this);
     // It hides itself when the user clicks elsewhere.
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
@@ -169,11 +168,10 @@ CLibRenameDlg::CLibRenameDlg(wxWindow* parent, CMultipleConfigurationMnt* librar
     m_edit->SetByteLimit(configrecord::kNameBytes);
     auto* ok = new COKButton(this, wxID_OK, TranslateText(wxT("IDOK"), wxString(L"确定")), wxPoint(90, 50),
                              wxSize(80, 26));
-    (void)ok;
     ApplyDefaultFont();
     SetClientSize(260, 86);
-    Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
-        if (e.GetMessage() != WM_SKIN_BUTTON_CLICK || int(e.GetWParam()) != wxID_OK) return e.Skip();
+    // OK ends the dialog only with a name that passed the checks.
+    ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (TryAccept()) EndModal(wxID_OK);
     });
 }

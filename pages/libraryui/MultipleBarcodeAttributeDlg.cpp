@@ -2,7 +2,6 @@
 
 #include "pages/libraryui/PageCmdNameXmlDlg.h"
 #include "shell/LanguageXmlInfo.h"
-#include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
 
@@ -42,11 +41,9 @@ CMultipleBarcodeAttributeDlg::CMultipleBarcodeAttributeDlg(wxWindow* parent, CMu
         e.Skip();
         RecalcLayout();
     });
-    Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
-        if (e.GetMessage() != WM_SKIN_BUTTON_CLICK) return e.Skip();
-        if (int(e.GetWParam()) == wxID_OK) Accept();
-        else if (int(e.GetWParam()) == wxID_CANCEL) EndModal(wxID_CANCEL);
-    });
+    // OK writes the page's rows into the set before the dialog ends; Cancel writes nothing.
+    m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Accept(); });
+    m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); });
 }
 
 CMultipleBarcodeAttributeDlg::~CMultipleBarcodeAttributeDlg() {

@@ -160,6 +160,7 @@ CMultipleConfigurationViewDlg::CMultipleConfigurationViewDlg(wxWindow* parent, C
     FillSourceList();
 
     m_source->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSourceChanged(); });
+    m_copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCopy(); });
     Bind(wxEVT_PRIVATE_MESSAGE, &CMultipleConfigurationViewDlg::OnPrivateMessage, this);
     Bind(wxEVT_PAINT, &CMultipleConfigurationViewDlg::OnPaint, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -347,9 +348,6 @@ void CMultipleConfigurationViewDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
         break;
     case WM_LIBRARY_REFRESH:
         RefreshCells();
-        break;
-    case WM_SKIN_BUTTON_CLICK:
-        if (int(e.GetWParam()) == kCopyButton) OnCopy();
         break;
     default:
         e.Skip();

@@ -2,6 +2,7 @@
 
 #include "pages/CmdNameXmlInfo.h"
 #include "pages/NavigationModel.h"
+#include "shell/widgets/ModalGrab.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
@@ -56,6 +57,7 @@ CCmdSearchDlg::CCmdSearchDlg(wxWindow* window, ICommandObject* commandObject)
     });
 
     m_model.Initialise(*this);
+    KeepInputBesideModalWindows(this);
     Hide();
 }
 

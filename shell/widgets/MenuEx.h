@@ -13,6 +13,10 @@
 
 class CMenuExPopup;
 
+// wx menu items take ids below 0x7FFF: a command of the command range (32768 up)
+// is carried by its menu item less this base, and comes back as the item's id.
+constexpr int kMenuItemIdBase = 20000;
+
 class CMenuEx {
 public:
     struct Item {

@@ -1,5 +1,7 @@
 #include "shell/widgets/PrivateMessages.h"
 
+#include <wx/window.h>
+
 wxDEFINE_EVENT(wxEVT_PRIVATE_MESSAGE, CPrivateMessageEvent);
 
 CPrivateMessageEvent::CPrivateMessageEvent(int message, intptr_t wParam, intptr_t lParam)
@@ -13,4 +15,10 @@ bool SendPrivateMessage(wxEvtHandler* target, int message, intptr_t wParam, intp
     if (!target) return false;
     CPrivateMessageEvent event(message, wParam, lParam);
     return target->ProcessEvent(event);
+}
+
+wxWindow* RowMessageHostOf(wxWindow* from) {
+    for (wxWindow* w = from ? from->GetParent() : nullptr; w; w = w->GetParent())
+        if (dynamic_cast<IRowMessageHost*>(w)) return w;
+    return from ? wxGetTopLevelParent(from) : nullptr;
 }

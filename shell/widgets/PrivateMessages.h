@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class wxWindow;
+
 class CPrivateMessageEvent : public wxEvent {
 public:
     CPrivateMessageEvent(int message = 0, intptr_t wParam = 0, intptr_t lParam = 0);
@@ -42,3 +44,14 @@ struct ScreenPoint {
 void PostPrivateMessage(wxEvtHandler* target, int message, intptr_t wParam, intptr_t lParam);
 // Handles it at once, as a sent message would be.
 bool SendPrivateMessage(wxEvtHandler* target, int message, intptr_t wParam, intptr_t lParam);
+
+// A window whose settings rows send it their messages (the configuration window)
+// says so by this base; the rows find it through whatever pages, panes and
+// pop-up frames lie between them and it.
+class IRowMessageHost {
+public:
+    virtual ~IRowMessageHost() = default;
+};
+// The nearest window above `from` that is a row message host; without one, the
+// top-level window of `from`.
+wxWindow* RowMessageHostOf(wxWindow* from);

@@ -137,6 +137,20 @@ TEST(SaveCfgFileOffline, HeldBackCommandsComeLastAndExcludedOnesNever) {
     };
     EXPECT_EQ(Commands(doc), expected);
 
+    // Neither map names CADMRI (the usual case): the file still carries the
+    // model's regions, not an empty value that would clear them.
+    o.cfg.SentFileValues().clear();
+    o.cfg.ValuesToApply().clear();
+    ASSERT_TRUE(o.cfg.SaveToFile(wxString::FromUTF8(path)));
+    ASSERT_TRUE(doc.Load(wxString::FromUTF8(path), wxT("UTF-8")));
+    bool regionsSaved = false;
+    for (const auto& [name, value] : Commands(doc))
+        if (name == wxT("CADMRI")) {
+            regionsSaved = true;
+            EXPECT_EQ(value, wxT("4S0I10L20T110R120B1I0L0T0R0B2I0L0T0R0B3I0L0T0R0B"));
+        }
+    EXPECT_TRUE(regionsSaved);
+
     // Without page items nothing is written.
     CSaveCfg empty(nullptr);
     const std::string none = TempFile("none.xml");

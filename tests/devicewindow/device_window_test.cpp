@@ -801,9 +801,11 @@ TEST_P(DeviceWindow, WindowCallOffTheUiThreadIsReported) {
 TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);
-    // The settings view button is offered; the quick and library views are not yet.
+    // A scanner offers the settings and the quick view; the library view only
+    // with library sets.
     EXPECT_TRUE(main_->PageStrip()->FindButton(IDB_DEVICE_PARAMETERS)->IsShown());
-    EXPECT_FALSE(main_->PageStrip()->FindButton(IDB_DEVICE_QUICK)->IsShown());
+    EXPECT_TRUE(main_->PageStrip()->FindButton(IDB_DEVICE_QUICK)->IsShown());
+    EXPECT_FALSE(main_->PageStrip()->FindButton(IDB_DEVICE_LIBRARY)->IsShown());
     const wxRect rightPane = w->RightPane()->GetRect();
     // The quick view has panes of its own (its tests are in quick_view_test.cpp).
     main_->Dispatcher().OnSkinButtonClick(IDB_DEVICE_QUICK);
@@ -1037,6 +1039,8 @@ TEST_P(DeviceWindow, LibrarySetsAreShownEditedSavedAndOfferedWhenLeaving) {
     ASSERT_EQ(w->Library()->Count(), 3);
     ASSERT_NE(w->LibraryView(), nullptr);
     ASSERT_NE(w->LibraryStrip(), nullptr);
+    // A device whose read returned sets offers the library view in the top bar.
+    EXPECT_TRUE(main_->PageStrip()->FindButton(IDB_DEVICE_LIBRARY)->IsShown());
     EXPECT_EQ(w->LibraryStrip()->List()->GetCount(), 4u);
     wxGrid* grid = w->LibraryView()->Grid();
     for (int k = 0; k < 3; ++k) EXPECT_EQ(grid->GetCellValue(0, k + 1), wxString::Format(wxT("Set%d"), k));
@@ -1164,7 +1168,8 @@ TEST_P(DeviceWindow, CommandConsoleRunsOnTheWindowsWorker) {
 
 // Live images stop while a console has the device and come back when it is
 // closed: the console window on the window's worker, or the port console page
-// for which the window is hidden.
+// for which the window is hidden (leaving stops the live image; the user starts
+// it again).
 TEST_P(DeviceWindow, LiveImagesComeBackAfterTheConsole) {
     sim::SimImageDevice camera;
     camera.Install(sim_, 8);
@@ -1191,9 +1196,11 @@ TEST_P(DeviceWindow, LiveImagesComeBackAfterTheConsole) {
             console.OnPageLeave();
         } else {
             w->OnPageLeave();
+            EXPECT_FALSE(panel->LiveRunning());
             w->Show(false);
             w->OnPageEnter();
             w->Show(true);
+            panel->StartPreview();
         }
         const size_t before = panel->ImagesShown();
         EXPECT_TRUE(widgettest::WaitUntil([&] { return panel->ImagesShown() > before; })) << what;

@@ -194,6 +194,30 @@ TEST_F(QuickView, ShowsTheColumnBesideTheImageAndTheGradesOfThePushedCode) {
     EXPECT_EQ(right->GetPreferredWidth(), wide);
 }
 
+// A quick entry naming a page that the navigation column shows too shares that
+// page's window: its rows are one set of controls, which each view takes in turn.
+TEST_F(QuickView, QuickPagesAreTheSettingsViewsOwnPageWindows) {
+    Start({});
+    CDeviceCfgQuickRightDlg* right = w_->QuickRight();
+    ASSERT_NE(right->GlobalPage(), nullptr);
+    CPageDlg* scanning = right->GlobalPage();
+    EXPECT_EQ(scanning->GetParent(), static_cast<wxWindow*>(right));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        main_->Dispatcher().OnSkinButtonClick(IDB_DEVICE_PARAMETERS);
+        EXPECT_EQ(w_->RightPane()->CurrentPage(), scanning) << "the settings view's first page";
+        EXPECT_EQ(scanning->GetParent(), static_cast<wxWindow*>(w_->RightPane()));
+        EXPECT_TRUE(scanning->IsShown());
+        main_->Dispatcher().OnSkinButtonClick(IDB_DEVICE_QUICK);
+        EXPECT_EQ(scanning->GetParent(), static_cast<wxWindow*>(right));
+        EXPECT_EQ(right->GlobalPage(), scanning);
+    }
+    // The first entry's page is the quick view's alone; it is shown there.
+    ASSERT_NE(right->ScopePage(), nullptr);
+    EXPECT_EQ(right->ScopePage()->GetParent(), static_cast<wxWindow*>(right));
+    EXPECT_TRUE(right->ScopePage()->IsShown());
+}
+
 TEST_F(QuickView, DeviceWithoutTheFeaturesShowsOnlyThePreviewButtonAndTwoTabs) {
     Start({false, false, false});
     for (int b : {kQuickFocus, kQuickLearning, kQuickTest, kQuickTrigger}) EXPECT_FALSE(Button(b)->IsShown());

@@ -299,7 +299,8 @@ TEST_P(LibraryReadTestRun, ResetDuringTheRunZeroesTheCounts) {
     EXPECT_EQ(reset_.load(), 0);
     std::vector<long> totals;
     for (const ReadTestCounters& c : view_.counts) totals.push_back(c.total);
-    EXPECT_EQ(totals, (std::vector<long>{1, 2, 0, 1}));
+    // Zeros when the test starts and when it is reset: the statistics chart starts again.
+    EXPECT_EQ(totals, (std::vector<long>{0, 1, 2, 0, 1}));
     EXPECT_EQ(final_.success, 1);
     EXPECT_EQ(final_.timeSum, 12);
 }

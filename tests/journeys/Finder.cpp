@@ -208,6 +208,18 @@ wxRect VisibleScreenRect(wxWindow* window) {
 
 bool IsVisible(wxWindow* window) { return !VisibleScreenRect(window).IsEmpty(); }
 
+bool LaidOut(wxWindow* window) {
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (!widget || window->IsTopLevel()) return true;
+    if (!gtk_widget_get_mapped(widget)) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    GdkWindow* topWindow = top ? gtk_widget_get_window(top) : nullptr;
+    int x = 0, y = 0, ox = 0, oy = 0;
+    if (!topWindow || !gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y)) return false;
+    gdk_window_get_origin(topWindow, &ox, &oy);
+    return window->GetScreenPosition() == wxPoint(ox + x, oy + y);
+}
+
 Spot FindWindowWhere(const std::function<bool(wxWindow*)>& match, std::vector<wxWindow*> roots) {
     if (roots.empty()) roots = FrontWindows();
     Spot spot;

@@ -52,6 +52,10 @@ wxWindow* ModalDialog();
 // The window's part on the screen that its parents do not cut off (empty when none).
 wxRect VisibleScreenRect(wxWindow* window);
 bool IsVisible(wxWindow* window);
+// Whether the toolkit has placed the window where wx has put it: a window just
+// shown (a page behind a tab, say) is placed at the toolkit's next layout, and a
+// click before that lands on whatever the toolkit still has there.
+bool LaidOut(wxWindow* window);
 
 // A shown window below `roots` (the front windows when empty) that `match` accepts,
 // the first found in creation order.

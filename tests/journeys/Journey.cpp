@@ -228,15 +228,25 @@ void Journey::Close() {
     const Spot close = OnUi<Spot>([] { return FindControlById(IDB_CLOSE, {MainWindow()}); });
     if (close.found) {
         ClickAt(close, "close the program");
-        // A question about leaving (unsaved settings) is answered with its first button.
+        // A question about leaving: changed settings are not kept ("No"); any other
+        // question is answered with its first button.
         for (int i = 0; i < 3 && ProgramRunning(); ++i) {
             if (WaitForProgramEnd(3000) >= 0) break;
-            const Spot first = OnUi<Spot>([] {
-                if (auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog()))
+            const Spot answer = OnUi<Spot>([] {
+                wxWindow* modal = ModalDialog();
+                if (!modal) return Spot();
+                const Spot no = FindWindowWhere(
+                    [](wxWindow* w) {
+                        const wxString label = Plain(w->GetLabel());
+                        return !w->IsTopLevel() && (label == wxT("否") || label == wxT("No"));
+                    },
+                    {modal});
+                if (no.found) return no;
+                if (auto* box = dynamic_cast<CMyMsgBox*>(modal))
                     return FindWindowWhere([&](wxWindow* w) { return w == box->FirstButton(); }, {box});
                 return Spot();
             });
-            if (first.found) ClickAt(first, "answer the question on closing");
+            if (answer.found) ClickAt(answer, "answer the question on closing");
         }
     }
     const int status = WaitForProgramEnd(30000);
@@ -433,6 +443,9 @@ void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int butto
 void Journey::ClickAt(const Spot& spot, const std::string& step, int button) {
     ASSERT_TRUE(spot.found) << step;
     EXPECT_TRUE(spot.enabled) << step << ": " << Utf8(spot.Describe()) << " is disabled";
+    // A control just shown behind a tab is placed by the toolkit only at its next layout.
+    if (spot.window && !Poll([&] { return !Alive(spot.window) || LaidOut(spot.window); }, 5000))
+        Note("  (the toolkit has not placed it where wx has)");
     ClickAtPoint(spot.Centre(), step + ": " + Utf8(spot.Describe()), button, spot.window);
 }
 

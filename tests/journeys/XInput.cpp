@@ -120,6 +120,16 @@ void XInput::Drag(int fromX, int fromY, int toX, int toY) {
     Sync();
 }
 
+void XInput::Press(int button) {
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), True, CurrentTime);
+    Sync();
+}
+
+void XInput::Release(int button) {
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), False, CurrentTime);
+    Sync();
+}
+
 void XInput::WheelAt(int x, int y, bool up) { Click(x, y, up ? 4 : 5); }
 
 void XInput::Key(const char* name, const char* modifier) {

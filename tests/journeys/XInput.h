@@ -23,6 +23,10 @@ public:
     void DoubleClick(int x, int y);
     // Press at one point, move in steps, release at the other.
     void Drag(int fromX, int fromY, int toX, int toY);
+    // A button held down or let go where the pointer is (a drag whose steps the
+    // caller paces).
+    void Press(int button = 1);
+    void Release(int button = 1);
     void WheelAt(int x, int y, bool up);
     // A key by its X name ("Return", "Escape", "Tab", "Down", "F1", "a") with
     // optional modifiers held ("Control_L", "Shift_L", "Alt_L").

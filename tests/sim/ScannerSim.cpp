@@ -525,6 +525,32 @@ void ScannerSim::PushResultsOnce() {
     if (any) ++pushedResults_;
 }
 
+void ScannerSim::SetScanMonitorReads(std::vector<SimBarcode> codes, int intervalMs) {
+    std::lock_guard<std::mutex> lock(lock_);
+    monitorCodes_ = std::move(codes);
+    monitorIntervalMs_ = intervalMs;
+    monitorPlayed_ = true;
+}
+
+void ScannerSim::AfterScanMonitorCommand(const std::string& frame, const std::string& reply) {
+    const bool on = frame.find("SCNMTR1") != std::string::npos;
+    const bool off = frame.find("SCNMTR0") != std::string::npos;
+    // Only a device that knows the monitor and took the switch.
+    if ((!on && !off) || reply.find(kNAK) != std::string::npos || reply.find(kENQ) != std::string::npos) return;
+    std::vector<SimBarcode> codes;
+    int interval = 0;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (!monitorPlayed_) return;
+        codes = monitorCodes_;
+        interval = monitorIntervalMs_;
+    }
+    engine_.SetCommand(SimCommand{"SCNMTG", on ? "1" : "0", "", "", SimCommand::ReadOnly});
+    scanMonitorOn_ = on;
+    if (on && !codes.empty() && interval > 0) StartPushingResults(std::move(codes), interval);
+    else if (off) StopPushingResults();
+}
+
 // Read-test packets and noise go where decode results go: the serial line and
 // the control connections.
 void ScannerSim::PushReadTestBytes(const std::string& bytes) {
@@ -824,6 +850,7 @@ void ScannerSim::Consume(Link& link, bool logPort) {
             // A trigger the device accepted reads a code, which follows the reply.
             if (frame.find("SCNTRG1") != std::string::npos && reply.find(kNAK) == std::string::npos)
                 PushResultsOnce();
+            AfterScanMonitorCommand(frame, reply);
             AfterLibraryTestCommand(frame, reply);
         }
     }

@@ -117,6 +117,12 @@ public:
     void StopPushingResults();
     // How many times the codes were sent so far.
     size_t PushedResultCount() const { return pushedResults_; }
+    // The scan monitor: after an accepted "SCNMTR1" the device reports its reads
+    // by itself (these codes every `intervalMs`, as StartPushingResults) and
+    // "SCNMTG" answers 1; an accepted "SCNMTR0" ends both ("SCNMTG" 0). Without
+    // a call the monitor commands are only the table's.
+    void SetScanMonitorReads(std::vector<SimBarcode> codes, int intervalMs);
+    bool ScanMonitorOn() const { return scanMonitorOn_.load(); }
     void SetRawHandler(RawHandler handler);
     // A device role that answers some request frames itself (the RFID reader):
     // Answer gives true with the reply (possibly empty) for the frames it takes,
@@ -279,6 +285,13 @@ private:
     std::condition_variable pushWake_;
     std::thread pushThread_;
     std::atomic<size_t> pushedResults_{0};
+
+    // scan monitor
+    void AfterScanMonitorCommand(const std::string& frame, const std::string& reply);
+    std::vector<SimBarcode> monitorCodes_;  // under lock_
+    int monitorIntervalMs_ = 0;             // under lock_
+    bool monitorPlayed_ = false;            // under lock_: SetScanMonitorReads was called
+    std::atomic<bool> scanMonitorOn_{false};
 
     // library read test
     void AfterLibraryTestCommand(const std::string& frame, const std::string& reply);

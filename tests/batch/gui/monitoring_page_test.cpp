@@ -15,7 +15,10 @@
 #include "platform/Process.h"
 #include "platform/Tick.h"
 #include "shell/widgets_gui/WidgetTestSupport.h"
+#include "imaging/ui/ImageControlPlayDlg.h"
+#include "imaging/ui/ImageOptDlg.h"
 #include "sim/ScannerSim.h"
+#include "sim/images/SimImageDevice.h"
 #include "tests/common/Artifacts.h"
 #include "tests/common/ScreenCapture.h"
 #include "tests/connection/SimLink.h"
@@ -103,6 +106,7 @@ protected:
     }
 
     CRecordingUiServices ui_;
+    sim::SimImageDevice camera_;  // installed by the tests that show pictures
     testenv::ClosedLoopbackPort closedPort_;
     std::vector<std::unique_ptr<sim::ScannerSim>> sims_ = [] {
         std::vector<std::unique_ptr<sim::ScannerSim>> v;
@@ -198,6 +202,19 @@ TEST_F(MonitoringPage, WindowsFollowTheirDevicesAndTheLogReadsBack) {
     // Leaving the page ends every thread, the unreachable device's too.
     page_->OnPageLeave();
     EXPECT_TRUE(page_->Windows().empty());
+}
+
+// A connected device's pictures show at once: the window starts receiving
+// without the play button.
+TEST_F(MonitoringPage, WindowsShowTheirDevicesPicturesWithoutPlay) {
+    camera_.Install(*sims_[0]);
+    page_->OnPageEnter();
+    CImageOptDlg* panel = page_->Windows()[0]->ImagePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return panel->ImagesShown() >= 2; }, 20000));
+    EXPECT_TRUE(panel->LiveRunning());
+    EXPECT_TRUE(panel->Toolbar()->Button(CImageControlPlayDlg::ID_STOP)->IsShown());
+    page_->OnPageLeave();
 }
 
 TEST(StatisticsHistoryView, DeleteKeepsTheLinesTheReaderAppendedSinceItOpened) {

@@ -152,7 +152,7 @@ protected:
         page_->FindWindow(id)->GetEventHandler()->ProcessEvent(click);
     }
     void Choose(int command) {
-        wxCommandEvent e(wxEVT_MENU, command - kMenuItemIdOffset);
+        wxCommandEvent e(wxEVT_MENU, command - kMenuItemIdBase);
         page_->GetEventHandler()->ProcessEvent(e);
     }
     std::vector<int> ShownButtons() {
@@ -165,7 +165,7 @@ protected:
     std::vector<int> MenuIds() {
         std::vector<int> ids;
         if (page_->ContextMenu())
-            for (const CMenuEx::Item& item : page_->ContextMenu()->Items()) ids.push_back(item.id + kMenuItemIdOffset);
+            for (const CMenuEx::Item& item : page_->ContextMenu()->Items()) ids.push_back(item.id + kMenuItemIdBase);
         return ids;
     }
     std::vector<sim::SimDatagram> Locates() {

@@ -59,7 +59,8 @@ TEST_F(Panels, InfoListHintScrollAndCopy) {
     list->ScrollBy(-5000);
     EXPECT_EQ(list->ScrollOffset(), 0);
 
-    wxCommandEvent copy(wxEVT_MENU, COnLineDeviceInfoStatic::kCopyCommand);
+    // The menu item carries the command less the shared base.
+    wxCommandEvent copy(wxEVT_MENU, COnLineDeviceInfoStatic::kCopyCommand - kMenuItemIdBase);
     list->GetEventHandler()->ProcessEvent(copy);
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTextDataObject text;

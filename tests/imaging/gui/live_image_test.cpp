@@ -27,6 +27,7 @@
 #include "common/ParamNames.h"
 #include "common/TestEnvironment.h"
 #include "connection/save_cfg_fixture.h"
+#include "connection/DecodeResult.h"
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
 #include "connection/SaveCfg.h"
@@ -35,6 +36,7 @@
 #include "imaging/ui/ImageControlBrightnessDlg.h"
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/ImageOutPutDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "imaging/ui/QuickImageThumbCtrl.h"
 #include "controls/model/CadmriMnt.h"
@@ -91,7 +93,7 @@ std::vector<uint8_t> GreyOf(const wxBitmap& bitmap) {
 
 // One device with its command object and image panel, worked by a poll thread.
 struct LiveRig : paneltest::PanelRig {
-    LiveRig(bool network, int width, int height, int bits) : PanelRig(width, height) {
+    LiveRig(bool network, int width, int height, int bits, bool statisticsMode = false) : PanelRig(width, height) {
         camera.Install(sim, bits);
         for (const sim::SimCommand& c :
              {sim::SimCommand{"EXPLUM", "50", "50", "0-100", sim::SimCommand::Ok},
@@ -107,7 +109,9 @@ struct LiveRig : paneltest::PanelRig {
         savecfg_test::WritePage("live_page.xml", page);
         ReadWithPage(wxT("live_page.xml"));
         EXPECT_EQ(cmd->QueryImageFormat(), 1);
-        OpenPanel({}, wxT("live image"), wxSize(1100, 760));
+        CImageOptDlg::Setup setup;
+        setup.statisticsMode = statisticsMode;
+        OpenPanel(setup, wxT("live image"), wxSize(1100, 760));
         StartPolling();
     }
     void Settings(int type, int ratio, int format) {
@@ -437,6 +441,101 @@ TEST_P(LiveImage, AChangedRegionOfInterestAsksForTheAimingPositionAgain) {
     rig.panel->ForgetAimingPosition();
     ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.Sent("@AMLQRY").size() == 2; }));
     EXPECT_EQ(rig.Sent("@AMLQRY").size(), 2u);
+}
+
+// The read-statistics window starts receiving once it is connected: images come
+// without the play button, and the toolbar shows the running state.
+TEST_P(LiveImage, StatisticsPanelReceivesWithoutPlay) {
+    LiveRig rig(Network(), 640, 480, 8, true);
+    ASSERT_FALSE(rig.panel->LiveRunning());
+    std::thread([&] { rig.panel->StartReceiving(); }).join();  // the window's device thread
+    EXPECT_TRUE(rig.panel->LiveRunning());
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return rig.panel->ImagesShown() >= 2; }));
+    EXPECT_TRUE(rig.panel->Toolbar()->Button(Play::ID_STOP)->IsShown());
+    EXPECT_FALSE(rig.panel->Toolbar()->Button(Play::ID_PLAY)->IsShown());
+}
+
+// The configuration window's panel draws the program's regions; a read-statistics
+// panel opened and closed beside it leaves them there.
+TEST_P(LiveImage, StatisticsPanelLeavesTheRegionsToTheConfigurationPanel) {
+    LiveRig rig(Network(), 640, 480, 8);
+    CImageDeviceBarCodeStatic* own = rig.panel->View();
+    ASSERT_EQ(CCadmriMnt::Instance().View(), own);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("statistics"), wxPoint(0, 0), wxSize(600, 400));
+    CImageOptDlg::Setup setup;
+    setup.command = rig.cmd.get();
+    setup.statisticsMode = true;
+    auto* statistics = new CImageOptDlg(frame, setup);
+    frame->Show();
+    widgettest::Pump(10);
+    EXPECT_EQ(CCadmriMnt::Instance().View(), own);
+    statistics->Close();
+    frame->Destroy();
+    widgettest::Pump(20);
+    EXPECT_EQ(CCadmriMnt::Instance().View(), own);
+    CCadmriMnt::DeleteInstance();
+}
+
+// The grading panel is given the last result of a batch that carries grades: a
+// later one without any does not wipe them.
+TEST_P(LiveImage, GradingGetsTheLastGradedResultOfABatch) {
+    LiveRig rig(Network(), 640, 480, 8);
+    rig.StopWorker();
+    std::vector<wxString> graded;
+    rig.panel->SetGradeSink([&](const DecodeResult& r) { graded.push_back(wxString(r.dataText)); });
+    auto result = [](const wchar_t* data, int overall) {
+        auto r = std::make_unique<DecodeResult>();
+        r->dataText = data;
+        std::fill(std::begin(r->grades15415), std::end(r->grades15415), overall);
+        return r;
+    };
+    struct Case {
+        std::vector<std::pair<const wchar_t*, int>> batch;
+        std::vector<wxString> sunk;
+    } cases[] = {
+        {{{L"A", 4}, {L"B", -1}}, {wxT("A")}},
+        {{{L"A", 4}, {L"C", 2}}, {wxT("C")}},
+        {{{L"B", -1}}, {}},
+        {{{L"F", 0}}, {wxT("F")}},  // grade F is a grade
+    };
+    for (const Case& c : cases) {
+        graded.clear();
+        std::vector<std::unique_ptr<DecodeResult>> owned;
+        PacketList list;
+        for (const auto& [data, overall] : c.batch) {
+            owned.push_back(result(data, overall));
+            list.push_back(owned.back().get());
+        }
+        rig.panel->ShowDecodeResults(list, false);
+        EXPECT_EQ(graded, c.sunk) << wxString(c.batch.front().first);
+    }
+    rig.panel->SetGradeSink({});
+}
+
+// Clear in the result panel empties the picture, its code overlays, its caption
+// and the thumbnails, not only the lists.
+TEST_P(LiveImage, ClearEmptiesPictureOverlaysCaptionAndThumbnails) {
+    LiveRig rig(Network(), 640, 480, 8);
+    // Saved images carry their file name as caption.
+    rig.panel->Toolbar()->Press(Play::ID_AUTOSAVE);
+    ASSERT_TRUE(rig.GetOne());
+    ASSERT_TRUE(rig.GetOne());
+    rig.StopWorker();
+    auto code = std::make_shared<CodeInfo>();
+    code->dataText = wxT("VENDRIX");
+    rig.panel->ApplyCodeOverlays({code}, {});
+    CImageDeviceBarCodeStatic* view = rig.panel->View();
+    ASSERT_TRUE(view->HasImage());
+    ASSERT_FALSE(view->ImageName().empty());
+    ASSERT_EQ(view->Model().Results().size(), 1u);
+    ASSERT_EQ(rig.panel->Strip()->Count(), 2u);
+    wxCommandEvent clear(wxEVT_BUTTON, CImageOutPutDlg::ID_CLEAR);
+    rig.panel->ResultPanel()->GetEventHandler()->ProcessEvent(clear);
+    EXPECT_FALSE(view->HasImage());
+    EXPECT_TRUE(view->ImageName().empty());
+    EXPECT_TRUE(view->Model().Results().empty());
+    EXPECT_EQ(rig.panel->Strip()->Count(), 0u);
+    rig.panel->Toolbar()->Press(Play::ID_AUTOSAVE);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LiveImage, ::testing::Values("tcp", "serial"), testenv::LinkName);

@@ -258,6 +258,15 @@ TEST(SideViews, StatisticsPanelShowsTotalsAndOnePointPerSecond) {
     // A new test empties the chart.
     panel->ShowStatistics(0, 0, 0);
     EXPECT_TRUE(panel->Chart()->Percentages().empty());
+    // The totals the read tests and the device's counters give from their own
+    // threads reach the chart too.
+    std::thread([&] { panel->SetCounts(9, 10, 120); }).join();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return panel->Chart()->Percentages().size() == 1; }));
+    EXPECT_EQ(panel->Chart()->Percentages(), (std::vector<uint32_t>{9000}));
+    EXPECT_EQ(panel->Chart()->Times(), (std::vector<uint32_t>{1333}));
+    EXPECT_EQ(rows(), wxString(L"总数:10;成功数量:9;解码成功率:90.00;解码平均时间(ms):13.33;"));
+    panel->SetCounts(0, 0, 0);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return panel->Chart()->Percentages().empty(); }));
     frame->Destroy();
     widgettest::Pump(20);
 }

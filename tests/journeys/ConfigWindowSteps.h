@@ -1,0 +1,153 @@
+#pragma once
+// Steps shared by the journeys through a device's configuration window: opening
+// it from the home page, reading which view and which top-bar buttons it shows,
+// the row captions a pane shows, and a device that keeps a configuration library.
+#include "JourneySteps.h"
+
+#include "app/VendrixDlg.h"
+#include "devicewindow/DeviceCfgQuickRightDlg.h"
+#include "devicewindow/DeviceMainDlg.h"
+#include "devices/HomePageDlg.h"
+#include "pages/CmdNameXmlInfo.h"
+#include "pages/PageMntXmlInfo.h"
+#include "pages/ui/ControlBase.h"
+#include "shell/dialogs/UndoSaveInfoDlg.h"
+#include "shell/widgets/Label.h"
+#include "sim/CommandEngine.h"
+#include "sim/LibraryRecords.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace journey {
+
+// The home page's buttons that open the selected device's window.
+enum : int { kHomeParameters = 1355, kHomeQuick = 1356 };
+
+inline CVendrixDlg* ProgramWindow() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dlg = dynamic_cast<CVendrixDlg*>(w); dlg && dlg->IsShown()) return dlg;
+    return nullptr;
+}
+
+// Whether the main window's top bar shows the button (user-interface thread).
+inline bool TopBarShows(int id) {
+    CVendrixDlg* main = ProgramWindow();
+    return main && main->PageStrip() && FindControlById(id, {main->PageStrip()}).found;
+}
+
+// Whether the toolkit has put the window and its parents up to the top-level one
+// where their layout says: it applies a new layout at its next frame, and a click
+// before that lands where the window was (user-interface thread).
+inline bool Placed(wxWindow* window) {
+    for (wxWindow* w = window; w && !w->IsTopLevel(); w = w->GetParent()) {
+        GtkAllocation at;
+        gtk_widget_get_allocation(static_cast<GtkWidget*>(w->GetHandle()), &at);
+        if (at.x != w->GetPosition().x || at.y != w->GetPosition().y || at.width != w->GetSize().x ||
+            at.height != w->GetSize().y)
+            return false;
+    }
+    return true;
+}
+
+// The captions of the rows a window shows (user-interface thread).
+inline std::vector<wxString> RowCaptions(wxWindow* root) {
+    std::vector<wxString> captions;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+        if (!w->IsShown()) return;
+        if (auto* label = dynamic_cast<CLabel*>(w))
+            if (!label->GetLabel().empty()) captions.push_back(label->GetLabel());
+        for (wxWindow* child : w->GetChildren()) walk(child);
+    };
+    if (root) walk(root);
+    return captions;
+}
+
+// The value window of a setting's row (user-interface thread; null without one).
+inline wxWindow* ValueWindowOf(const wxString& command) {
+    CDeviceMainDlg* window = ShownDeviceWindow();
+    CCmdNameXmlInfo* item = window ? window->Command().GetPageDescription()->FindCommand(command) : nullptr;
+    auto* control = item ? dynamic_cast<CControlBase*>(item->m_control) : nullptr;
+    return control ? control->GetValueWindow() : nullptr;
+}
+
+class ConfigWindowJourney : public DeviceJourney {
+protected:
+    // Selects the device on the home page and opens its window with a home-page
+    // button; waits until the window shows `view`.
+    void OpenDevice(const wxString& node, int homeButton, int view) {
+        ClickItem(node, 20000, wxT("device tree node"));
+        // The list refreshes itself now and then; the device is chosen once no
+        // refresh runs and the page offers its buttons for it.
+        ASSERT_TRUE(WaitFor(
+            [homeButton] {
+                CVendrixDlg* main = ProgramWindow();
+                auto* home = main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
+                return home && !home->RefreshRunning() && FindControlById(homeButton).found;
+            },
+            "the device chosen on the home page", 20000));
+        ClickPlaced(homeButton);
+        ASSERT_TRUE(WaitFor(
+            [view] {
+                CDeviceMainDlg* w = ShownDeviceWindow();
+                return w && w->View() == view;
+            },
+            "the configuration window in view " + std::to_string(view), 60000));
+    }
+    // Home by the top bar; the question whether to keep the changed settings is
+    // answered with 是 (the device keeps them).
+    void ReturnHomeKeepingChanges() {
+        ClickPlaced(IDB_HOME);
+        if (Poll([] { return dynamic_cast<CUndoSaveInfoDlg*>(ModalDialog()) != nullptr; }, 10000))
+            ClickPlaced(CUndoSaveInfoDlg::kYesId);
+        if (!WaitFor(
+                [] {
+                    CVendrixDlg* main = ProgramWindow();
+                    return main && ModalDialog() == main && main->HomePlaceholder()->IsShown();
+                },
+                "the home page again", 30000)) {
+            const auto frames = Frames(Scanner());
+            for (size_t i = frames.size() > 8 ? frames.size() - 8 : 0; i < frames.size(); ++i) Note("frame " + frames[i]);
+        }
+    }
+    // Clicks a control once the toolkit has put it where it is shown.
+    void ClickPlaced(int id, int waitMs = 10000) {
+        WaitFor(
+            [id] {
+                const Spot spot = FindControlById(id);
+                return spot.found && spot.enabled && Placed(spot.window);
+            },
+            "control " + std::to_string(id) + " in place", waitMs);
+        ClickId(id, waitMs);
+    }
+    int View() {
+        return OnUi<int>([] {
+            CDeviceMainDlg* w = ShownDeviceWindow();
+            return w ? w->View() : 0;
+        });
+    }
+    // A device keeps a library of these sets (before its window opens; the serial
+    // scanner unless named).
+    void GiveLibrary(const std::vector<sim::LibrarySet>& sets, sim::ScannerSim* device = nullptr) {
+        std::vector<std::string> records;
+        for (const sim::LibrarySet& set : sets) records.push_back(sim::EncodeLibrarySet(set));
+        sim::SetLibrary((device ? device : Scanner())->Engine(), records, true);
+    }
+    // The library records the device received after frame `from`.
+    std::vector<sim::LibrarySet> SetsReceived(size_t from, sim::ScannerSim* device = nullptr) {
+        std::vector<sim::LibrarySet> sets;
+        const std::vector<std::string> frames = Frames(device ? device : Scanner());
+        for (size_t i = from; i < frames.size(); ++i)
+            for (const std::string& record : sim::LibraryRecordsInFrame(frames[i])) {
+                sim::LibrarySet set;
+                if (sim::DecodeLibrarySet(record, set)) sets.push_back(set);
+            }
+        return sets;
+    }
+};
+
+}  // namespace journey

@@ -1,0 +1,212 @@
+#pragma once
+// Small reads and steps that several journeys share (the journeys of one program
+// are compiled together, so each helper lives here once).
+#include "Journey.h"
+
+#include "app/MainIds.h"
+#include "app/VendrixDlg.h"
+#include "connection/SaveCfg.h"
+#include "devicewindow/DeviceCfgPanes.h"
+#include "devicewindow/DeviceMainDlg.h"
+#include "pages/CfgTitlePanelMntInfo.h"
+#include "pages/CmdNameXmlInfo.h"
+#include "pages/PageMntXmlInfo.h"
+#include "pages/PageXmlInfo.h"
+#include "pages/ui/ControlBase.h"
+#include "pages/ui/PageDlg.h"
+#include "shell/dialogs/UndoSaveInfoDlg.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <wx/xml/xml.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace journey {
+
+inline std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+// The configuration window shown (on the user-interface thread), or null.
+inline CDeviceMainDlg* ShownDeviceWindow() {
+    const Spot spot =
+        FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; }, ShownTopWindows());
+    return spot.found ? static_cast<CDeviceMainDlg*>(spot.window) : nullptr;
+}
+
+// What a command writes to its standard output (a reader of an exported file).
+inline std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// On the user-interface thread: the toolkit's file chooser shown, or null.
+inline GtkFileChooser* ShownFileChooser() {
+    GtkFileChooser* shown = nullptr;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l && !shown; l = l->next) {
+        auto* widget = static_cast<GtkWidget*>(l->data);
+        if (GTK_IS_FILE_CHOOSER(widget) && gtk_widget_get_mapped(widget)) shown = GTK_FILE_CHOOSER(widget);
+    }
+    g_list_free(all);
+    return shown;
+}
+
+// The settings of request frames, each "NAMEvalue", of one kind ('@' kept, '#'
+// for the moment). A frame groups the commands that share their first three
+// letters: "@NETIPA1.2.3.4,SPD2;" holds NETIPA1.2.3.4 and NETSPD2. (Values
+// holding ',' or ';' are not told apart.)
+inline std::set<std::string> FrameSettings(const std::vector<std::string>& bodies, char kind) {
+    std::set<std::string> settings;
+    for (const std::string& body : bodies) {
+        if (body.empty() || body[0] != kind) continue;
+        for (const wxString& group : wxSplit(wxString::FromUTF8(body.substr(1)), ';', 0)) {
+            const wxArrayString parts = wxSplit(group, ',', 0);
+            for (size_t i = 0; i < parts.size(); ++i)
+                if (!parts[i].empty()) settings.insert(Utf8(i == 0 ? parts[i] : parts[0].Left(3) + parts[i]));
+        }
+    }
+    return settings;
+}
+
+// The name -> value pairs of a saved settings file.
+inline std::map<std::string, std::string> SettingsFileValues(const std::string& path) {
+    std::map<std::string, std::string> values;
+    wxXmlDocument doc;
+    if (!doc.Load(wxString::FromUTF8(path)) || !doc.GetRoot()) return values;
+    for (wxXmlNode* n = doc.GetRoot()->GetChildren(); n; n = n->GetNext())
+        if (n->GetName() == wxT("Command"))
+            values[Utf8(n->GetAttribute(wxT("CommandName")))] = Utf8(n->GetAttribute(wxT("Value")));
+    return values;
+}
+
+// A journey beside a configuration window.
+class DeviceJourney : public Journey {
+protected:
+    // The configuration window of a device on the home page's list.
+    void OpenOnline(const wxString& product) {
+        ClickItem(product, 20000, wxT("device tree node"));
+        OpenChosen();
+    }
+    // The configuration window of a catalogue model, offline: the model below its
+    // category below the device tree's offline root.
+    void OpenOffline(const wxString& root, const wxString& category, const wxString& model) {
+        ClickItem(root, 10000, wxT("device tree expander"));
+        ClickItem(category, 10000, wxT("device tree expander"));
+        ClickItem(model, 10000, wxT("device tree node"));
+        OpenChosen();
+    }
+    // On the user-interface thread: a setting of the configuration window, and
+    // where its row shows the value (its switch, edit, list) when it is on the screen.
+    static CCmdNameXmlInfo* Setting(const wxString& command) {
+        CDeviceMainDlg* window = ShownDeviceWindow();
+        CPageMntXmlInfo* pages = window ? window->Command().GetPageDescription() : nullptr;
+        return pages ? pages->FindCommand(command) : nullptr;
+    }
+    static Spot RowSpot(const wxString& command) {
+        CCmdNameXmlInfo* item = Setting(command);
+        auto* control = item ? dynamic_cast<CControlBase*>(item->m_control) : nullptr;
+        wxWindow* value = control ? control->GetValueWindow() : nullptr;
+        return value ? FindWindowWhere([value](wxWindow* w) { return w == value; }) : Spot();
+    }
+    // The same, read from the journey's thread.
+    Spot RowValue(const wxString& command) {
+        return OnUi<Spot>([command] { return RowSpot(command); });
+    }
+    wxString CurrentValue(const wxString& command) {
+        return OnUi<wxString>([command] {
+            CCmdNameXmlInfo* item = Setting(command);
+            return item ? item->m_currentValue : wxString(wxT("(no such setting)"));
+        });
+    }
+    // Answers the toolkit's file chooser that a press brought up with a whole
+    // path: typed into its name (a save chooser puts the keyboard there; an open
+    // chooser shows its location field with Ctrl+L), then Return. A save chooser
+    // ignores an Enter that comes right after the typing (it stays as it is, with
+    // nothing under way), and a user then presses it again.
+    void AnswerFileChooser(const std::string& path) {
+        ASSERT_TRUE(WaitFor([] { return ShownFileChooser() != nullptr; }, "the file chooser"));
+        const bool save = OnUi<bool>([] {
+            GtkFileChooser* chooser = ShownFileChooser();
+            return chooser && gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE;
+        });
+        if (!save) Key("l", "Control_L");
+        Type(path);
+        for (int press = 0; press < 4; ++press) {
+            Key("Return");
+            if (Poll([] { return ShownFileChooser() == nullptr; }, 1000)) return;
+            Note("  the chooser is still there: Return again");
+        }
+        ADD_FAILURE() << "the file chooser did not take " << path;
+    }
+    // Waits until nothing stands in front of the main window (a wait dialog done).
+    void WaitForMainWindowInFront(const std::string& what) {
+        WaitFor(
+            [] {
+                return !NativeDialogShown() && !FrontWindows().empty() &&
+                       dynamic_cast<CVendrixDlg*>(FrontWindows().front()) != nullptr;
+            },
+            what, 30000);
+    }
+    // The configuration window's title column: the node of that caption chosen, and
+    // the page of that name shown on the right.
+    void ShowPage(const wxString& caption, const wxString& page) {
+        ClickItem(caption, 10000, wxT("navigation node"));
+        ASSERT_TRUE(WaitFor(
+            [page] {
+                CDeviceMainDlg* w = ShownDeviceWindow();
+                CPageDlg* shown = w && w->RightPane() ? w->RightPane()->CurrentPage() : nullptr;
+                return shown && shown->IsShownOnScreen() && shown->GetPageDescription() &&
+                       shown->GetPageDescription()->m_name == page;
+            },
+            "the page " + Utf8(page)));
+    }
+    // 保存到设备: the device's frames of it, once the window says it is done.
+    std::vector<std::string> WriteToDevice(sim::ScannerSim* device) {
+        const size_t from = Frames(device).size();
+        Click(wxT("保存到设备"));
+        const std::string done = "保存成功!";
+        WaitFor([&] { return Utf8(FrontNativeDialog().text) == done; }, "the message " + done, 30000);
+        CloseFront();
+        const std::vector<std::string> frames = Frames(device);
+        return sim::FrameBodies(std::vector<std::string>(frames.begin() + static_cast<long>(from), frames.end()));
+    }
+    // 保存: the settings file written where the chooser was told.
+    std::map<std::string, std::string> SaveSettingsFile(const std::string& path) {
+        Click(wxT("保存"));
+        AnswerFileChooser(path);
+        WaitFor([&] { return ::access(path.c_str(), R_OK) == 0; }, "the settings file " + path);
+        return SettingsFileValues(path);
+    }
+    // Ends the program as a user who leaves without keeping the changes: the
+    // close button, then "否" in the list of changed settings when it comes.
+    void LeaveDroppingChanges() {
+        for (int i = 0; i < 4 && OnUi<bool>([] {
+                            return NativeDialogShown() ||
+                                   (!FrontWindows().empty() && !dynamic_cast<CVendrixDlg*>(FrontWindows().front()));
+                        });
+             ++i)
+            CloseFront();
+        ClickAt(OnUi<Spot>([] { return FindControlById(IDB_CLOSE); }), "close the program");
+        if (Poll([] { return dynamic_cast<CUndoSaveInfoDlg*>(ModalDialog()) != nullptr; }, 5000))
+            ClickId(CUndoSaveInfoDlg::kNoId);
+        EXPECT_GE(WaitForProgramEnd(30000), 0) << "the program did not end";
+    }
+
+private:
+    void OpenChosen() {
+        ClickId(1355);  // the home page's 参数配置
+        ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() != nullptr; }, "the configuration window", 60000));
+    }
+};
+
+}  // namespace journey

@@ -23,21 +23,27 @@ CIPAddressCtrlEx::CIPAddressCtrlEx(wxWindow* parent, wxWindowID id, Ipv4Rule rul
         wxTextCtrl* field = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                            wxBORDER_NONE | wxTE_CENTRE);
         field->SetMaxLength(3);
-        field->Bind(wxEVT_CHAR, [this, i, field](wxKeyEvent& e) {
-            const int code = e.GetUnicodeKey();
-            if (code == '.') {
-                // As in a dotted address the dot ends a part that holds digits; where
-                // an empty field stands for a part the device holds, it ends that too.
-                long from = 0, to = 0;
-                field->GetSelection(&from, &to);
-                const bool ends = m_rule == Ipv4Rule::DeviceText || (!field->GetValue().empty() && from == to);
-                if (ends && i + 1 < m_fields.size()) {
-                    m_fields[i + 1]->SetFocus();
-                    m_fields[i + 1]->SelectAll();
-                }
+        // The dot is taken as it is pressed, not as a character: a field that has its
+        // three digits takes no more characters, and the dot after them must still
+        // move on (an address typed in one go).
+        field->Bind(wxEVT_KEY_DOWN, [this, i, field](wxKeyEvent& e) {
+            const int key = e.GetKeyCode();
+            if ((key != '.' && key != WXK_NUMPAD_DECIMAL) || e.HasAnyModifiers()) {
+                e.Skip();
                 return;
             }
-            if (AddressFieldTakesKey(code)) e.Skip();
+            // As in a dotted address the dot ends a part that holds digits; where an
+            // empty field stands for a part the device holds, it ends that too.
+            long from = 0, to = 0;
+            field->GetSelection(&from, &to);
+            const bool ends = m_rule == Ipv4Rule::DeviceText || (!field->GetValue().empty() && from == to);
+            if (ends && i + 1 < m_fields.size()) {
+                m_fields[i + 1]->SetFocus();
+                m_fields[i + 1]->SelectAll();
+            }
+        });
+        field->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
+            if (AddressFieldTakesKey(e.GetUnicodeKey())) e.Skip();
         });
         if (m_rule == Ipv4Rule::Number) {
             field->Bind(wxEVT_TEXT, [field](wxCommandEvent& e) {

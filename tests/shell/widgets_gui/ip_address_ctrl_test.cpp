@@ -145,6 +145,38 @@ TEST_F(IpAddressCtrl, TypedKeysAndTheDot) {
     }
 }
 
+// A whole address typed in one go: a number of three digits fills its field, which
+// then takes no more characters, and the dot after it still moves on; the keypad's
+// decimal key does the same.
+TEST_F(IpAddressCtrl, AnAddressTypedInOneGo) {
+    for (Ipv4Rule rule : {Ipv4Rule::Number, Ipv4Rule::DeviceText}) {
+        SCOPED_TRACE(RuleName(rule));
+        CRecordingLink item(wxT("NETIPA"));
+        CIPAddressCtrlEx* address = Make(rule);
+        address->BindItem(&item);
+        address->ShowAddress(wxT("10.0.0.1"));
+        address->Field(0)->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == address->Field(0); }));
+        address->Field(0)->SelectAll();
+        wxUIActionSimulator input;
+        input.Text("192.168.1.60");
+        ASSERT_TRUE(WaitUntil([&] { return address->Field(3)->GetValue() == wxT("60"); }));
+        EXPECT_EQ(address->GetFields(), (Fields{L"192", L"168", L"1", L"60"}));
+        address->Field(2)->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == address->Field(2); }));
+        address->Field(2)->SelectAll();
+        input.Text("254");
+        input.Char(WXK_NUMPAD_DECIMAL);
+        input.Text("7");
+        ASSERT_TRUE(WaitUntil([&] { return address->Field(3)->GetValue() == wxT("7"); }));
+        EXPECT_EQ(address->GetFields(), (Fields{L"192", L"168", L"254", L"7"}));
+        other_->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return !item.values.empty(); }));
+        EXPECT_EQ(item.values, (std::vector<wxString>{wxT("192.168.254.7")}));
+        address->Destroy();
+    }
+}
+
 TEST_F(IpAddressCtrl, PictureOfBothAtTheirCallersSizes) {
     // A settings row gives it 24 pixels; a network dialog 110 x 14 dialog units.
     CIPAddressCtrlEx* row = Make(Ipv4Rule::DeviceText);

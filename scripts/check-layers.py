@@ -25,6 +25,11 @@ The command object of connection/ records changes of the description model's set
 items, so connection/ may also include the windowless models in pages/ and
 controls/model/. Those model files may in turn include only what connection/ may,
 so the models never reach back into connection/ or any window above it.
+
+Inside app/, the main window class (app/VendrixDlg.h) is known to the window itself
+and to the composition root that makes it (VendrixApp.cpp, ProgramMain.cpp); the
+parts installed on the window see it through app/MainWindow.h, so none reaches back
+into the class that holds it.
 """
 import os
 import re
@@ -47,6 +52,9 @@ for i, folder in enumerate(SUBSYSTEMS):
     ALLOWED[folder] = BASE + SUBSYSTEMS[:i]
 # Upward includes that the design permits, as (folder, path prefix it may include).
 MODEL_EXCEPTIONS = [("connection", "pages/"), ("connection", "controls/model/")]
+# The main window class and the files of app/ that may include it.
+MAIN_WINDOW = "app/VendrixDlg.h"
+MAIN_WINDOW_INCLUDERS = {"app/VendrixDlg.cpp", "app/VendrixApp.cpp", "app/ProgramMain.cpp"}
 # Folders free to include anything, and folders without C or C++ code of ours.
 UNRESTRICTED = {"tests", "bench", "cmake"}
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".inc")
@@ -139,6 +147,10 @@ def check(root):
             problems.append(f"{path}:1: folder {folder}/ has no place in the layers of scripts/check-layers.py")
             continue
         for number, target in includes_of(root, path):
+            if target == MAIN_WINDOW and folder == "app" and path.replace(os.sep, "/") not in MAIN_WINDOW_INCLUDERS:
+                problems.append(f"{path}:{number}: includes {target}; a part of the main window sees it "
+                                "through app/MainWindow.h")
+                continue
             if may_include(folder, target):
                 continue
             if model_exception(folder, target):

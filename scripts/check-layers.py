@@ -41,7 +41,7 @@ ALLOWED = {
     "help": [],
 }
 BASE = ["platform", "devicelink", "symbols", "serverdata", "codeimage"]
-SUBSYSTEMS = ["shell", "connection", "pages", "controls", "dataformat", "imaging", "devices", "batch", "rfid",
+SUBSYSTEMS = ["shell", "description", "connection", "pages", "controls", "dataformat", "imaging", "devices", "batch", "rfid",
               "settingcodes", "devicewindow", "server", "updater", "app"]
 for i, folder in enumerate(SUBSYSTEMS):
     ALLOWED[folder] = BASE + SUBSYSTEMS[:i]

@@ -16,10 +16,10 @@
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/Label.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinButtonsStatic.h"
 #include "shell/widgets/SkinEnv.h"
 
-#include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -211,8 +211,11 @@ CDeviceCfgQuickRightDlg::CDeviceCfgQuickRightDlg(wxWindow* parent, CSaveCfg* com
     : CHalvorBasePage(parent, kTemplate), m_cmd(commandObject), m_entry1(quickEntry1), m_entry2(quickEntry2) {
     SetBackgroundColor(0xF0F0F0);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The program's own picture button: a toolkit button pads its picture and,
+    // sized to the picture, would show only a corner of it.
     const wxImage expanded = skin::ResourceBitmap(4143);
-    m_collapse = new wxBitmapButton(this, ID_COLLAPSE, expanded.IsOk() ? wxBitmap(expanded) : wxBitmap(12, 12));
+    m_collapse = new CBmpButton(this, ID_COLLAPSE, wxString());
+    m_collapse->LoadBitmaps(4143, 4143, 4143, 4143);
     if (expanded.IsOk()) {
         m_buttonWidth = expanded.GetWidth();
         m_buttonHeight = expanded.GetHeight();
@@ -341,8 +344,8 @@ void CDeviceCfgQuickRightDlg::AdoptPages() {
 
 void CDeviceCfgQuickRightDlg::ToggleCollapsed() {
     m_collapsed = !m_collapsed;
-    const wxImage picture = skin::ResourceBitmap(m_collapsed ? 4142 : 4143);
-    if (picture.IsOk()) m_collapse->SetBitmap(wxBitmap(picture));
+    const int picture = m_collapsed ? 4142 : 4143;
+    m_collapse->LoadBitmaps(picture, picture, picture, picture);
     m_collapse->SetToolTip(m_collapsed ? TranslateText(wxT("ID_CFG_SHOW"), wxString(L"显示配置界面"))
                                        : TranslateText(wxT("ID_CFG_HIDE"), wxString(L"隐藏配置界面")));
     if (m_shown) m_shown->Show(!m_collapsed);

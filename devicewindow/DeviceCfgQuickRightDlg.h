@@ -13,7 +13,7 @@ class CLabel;
 class CPageDlg;
 class CSaveCfg;
 class CSkinButtonsStatic;
-class wxBitmapButton;
+class CBmpButton;
 class wxChoice;
 class wxToolTip;
 
@@ -100,7 +100,7 @@ private:
 
     CSaveCfg* m_cmd;
     CCfgTitlePanelInfo *m_entry1, *m_entry2;
-    wxBitmapButton* m_collapse = nullptr;
+    CBmpButton* m_collapse = nullptr;
     CSkinButtonsStatic* m_tabs = nullptr;
     CDeviceCfgQuickRightBQDlg* m_grading = nullptr;
     CPageDlg *m_scopePage = nullptr, *m_globalPage = nullptr;

@@ -91,8 +91,12 @@ void CLibSelectDlg::RecalcLayout() {
     const int h = LineHeight(this);
     const int width = std::max(client.x - 8, 1);
     m_caption->SetSize(4, 2, width, h);
-    m_list->SetSize(4, h + 8, width, -1);
-    const int buttonHeight = h * 3 / 2;
+    // The list keeps the height the toolkit needs to draw it whole; the buttons
+    // take the rest of the strip, up to one and a half lines.
+    const int listTop = h + 4;
+    const int listHeight = m_list->GetBestSize().y;
+    m_list->SetSize(4, listTop, width, listHeight);
+    const int buttonHeight = std::max(h, std::min(h * 3 / 2, client.y - (listTop + listHeight + 2) - 1));
     const int y = client.y - buttonHeight - 1;
     m_enable->SetSize(4, y, width / 2, buttonHeight);
     m_rename->SetSize(4 + width / 2 + 2, y, std::max(width - width / 2 - 2, 1), buttonHeight);

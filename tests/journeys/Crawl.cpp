@@ -3,6 +3,8 @@
 #include "app/MainIds.h"
 #include "app/VendrixDlg.h"
 #include "common/TestEnvironment.h"
+#include "sim/CommandEngine.h"
+#include "sim/LibraryRecords.h"
 #include "devicewindow/DeviceCfgPanes.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "pages/library/MultipleConfiguration.h"
@@ -871,19 +873,47 @@ void Crawler::CrawlPageButtons() {
 }
 
 void Crawler::CrawlStrips() {
-    // The configuration window's own buttons, outside its settings pages.
-    const auto buttons = OnUi<std::vector<Control>>([] {
+    // The configuration window's own buttons and lists, outside its settings pages.
+    PressStripButtons();
+    // A list's entry may enable buttons that were disabled for the first one (the
+    // library's Rename for a set other than the current settings).
+    const auto lists = StripControls(wxT("choice"));
+    for (const Control& list : lists) {
+        if (!OnUi<bool>([&] { return Alive(list.window) && list.window->IsShownOnScreen() && list.window->IsEnabled(); }))
+            continue;
+        if (!m_stripsDone.insert(Utf8(list.className) + " " + std::to_string(list.id)).second) continue;
+        const std::string name = Utf8(list.className) + " " + std::to_string(list.id) + ": the next entry";
+        m_path.push_back(name);
+        ClickAtPoint(list.Centre(), name, 1, list.window);
+        Key("Down");
+        Key("Return");
+        WaitForDevice();
+        WaitQuiet();
+        AfterPress(list.Centre(), name, nullptr, 0);
+        PressStripButtons();
+        m_path.pop_back();
+    }
+}
+
+std::vector<Crawler::Control> Crawler::StripControls(const wxString& kind) {
+    return OnUi<std::vector<Control>>([&] {
         std::vector<Control> out;
         CDeviceMainDlg* device = DeviceWindow();
         if (!device) return out;
         for (const Control& c : ControlsOf(device))
-            if (c.kind == wxT("button") && !InsidePage(c.window)) out.push_back(c);
+            if (c.kind == kind && !InsidePage(c.window)) out.push_back(c);
         return out;
     });
-    for (const Control& b : buttons) {
-        if (!m_stripsDone.insert(Utf8(b.className) + " " + std::to_string(b.id) + " " + Utf8(b.label)).second) continue;
+}
+
+void Crawler::PressStripButtons() {
+    for (Control b : StripControls(wxT("button"))) {
+        // A disabled button is tried again once something may have enabled it.
         if (!OnUi<bool>([&] { return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled(); }))
             continue;
+        // Where it is now: a press before may have laid the strip out anew.
+        b.rect = OnUi<wxRect>([&] { return b.window->GetScreenRect(); });
+        if (!m_stripsDone.insert(Utf8(b.className) + " " + std::to_string(b.id) + " " + Utf8(b.label)).second) continue;
         const std::string name = Utf8(b.className) + " " + std::to_string(b.id) +
                                  (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"");
         m_path.push_back(name);
@@ -1045,6 +1075,12 @@ void Crawler::RunCrawl() {
     const CrawlVariant variant = GetParam();
     Start({.language = variant.language, .serialScanner = !variant.offline});
     if (HasFatalFailure()) return;
+    // The scanner holds configuration sets, so that the library view is offered and crawled too.
+    if (!variant.offline)
+        sim::SetLibrary(Scanner()->Engine(),
+                        {sim::EncodeLibrarySet({0, "Line A", true, 2, -1, -1, "SCNMOD0;C12ENA1;"}),
+                         sim::EncodeLibrarySet({1, "Line B", false, 1, -1, -1, "SCNMOD1;C39ENA1;"})},
+                        true);
     RunOnUi([] { InstallUnhandledWatch(); });
     m_path.push_back("home");
     Reach("home page", false);

@@ -55,6 +55,8 @@ private:
     void CrawlDeviceWindow();
     void CrawlNavigation();
     void CrawlStrips();
+    std::vector<Control> StripControls(const wxString& kind);
+    void PressStripButtons();
     void CrawlPageButtons();
 
     // --- front windows

@@ -8,6 +8,8 @@
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinButtonsStatic.h"
 
+#include <functional>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -403,6 +405,25 @@ bool UnderPointer(wxWindow* target) {
     for (GdkWindow* at = gdk_device_get_window_at_position(pointer, &x, &y); at; at = gdk_window_get_parent(at))
         if (at == own) return true;
     return false;
+}
+
+wxString NameUnderPointer() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkDevice* pointer = display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display)) : nullptr;
+    if (!pointer) return wxString();
+    gint x = 0, y = 0;
+    GdkWindow* at = gdk_device_get_window_at_position(pointer, &x, &y);
+    // The innermost of the program's windows drawn into that toolkit window or one around it.
+    std::function<wxWindow*(wxWindow*, GdkWindow*)> find = [&](wxWindow* w, GdkWindow* gdk) -> wxWindow* {
+        for (wxWindow* child : w->GetChildren())
+            if (wxWindow* found = find(child, gdk)) return found;
+        auto* widget = static_cast<GtkWidget*>(w->GetHandle());
+        return widget && gtk_widget_get_window(widget) == gdk ? w : nullptr;
+    };
+    for (; at; at = gdk_window_get_parent(at))
+        for (wxWindow* top : wxTopLevelWindows)
+            if (wxWindow* found = find(top, at)) return NameOf(found);
+    return wxT("no window of the program");
 }
 
 std::vector<ShownItem> NativeMenuItems() {

@@ -115,5 +115,7 @@ std::vector<ShownItem> NativeMenuItems();
 
 // A short name of a window: its class and id, its label when it has one.
 wxString NameOf(wxWindow* window);
+// The program's window under the pointer, by NameOf (for reports).
+wxString NameUnderPointer();
 
 }  // namespace journey

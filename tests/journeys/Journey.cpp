@@ -433,7 +433,8 @@ void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int butto
     if (target) {
         m_input->MoveTo(at.x, at.y);
         if (!Poll([&] { return !Alive(target) || UnderPointer(target); }, 5000))
-            Note("  (the toolkit did not place the target under the pointer)");
+            Note("  (the toolkit did not place the target under the pointer: it shows " +
+                 Utf8(OnUi<wxString>([] { return NameUnderPointer(); })) + ")");
     }
     const unsigned long before = InputReleasesSeen();
     m_input->Click(at.x, at.y, button);

@@ -10,7 +10,7 @@
 #include "devicewindow/DeviceCfgPanes.h"
 #include "devicewindow/DeviceCfgQuickDlg.h"
 #include "imaging/ReadTestBuffer.h"
-#include "pages/Symbologies.h"
+#include "description/Symbologies.h"
 #include "rfid/TagPanel.h"
 #include "pages/devicemain/DeviceMainLayout.h"
 #include "pages/devicemain/DeviceReader.h"

@@ -1,7 +1,7 @@
 #include "controls/IPAddressCtrlV4.h"
 
 #include "controls/EditControls.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 
 #include <algorithm>

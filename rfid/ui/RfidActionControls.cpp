@@ -2,8 +2,8 @@
 
 #include "connection/SaveCfg.h"
 #include "controls/ButtonControls.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "pages/ui/CreateObject.h"
 #include "rfid/ui/RfidUiHelpers.h"
 #include "shell/LanguageXmlInfo.h"

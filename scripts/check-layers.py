@@ -29,6 +29,11 @@ lower layer, and nothing else; there are no exceptions:
 help/ (the generator of the help documents, a build tool) includes none of them.
 tests/ and bench/ may include anything; nothing else includes app/.
 
+Inside app/, the main window class (app/VendrixDlg.h) is known to the window itself
+and to the composition root that makes it (VendrixApp.cpp, ProgramMain.cpp); the
+parts installed on the window see it through app/MainWindow.h, so none reaches back
+into the class that holds it.
+
 --folders draws the includes folder by folder instead: each folder with the folders
 it includes and how many #include lines do so, then every circle among the folders
 (folders that reach each other through their includes). It exits 1 when there is one.
@@ -53,6 +58,9 @@ SUBSYSTEMS = ["shell", "description", "connection", "pages", "controls", "datafo
               "batch", "rfid", "settingcodes", "devicewindow", "server", "updater", "app"]
 for i, folder in enumerate(SUBSYSTEMS):
     ALLOWED[folder] = BASE + SUBSYSTEMS[:i]
+# The main window class and the files of app/ that may include it.
+MAIN_WINDOW = "app/VendrixDlg.h"
+MAIN_WINDOW_INCLUDERS = {"app/VendrixDlg.cpp", "app/VendrixApp.cpp", "app/ProgramMain.cpp"}
 # Folders free to include anything, and folders without C or C++ code of ours.
 UNRESTRICTED = {"tests", "bench", "cmake"}
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".inc")
@@ -125,6 +133,10 @@ def check(root):
             problems.append(f"{path}:1: folder {folder}/ has no place in the layers of scripts/check-layers.py")
             continue
         for number, target in includes_of(root, path):
+            if target == MAIN_WINDOW and folder == "app" and path.replace(os.sep, "/") not in MAIN_WINDOW_INCLUDERS:
+                problems.append(f"{path}:{number}: includes {target}; a part of the main window sees it "
+                                "through app/MainWindow.h")
+                continue
             if may_include(folder, target):
                 continue
             problems.append(f"{path}:{number}: {folder}/ includes {target}, a folder above it")

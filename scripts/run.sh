@@ -3,7 +3,8 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only what the program needs (the target "program"), not the test programs.
+TARGET=program "$root/scripts/build.sh"
 # Scanners on USB open for a normal user once the udev rules are in place.
 if [ "$(id -u)" = 0 ]; then
   "$root/scripts/install-udev-rules.sh" --build-dir "${BUILD_DIR:-$root/build}"

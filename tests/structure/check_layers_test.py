@@ -56,6 +56,9 @@ class LayerCheck(unittest.TestCase):
             ("devices/HomePageDlg.cpp", '#include "app/VendrixDlg.h"\n', "devices/ includes app/VendrixDlg.h"),
             ("pages/ui/PageDlg.cpp", '#include "devices/HomePageDlg.h"\n', "pages/ includes devices/HomePageDlg.h"),
             ("ftp/helper.cpp", "", "folder ftp/ has no place in the layers"),
+            # A part installed on the main window does not reach back into its class.
+            ("app/ProgramTools.cpp", '#include "app/VendrixDlg.h"\n', "includes app/VendrixDlg.h; a part"),
+            ("app/BatchHostEntry.h", '#include "app/VendrixDlg.h"\n', "includes app/VendrixDlg.h; a part"),
         ]
         for path, text, expected in cases:
             with self.subTest(path=path, text=text):
@@ -67,6 +70,7 @@ class LayerCheck(unittest.TestCase):
     def test_lets_lower_own_and_unrestricted_includes_through(self):
         cases = [
             ("app/VendrixApp.cpp", '#include "devices/HomePageDlg.h"\n#include "app/VendrixDlg.h"\n'),
+            ("app/VendrixDlg.cpp", '#include "app/VendrixDlg.h"\n'),
             ("devices/HomePageDlg.cpp", '#include "connection/SaveCfg.h"\n#include "shell/ui/UiGlobals.h"\n'),
             ("shell/Md5.cpp", '#include "platform/Paths.h"\n#include "QxDataStream.h"\n#include <wx/string.h>\n'),
             ("codeimage/include/ZephCodeMid.h", '#include "BarcodeParams.h"\n'),

@@ -3,7 +3,6 @@
 // UDP on loopback, a scanner over TCP on 127.0.0.2 and one on a pseudo-terminal.
 #include "devices/AddDeviceDlg.h"
 #include "devices/HomePageDlg.h"
-#include "devices/IpAddressEdit.h"
 #include "devices/NetCfgDlg.h"
 #include "devices/RenameDlg.h"
 #include "devices/TreeCtrlEx.h"
@@ -13,6 +12,7 @@
 #include "connection/DeviceMnt.h"
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
+#include "shell/widgets/IPAddressCtrlEx.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/RangeEdit.h"
 #include "common/Artifacts.h"

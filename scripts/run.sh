@@ -11,8 +11,4 @@ if [ "$(id -u)" = 0 ]; then
 else
   echo "Not root: the udev rules were not installed (run scripts/run.sh as root once)." >&2
 fi
-if [ ! -x "$root/build/bin/Vendrix" ]; then
-  echo "The Vendrix program is not built yet: only its libraries and tests exist so far." >&2
-  exit 1
-fi
 exec "$root/build/bin/Vendrix" "$@"

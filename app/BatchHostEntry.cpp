@@ -1,7 +1,8 @@
 #include "app/BatchHostEntry.h"
 
 #include "app/MainIds.h"
-#include "app/VendrixDlg.h"
+#include "app/MainWindow.h"
+#include "app/WindowPage.h"
 #include "batch/BatchNotice.h"
 #include "batch/ui/DeviceBatDlg.h"
 #include "platform/HidDevice.h"
@@ -34,12 +35,12 @@ bool HandToDeviceArrivalHook(bool arrival, const std::string& devnode) {
 CBatchHostEntry::CBatchHostEntry() = default;
 CBatchHostEntry::~CBatchHostEntry() = default;
 
-void CBatchHostEntry::RegisterCommands(CVendrixDlg& dlg) {
+void CBatchHostEntry::RegisterCommands(IMainWindow& window) {
     // These commands open a page, not a modal tool: their entry only marks them offered.
     for (int id : {int(ID_CMD_BATCH_RESTORE_FACTORY), int(ID_CMD_BATCH_UPDATE_XML), int(ID_CMD_BATCH_COPY_DEVICE),
                    int(ID_CMD_BATCH_COMPARE), int(ID_CMD_BATCH_UPDATE), int(ID_CMD_BATCH_UPDATE_NET),
                    int(ID_CMD_BATCH_UPDATE_XML_NET), int(ID_CMD_DEVICE_LOG_UPLOAD)})
-        dlg.RegisterTool(id, [] { return IDCANCEL; });
+        window.RegisterTool(id, [] { return IDCANCEL; });
 }
 
 IMainPage* CBatchHostEntry::Open(wxWindow* parent) {

@@ -9,9 +9,9 @@ class CDeviceBatDlg;
 // While a window has set the device arrival hook, arrivals go to it and removals
 // are dropped; true when the change was taken so.
 bool HandToDeviceArrivalHook(bool arrival, const std::string& devnode);
-class CVendrixDlg;
 class CWindowPage;
 class IMainPage;
+class IMainWindow;
 class wxWindow;
 
 class CBatchHostEntry {
@@ -20,7 +20,7 @@ public:
     ~CBatchHostEntry();
 
     // The batch menu's commands that have a page are offered from now on.
-    static void RegisterCommands(CVendrixDlg& dlg);
+    static void RegisterCommands(IMainWindow& window);
     // The host page, made (hidden, a child of `parent`) on first use.
     IMainPage* Open(wxWindow* parent);
     IMainPage* Page() const;

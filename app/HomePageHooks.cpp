@@ -2,7 +2,7 @@
 
 #ifdef VENDRIX_HAVE_DEVICES
 
-#include "app/VendrixDlg.h"
+#include "app/MainWindow.h"
 #include "connection/DeviceInfo.h"
 #include "connection/DeviceRecord.h"
 #include "devices/HomeGroupDlg.h"
@@ -20,7 +20,7 @@ namespace {
 DeviceRecordPtr g_offlineRecord;
 }  // namespace
 
-void InstallHomePageHooks(CVendrixDlg& window) {
+void InstallHomePageHooks(IMainWindow& window) {
     CHomePageDlg::Hooks hooks;
     hooks.openDeviceWindow = [&window](const OpenRequest& request) {
         if (request.record) {
@@ -44,10 +44,10 @@ void InstallHomePageHooks(CVendrixDlg& window) {
     };
 #endif
     hooks.editDeviceGroups = [&window] {
-        auto* page = new CHomeGroupDlg(&window, CHomeGroupDlg::DefaultLeftWidth());
+        auto* page = new CHomeGroupDlg(window.AsWindow(), CHomeGroupDlg::DefaultLeftWidth());
         page->Hide();
         window.SetGroupPage(page);
-        SendPrivateMessage(&window, WM_SKIN_BUTTON_CLICK, CHomeGroupDlg::kShowGroupPage, 0);
+        SendPrivateMessage(window.AsWindow(), WM_SKIN_BUTTON_CLICK, CHomeGroupDlg::kShowGroupPage, 0);
     };
     CHomePageDlg::SetDefaultHooks(std::move(hooks));
 }

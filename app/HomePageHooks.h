@@ -1,8 +1,8 @@
 #pragma once
 // What the home page's actions reach in the rest of the program: the main
 // window's device-window dispatch and the firmware upgrade dialog.
-class CVendrixDlg;
+class IMainWindow;
 
 // For the home pages made from now on; the window must outlive them.
-void InstallHomePageHooks(CVendrixDlg& window);
+void InstallHomePageHooks(IMainWindow& window);
 void RemoveHomePageHooks();

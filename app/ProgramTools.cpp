@@ -1,7 +1,8 @@
 #include "app/ProgramTools.h"
 
 #include "app/MainIds.h"
-#include "app/VendrixDlg.h"
+#include "app/MainWindow.h"
+#include "shell/LanguageXmlInfo.h"
 #include "imaging/ui/AlgorithmTestDlg.h"
 #include "imaging/ui/CalibratedDlg.h"
 #include "server/OnlineDevicesMntDlg.h"
@@ -18,63 +19,60 @@
 #include "shell/dialogs/PasswordDlgs.h"
 #endif
 
-void RegisterProgramTools(CVendrixDlg& dlg) {
+void RegisterProgramTools(IMainWindow& window) {
 #ifdef VENDRIX_HAVE_SHELL_DIALOGS
-    dlg.RegisterTool(IDB_UNLOCK, [&dlg] {
-        CPermissionValidationDlg ask(&dlg, dlg.TextTable().m_toolSettings);
+    window.RegisterTool(IDB_UNLOCK, [&window] {
+        CPermissionValidationDlg ask(window.AsWindow(), window.TextTable().m_toolSettings);
         return ask.ShowModal() == IDOK ? IDOK : IDCANCEL;
     });
-    dlg.RegisterTool(IDB_PASSWORD_EDIT, [&dlg] {
-        CUserPwdEditDlg edit(&dlg, dlg.TextTable().m_toolSettings);
+    window.RegisterTool(IDB_PASSWORD_EDIT, [&window] {
+        CUserPwdEditDlg edit(window.AsWindow(), window.TextTable().m_toolSettings);
         return edit.ShowModal();
     });
-    dlg.RegisterTool(ID_CMD_LOCAL_SETTINGS, [&dlg] {
-        CLocalConfigurationDlg options(&dlg, &dlg.TextTable());
+    window.RegisterTool(ID_CMD_LOCAL_SETTINGS, [&window] {
+        CLocalConfigurationDlg options(window.AsWindow(), &window.TextTable());
         return options.ShowModal();
     });
-    dlg.RegisterTool(ID_CMD_FTP_SETTINGS, [&dlg] {
-        CFtpSettingsDlg ftp(&dlg);
+    window.RegisterTool(ID_CMD_FTP_SETTINGS, [&window] {
+        CFtpSettingsDlg ftp(window.AsWindow());
         return ftp.ShowModal();
     });
 #endif
-    dlg.RegisterTool(ID_CMD_LOGIN, [&dlg] {
-        COnlineDevicesMntDlg server(&dlg);
+    window.RegisterTool(ID_CMD_LOGIN, [&window] {
+        COnlineDevicesMntDlg server(window.AsWindow());
         return server.ShowModal();
     });
 #ifdef VENDRIX_HAVE_BATCH_UI
     // The console is a page (or the device's console window), not a modal tool:
     // the entry only makes the command available.
-    dlg.RegisterTool(ID_CMD_CONSOLE, [] { return IDOK; });
+    window.RegisterTool(ID_CMD_CONSOLE, [] { return IDOK; });
 #endif
-    dlg.RegisterTool(ID_CMD_QUICK_SELECTION, [&dlg] { return RunQuickSelectionTool(&dlg); });
-    dlg.RegisterTool(ID_CMD_BARCODE_TOOL, [&dlg] { return RunBarcodeTool(&dlg); });
+    window.RegisterTool(ID_CMD_QUICK_SELECTION, [&window] { return RunQuickSelectionTool(window.AsWindow()); });
+    window.RegisterTool(ID_CMD_BARCODE_TOOL, [&window] { return RunBarcodeTool(window.AsWindow()); });
     // Setting codes of the device whose configuration window is shown.
-    dlg.RegisterTool(ID_CMD_SETTING_CODES, [&dlg] {
-        IMainPage* window = dlg.DeviceWindow();
-        CSaveCfg* command = window ? window->CommandObject() : nullptr;
+    window.RegisterTool(ID_CMD_SETTING_CODES, [&window] {
+        CSaveCfg* command = window.DeviceCommand();
         if (!command) return IDCANCEL;
-        CBarCodeDlg codes(&dlg, command);
+        CBarCodeDlg codes(window.AsWindow(), command);
         return codes.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
     });
     // The decoder evaluation works through the open configuration window's device.
-    dlg.RegisterTool(ID_CMD_ALGORITHM_TEST, [&dlg] {
-        IMainPage* window = dlg.DeviceWindow();
-        CSaveCfg* command = window ? window->CommandObject() : nullptr;
+    window.RegisterTool(ID_CMD_ALGORITHM_TEST, [&window] {
+        CSaveCfg* command = window.DeviceCommand();
         if (!command) return IDCANCEL;
-        CAlgorithmTestDlg evaluation(&dlg, command);
+        CAlgorithmTestDlg evaluation(window.AsWindow(), command);
         return evaluation.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
     });
-    dlg.RegisterTool(ID_CMD_IMAGE_CALIBRATION, [&dlg] {
-        CCalibratedDlg calibration(&dlg);
+    window.RegisterTool(ID_CMD_IMAGE_CALIBRATION, [&window] {
+        CCalibratedDlg calibration(window.AsWindow());
         return calibration.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
     });
     // The quick selection's code density button opens the code density tool alone.
     CBarcodeToolQuickSelectionDlg::SetMilToolOpener([](wxWindow* parent) { RunMilTool(parent); });
 #ifdef VENDRIX_HAVE_DEVICES
     // The images stored in the device whose configuration window is open.
-    dlg.RegisterTool(ID_CMD_DEVICE_IMAGE_UPLOAD, [&dlg] {
-        IMainPage* window = dlg.DeviceWindow();
-        return RunDeviceImageUploadDlg(&dlg, window ? window->CommandObject() : nullptr);
+    window.RegisterTool(ID_CMD_DEVICE_IMAGE_UPLOAD, [&window] {
+        return RunDeviceImageUploadDlg(window.AsWindow(), window.DeviceCommand());
     });
 #endif
 }

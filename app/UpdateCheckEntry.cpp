@@ -2,10 +2,10 @@
 
 #include "app/AboutDlg.h"
 #include "app/MainIds.h"
-#include "app/VendrixDlg.h"
+#include "app/MainWindow.h"
 #include "server/UpdateDlg.h"
 
-void InstallUpdateCheck(CVendrixDlg& dlg) {
-    dlg.RegisterTool(ID_CMD_CHECK_UPDATE, [&dlg] { return RunUpdateCheck(&dlg); });
+void InstallUpdateCheck(IMainWindow& window) {
+    window.RegisterTool(ID_CMD_CHECK_UPDATE, [&window] { return RunUpdateCheck(window.AsWindow()); });
     CAboutDlg::SetUpdateCheckAvailable(true);
 }

@@ -7,6 +7,8 @@
 #include "app/BatchHostEntry.h"
 #include "app/DeviceChangeMonitor.h"
 #include "app/MainDispatcher.h"
+#include "app/MainWindow.h"
+#include "app/WindowPage.h"
 #include "connection/QXDataStreamMnt.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "shell/widgets/HalvorBaseDlg.h"
@@ -35,24 +37,6 @@ public:
     // page and receives its refresh requests.
     static void SetContentFactory(std::function<wxWindow*(wxWindow* parent)> factory);
     wxWindow* m_content = nullptr;
-};
-
-// A page of the main window seen by the dispatcher.
-class CWindowPage : public IMainPage {
-public:
-    explicit CWindowPage(CHalvorBase* page) : m_page(page) {}
-    void SetPageCommand(int command) override { m_page->SetPageCommand(command); }
-    int GetPageCommand() const override { return m_page->GetPageCommand(); }
-    bool QueryLeave(int reason) override { return m_page->QueryLeave(reason); }
-    void OnPageLeave() override { m_page->OnPageLeave(); }
-    void OnPageEnter() override { m_page->OnPageEnter(); }
-    bool HasWindow() const override { return m_page->Window() != nullptr; }
-    void Show(bool on) override { m_page->Window()->Show(on); }
-    void DestroyWindow() override {}
-    CHalvorBase* Page() const { return m_page; }
-
-private:
-    CHalvorBase* m_page;
 };
 
 // The device window as the dispatcher sees it: destroying it destroys the window
@@ -90,7 +74,7 @@ private:
 using DeviceWindowFactory = std::function<CHalvorBase*(wxWindow* parent, const DeviceRecordPtr& record, bool online,
                                                        int command, int* readFailure)>;
 
-class CVendrixDlg : public CHalvorBaseDlg, public IMainHost {
+class CVendrixDlg : public CHalvorBaseDlg, public IMainHost, public IMainWindow {
 public:
     CVendrixDlg();
     ~CVendrixDlg() override;
@@ -107,8 +91,15 @@ public:
     void OnDeviceChange(DeviceChange change, const std::string& devnode = std::string());
     void UpdateButtonVisibility(bool quick) { m_dispatcher.UpdateButtonVisibility(quick); }
     void RefreshConfigLibraryButton();
-    // Registers the modal tool of a command (or button); its entries are offered from now on.
-    void RegisterTool(int id, std::function<int()> run);
+    // IMainWindow
+    wxWindow* AsWindow() override { return this; }
+    CLanguageXmlInfo& TextTable() override { return m_language; }
+    void RegisterTool(int id, std::function<int()> run) override;
+    CSaveCfg* DeviceCommand() override { return m_devicePage ? m_devicePage->CommandObject() : nullptr; }
+    int OpenDeviceWindow(const DeviceRecordPtr& record, bool online, int command) override {
+        return m_dispatcher.OpenDeviceWindow(record, online, command);
+    }
+    void SetGroupPage(CHalvorBase* page) override;
 
     // Fonts 1..9 of the main window (1 the large normal font).
     const wxFont& Font(int number) const { return m_fonts[number - 1]; }
@@ -117,7 +108,6 @@ public:
     CSkinButtonsStatic* PageStrip() const { return m_pageStrip; }
     CSkinButtonsStatic* WindowStrip() const { return m_windowStrip; }
     CHomePagePlaceholder* HomePlaceholder() const { return m_home; }
-    CLanguageXmlInfo& TextTable() { return m_language; }
     bool IsMaximisedFlag() const { return m_maximised; }
     wxRect PageArea() const { return m_pageArea; }
     int PageStripHeight() const { return m_pageStripHeight; }
@@ -128,9 +118,6 @@ public:
     // IMainHost
     IMainPage* HomePage() override { return m_homePage.get(); }
     IMainPage* GroupPage() override { return m_groupPage.get(); }
-    // The group editor page made by the home page; a previous one is destroyed.
-    // The page's window goes when the user returns home.
-    void SetGroupPage(CHalvorBase* page);
     IMainPage* DeviceWindow() override { return m_devicePage.get(); }
     IMainPage* BatchPage() override { return m_batch.Page(); }
     void DeleteDeviceWindow() override { m_devicePage.reset(); }
@@ -173,9 +160,6 @@ public:
     IMainPage* CreateDeviceWindow(const DeviceRecordPtr& record, bool online, int command,
                                   int* readFailure) override;
     void ShowError(const std::vector<std::pair<wxString, wxString>>& keysAndDefaults) override;
-    int OpenDeviceWindow(const DeviceRecordPtr& record, bool online, int command) {
-        return m_dispatcher.OpenDeviceWindow(record, online, command);
-    }
     // The serial console opens as a page once it exists (false: no page change).
     bool OpenCommandConsoleWindow() { return OpenCommandConsole() != nullptr; }
     void OpenHelpFile() override { CHalvorBase::OpenHelpFile(); }

@@ -1,7 +1,7 @@
 #include "batch/BatchWriteModels.h"
 
 #include "connection/DeviceInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "platform/FileUtil.h"
 #include "shell/LanguageXmlInfo.h"
 

@@ -3,7 +3,7 @@
 #include "batch/ConsoleText.h"
 #include "connection/ReplyFrames.h"
 #include "connection/SaveCfg.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
 #include "platform/Tick.h"

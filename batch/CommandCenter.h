@@ -7,7 +7,7 @@
 // (as shown, hexadecimal, text) under one lock, and what the view has not shown
 // yet waits there for the user-interface thread.
 #include "connection/ConsoleSlot.h"
-#include "pages/Symbologies.h"
+#include "description/Symbologies.h"
 
 #include <wx/string.h>
 

@@ -2,7 +2,7 @@
 
 #include "batch/BatchPageModel.h"
 #include "connection/SaveCfg.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 
 CCompareOnLineDeviceMnt& CCompareOnLineDeviceMnt::Instance() {

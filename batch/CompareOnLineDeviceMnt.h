@@ -4,7 +4,7 @@
 // rows of the result list with their colours.
 #include "batch/BatchJobQueue.h"
 #include "connection/DeviceRecord.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 
 #include <wx/string.h>
 

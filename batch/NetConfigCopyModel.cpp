@@ -2,7 +2,7 @@
 
 #include "batch/BatchWriteModels.h"
 #include "connection/UpgradeTexts.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Utilities.h"
 

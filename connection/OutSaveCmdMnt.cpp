@@ -1,6 +1,6 @@
 #include "connection/OutSaveCmdMnt.h"
 
-#include "pages/DescriptionText.h"
+#include "description/DescriptionText.h"
 #include "shell/Utilities.h"
 
 #include <wx/xml/xml.h>

@@ -4,10 +4,10 @@
 #include "connection/TraceMasks.h"
 
 #include "connection/DeviceInfo.h"
-#include "pages/DeviceCmdNameMntXmlInfo.h"
-#include "pages/EventAllCommandMnt.h"
-#include "pages/PageMntXmlInfo.h"
-#include "pages/PageXmlInfo.h"
+#include "description/DeviceCmdNameMntXmlInfo.h"
+#include "description/EventAllCommandMnt.h"
+#include "description/PageMntXmlInfo.h"
+#include "description/PageXmlInfo.h"
 #include "platform/Tick.h"
 
 #include <wx/log.h>

@@ -17,10 +17,10 @@
 #include "connection/QXDeviceDataStream.h"
 #include "connection/ReplyFrames.h"
 #include "connection/UndoMntCmd.h"
-#include "controls/model/CadmriMnt.h"
-#include "pages/CmdGetRangeLenMnt.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/ModelInterfaces.h"
+#include "description/CadmriMnt.h"
+#include "description/CmdGetRangeLenMnt.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/ModelInterfaces.h"
 
 #include <wx/string.h>
 

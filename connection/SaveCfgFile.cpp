@@ -4,7 +4,7 @@
 
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "platform/FileUtil.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/UiServices.h"

@@ -5,8 +5,8 @@
 #include "connection/TraceMasks.h"
 
 #include "connection/SystemInfoText.h"
-#include "controls/model/RoiValue.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
+#include "description/RoiValue.h"
 #include "shell/Parse.h"
 #include "shell/UiThread.h"
 

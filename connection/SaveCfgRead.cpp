@@ -2,8 +2,8 @@
 // object's value maps and the setting items.
 #include "connection/SaveCfg.h"
 
-#include "pages/DeviceCmdNameMntXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/DeviceCmdNameMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "shell/Parse.h"
 
 namespace {

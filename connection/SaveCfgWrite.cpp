@@ -3,8 +3,8 @@
 #include "connection/SaveCfg.h"
 #include "connection/TraceMasks.h"
 
-#include "pages/GroupNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/GroupNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "platform/Tick.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Parse.h"

@@ -1,6 +1,6 @@
 #include "UndoMntCmd.h"
 
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // The user-interface thread records and removes changes while a device thread
 // may be writing: the list is kept under its own lock, read as a copy and handed
 // over whole (TakeItems) for a write.
-#include "pages/ModelInterfaces.h"
+#include "description/ModelInterfaces.h"
 
 #include <wx/string.h>
 

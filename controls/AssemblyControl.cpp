@@ -1,8 +1,8 @@
 #include "controls/AssemblyControl.h"
 
 #include "controls/RowOperations.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/GroupNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/GroupNameXmlInfo.h"
 #include "pages/ui/GroupWindows.h"
 
 #include <new>

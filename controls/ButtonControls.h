@@ -63,6 +63,8 @@ private:
     wxString m_answer;
     int m_buttonHeight;
 };
+// The query row's button: the row keeps the item and the answer it shows under the button.
+using CButtonGetText = CButtonGetTextControl;
 
 class CButtonUpdateControl : public CActionButtonRow {
 public:
@@ -75,6 +77,9 @@ private:
     std::vector<wxString> m_names, m_values;
     int m_createdHeight = 0;
 };
+// The update row's button: the row keeps the commands and values of the answer and
+// puts each value into its command's item.
+using CButtonUpdate = CButtonUpdateControl;
 
 class CDefaultButtonControl : public CActionButtonRow {
 public:
@@ -84,6 +89,8 @@ public:
     void Layout(const RowRect& rect) override;
     void OnClick() override;
 };
+// The defaults row's button: the row restores its group's default values.
+using CDefaultButton = CDefaultButtonControl;
 
 class CToggleButtonControl : public CControlBase {
 public:
@@ -103,6 +110,10 @@ private:
     int m_pictureWidth = 0;
 };
 
+// One option's button of a group row: the row keeps each button's option (GetOption)
+// and acts on its click (OnClick).
+using CGroupButton = CPngMenuButton;
+
 class CGroupButtonControl : public CControlBase {
 public:
     CGroupButtonControl();
@@ -117,14 +128,14 @@ public:
     void ShowValue(int) override { SetChangedMark(false); }
 
     size_t GetButtonCount() const { return m_buttons.size(); }
-    CPngMenuButton* GetButton(size_t i) const { return m_buttons[i].get(); }
+    CGroupButton* GetButton(size_t i) const { return m_buttons[i].get(); }
     const wxString& GetOption(size_t i) const { return m_options[i]; }
     int GetButtonWidth() const { return m_buttonWidth; }
     // What a click on option button `i` does (also called by tests).
     void OnClick(size_t i);
 
 private:
-    std::vector<wxWeakRef<CPngMenuButton>> m_buttons;
+    std::vector<wxWeakRef<CGroupButton>> m_buttons;
     std::vector<wxString> m_options;
     int m_buttonWidth;
     int m_buttonHeight = 0;

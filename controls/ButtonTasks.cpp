@@ -1,10 +1,10 @@
 #include "controls/ButtonTasks.h"
 
 #include "connection/SaveCfg.h"
-#include "controls/model/CadmriMnt.h"
 #include "controls/model/ChoiceRules.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CadmriMnt.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "controls/CodeTableControls.h"
 
 #include "controls/RowOperations.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/ComboBoxes.h"

@@ -2,7 +2,7 @@
 
 #include "connection/SaveCfg.h"
 #include "controls/ButtonControls.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "pages/ui/RowHost.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"

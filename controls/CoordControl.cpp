@@ -1,8 +1,8 @@
 #include "controls/CoordControl.h"
 
 #include "controls/RowOperations.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/DeviceCmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/DeviceCmdNameXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/RangeEdit.h"

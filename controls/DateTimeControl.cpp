@@ -1,7 +1,7 @@
 #include "controls/DateTimeControl.h"
 
 #include "controls/model/PlainValueRules.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/widgets/SettingLink.h"
 
 #include <new>

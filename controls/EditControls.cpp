@@ -1,6 +1,6 @@
 #include "controls/EditControls.h"
 
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/FocusEditCtrl.h"
 

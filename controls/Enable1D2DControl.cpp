@@ -1,6 +1,6 @@
 #include "controls/Enable1D2DControl.h"
 
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "pages/ui/Panel1D2DStatic.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"

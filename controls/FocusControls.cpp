@@ -3,7 +3,7 @@
 #include "controls/RowOperations.h"
 #include "controls/SelfFocusTask.h"
 #include "controls/model/FocusDistance.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/Parse.h"

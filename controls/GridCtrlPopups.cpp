@@ -3,7 +3,7 @@
 #include "controls/LedControl.h"
 #include "controls/LedPanels.h"
 #include "controls/PreproImageControl.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "controls/GroupControls.h"
 
 #include "controls/RowOperations.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/ui/TextMeasure.h"
 

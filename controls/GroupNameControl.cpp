@@ -1,6 +1,6 @@
 #include "controls/GroupNameControl.h"
 
-#include "pages/GroupNameXmlInfo.h"
+#include "description/GroupNameXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/ui/TextMeasure.h"

@@ -1,8 +1,8 @@
 #include "controls/HexControls.h"
 
 #include "controls/EditControls.h"
-#include "pages/CmdGetRangeLenMnt.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdGetRangeLenMnt.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/FocusEditCtrl.h"

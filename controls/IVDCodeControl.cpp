@@ -2,7 +2,7 @@
 
 #include "controls/RowOperations.h"
 #include "controls/model/IVDCodeValue.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/RangeEdit.h"

@@ -1,7 +1,7 @@
 #include "controls/ImageControl.h"
 
 #include "controls/model/PictureRules.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/Globals.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"

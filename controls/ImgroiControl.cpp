@@ -3,7 +3,7 @@
 #include "connection/SaveCfg.h"
 #include "controls/ButtonControls.h"
 #include "controls/RowOperations.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/UiServices.h"

@@ -3,7 +3,7 @@
 // height). Unlike other rows it writes the region to the device itself, in a
 // wait dialog on the configuration window's device worker, and it switches the
 // live image's region frame on while its page is shown.
-#include "controls/model/RoiValue.h"
+#include "description/RoiValue.h"
 #include "pages/ui/ControlBase.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 

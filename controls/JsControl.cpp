@@ -2,8 +2,8 @@
 
 #include "controls/RowOperations.h"
 #include "controls/model/JsScriptValue.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/JsFunMnt.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/JsFunMnt.h"
 #include "platform/CodePage.h"
 #include "shell/Globals.h"
 #include "shell/LanguageXmlInfo.h"

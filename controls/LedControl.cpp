@@ -2,7 +2,7 @@
 
 #include "controls/LedPanels.h"
 #include "controls/model/LedPanelChoice.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/Globals.h"
 #include "shell/Parse.h"
 #include "shell/LanguageXmlInfo.h"

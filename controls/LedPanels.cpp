@@ -1,7 +1,7 @@
 #include "controls/LedPanels.h"
 
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/ModelInterfaces.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/ModelInterfaces.h"
 #include "shell/Globals.h"
 #include "shell/ui/ImageLoadMnt.h"
 #include "shell/widgets/SkinEnv.h"

@@ -4,7 +4,7 @@
 #include "controls/ButtonControls.h"
 #include "controls/ButtonTasks.h"
 #include "controls/CompareDefaultControl.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/UiServices.h"

@@ -1,6 +1,6 @@
 #include "controls/MultipleRegionsDlg.h"
 
-#include "controls/model/CadmriMnt.h"
+#include "description/CadmriMnt.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/Parse.h"

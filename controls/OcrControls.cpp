@@ -1,8 +1,8 @@
 #include "controls/OcrControls.h"
 
 #include "controls/RowOperations.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "pages/ui/CreateObject.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"

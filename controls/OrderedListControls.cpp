@@ -1,8 +1,8 @@
 #include "controls/OrderedListControls.h"
 
 #include "controls/RowOperations.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/Symbologies.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/Symbologies.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 

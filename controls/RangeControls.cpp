@@ -2,7 +2,7 @@
 
 #include "controls/EditControls.h"
 #include "controls/model/PlainValueRules.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/RangeEdit.h"

@@ -1,6 +1,6 @@
 #include "controls/RowOperations.h"
 
-#include "pages/DeviceCmdNameXmlInfo.h"
+#include "description/DeviceCmdNameXmlInfo.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 #include <wx/window.h>

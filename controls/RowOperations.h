@@ -2,7 +2,7 @@
 // Row operations that several kinds of rows share: rows whose value window is
 // an embedded editor dialog, rows that show no value, and the scroll positions
 // of scrolling editors.
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/PageLayout.h"
 

@@ -2,8 +2,8 @@
 
 #include "connection/SaveCfg.h"
 #include "controls/ButtonControls.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "pages/library/MultipleConfiguration.h"
 #include "platform/Tick.h"
 #include "shell/Parse.h"

@@ -2,7 +2,7 @@
 
 #include "controls/RowOperations.h"
 #include "dataformat/DataFormatRuleMntDlg.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "pages/ui/CreateObject.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"

@@ -1,6 +1,6 @@
 #include "dataformat/DataFormatWidgets.h"
 
-#include "pages/DescriptionText.h"
+#include "description/DescriptionText.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/ui/ImageLoadMnt.h"

@@ -1,6 +1,6 @@
 #include "devices/AddDeviceDlg.h"
 
-#include "devices/IpAddressEdit.h"
+#include "shell/widgets/IPAddressCtrlEx.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
@@ -33,7 +33,8 @@ CAddDeviceDlg::CAddDeviceDlg(wxWindow* parent, CQXDataStreamMnt* manager)
     SetClientSize(ConvertDialogToPixels(wxSize(200, 84)));
     m_ipLabel = new wxStaticText(this, IDC_IP_LABEL, wxString(), ConvertDialogToPixels(wxPoint(4, 12)),
                                  ConvertDialogToPixels(wxSize(54, 12)), wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-    m_ip = new CIpAddressEdit(this, IDC_IP, ConvertDialogToPixels(wxPoint(62, 10)), ConvertDialogToPixels(wxSize(110, 14)));
+    m_ip = new CIPAddressCtrlEx(this, IDC_IP, Ipv4Rule::Number, ConvertDialogToPixels(wxPoint(62, 10)),
+                                ConvertDialogToPixels(wxSize(110, 14)));
     m_portLabel = new wxStaticText(this, IDC_PORT_LABEL, wxString(), ConvertDialogToPixels(wxPoint(4, 34)),
                                    ConvertDialogToPixels(wxSize(54, 12)), wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
     m_portEdit = new CRangeEdit(this, IDC_PORT, ConvertDialogToPixels(wxPoint(62, 32)), ConvertDialogToPixels(wxSize(110, 14)));

@@ -8,7 +8,7 @@
 #include "shell/widgets/HalvorBaseDlg.h"
 
 class CCancelButton;
-class CIpAddressEdit;
+class CIPAddressCtrlEx;
 class COKButton;
 class CRangeEdit;
 class wxStaticText;
@@ -28,7 +28,7 @@ public:
     void OnOK();
     void OnCancelButton();
 
-    CIpAddressEdit* AddressEdit() const { return m_ip; }
+    CIPAddressCtrlEx* AddressEdit() const { return m_ip; }
     CRangeEdit* PortEdit() const { return m_portEdit; }
     int Port() const { return m_port; }
     // The outcome of the last try.
@@ -45,7 +45,7 @@ private:
     bool m_initialised = false;
     wxStaticText* m_ipLabel = nullptr;
     wxStaticText* m_portLabel = nullptr;
-    CIpAddressEdit* m_ip = nullptr;
+    CIPAddressCtrlEx* m_ip = nullptr;
     CRangeEdit* m_portEdit = nullptr;
     COKButton* m_add = nullptr;
     CCancelButton* m_cancel = nullptr;

@@ -1,6 +1,6 @@
 #include "devices/NetCfgDlg.h"
 
-#include "devices/IpAddressEdit.h"
+#include "shell/widgets/IPAddressCtrlEx.h"
 #include "devices/MessageFields.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/UiServices.h"
@@ -50,15 +50,16 @@ CNetCfgDlg::CNetCfgDlg(wxWindow* parent)
                             ConvertDialogToPixels(wxSize(100, 12)));
     struct Row {
         int labelId, editId;
-        CIpAddressEdit** edit;
+        CIPAddressCtrlEx** edit;
     } rows[] = {{IDC_IP_LABEL, IDC_IP, &m_ip}, {IDC_MASK_LABEL, IDC_MASK, &m_mask},
                 {IDC_GATEWAY_LABEL, IDC_GATEWAY, &m_gateway}};
     int y = 30;
     for (size_t i = 0; i < std::size(rows); ++i) {
         m_labels[i] = new wxStaticText(this, rows[i].labelId, wxString(), ConvertDialogToPixels(wxPoint(4, y + 2)),
                                        ConvertDialogToPixels(wxSize(54, 12)), wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-        *rows[i].edit = new CIpAddressEdit(this, rows[i].editId, ConvertDialogToPixels(wxPoint(62, y)),
-                                           ConvertDialogToPixels(wxSize(110, 14)));
+        *rows[i].edit = new CIPAddressCtrlEx(this, rows[i].editId, Ipv4Rule::Number,
+                                             ConvertDialogToPixels(wxPoint(62, y)),
+                                             ConvertDialogToPixels(wxSize(110, 14)));
         y += 22;
     }
     m_localList = new wxListCtrl(this, IDC_LOCAL_LIST, ConvertDialogToPixels(wxPoint(184, 10)),
@@ -75,7 +76,7 @@ CNetCfgDlg::CNetCfgDlg(wxWindow* parent)
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Finish(IDCANCEL); });
 }
 
-CIpAddressEdit* CNetCfgDlg::AddressEdit(int id) const {
+CIPAddressCtrlEx* CNetCfgDlg::AddressEdit(int id) const {
     switch (id) {
         case IDC_IP: return m_ip;
         case IDC_MASK: return m_mask;

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-class CIpAddressEdit;
+class CIPAddressCtrlEx;
 class COKButton;
 class CCancelButton;
 class wxCheckBox;
@@ -41,7 +41,7 @@ public:
     void OnCancelButton();
 
     wxCheckBox* DhcpBox() const { return m_dhcp; }
-    CIpAddressEdit* AddressEdit(int id) const;
+    CIPAddressCtrlEx* AddressEdit(int id) const;
     wxListCtrl* LocalList() const { return m_localList; }
     const std::vector<uint32_t>& LocalAddresses() const { return m_localAddresses; }
     const wxString& MessageText() const { return m_message; }
@@ -63,9 +63,9 @@ private:
 
     wxCheckBox* m_dhcp = nullptr;
     wxStaticText* m_labels[3] = {};
-    CIpAddressEdit* m_ip = nullptr;
-    CIpAddressEdit* m_mask = nullptr;
-    CIpAddressEdit* m_gateway = nullptr;
+    CIPAddressCtrlEx* m_ip = nullptr;
+    CIPAddressCtrlEx* m_mask = nullptr;
+    CIPAddressCtrlEx* m_gateway = nullptr;
     wxListCtrl* m_localList = nullptr;
     COKButton* m_ok = nullptr;
     CCancelButton* m_cancel = nullptr;

@@ -1,8 +1,8 @@
 #include "devicewindow/DeviceCfgPanes.h"
 
 #include "connection/SaveCfg.h"
-#include "pages/CfgTitlePanelMntInfo.h"
-#include "pages/TabPageNodeXmlInfo.h"
+#include "description/CfgTitlePanelMntInfo.h"
+#include "description/TabPageNodeXmlInfo.h"
 #include "pages/devicemain/DeviceReader.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
 #include "pages/ui/PageDlg.h"

@@ -4,8 +4,8 @@
 #include "imaging/ReadTestResult.h"
 
 #include "connection/SaveCfg.h"
-#include "pages/CfgTitlePanelMntInfo.h"
-#include "pages/TabPageNodeXmlInfo.h"
+#include "description/CfgTitlePanelMntInfo.h"
+#include "description/TabPageNodeXmlInfo.h"
 #include "pages/library/MultipleConfiguration.h"
 #include "pages/ui/PageDlg.h"
 #include "pages/ui/TabPageNodeDlg.h"

@@ -9,15 +9,15 @@
 
 #include "connection/DeviceInfo.h"
 #include "controls/SelfFocusTask.h"
-#include "controls/model/CadmriMnt.h"
+#include "description/CadmriMnt.h"
 #include "connection/DeviceRecord.h"
 #include "connection/SaveCfg.h"
 #include "devicewindow/DeviceCfgQuickRightDlg.h"
 #include "devicewindow/DeviceWindowPrompts.h"
-#include "pages/1D2DCmdMnt.h"
-#include "pages/CfgTitlePanelMntInfo.h"
-#include "pages/DeviceCmdNameMntXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/1D2DCmdMnt.h"
+#include "description/CfgTitlePanelMntInfo.h"
+#include "description/DeviceCmdNameMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "pages/devicemain/DeviceMainRules.h"
 #include "pages/devicemain/LeaveTasks.h"
 #include "pages/library/MultipleConfiguration.h"
@@ -750,12 +750,7 @@ void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
             {ID_LOAD_FACTORY, TranslateText(wxT("ID_CFGMAINDLG_DEFAULT"), wxString(L"加载出厂"))},
             {ID_LOAD_USER, TranslateText(wxT("ID_CFGMAINDLG_LOAD_USERDEF"), wxString(L"加载用户"))},
             {ID_SAVE_USER, TranslateText(wxT("ID_CFGMAINDLG_SAVE_USERDEF"), wxString(L"保存用户默认"))}};
-        const wxPoint point = at ? *at : wxGetMousePosition();
-        // Shown once the button's click is over: a menu that takes the pointer
-        // while the button still holds it leaves the next click to nobody.
-        CallAfter([this, point, items] {
-            if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
-        });
+        ShowStripMenu(items, at);
         break;
     }
     case ID_EXPORT_MENU: {
@@ -764,11 +759,7 @@ void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
             {ID_EXPORT_SETTINGS, TranslateText(wxT("ID_MENU_EXPORT_CFG"), wxString(L"导出配置"))},
             {ID_EXPORT_CODES, TranslateText(wxT("ID_MENU_EXPORT_CODES"), wxString(L"导出设置码"))},
             {ID_PRINT_CODES, TranslateText(wxT("ID_MENU_EXPORT_PRINT"), wxString(L"打印设置码"))}};
-        const wxPoint point = at ? *at : wxGetMousePosition();
-        // Shown once the button's click is over, as the defaults menu is.
-        CallAfter([this, point, items] {
-            if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
-        });
+        ShowStripMenu(items, at);
         break;
     }
     case ID_SAVE_DEVICE:
@@ -786,6 +777,15 @@ void CDeviceMainDlg::OnSkinButton(int id, const wxPoint* at) {
     default:
         break;
     }
+}
+
+void CDeviceMainDlg::ShowStripMenu(const std::vector<std::pair<int, wxString>>& items, const wxPoint* at) {
+    const wxPoint point = at ? *at : wxGetMousePosition();
+    // Shown once the button's click is over: a menu that takes the pointer
+    // while the button still holds it leaves the next click to nobody.
+    CallAfter([this, point, items] {
+        if (const int chosen = DeviceWindowPrompts().ShowDefaultsMenu(this, point, items)) OnCommandId(chosen);
+    });
 }
 
 void CDeviceMainDlg::OnCommandId(int id) {

@@ -10,7 +10,7 @@
 #include "devicewindow/DeviceCfgPanes.h"
 #include "devicewindow/DeviceCfgQuickDlg.h"
 #include "imaging/ReadTestBuffer.h"
-#include "pages/Symbologies.h"
+#include "description/Symbologies.h"
 #include "rfid/TagPanel.h"
 #include "pages/devicemain/DeviceMainLayout.h"
 #include "pages/devicemain/DeviceReader.h"
@@ -116,6 +116,8 @@ public:
 
     // The user's commands (strip buttons, menu commands).
     void OnSkinButton(int id, const wxPoint* at);
+    // A menu of a strip button, shown below it once its click is over; the chosen item runs as a command.
+    void ShowStripMenu(const std::vector<std::pair<int, wxString>>& items, const wxPoint* at);
     void OnCommandId(int id);
     void SaveToDevice();
     void LoadSettingsFile();

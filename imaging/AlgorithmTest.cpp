@@ -6,8 +6,8 @@
 #include <memory>
 #include <sstream>
 
+#include "description/Symbologies.h"
 #include "imaging/SecretStore.h"
-#include "pages/Symbologies.h"
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"

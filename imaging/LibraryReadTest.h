@@ -15,8 +15,8 @@
 
 #include <wx/string.h>
 
+#include "description/Symbologies.h"
 #include "imaging/ReadTestResult.h"
-#include "pages/Symbologies.h"
 #include "pages/devicemain/QuickRules.h"
 
 class CSaveCfg;

@@ -8,7 +8,7 @@
 
 #include "connection/DecodeResult.h"
 #include "connection/PushedData.h"
-#include "pages/Symbologies.h"
+#include "description/Symbologies.h"
 #include "platform/CodePage.h"
 #include "shell/Utilities.h"
 

@@ -1,8 +1,8 @@
 #include "imaging/ResultHistory.h"
 
 #include "connection/DecodeResult.h"
+#include "description/Symbologies.h"
 #include "imaging/ReadTestResult.h"
-#include "pages/Symbologies.h"
 #include "shell/Utilities.h"
 
 std::vector<ColumnDef> ResultColumns(bool qualityInspection, const TranslateFn& tr) {

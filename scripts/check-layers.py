@@ -2,29 +2,42 @@
 """Checks that no folder of the source tree includes a folder above it.
 
 Usage: scripts/check-layers.py [source root, default: the tree this script is in]
+       scripts/check-layers.py --folders [source root]
 
 Prints every offending #include as "file:line: ..." and exits 1; exits 0 when the
 tree keeps its layers. The test command runs it as the CTest test layers_check.
 
 The layers, lowest first. A folder may include its own files, every folder of a
-lower layer, and nothing else:
+lower layer, and nothing else; there are no exceptions:
   platform                                  our stand-in for the system interfaces
   devicelink, symbols, serverdata           the shared libraries, over platform only
   codeimage                                 links symbols, and nothing else
   shell                                     services, widgets and dialogs for everyone
+  description                               the description of a device's settings
+                                            without windows: setting items, pages,
+                                            groups, events, command records, the
+                                            navigation models and the value rules that
+                                            the command object shares with the controls
   connection, pages, controls, dataformat, imaging, devices, batch, rfid,
   settingcodes, devicewindow, server,
-  updater                                   the subsystems, in this order; devicewindow
-                                            is the configuration window, which shows
-                                            panes of the subsystems below it
+  updater                                   the subsystems, in this order; connection
+                                            is the command object, which records
+                                            changes of the description's items;
+                                            devicewindow is the configuration window,
+                                            which shows panes of the subsystems below it
   app                                       the composition root: knows every subsystem
 help/ (the generator of the help documents, a build tool) includes none of them.
 tests/ and bench/ may include anything; nothing else includes app/.
 
-The command object of connection/ records changes of the description model's setting
-items, so connection/ may also include the windowless models in pages/ and
-controls/model/. Those model files may in turn include only what connection/ may,
-so the models never reach back into connection/ or any window above it.
+Inside app/, the main window class (app/VendrixDlg.h) is known to the window itself
+and to the composition root that makes it (VendrixApp.cpp, ProgramMain.cpp); the
+parts installed on the window see it through app/MainWindow.h, so none reaches back
+into the class that holds it.
+
+--folders draws the includes folder by folder instead: each folder with the folders
+it includes and how many #include lines do so, then every circle among the folders
+(folders that reach each other through their includes). It exits 1 when there is one.
+tests/ and bench/ are left out: they may include anything and nothing includes them.
 """
 import os
 import re
@@ -41,12 +54,13 @@ ALLOWED = {
     "help": [],
 }
 BASE = ["platform", "devicelink", "symbols", "serverdata", "codeimage"]
-SUBSYSTEMS = ["shell", "connection", "pages", "controls", "dataformat", "imaging", "devices", "batch", "rfid",
-              "settingcodes", "devicewindow", "server", "updater", "app"]
+SUBSYSTEMS = ["shell", "description", "connection", "pages", "controls", "dataformat", "imaging", "devices",
+              "batch", "rfid", "settingcodes", "devicewindow", "server", "updater", "app"]
 for i, folder in enumerate(SUBSYSTEMS):
     ALLOWED[folder] = BASE + SUBSYSTEMS[:i]
-# Upward includes that the design permits, as (folder, path prefix it may include).
-MODEL_EXCEPTIONS = [("connection", "pages/"), ("connection", "controls/model/")]
+# The main window class and the files of app/ that may include it.
+MAIN_WINDOW = "app/VendrixDlg.h"
+MAIN_WINDOW_INCLUDERS = {"app/VendrixDlg.cpp", "app/VendrixApp.cpp", "app/ProgramMain.cpp"}
 # Folders free to include anything, and folders without C or C++ code of ours.
 UNRESTRICTED = {"tests", "bench", "cmake"}
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".inc")
@@ -109,26 +123,6 @@ def may_include(folder, target):
     return other == folder or other in ALLOWED.get(folder, [])
 
 
-def model_exception(folder, target):
-    return any(folder == f and target.startswith(prefix) for f, prefix in MODEL_EXCEPTIONS)
-
-
-def model_closure_problems(root, folder, model, seen):
-    """Includes of a model file that leave what `folder` may reach (its own folder
-    included, which would close a loop)."""
-    problems = []
-    for number, inner in includes_of(root, model):
-        if top_folder(inner) in ALLOWED[folder]:
-            continue
-        if model_exception(folder, inner):
-            if inner not in seen:
-                seen.add(inner)
-                problems += model_closure_problems(root, folder, inner, seen)
-            continue
-        problems.append(f"{model}:{number}: includes {inner}, but {folder}/ includes this model file")
-    return problems
-
-
 def check(root):
     problems = []
     for path in source_files(root):
@@ -139,17 +133,102 @@ def check(root):
             problems.append(f"{path}:1: folder {folder}/ has no place in the layers of scripts/check-layers.py")
             continue
         for number, target in includes_of(root, path):
-            if may_include(folder, target):
+            if target == MAIN_WINDOW and folder == "app" and path.replace(os.sep, "/") not in MAIN_WINDOW_INCLUDERS:
+                problems.append(f"{path}:{number}: includes {target}; a part of the main window sees it "
+                                "through app/MainWindow.h")
                 continue
-            if model_exception(folder, target):
-                problems += model_closure_problems(root, folder, target, {target})
+            if may_include(folder, target):
                 continue
             problems.append(f"{path}:{number}: {folder}/ includes {target}, a folder above it")
     return sorted(set(problems))
 
 
+def folder_graph(root):
+    """{folder: {folder it includes: number of #include lines}} over the source
+    folders, each folder's includes of its own files left out."""
+    graph = {}
+    for path in source_files(root):
+        folder = top_folder(path)
+        if folder in UNRESTRICTED:
+            continue
+        edges = graph.setdefault(folder, {})
+        for _, target in includes_of(root, path):
+            other = top_folder(target)
+            if other != folder:
+                edges[other] = edges.get(other, 0) + 1
+    for edges in list(graph.values()):
+        for other in edges:
+            graph.setdefault(other, {})
+    return graph
+
+
+def circles(graph):
+    """Each set of two or more folders that reach each other, as one closed path
+    through all of them ("a -> b -> a"), sorted."""
+    def reach(start):
+        seen, todo = set(), [start]
+        while todo:
+            for other in graph[todo.pop()]:
+                if other not in seen:
+                    seen.add(other)
+                    todo.append(other)
+        return seen
+
+    reachable = {folder: reach(folder) for folder in graph}
+    found, done = [], set()
+    for folder in sorted(graph):
+        if folder in done:
+            continue
+        members = {other for other in reachable[folder] if folder in reachable[other]} | {folder}
+        done |= members
+        if len(members) < 2:
+            continue
+        # A closed walk from the first member through every other one, each leg a
+        # shortest path inside the circle.
+        order = sorted(members)
+        walk = [order[0]]
+        for goal in order[1:] + order[:1]:
+            if goal in walk[1:] and goal != order[0]:
+                continue
+            walk += shortest_path(graph, members, walk[-1], goal)[1:]
+        found.append(" -> ".join(walk))
+    return found
+
+
+def shortest_path(graph, members, start, goal):
+    paths, todo = {start: [start]}, [start]
+    while todo:
+        here = todo.pop(0)
+        for other in sorted(graph[here]):
+            if other in members and other not in paths:
+                paths[other] = paths[here] + [other]
+                todo.append(other)
+            if other == goal and here != goal:
+                return paths[here] + [goal]
+    return [start, goal]
+
+
+def draw_folders(root):
+    graph = folder_graph(root)
+    for folder in sorted(graph):
+        edges = graph[folder]
+        listed = ", ".join(f"{other} ({edges[other]})" for other in sorted(edges)) or "-"
+        print(f"{folder} -> {listed}")
+    found = circles(graph)
+    for circle in found:
+        print(f"circle: {circle}")
+    if not found:
+        print("no circle among the folders")
+    return 1 if found else 0
+
+
 def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    args = sys.argv[1:]
+    folders = "--folders" in args
+    args = [a for a in args if a != "--folders"]
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    if folders:
+        return draw_folders(root)
     problems = check(root)
     for p in problems:
         print(p)

@@ -3,15 +3,12 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only what the program needs (the target "program"), not the test programs.
+TARGET=program "$root/scripts/build.sh"
 # Scanners on USB open for a normal user once the udev rules are in place.
 if [ "$(id -u)" = 0 ]; then
   "$root/scripts/install-udev-rules.sh" --build-dir "${BUILD_DIR:-$root/build}"
 else
   echo "Not root: the udev rules were not installed (run scripts/run.sh as root once)." >&2
-fi
-if [ ! -x "$root/build/bin/Vendrix" ]; then
-  echo "The Vendrix program is not built yet: only its libraries and tests exist so far." >&2
-  exit 1
 fi
 exec "$root/build/bin/Vendrix" "$@"

@@ -1,7 +1,7 @@
 #include "settingcodes/SettingCodeText.h"
 
 #include "connection/ConfigurationLibrary.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "platform/CodePage.h"
 #include "shell/LanguageXmlInfo.h"
 

@@ -2,7 +2,7 @@
 // The rules of the list and switch rows, without windows: which options a
 // drop-down offers and selects, its list height, the custom-number entry, the
 // on/off states of a switch and the hex answer of an update button.
-#include "pages/SettingsList.h"
+#include "description/SettingsList.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

@@ -1,6 +1,6 @@
 #include "controls/model/CodeTables.h"
 
-#include "pages/DescriptionText.h"
+#include "description/DescriptionText.h"
 #include "shell/Parse.h"
 #include "shell/Utilities.h"
 

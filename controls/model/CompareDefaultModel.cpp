@@ -1,7 +1,7 @@
 #include "controls/model/CompareDefaultModel.h"
 
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 
 std::vector<CompareRow> BuildCompareRows(CCmdNameXmlInfo* boundItem, bool showDiffering, bool showMatching) {
     std::vector<CompareRow> rows;

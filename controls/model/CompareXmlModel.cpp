@@ -1,7 +1,7 @@
 #include "controls/model/CompareXmlModel.h"
 
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>

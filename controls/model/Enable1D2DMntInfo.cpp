@@ -1,9 +1,9 @@
 #include "controls/model/Enable1D2DMntInfo.h"
 
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/DescriptionText.h"
-#include "pages/PageMntXmlInfo.h"
-#include "pages/PageXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/DescriptionText.h"
+#include "description/PageMntXmlInfo.h"
+#include "description/PageXmlInfo.h"
 
 #include <wx/xml/xml.h>
 

@@ -3,7 +3,7 @@
 // switches, each bound to the setting that enables one code type. The row sends
 // nothing to its page: a click writes the bound settings, a double click only
 // selects.
-#include "pages/SwitchPanelMntInfo.h"
+#include "description/SwitchPanelMntInfo.h"
 
 class C1D2DEnableInfo : public CSwitchPanelInfo {
 public:

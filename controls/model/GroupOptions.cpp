@@ -1,6 +1,6 @@
 #include "controls/model/GroupOptions.h"
 
-#include "pages/SettingsList.h"
+#include "description/SettingsList.h"
 #include "shell/Parse.h"
 
 #include <wx/arrstr.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Which LED picture panel a device gets, without windows: chosen by words of
 // its type name and, for one product line, by its illumination type.
-#include "pages/ModelInterfaces.h"
+#include "description/ModelInterfaces.h"
 
 #include <wx/string.h>
 

@@ -1,6 +1,6 @@
 #include "controls/model/LedStates.h"
 
-#include "pages/SettingsList.h"
+#include "description/SettingsList.h"
 
 #include <wx/arrstr.h>
 

@@ -1,6 +1,6 @@
 #include "controls/model/OrderedLists.h"
 
-#include "pages/DescriptionText.h"
+#include "description/DescriptionText.h"
 #include "shell/Parse.h"
 
 #include <wx/xml/xml.h>

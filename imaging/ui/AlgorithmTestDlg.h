@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "connection/ConsoleSlot.h"
+#include "description/Symbologies.h"
 #include "imaging/AlgorithmTest.h"
-#include "pages/Symbologies.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 class CSaveCfg;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "connection/SaveCfg.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "shell/Parse.h"
 #include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/PrivateMessages.h"

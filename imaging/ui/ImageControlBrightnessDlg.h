@@ -3,7 +3,7 @@
 // live image: the slider shows and edits the EXPLUM setting item's value; the
 // EXPLEN item's value decides (message 2977 to the panel to notify) whether it is
 // shown at all.
-#include "pages/ModelInterfaces.h"
+#include "description/ModelInterfaces.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 class CBitmapSliderVertical;

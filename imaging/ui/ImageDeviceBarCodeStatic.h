@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "controls/model/CadmriMnt.h"
+#include "description/CadmriMnt.h"
 #include "imaging/ImageViewModel.h"
 
 class CMenuEx;

@@ -18,8 +18,8 @@
 #include "imaging/ui/ImageFileSave.h"
 #include "imaging/ResultHistory.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
-#include "pages/ModelInterfaces.h"
-#include "pages/Symbologies.h"
+#include "description/ModelInterfaces.h"
+#include "description/Symbologies.h"
 #include "shell/dialogs/WaitTask.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 

@@ -6,11 +6,11 @@
 
 #include "connection/ReplyFrames.h"
 #include "connection/SaveCfg.h"
+#include "description/CmdNameXmlInfo.h"
 #include "imaging/PictureDecode.h"
 #include "imaging/TriggerImage.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
-#include "pages/CmdNameXmlInfo.h"
 #include "shell/dialogs/WaitDlg.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "controls/ImgroiControl.h"
-#include "controls/model/RoiValue.h"
+#include "description/RoiValue.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 class CCancelButton;

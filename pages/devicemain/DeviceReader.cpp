@@ -1,9 +1,9 @@
 #include "pages/devicemain/DeviceReader.h"
 
 #include "connection/DeviceInfo.h"
-#include "pages/DeviceCmdNameMntXmlInfo.h"
-#include "pages/JsFunMnt.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/DeviceCmdNameMntXmlInfo.h"
+#include "description/JsFunMnt.h"
+#include "description/PageMntXmlInfo.h"
 #include "shell/Parse.h"
 
 #include <wx/log.h>

@@ -6,7 +6,7 @@
 // (or in the command objects) for the window to hand on.
 #include "connection/DeviceRecord.h"
 #include "connection/SaveCfg.h"
-#include "pages/ModelInterfaces.h"
+#include "description/ModelInterfaces.h"
 
 #include <wx/string.h>
 

@@ -2,9 +2,9 @@
 
 #include "connection/ReplyFrames.h"
 #include "connection/SaveCfg.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/ModelInterfaces.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/ModelInterfaces.h"
+#include "description/PageMntXmlInfo.h"
 #include "pages/library/MultipleConfiguration.h"
 #include "shell/Parse.h"
 

@@ -1,6 +1,6 @@
 #include "pages/library/LibraryViewModel.h"
 
-#include "pages/SettingsList.h"
+#include "description/SettingsList.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Parse.h"
 

@@ -1,7 +1,7 @@
 #include "pages/library/MultipleConfiguration.h"
 
 #include "connection/UndoMntCmd.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Parse.h"
 

@@ -6,7 +6,7 @@
 // settings. Every change of a configuration is previewed on the device at once as
 // a temporary "MPCADD" record; the permanent write happens with the save.
 #include "connection/ConfigurationLibrary.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "pages/library/ConfigRecord.h"
 
 #include <wx/string.h>

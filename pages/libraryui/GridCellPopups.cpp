@@ -1,6 +1,6 @@
 #include "pages/libraryui/GridCellPopups.h"
 
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "pages/libraryui/MultipleConfigurationViewDlg.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/PrivateMessages.h"

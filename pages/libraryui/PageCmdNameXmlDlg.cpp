@@ -1,6 +1,6 @@
 #include "pages/libraryui/PageCmdNameXmlDlg.h"
 
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "pages/library/MultipleConfiguration.h"
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/GroupWindows.h"

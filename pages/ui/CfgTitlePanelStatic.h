@@ -2,7 +2,7 @@
 // The title column window: paints the node list with its picture scroll bar,
 // forwards clicks, drags the thumb, scrolls with the wheel and selects a node on
 // message 1180.
-#include "pages/CfgTitlePanelMntInfo.h"
+#include "description/CfgTitlePanelMntInfo.h"
 #include "pages/ui/NavWidget.h"
 
 class CPrivateMessageEvent;

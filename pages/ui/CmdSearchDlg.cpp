@@ -1,7 +1,7 @@
 #include "pages/ui/CmdSearchDlg.h"
 
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/NavigationModel.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/NavigationModel.h"
 #include "shell/widgets/ModalGrab.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"

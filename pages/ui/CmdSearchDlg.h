@@ -3,7 +3,7 @@
 // field, a result list and the tree of every page, group and setting. A double
 // click on a result asks the window (message 1980) to show the setting's page
 // and focus its row. The dialog hides itself when it loses activation.
-#include "pages/CmdSearchModel.h"
+#include "description/CmdSearchModel.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 #include <wx/weakref.h>

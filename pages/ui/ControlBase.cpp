@@ -1,7 +1,7 @@
 #include "pages/ui/ControlBase.h"
 
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/GroupNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/GroupNameXmlInfo.h"
 #include "pages/ui/ItemLink.h"
 #include "pages/ui/RowHost.h"
 #include "shell/LayoutMetrics.h"

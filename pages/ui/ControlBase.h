@@ -7,7 +7,7 @@
 // A row writes nothing to the device: what the user enters goes to the item's
 // SetValue. The row's windows are children of the page; they are tracked weakly,
 // so a row whose page window was destroyed first simply has no windows left.
-#include "pages/ModelInterfaces.h"
+#include "description/ModelInterfaces.h"
 #include "pages/ui/ControlLayout.h"
 #include "shell/widgets/Label.h"
 

@@ -2,7 +2,7 @@
 // The arithmetic of a settings row, without windows: where the label and the
 // value window go, how wide a label makes the label column and which window id
 // comes next. The control base applies the results to its windows.
-#include "pages/ModelInterfaces.h"
+#include "description/ModelInterfaces.h"
 
 struct WindowBox {
     int x = 0, y = 0, width = 0, height = 0;

@@ -1,7 +1,7 @@
 #include "pages/ui/GroupWindows.h"
 
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/GroupNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/GroupNameXmlInfo.h"
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/CreateObject.h"
 #include "pages/ui/PageTabDlg.h"

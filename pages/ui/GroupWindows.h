@@ -1,7 +1,7 @@
 #pragma once
 // The windows of a group and of its rows: a group makes its caption row, then
 // each setting item binds its row, made by keyword through the registry.
-#include "pages/ModelInterfaces.h"
+#include "description/ModelInterfaces.h"
 
 class CCmdNameXmlInfo;
 class CGroupNameXmlInfo;

@@ -1,7 +1,7 @@
 #include "pages/ui/ItemLink.h"
 
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "shell/widgets/SettingItemLink.h"
 
 namespace {

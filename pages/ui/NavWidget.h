@@ -3,7 +3,7 @@
 // device context, the paint buffer made again only when the client size
 // changes, the widget base that suppresses background erasing, and the host
 // adapter that turns a list's announcements into private messages.
-#include "pages/NavigationModel.h"
+#include "description/NavigationModel.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

@@ -1,9 +1,9 @@
 #include "pages/ui/PageDlg.h"
 
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/EventAllCommandMnt.h"
-#include "pages/GroupNameXmlInfo.h"
-#include "pages/PageXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/EventAllCommandMnt.h"
+#include "description/GroupNameXmlInfo.h"
+#include "description/PageXmlInfo.h"
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/GroupWindows.h"
 #include "shell/widgets/BitmapSlider.h"

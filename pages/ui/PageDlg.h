@@ -4,7 +4,7 @@
 // fit and one tooltip control for the rows. The page neither reads nor writes
 // settings; it makes its groups' rows, measures, places and scrolls them, and
 // passes page entry and exit on to every row.
-#include "pages/ModelInterfaces.h"
+#include "description/ModelInterfaces.h"
 #include "pages/ui/PageLayout.h"
 #include "pages/ui/RowHost.h"
 #include "shell/widgets/HalvorBaseDlg.h"

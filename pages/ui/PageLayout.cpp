@@ -1,8 +1,8 @@
 #include "pages/ui/PageLayout.h"
 
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/GroupNameXmlInfo.h"
-#include "pages/PageXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/GroupNameXmlInfo.h"
+#include "description/PageXmlInfo.h"
 
 #include <algorithm>
 

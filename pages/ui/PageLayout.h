@@ -2,7 +2,7 @@
 // The rules of a settings page, without windows: the common label and value
 // columns, the width the rows are laid out with, the content height and the
 // scroll positions.
-#include "pages/ModelInterfaces.h"
+#include "description/ModelInterfaces.h"
 
 class CPageXmlInfo;
 

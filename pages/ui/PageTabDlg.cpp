@@ -1,9 +1,9 @@
 #include "pages/ui/PageTabDlg.h"
 
-#include "pages/GroupNameXmlInfo.h"
-#include "pages/PageXmlInfo.h"
-#include "pages/TabNodeMntInfo.h"
-#include "pages/TabPageNodeXmlInfo.h"
+#include "description/GroupNameXmlInfo.h"
+#include "description/PageXmlInfo.h"
+#include "description/TabNodeMntInfo.h"
+#include "description/TabPageNodeXmlInfo.h"
 #include "pages/ui/GroupWindows.h"
 #include "pages/ui/PageDlg.h"
 #include "pages/ui/PageLayout.h"

@@ -5,7 +5,7 @@
 // chosen tab's page below it. Both are named by the group's Value (their
 // navigation file) and answer the page operations, so the page around them
 // measures, lays out, enters and leaves them like a group of rows.
-#include "pages/ModelInterfaces.h"
+#include "description/ModelInterfaces.h"
 #include "pages/ui/NavWidget.h"
 #include "pages/ui/RowHost.h"
 #include "shell/widgets/HalvorBaseDlg.h"

@@ -2,7 +2,7 @@
 // The on/off panel window: the header and item switches of the list in three
 // columns on a light grey ground with picture corners; clicks go to the list,
 // message 1180 selects an item.
-#include "pages/Panel1D2DMntInfo.h"
+#include "description/Panel1D2DMntInfo.h"
 #include "pages/ui/NavWidget.h"
 
 class CPrivateMessageEvent;

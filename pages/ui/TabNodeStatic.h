@@ -1,6 +1,6 @@
 #pragma once
 // The tab strip window: paints the list's tabs and forwards clicks to it.
-#include "pages/TabNodeMntInfo.h"
+#include "description/TabNodeMntInfo.h"
 #include "pages/ui/NavWidget.h"
 
 class CTabNodeStatic : public CNavWidget {

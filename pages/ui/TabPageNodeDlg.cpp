@@ -1,7 +1,7 @@
 #include "pages/ui/TabPageNodeDlg.h"
 
-#include "pages/PageMntXmlInfo.h"
-#include "pages/TabPageNodeXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
+#include "description/TabPageNodeXmlInfo.h"
 #include "pages/ui/PageDlg.h"
 
 #include <wx/weakref.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The info grid panel: a framed table of name/value rows filled from one text
 // of "name:value" lines (totals of decode statistics, tag counts).
-#include "pages/InfoGridLayout.h"
+#include "description/InfoGridLayout.h"
 #include "pages/ui/NavWidget.h"
 
 class CTotalInfoStatic : public CNavWidget {

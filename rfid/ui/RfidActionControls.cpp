@@ -2,8 +2,8 @@
 
 #include "connection/SaveCfg.h"
 #include "controls/ButtonControls.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "pages/ui/CreateObject.h"
 #include "rfid/ui/RfidUiHelpers.h"
 #include "shell/LanguageXmlInfo.h"
@@ -105,20 +105,12 @@ CRfidAccessDlg::CRfidAccessDlg(wxWindow* parent, AccessKind kind, const wxString
     auto caption = [this](int id, const wchar_t* suffix, const wchar_t* text) {
         return new CLabel(this, id, Text(suffix, text));
     };
-    m_password = new CHexEdit(this, kPasswordId);
-    m_passwordButton = new CCancelButton(this, kPasswordButtonId, wxT("..."));
-    m_passwordView = new wxTextCtrl(this, kPasswordViewId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    m_bank = new ComboBoxUnSupportedWheel(this, kBankId);
-    m_start = new CRangeEdit(this, kStartId);
-    m_length = new CRangeEdit(this, kLengthId);
-    m_data = new CHexEdit(this, kDataId);
-    m_dataButton = new CCancelButton(this, kDataButtonId, wxT("..."));
-    m_dataView = new wxTextCtrl(this, kDataViewId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    m_rows = {{caption(kPasswordCaptionId, L"_W", LookOf(kind).password), m_password},
-              {caption(kBankCaptionId, L"_M", L"匹配的存储区"), m_bank},
-              {caption(kStartCaptionId, L"_P", L"匹配的起始地址(位)"), m_start},
-              {caption(kLengthCaptionId, L"_L", L"匹配的数据长度(位)"), m_length},
-              {caption(kDataCaptionId, L"_V", L"匹配的数据内容(字节)"), m_data}};
+    m_match.Create(this);
+    m_rows = {{caption(kPasswordCaptionId, L"_W", LookOf(kind).password), m_match.Password()},
+              {caption(kBankCaptionId, L"_M", L"匹配的存储区"), m_match.Bank()},
+              {caption(kStartCaptionId, L"_P", L"匹配的起始地址(位)"), m_match.Start()},
+              {caption(kLengthCaptionId, L"_L", L"匹配的数据长度(位)"), m_match.Length()},
+              {caption(kDataCaptionId, L"_V", L"匹配的数据内容(字节)"), m_match.Data()}};
     if (kind != AccessKind::Kill) {
         m_x = new ComboBoxUnSupportedWheel(this, kXId);
         m_rows.push_back({caption(kXCaptionId, L"_X", L"存储区"), m_x});
@@ -155,13 +147,10 @@ CRfidAccessDlg::CRfidAccessDlg(wxWindow* parent, AccessKind kind, const wxString
     ApplyDefaultFont();
     if (m_result) m_result->SetFont(GetFont());
     ApplyRanges(rangeText);
-    SetupHexEdit(m_password, m_passwordView, 4);
-    SetupHexEdit(m_data, m_dataView, 32);
+    m_match.Setup(32);
     if (m_writeData) SetupHexEdit(m_writeData, m_writeView, m_writeLimit);
     for (int n = 1; n <= m_antennaCount; ++n) m_antenna->Append(wxString::Format(wxT("%d"), n));
     m_antenna->SetSelection(0);
-    for (int bank : kMatchBanks) m_bank->Append(BankText(bank));
-    m_bank->SetSelection(0);
     if (kind == AccessKind::Lock) {
         for (const wchar_t* target : {L"EPC", L"User", L"Access Password", L"Kill Password"})
             m_x->Append(TranslateText(target, target));
@@ -177,10 +166,10 @@ CRfidAccessDlg::CRfidAccessDlg(wxWindow* parent, AccessKind kind, const wxString
     }
     if (m_x) m_x->SetSelection(0);
     ShowParams(m_params);
-    m_passwordButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPasswordInput(); });
-    m_dataButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMatchDataInput(); });
+    m_match.PasswordButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPasswordInput(); });
+    m_match.DataButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMatchDataInput(); });
     m_run->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRun(); });
-    m_password->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    m_match.Password()->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         CallAfter([this] { OnPasswordKillFocus(); });
     });
@@ -201,16 +190,16 @@ void CRfidAccessDlg::Place() {
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const int y = du(0, 8).y + static_cast<int>(i) * step.y;
         rfidui::Place(m_rows[i].first, caption.x, y, rowSize.x, rowSize.y);
-        wxWindow* hexButton = m_rows[i].second == m_password ? m_passwordButton
-                              : m_rows[i].second == m_data   ? m_dataButton
+        wxWindow* hexButton = m_rows[i].second == m_match.Password() ? m_match.PasswordButton()
+                              : m_rows[i].second == m_match.Data()   ? m_match.DataButton()
                               : m_rows[i].second == m_writeData && m_writeData ? m_writeButton
                                                                                 : nullptr;
         const int width = hexButton ? fieldWidth / 2 : fieldWidth;
         rfidui::Place(m_rows[i].second, field.x, y, width, rowSize.y);
         if (hexButton) {
-            wxWindow* view = hexButton == m_passwordButton ? m_passwordView
-                             : hexButton == m_dataButton   ? m_dataView
-                                                           : m_writeView;
+            wxWindow* view = hexButton == m_match.PasswordButton() ? m_match.PasswordView()
+                             : hexButton == m_match.DataButton()   ? m_match.DataView()
+                                                                   : m_writeView;
             rfidui::Place(hexButton, field.x + width + 4, y, button, rowSize.y);
             rfidui::Place(view, field.x + width + button + 8, y, fieldWidth - width - button - 8, rowSize.y);
         }
@@ -226,8 +215,7 @@ void CRfidAccessDlg::Place() {
 
 void CRfidAccessDlg::ApplyRanges(const wxString& rangeText) {
     const rfidcodec::TagOperationRanges ranges = rfidcodec::ParseTagOperationRanges(rangeText);
-    ApplyRange(m_start, ranges.start);
-    ApplyRange(m_length, ranges.length);
+    m_match.ApplyRanges(ranges);
     ApplyRange(m_timeout, ranges.timeout);
     if (m_y) ApplyRange(m_y, RangeOf(rangeText, wxT("Y")));
     if (m_z) ApplyRange(m_z, RangeOf(rangeText, wxT("Z")));
@@ -236,11 +224,7 @@ void CRfidAccessDlg::ApplyRanges(const wxString& rangeText) {
 
 void CRfidAccessDlg::ShowParams(const wxString& params) {
     const rfidcodec::AccessFields f = rfidcodec::ParseAccessParams(params, m_kind, m_antennaCount);
-    m_password->SetHexText(f.password);
-    m_bank->SetSelection(IndexOfValue(kMatchBanks, f.matchBank));
-    ShowEditText(m_start, f.start);
-    ShowEditText(m_length, f.length);
-    m_data->SetHexText(f.data);
+    m_match.Show({f.password, f.matchBank, f.start, f.length, f.data});
     if (m_x) m_x->SetSelection(f.x);
     if (m_action) m_action->SetSelection(f.lockAction);
     if (m_y) ShowEditText(m_y, f.y);
@@ -252,11 +236,12 @@ void CRfidAccessDlg::ShowParams(const wxString& params) {
 
 wxString CRfidAccessDlg::BuildParams() {
     rfidcodec::AccessFields f;
-    f.password = m_password->GetValue();
-    f.matchBank = SelectedValue(m_bank, kMatchBanks);
-    f.start = m_start->GetValue();
-    f.length = m_length->GetValue();
-    f.data = m_data->GetValue();
+    const TagMatchFields match = m_match.Read();
+    f.password = match.password;
+    f.matchBank = match.bank;
+    f.start = match.start;
+    f.length = match.length;
+    f.data = match.data;
     if (m_x) f.x = std::max(0, m_x->GetSelection());
     if (m_action) f.lockAction = std::max(0, m_action->GetSelection());
     if (m_y) f.y = m_y->GetValue();
@@ -266,7 +251,7 @@ wxString CRfidAccessDlg::BuildParams() {
     f.antenna = std::max(0, m_antenna->GetSelection()) + 1;
     // The padded match data is what is sent: the edit shows it too.
     const wxString padded = rfidcodec::PadMatchData(f.data, f.length);
-    if (padded != f.data) m_data->SetHexText(padded);
+    if (padded != f.data) m_match.Data()->SetHexText(padded);
     return rfidcodec::BuildAccessParams(f, m_kind);
 }
 
@@ -294,21 +279,11 @@ void CRfidAccessDlg::OnRun() {
     if (closes && IsModal()) EndModal(wxID_OK);
 }
 
-void CRfidAccessDlg::OnPasswordKillFocus() {
-    const wxString text = m_password->GetValue();
-    if (text.length() != 8) m_password->SetHexText(rfidcodec::NormalisePassword(text));
-}
+void CRfidAccessDlg::OnPasswordKillFocus() { m_match.NormalisePassword(); }
 
-void CRfidAccessDlg::OnPasswordInput() {
-    wxString result;
-    if (AskHex(this, m_rows[0].first->GetLabel(), m_password, 4, &result))
-        m_password->SetHexText(rfidcodec::NormalisePassword(result));
-}
+void CRfidAccessDlg::OnPasswordInput() { m_match.AskPassword(this, m_rows[0].first->GetLabel()); }
 
-void CRfidAccessDlg::OnMatchDataInput() {
-    wxString result;
-    if (AskHex(this, m_rows[4].first->GetLabel(), m_data, 32, &result)) m_data->SetHexText(result);
-}
+void CRfidAccessDlg::OnMatchDataInput() { m_match.AskData(this, m_rows[4].first->GetLabel()); }
 
 CURFTKLControlDlg::CURFTKLControlDlg(wxWindow* parent, const wxString& params, const wxString& rangeText)
     : CRfidAccessDlg(parent, AccessKind::Kill, params, rangeText, 1) {}
@@ -395,38 +370,25 @@ CURFIFPControlDlg::CURFIFPControlDlg(wxWindow* parent, CCmdNameXmlInfo* item, in
         if (i < 5) measured.push_back(text);
         m_captions[i] = new CLabel(this, captions[i].id, text);
     }
-    m_password = new CHexEdit(this, kPasswordId);
-    m_passwordButton = new CCancelButton(this, kPasswordButtonId, wxT("..."));
-    m_passwordView = new wxTextCtrl(this, kPasswordViewId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    m_bank = new ComboBoxUnSupportedWheel(this, kBankId);
-    m_start = new CRangeEdit(this, kStartId);
-    m_length = new CRangeEdit(this, kLengthId);
-    m_data = new CHexEdit(this, kDataId);
-    m_dataButton = new CCancelButton(this, kDataButtonId, wxT("..."));
-    m_dataView = new wxTextCtrl(this, kDataViewId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    m_match.Create(this);
     m_inverse = new CCheckButton(this, kInverseId);
     ApplyDefaultFont();
     m_labelWidth = WidestText(measured) + 20;
-    const rfidcodec::TagOperationRanges ranges = rfidcodec::ParseTagOperationRanges(item ? item->m_range : wxString());
-    ApplyRange(m_start, ranges.start);
-    ApplyRange(m_length, ranges.length);
-    SetupHexEdit(m_password, m_passwordView, 4);
-    SetupHexEdit(m_data, m_dataView, 16);
-    for (int bank : kMatchBanks) m_bank->Append(BankText(bank));
-    m_bank->SetSelection(0);
+    m_match.ApplyRanges(rfidcodec::ParseTagOperationRanges(item ? item->m_range : wxString()));
+    m_match.Setup(16);
     m_inverse->SetOffState(TranslateText(wxT("ID_TAG_DISABLE"), L"禁用"), 0);
     m_inverse->SetOnState(TranslateText(wxT("ID_TAG_ENABLED"), L"启用"), 1);
     m_inverse->SetCheck(0);
-    m_passwordButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPasswordInput(); });
-    m_dataButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDataInput(); });
-    m_password->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    m_match.PasswordButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPasswordInput(); });
+    m_match.DataButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDataInput(); });
+    m_match.Password()->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         CallAfter([this] { OnPasswordKillFocus(); });
     });
-    m_bank->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { WriteBack(); });
-    BindWriteBackOnLeave(m_start);
-    BindWriteBackOnLeave(m_length);
-    m_data->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    m_match.Bank()->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { WriteBack(); });
+    BindWriteBackOnLeave(m_match.Start());
+    BindWriteBackOnLeave(m_match.Length());
+    m_match.Data()->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         CallAfter([this] { OnDataKillFocus(); });
     });
@@ -439,54 +401,43 @@ CURFIFPControlDlg::CURFIFPControlDlg(wxWindow* parent, CCmdNameXmlInfo* item, in
 
 void CURFIFPControlDlg::ShowValueText(const wxString& text) {
     const rfidcodec::FilterFields f = rfidcodec::ParseFilterValue(text);
-    m_password->SetHexText(f.password);
-    m_bank->SetSelection(IndexOfValue(kMatchBanks, f.bank));
-    ShowEditText(m_start, f.start);
-    ShowEditText(m_length, f.length);
-    m_data->SetHexText(f.data);
+    m_match.Show({f.password, f.bank, f.start, f.length, f.data});
     m_inverse->SetCheck(f.inverse ? 1 : 0);
 }
 
 wxString CURFIFPControlDlg::BuildValue() const {
     rfidcodec::FilterFields f;
-    f.password = m_password->GetValue();
-    f.bank = SelectedValue(m_bank, kMatchBanks);
-    f.start = m_start->GetValue();
-    f.length = m_length->GetValue();
-    f.data = m_data->GetValue();
+    const TagMatchFields match = m_match.Read();
+    f.password = match.password;
+    f.bank = match.bank;
+    f.start = match.start;
+    f.length = match.length;
+    f.data = match.data;
     f.inverse = m_inverse->GetCheck() != 0;
     return rfidcodec::BuildFilterValue(f);
 }
 
 void CURFIFPControlDlg::OnPasswordKillFocus() {
-    const wxString text = m_password->GetValue();
-    if (text.length() != 8) m_password->SetHexText(rfidcodec::NormalisePassword(text));
+    m_match.NormalisePassword();
     WriteBack();
 }
 
 void CURFIFPControlDlg::OnDataKillFocus() {
     // The padded data is what the value holds: the edit shows it too.
     if (!m_updating) {
-        const wxString padded = rfidcodec::PadMatchData(m_data->GetValue(), m_length->GetValue());
-        if (padded != m_data->GetValue()) m_data->SetHexText(padded);
+        CHexEdit* data = m_match.Data();
+        const wxString padded = rfidcodec::PadMatchData(data->GetValue(), m_match.Length()->GetValue());
+        if (padded != data->GetValue()) data->SetHexText(padded);
     }
     WriteBack();
 }
 
 void CURFIFPControlDlg::OnPasswordInput() {
-    wxString result;
-    if (!AskHex(this, m_captions[0]->GetLabel(), m_password, 4, &result)) return;
-    m_password->SetHexText(rfidcodec::NormalisePassword(result));
-    WriteBack();
+    if (m_match.AskPassword(this, m_captions[0]->GetLabel())) WriteBack();
 }
 
 void CURFIFPControlDlg::OnDataInput() {
-    wxString result;
-    if (!AskHex(this, m_captions[4]->GetLabel(), m_data, 32, &result)) return;
-    m_data->SetByteLimit(std::max(16, static_cast<int>(result.length() + 1) / 2));
-    m_data->SetMaxLength(static_cast<unsigned long>(std::max<size_t>(32, result.length())));
-    m_data->SetHexText(result);
-    WriteBack();
+    if (m_match.AskData(this, m_captions[4]->GetLabel())) WriteBack();
 }
 
 void CURFIFPControlDlg::RecalcLayout() {
@@ -502,14 +453,15 @@ void CURFIFPControlDlg::RecalcLayout() {
         rfidui::Place(view, L + 10 + B + 10, y, V - B - 10, H);
         return y + H + 12;
     };
-    int y = hexRow(0, m_password, m_passwordButton, m_passwordView, H + 12);
-    wxWindow* rows[][2] = {{m_captions[1], m_bank}, {m_captions[2], m_start}, {m_captions[3], m_length}};
+    int y = hexRow(0, m_match.Password(), m_match.PasswordButton(), m_match.PasswordView(), H + 12);
+    wxWindow* rows[][2] = {
+        {m_captions[1], m_match.Bank()}, {m_captions[2], m_match.Start()}, {m_captions[3], m_match.Length()}};
     for (auto& r : rows) {
         rfidui::Place(r[0], 0, y, L, H);
         rfidui::Place(r[1], L + 10, y, V, H);
         y += H + 12;
     }
-    y = hexRow(4, m_data, m_dataButton, m_dataView, y);
+    y = hexRow(4, m_match.Data(), m_match.DataButton(), m_match.DataView(), y);
     rfidui::Place(m_captions[5], 0, y, L, H);
     rfidui::Place(m_inverse, L + 10, y, V, H);
 }

@@ -9,6 +9,7 @@
 #include "rfid/HoppingChannels.h"
 #include "rfid/ReaderReplies.h"
 #include "rfid/ui/RfidControls.h"
+#include "rfid/ui/TagMatchGroup.h"
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
@@ -34,10 +35,8 @@ void RegisterRfidActionControls();
 class CRfidAccessDlg : public CHalvorBaseDlg {
 public:
     enum : int {
-        kPasswordCaptionId = 1789, kPasswordId = 1790, kPasswordButtonId = 1791, kPasswordViewId = 1792,
-        kBankCaptionId = 1797, kBankId = 1798, kStartCaptionId = 1799, kStartId = 1801, kLengthCaptionId = 1802,
-        kLengthId = 1804, kDataCaptionId = 1805, kDataId = 1806, kDataButtonId = 1807, kDataViewId = 1808,
-        kXCaptionId = 1809, kXId = 1810, kActionId = 1811, kActionCaptionId = 1812, kYCaptionId = 1803,
+        kPasswordCaptionId = 1789, kBankCaptionId = 1797, kStartCaptionId = 1799, kLengthCaptionId = 1802,
+        kDataCaptionId = 1805, kXCaptionId = 1809, kXId = 1810, kActionId = 1811, kActionCaptionId = 1812, kYCaptionId = 1803,
         kYId = 1813, kZCaptionId = 1815, kWriteButtonId = 1816, kWriteViewId = 1818, kZId = 1819,
         kTimeoutCaptionId = 1820, kTimeoutId = 1822, kAntennaCaptionId = 1823, kAntennaId = 1824,
         kRunId = 1324, kResultCaptionId = 1661, kResultId = 1154,
@@ -59,13 +58,14 @@ public:
 
     const wxString& GetParams() const { return m_params; }
     int AntennaCount() const { return m_antennaCount; }
-    CHexEdit* PasswordEdit() const { return m_password; }
+    const CTagMatchGroup& Match() const { return m_match; }
+    CHexEdit* PasswordEdit() const { return m_match.Password(); }
     ComboBoxUnSupportedWheel* XCombo() const { return m_x; }
     ComboBoxUnSupportedWheel* ActionCombo() const { return m_action; }
     CRangeEdit* YEdit() const { return m_y; }
     CRangeEdit* ZEdit() const { return m_z; }
-    CRangeEdit* LengthEdit() const { return m_length; }
-    CHexEdit* DataEdit() const { return m_data; }
+    CRangeEdit* LengthEdit() const { return m_match.Length(); }
+    CHexEdit* DataEdit() const { return m_match.Data(); }
     ComboBoxUnSupportedWheel* AntennaCombo() const { return m_antenna; }
 
 protected:
@@ -82,15 +82,7 @@ protected:
     int m_antennaCount = 4;
     int m_writeLimit = 1;
     std::vector<std::pair<CLabel*, wxWindow*>> m_rows;
-    CHexEdit* m_password = nullptr;
-    CCancelButton* m_passwordButton = nullptr;
-    wxTextCtrl* m_passwordView = nullptr;
-    ComboBoxUnSupportedWheel* m_bank = nullptr;
-    CRangeEdit* m_start = nullptr;
-    CRangeEdit* m_length = nullptr;
-    CHexEdit* m_data = nullptr;
-    CCancelButton* m_dataButton = nullptr;
-    wxTextCtrl* m_dataView = nullptr;
+    CTagMatchGroup m_match;
     ComboBoxUnSupportedWheel* m_x = nullptr;       // all but kill
     ComboBoxUnSupportedWheel* m_action = nullptr;  // lock
     CRangeEdit* m_y = nullptr;                     // read and write
@@ -138,10 +130,8 @@ public:
 class CURFIFPControlDlg : public CRfidEditorPanel {
 public:
     enum : int {
-        kTitleId = 1000, kPasswordCaptionId = 1789, kPasswordId = 1790, kPasswordButtonId = 1791,
-        kPasswordViewId = 1792, kBankCaptionId = 1797, kBankId = 1798, kStartCaptionId = 1799, kStartId = 1801,
-        kLengthCaptionId = 1802, kLengthId = 1804, kDataCaptionId = 1805, kDataId = 1806, kDataButtonId = 1807,
-        kDataViewId = 1808, kInverseId = 1830, kInverseCaptionId = 1831,
+        kTitleId = 1000, kPasswordCaptionId = 1789, kBankCaptionId = 1797, kStartCaptionId = 1799,
+        kLengthCaptionId = 1802, kDataCaptionId = 1805, kInverseId = 1830, kInverseCaptionId = 1831,
     };
     CURFIFPControlDlg(wxWindow* parent, CCmdNameXmlInfo* item, int labelWidth);
     void ShowValueText(const wxString& text) override;
@@ -153,25 +143,18 @@ public:
     void OnDataInput();
     // Writes back the value when the data edit is padded first.
     void OnDataKillFocus();
-    CHexEdit* PasswordEdit() const { return m_password; }
-    ComboBoxUnSupportedWheel* BankCombo() const { return m_bank; }
-    CRangeEdit* StartEdit() const { return m_start; }
-    CRangeEdit* LengthEdit() const { return m_length; }
-    CHexEdit* DataEdit() const { return m_data; }
+    const CTagMatchGroup& Match() const { return m_match; }
+    CHexEdit* PasswordEdit() const { return m_match.Password(); }
+    ComboBoxUnSupportedWheel* BankCombo() const { return m_match.Bank(); }
+    CRangeEdit* StartEdit() const { return m_match.Start(); }
+    CRangeEdit* LengthEdit() const { return m_match.Length(); }
+    CHexEdit* DataEdit() const { return m_match.Data(); }
     CCheckButton* InverseSwitch() const { return m_inverse; }
 
 private:
     CLabel* m_title = nullptr;
     std::array<CLabel*, 6> m_captions{};
-    CHexEdit* m_password = nullptr;
-    CCancelButton* m_passwordButton = nullptr;
-    wxTextCtrl* m_passwordView = nullptr;
-    ComboBoxUnSupportedWheel* m_bank = nullptr;
-    CRangeEdit* m_start = nullptr;
-    CRangeEdit* m_length = nullptr;
-    CHexEdit* m_data = nullptr;
-    CCancelButton* m_dataButton = nullptr;
-    wxTextCtrl* m_dataView = nullptr;
+    CTagMatchGroup m_match;
     CCheckButton* m_inverse = nullptr;
 };
 
@@ -213,6 +196,8 @@ public:
     static CControlBase* CreateInstance();
     void OnClick() override;
 };
+// The antenna-detection row's button: the row keeps the item and opens the measurement.
+using CURFAEDButton = CURFAEDControl;
 
 // ---------------------------------------------------------------- extended antennas
 
@@ -241,6 +226,8 @@ public:
 private:
     wxString m_reply;
 };
+// The extended-antenna query row's button: the row keeps the item and the last reply.
+using CURFAEQButton = CURFAEQControl;
 
 class CURFAESControlDlg : public CHalvorBaseDlg {
 public:
@@ -262,6 +249,9 @@ public:
     static CControlBase* CreateInstance();
     void OnClick() override;
 };
+// The extended-antenna setting row's button: the row keeps the item and opens the
+// choice of antennas.
+using CURFAESButton = CURFAESControl;
 
 // ---------------------------------------------------------------- adaptive power
 
@@ -320,6 +310,9 @@ private:
     wxWeakRef<CCancelButton> m_button;
     wxWeakRef<CURFAUPDlg> m_dialog;
 };
+// The adaptive power row's start button: the row keeps the parameter edit, the result
+// text and the chart dialog and runs the procedure.
+using CButtonURFAUP = CURFAUPControl;
 
 // ---------------------------------------------------------------- frequency hopping
 

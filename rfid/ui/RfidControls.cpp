@@ -6,7 +6,7 @@
 #include "connection/SaveCfg.h"
 #include "controls/ButtonTasks.h"
 #include "controls/RowOperations.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "pages/ui/CreateObject.h"
 #include "rfid/DeviceTagReader.h"
 #include "rfid/TagInventory.h"

@@ -246,6 +246,8 @@ public:
 private:
     wxString m_message;
 };
+// The connected-antennas row's button: the row keeps the item and the last message.
+using CURFAQYText = CURFAQYTextControl;
 
 class CURFGITextControl : public CActionButtonRow {
 public:
@@ -255,6 +257,8 @@ public:
     void Layout(const RowRect& rect) override;
     void OnClick() override;
 };
+// The input-level row's button: the row keeps the item and shows the level beside it.
+using CURFGIText = CURFGITextControl;
 
 class CURFISTTextControl : public CActionButtonRow {
 public:
@@ -264,6 +268,9 @@ public:
     void Layout(const RowRect& rect) override;
     void OnClick() override;
 };
+// The page's inventory row's button: the row runs the inventory into the tag panel
+// until the user stops it.
+using CURFISTText = CURFISTTextControl;
 
 // The lines of the connected-antennas message; the failure text when the query failed.
 wxString ConnectedAntennasMessage(const SettingQuery& query);
@@ -306,6 +313,8 @@ public:
 protected:
     bool RunDialog(CSaveCfg& cfg) override;
 };
+// The kill row's button: the row keeps the operation's parameters and opens its dialog.
+using CURFTKLButton = CURFTKLControl;
 
 class CURFTLKControl : public CRfidTagOperationRow {
 public:
@@ -315,6 +324,8 @@ public:
 protected:
     bool RunDialog(CSaveCfg& cfg) override;
 };
+// The lock row's button: the row keeps the operation's parameters and opens its dialog.
+using CURFTLKButton = CURFTLKControl;
 
 class CURFTRDControl : public CRfidTagOperationRow {
 public:
@@ -324,6 +335,8 @@ public:
 protected:
     bool RunDialog(CSaveCfg& cfg) override;
 };
+// The read row's button: the row keeps the operation's parameters and opens its dialog.
+using CURFTRDButton = CURFTRDControl;
 
 class CURFTWRControl : public CRfidTagOperationRow {
 public:
@@ -333,3 +346,5 @@ public:
 protected:
     bool RunDialog(CSaveCfg& cfg) override;
 };
+// The write row's button: the row keeps the operation's parameters and opens its dialog.
+using CURFTWRButton = CURFTWRControl;

@@ -1,8 +1,8 @@
 #include "rfid/ui/TagOutPutDlg.h"
 
 #include "connection/SaveCfg.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "pages/ui/TotalInfoStatic.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"

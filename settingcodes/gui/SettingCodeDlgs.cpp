@@ -2,8 +2,8 @@
 
 #include "connection/DeviceInfo.h"
 #include "connection/SaveCfg.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "platform/CodePage.h"
 #include "settingcodes/CodeImages.h"
 #include "settingcodes/SettingCodeText.h"

@@ -2,7 +2,7 @@
 // the command object's general sending rules.
 #include "save_cfg_fixture.h"
 
-#include "pages/DeviceCmdNameMntXmlInfo.h"
+#include "description/DeviceCmdNameMntXmlInfo.h"
 #include "platform/Tick.h"
 #include "sim/CommandEngine.h"
 

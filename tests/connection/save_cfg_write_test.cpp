@@ -2,7 +2,7 @@
 // rules, refusals, link changes, and the checks before a write.
 #include "save_cfg_fixture.h"
 
-#include "pages/DeviceCmdNameMntXmlInfo.h"
+#include "description/DeviceCmdNameMntXmlInfo.h"
 #include "platform/Tick.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The undo list of a command object: recording, dropping and previewing changes.
 #include "connection/UndoMntCmd.h"
-#include "pages/CmdNameXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "controls/model/CodeTables.h"
 #include "controls/model/OrderedLists.h"
 #include "controls/model/OutputOrder.h"
-#include "controls/model/RoiValue.h"
+#include "description/RoiValue.h"
 #include "common/TestEnvironment.h"
 
 #include <wx/ffile.h>

@@ -2,7 +2,7 @@
 #include "controls/model/JsScriptValue.h"
 
 #include "common/TestEnvironment.h"
-#include "pages/JsFunMnt.h"
+#include "description/JsFunMnt.h"
 #include "platform/QxJS.h"
 
 #include <gtest/gtest.h>

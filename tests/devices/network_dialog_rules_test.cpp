@@ -2,7 +2,6 @@
 // display: the change test, the messages byte for byte, this computer's adapters
 // from a made-up /sys/class/net tree, the alias checks and the texts.
 #include "devices/AddDeviceRules.h"
-#include "devices/IpAddressEdit.h"
 #include "devices/NetCfgRules.h"
 #include "devices/RenameRules.h"
 
@@ -274,17 +273,6 @@ TEST(NetCfgRules, ThisComputersAddressesAreThoseIpLists) {
     std::printf("this computer's addresses as the dialog lists them (%s):", fromAdapters ? "adapters" : "host name");
     for (const wxString& address : listed) std::printf(" %s", address.utf8_str().data());
     std::printf("\n");
-}
-
-TEST(NetCfgRules, AddressFieldsNeverShowMoreThan255) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"0", "0"}, {"7", "7"}, {"255", "255"}, {"256", "255"}, {"999", "255"},
-        {"012", "12"}, {"1a", "1"}, {"a1", ""}, {"99999999999", "255"},
-    };
-    for (const auto& [typed, shown] : cases) {
-        SCOPED_TRACE(typed);
-        EXPECT_EQ(ClampAddressField(wxString::FromUTF8(typed)), wxString::FromUTF8(shown));
-    }
 }
 
 class RenameRules : public ::testing::Test {

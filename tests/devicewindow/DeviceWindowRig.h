@@ -9,8 +9,8 @@
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
 #include "controls/ControlRegistration.h"
+#include "description/TransCmdInfo.h"
 #include "devicewindow/DeviceMainDlg.h"
-#include "pages/TransCmdInfo.h"
 #include "shell/Globals.h"
 
 namespace devwin {

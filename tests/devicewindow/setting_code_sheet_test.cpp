@@ -2,8 +2,8 @@
 // data-format block whole, texts closed only between items, one MPCADD text a
 // library set.
 #include "connection/ConfigurationLibrary.h"
+#include "description/CmdNameXmlInfo.h"
 #include "devicewindow/SettingCodeSheet.h"
-#include "pages/CmdNameXmlInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "PagesTestSupport.h"
 #include "common/TestEnvironment.h"
 #include "connection/PushedData.h"
+#include "description/Symbologies.h"
 #include "imaging/ReadTestResult.h"
-#include "pages/Symbologies.h"
 #include "shell/Utilities.h"
 #include "sim/ScannerSim.h"
 

@@ -3,7 +3,7 @@
 // the region cut's scaling and drawn rectangles.
 #include <gtest/gtest.h>
 
-#include "controls/model/RoiValue.h"
+#include "description/RoiValue.h"
 #include "imaging/DecodeStatistics.h"
 #include "imaging/RoiCutGeometry.h"
 #include "imaging/ThumbStripModel.h"

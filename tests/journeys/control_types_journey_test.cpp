@@ -8,8 +8,8 @@
 
 #include "common/TestEnvironment.h"
 #include "devices/OnLineDeviceInfoStatic.h"
-#include "pages/GroupNameXmlInfo.h"
-#include "pages/TabPageNodeXmlInfo.h"
+#include "description/GroupNameXmlInfo.h"
+#include "description/TabPageNodeXmlInfo.h"
 #include "controls/Enable1D2DControl.h"
 #include "controls/FocusControls.h"
 #include "controls/GroupControls.h"

@@ -12,10 +12,10 @@
 #include "devices/GroupDialogs.h"
 #include "devices/HomeGroupDlg.h"
 #include "devices/HomePageDlg.h"
-#include "devices/IpAddressEdit.h"
 #include "devices/NetCfgDlg.h"
 #include "devices/RenameDlg.h"
 #include "devices/TreeCtrlEx.h"
+#include "shell/widgets/IPAddressCtrlEx.h"
 
 #include <wx/listctrl.h>
 

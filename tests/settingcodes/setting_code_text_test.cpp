@@ -1,7 +1,7 @@
 // The texts of setting codes built from changed setting items, chooser picks and
 // typed commands.
 #include "connection/ConfigurationLibrary.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "settingcodes/SettingCodeText.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "RowPageSupport.h"
 #include "common/RecordingUiServices.h"
 #include "controls/ComboControls.h"
-#include "controls/model/CadmriMnt.h"
+#include "description/CadmriMnt.h"
 #include "shell/widgets/ComboBoxes.h"
 
 #include <gtest/gtest.h>

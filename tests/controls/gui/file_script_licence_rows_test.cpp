@@ -7,7 +7,7 @@
 #include "controls/JsControl.h"
 #include "controls/LicenseCodeControl.h"
 #include "controls/model/JsScriptValue.h"
-#include "pages/JsFunMnt.h"
+#include "description/JsFunMnt.h"
 #include "platform/QxJS.h"
 #include "platform/Tick.h"
 

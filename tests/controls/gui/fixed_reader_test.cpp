@@ -13,7 +13,7 @@
 #include "controls/LedPanels.h"
 #include "controls/model/LedPanelChoice.h"
 #include "shell/LanguageXmlInfo.h"
-#include "pages/EventAllCommandMnt.h"
+#include "description/EventAllCommandMnt.h"
 #include "shell/Parse.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/RangeEdit.h"

@@ -7,7 +7,7 @@
 #include "controls/HexControls.h"
 #include "controls/IOCSETControl.h"
 #include "common/TestEnvironment.h"
-#include "pages/CmdGetRangeLenMnt.h"
+#include "description/CmdGetRangeLenMnt.h"
 #include "platform/IniFile.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"

@@ -4,7 +4,7 @@
 #include "RowPageSupport.h"
 
 #include "controls/BQControl.h"
-#include "pages/CmdNameXmlInfo.h"
+#include "description/CmdNameXmlInfo.h"
 #include "pages/ui/ControlBase.h"
 #include "shell/LayoutMetrics.h"
 

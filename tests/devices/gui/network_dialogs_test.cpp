@@ -3,7 +3,6 @@
 // UDP on loopback, a scanner over TCP on 127.0.0.2 and one on a pseudo-terminal.
 #include "devices/AddDeviceDlg.h"
 #include "devices/HomePageDlg.h"
-#include "devices/IpAddressEdit.h"
 #include "devices/NetCfgDlg.h"
 #include "devices/RenameDlg.h"
 #include "devices/TreeCtrlEx.h"
@@ -13,6 +12,7 @@
 #include "connection/DeviceMnt.h"
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
+#include "shell/widgets/IPAddressCtrlEx.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/RangeEdit.h"
 #include "common/Artifacts.h"
@@ -33,7 +33,6 @@
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -639,30 +638,3 @@ TEST_F(NetworkDialogs, RenamingALocalDevice) {
     EXPECT_TRUE(Requests(0x60).empty());
     EXPECT_EQ(page_->m_intake.load(), 1);
 }
-
-namespace {
-
-// An address typed as a user types it, dots and all, through the display: each
-// dot ends a part and the next part takes the digits that follow.
-TEST(IpAddressEdit, TypedDotsMoveOnToTheNextPart) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("address"), wxPoint(0, 0), wxSize(320, 120));
-    auto* edit = new CIpAddressEdit(frame, wxID_ANY, wxPoint(20, 20), wxSize(220, 30));
-    edit->SetAddress(DottedVersionToInt(wxT("127.0.0.2")));
-    frame->Show();
-    Pump(100);
-    wxUIActionSimulator input;
-    const wxRect first = edit->Field(0)->GetScreenRect();
-    input.MouseMove(first.GetPosition() + wxPoint(first.width / 2, first.height / 2));
-    Pump(50);
-    input.MouseClick();
-    Pump(50);
-    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == edit->Field(0); }, 5000));
-    edit->Field(0)->SelectAll();
-    input.Text("192.168.23.200");
-    EXPECT_TRUE(WaitUntil([&] { return edit->GetAddressText() == wxT("192.168.23.200"); }, 5000))
-        << edit->GetAddressText();
-    frame->Destroy();
-    Pump(50);
-}
-
-}  // namespace

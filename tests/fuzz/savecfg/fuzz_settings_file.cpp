@@ -11,8 +11,8 @@
 
 #include "connection/DeviceInfo.h"
 #include "connection/SaveCfg.h"
-#include "controls/model/CadmriMnt.h"
-#include "controls/model/RoiValue.h"
+#include "description/CadmriMnt.h"
+#include "description/RoiValue.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static wxInitializer wx;

@@ -17,8 +17,8 @@
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
 #include "connection/SaveCfg.h"
+#include "description/PageMntXmlInfo.h"
 #include "imaging/ui/ImageOptDlg.h"
-#include "pages/PageMntXmlInfo.h"
 #include "sim/ScannerSim.h"
 #include "sim/images/SimImageDevice.h"
 

@@ -35,7 +35,7 @@
 #include "imaging/ui/ImageOutPutDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "imaging/ui/QuickImageThumbCtrl.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
 #include "platform/Process.h"

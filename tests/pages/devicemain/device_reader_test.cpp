@@ -1,13 +1,13 @@
 // The read of a device when its configuration window opens, against the scanner
 // simulator over a pseudo-terminal ("serial") and TCP ("tcp").
 #include "pages/devicemain/DeviceReader.h"
-#include "pages/JsFunMnt.h"
+#include "description/JsFunMnt.h"
 
 #include "connection/DeviceInfo.h"
 #include "connection/OutSaveCmdMnt.h"
 #include "connection/SimLink.h"
-#include "pages/DeviceCmdNameMntXmlInfo.h"
-#include "pages/PageMntXmlInfo.h"
+#include "description/DeviceCmdNameMntXmlInfo.h"
+#include "description/PageMntXmlInfo.h"
 #include "sim/CommandEngine.h"
 #include "common/ParamNames.h"
 #include "sim/ScannerSim.h"

@@ -6,7 +6,7 @@
 
 #include "controls/AssemblyControl.h"
 #include "controls/RangeControls.h"
-#include "pages/TabPageNodeXmlInfo.h"
+#include "description/TabPageNodeXmlInfo.h"
 #include "pages/ui/TabPageNodeDlg.h"
 #include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/Label.h"

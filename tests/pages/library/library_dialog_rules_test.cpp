@@ -1,6 +1,6 @@
 #include "pages/library/LibraryDialogRules.h"
 
-#include "../PagesTestSupport.h"
+#include "PagesTestSupport.h"
 #include "platform/CodePage.h"
 
 #include <gtest/gtest.h>

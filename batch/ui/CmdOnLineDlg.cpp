@@ -11,6 +11,11 @@ CCmdOnLineDlg::CCmdOnLineDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX) {
     skin::SetProgramIcon(this);
+    // The whole screen from its top-left corner, set before the window shows: the
+    // toolkit centres a dialog over its parent as it shows it, and a size set
+    // afterwards leaves it there, reaching past the screen's right and bottom.
+    const int display = wxDisplay::GetFromWindow(parent ? parent : this);
+    SetSize(wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea());
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { OnInit(); });
     // The panel leaves the worker while the window still exists.
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { End(wxID_CANCEL); });
@@ -30,9 +35,6 @@ void CCmdOnLineDlg::OnInit() {
     SetSizer(sizer);
     m_panel->Show();
     m_panel->OnPageEnter();
-    const int display = wxDisplay::GetFromWindow(this);
-    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    SetSize(screen);
     SetTitle(TranslateText(wxT("ID_STRING_CMD"), wxT("命令交互")));
     Layout();
 }

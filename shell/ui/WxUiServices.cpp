@@ -5,6 +5,7 @@
 #include "shell/LanguageXmlInfo.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 #include <wx/window.h>
@@ -66,9 +67,20 @@ int MessageBoxAnswer(const WxMessageBoxForm& form, int wxResult) {
 }
 
 namespace {
+// The box belongs to the dialog the user works in, when a modal one is open: the
+// toolkit raises a box's owner before it shows the box, and a main window raised
+// above the open dialog hides it where no window manager keeps a dialog above its
+// owner, leaving the user a disabled main window and no way back to the dialog.
+wxWindow* MessageBoxOwner() {
+    wxWindow* owner = g_mainWindow;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal() && dialog->IsShown()) owner = dialog;
+    return owner;
+}
+
 int ShowOnUiThread(const wxString& text, const wxString& caption, long style) {
     WxMessageBoxForm form = MessageBoxFormFor(style);
-    wxMessageDialog dialog(g_mainWindow, text, caption, form.wxStyle);
+    wxMessageDialog dialog(MessageBoxOwner(), text, caption, form.wxStyle);
     dialog.SetOKCancelLabels(form.okLabel, form.cancelLabel);
     dialog.SetYesNoCancelLabels(form.yesLabel, form.noLabel, form.cancelLabel);
     return MessageBoxAnswer(form, dialog.ShowModal());

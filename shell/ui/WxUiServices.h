@@ -1,7 +1,7 @@
 #pragma once
 // The user-interface services over wx windows: message boxes with the button
-// texts of the selected language, parented to the main window; work posted to
-// the user-interface thread. The program installs one at start-up.
+// texts of the selected language, owned by the main window or by the modal dialog
+// open in front of it; work posted to the user-interface thread. The program installs one at start-up.
 #include "shell/UiServices.h"
 
 class CWxUiServices final : public IUiServices {

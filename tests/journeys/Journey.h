@@ -104,6 +104,11 @@ protected:
     sim::ScannerSim* RfidReader() { return m_rfid.get(); }
     sim::ScannerSim* FixedReader() { return m_fixed.get(); }
     sim::ScannerSim* OcrReader() { return m_ocr.get(); }
+    // The discovery segment: the networked reader is its device 0; every datagram
+    // the program sent to it is in its Received().
+    sim::DiscoverySim* Segment() { return m_segment.get(); }
+    // The RFID reader's tag population and scripted replies (null when not attached).
+    sim::RfidReaderSim* RfidRole() { return m_rfidRole.get(); }
     // Every frame a simulator received, as text.
     static std::vector<std::string> Frames(sim::ScannerSim* device);
     // Whether any frame received since `from` holds `text`.

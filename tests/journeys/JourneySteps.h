@@ -19,6 +19,8 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <wx/dataview.h>
+#include <wx/treelist.h>
 #include <wx/xml/xml.h>
 
 #include <cstdio>
@@ -36,6 +38,28 @@ inline CDeviceMainDlg* ShownDeviceWindow() {
     const Spot spot =
         FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; }, ShownTopWindows());
     return spot.found ? static_cast<CDeviceMainDlg*>(spot.window) : nullptr;
+}
+
+// The modal dialog in front when it is a T (user-interface thread), else null.
+template <class T>
+T* ModalOf() {
+    return dynamic_cast<T*>(ModalDialog());
+}
+
+// Where a check-box tree (wxTreeListCtrl) draws an item's check box, at the start
+// of its row (user-interface thread; not found when the item is not shown).
+inline Spot TreeListCheckBox(wxTreeListCtrl* tree, const wxTreeListItem& item) {
+    Spot spot;
+    if (!tree || !item.IsOk()) return spot;
+    wxDataViewCtrl* view = tree->GetDataView();
+    const wxRect r = view->GetItemRect(wxDataViewItem(item.GetID()), view->GetColumn(0));
+    if (r.IsEmpty()) return spot;
+    spot.found = true;
+    spot.window = view;
+    spot.rect = wxRect(view->ClientToScreen(wxPoint(r.x + 2, r.y)), wxSize(18, r.height));
+    spot.text = tree->GetItemText(item);
+    spot.kind = wxT("tree check box");
+    return spot;
 }
 
 // What a command writes to its standard output (a reader of an exported file).

@@ -251,6 +251,13 @@ size_t DiscoverySim::DeviceCount() const {
     return devices_.size();
 }
 
+bool DiscoverySim::ChangeDevice(int index, const std::function<void(SimNetDevice&)>& change) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (index < 0 || static_cast<size_t>(index) >= devices_.size()) return false;
+    change(devices_[index].spec);
+    return true;
+}
+
 bool DiscoverySim::MoveDevice(int index, const std::string& address) {
     std::lock_guard<std::mutex> hold(lock_);
     if (index < 0 || static_cast<size_t>(index) >= devices_.size()) return false;

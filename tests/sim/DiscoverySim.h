@@ -80,6 +80,8 @@ public:
     // Index of the device, -1 when its socket could not be opened.
     int AddDevice(SimNetDevice device, std::string* error = nullptr);
     size_t DeviceCount() const;
+    // Changes what a device announces and how it answers, from its next datagram on.
+    bool ChangeDevice(int index, const std::function<void(SimNetDevice&)>& change);
     // The device moves to another address (and announces it from there).
     bool MoveDevice(int index, const std::string& address);
     // Any frame from a device's socket to the tool's port `toPort` on 127.0.0.1.

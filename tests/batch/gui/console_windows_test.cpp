@@ -21,7 +21,9 @@
 #include "tests/connection/SimLink.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
@@ -216,6 +218,41 @@ TEST(DeviceConsoleWindow, LentToTheWorkerAndGivenBackOnClose) {
     worker.join();
     cfg.CloseDevice(0);
     sim.Stop();
+}
+
+// The window covers the screen from its top-left corner as it shows, where the
+// display has it (no window manager places it in these tests): centred over the
+// configuration window at the screen's size, its send button lay off the screen.
+TEST(DeviceConsoleWindow, ShowsOverTheWholeScreenFromItsTopLeftCorner) {
+    testenv::InstallProgramFiles(true);
+    auto* owner = new wxFrame(nullptr, wxID_ANY, wxT("configuration"), wxPoint(0, 0), wxSize(1000, 700));
+    owner->Show();
+    CConsoleSlot slot;
+    wxPoint origin(-1, -1);
+    wxSize size;
+    wxTheApp->CallAfter([&] {
+        CCmdOnLineDlg* dlg = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CCmdOnLineDlg*>(window); d && d->IsModal()) dlg = d;
+        ASSERT_NE(dlg, nullptr);
+        GdkWindow* shown = gtk_widget_get_window(static_cast<GtkWidget*>(dlg->GetHandle()));
+        // Where the display has the window once it has placed it.
+        WaitUntil([&] {
+            int x = -1, y = -1;
+            gdk_window_get_origin(shown, &x, &y);
+            origin = wxPoint(x, y);
+            size = wxSize(gdk_window_get_width(shown), gdk_window_get_height(shown));
+            return origin == wxPoint(0, 0);
+        }, 3000);
+        Press(dlg, wxID_CANCEL);
+    });
+    RunDeviceCommandConsole(owner, nullptr, &slot);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    EXPECT_EQ((std::vector<int>{origin.x, origin.y, size.x, size.y}),
+              (std::vector<int>{screen.x, screen.y, screen.width, screen.height}))
+        << "where the window shows: x, y, width, height";
+    owner->Destroy();
+    widgettest::Pump(50);
 }
 
 TEST(DeviceLogWindow, SwitchesTheLogFiltersAndSaves) {

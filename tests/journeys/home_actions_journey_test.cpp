@@ -1,0 +1,352 @@
+// The home page's actions on the chosen device: the locate icons that make a
+// device show itself, aliases given by the rename icon and the context menu, the
+// network settings of a networked reader, the group editor that saves a new group
+// to the readers, and the firmware upgrade dialog.
+#include "ConfigWindowSteps.h"
+#include "Journey.h"
+#include "JourneySteps.h"
+
+#include "batch/ui/DeviceUpgradeDlg.h"
+#include "common/TestEnvironment.h"
+#include "devices/GroupCtrl.h"
+#include "devices/GroupDialogs.h"
+#include "devices/HomeGroupDlg.h"
+#include "devices/HomePageDlg.h"
+#include "devices/NetCfgDlg.h"
+#include "devices/RenameDlg.h"
+#include "devices/TreeCtrlEx.h"
+#include "shell/widgets/IPAddressCtrlEx.h"
+
+#include <wx/listctrl.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace journey {
+namespace {
+
+const wxString kNetworkReader = wxT("SIM-FR500_127.0.0.2");
+constexpr const char* kReaderMac = "02:00:00:00:00:01";
+
+CHomePageDlg* HomePage() {
+    CVendrixDlg* main = ProgramWindow();
+    return main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
+}
+
+// The device tree's node whose first line reads `first` (user-interface thread).
+CTreeCtrlNodeInfo* DeviceNode(const wxString& first) {
+    CHomePageDlg* home = HomePage();
+    if (!home) return nullptr;
+    std::function<CTreeCtrlNodeInfo*(const TreeNodeList&)> walk = [&](const TreeNodeList& list) -> CTreeCtrlNodeInfo* {
+        for (const auto& node : list) {
+            if (node->text.BeforeFirst('\r') == first || node->text.BeforeFirst('\n') == first) return node.get();
+            if (CTreeCtrlNodeInfo* found = walk(node->children)) return found;
+        }
+        return nullptr;
+    };
+    return walk(home->Tree()->Content().Online());
+}
+
+// The second line of a device's caption (its alias, or its serial number).
+wxString SecondLine(const wxString& first) {
+    CTreeCtrlNodeInfo* node = DeviceNode(first);
+    return node ? node->text.AfterFirst('\n') : wxString(wxT("(no such device)"));
+}
+
+// Where the tree shows an icon of a device's row, as drawn last.
+Spot IconOf(const wxString& first, wxRect CTreeCtrlNodeInfo::*icon) {
+    CTreeCtrlNodeInfo* node = DeviceNode(first);
+    if (!node || (node->*icon).IsEmpty()) return Spot();
+    CTreeCtrlEx* tree = HomePage()->Tree();
+    Spot spot;
+    spot.found = true;
+    spot.window = tree;
+    spot.rect = wxRect(tree->ClientToScreen((node->*icon).GetTopLeft()), (node->*icon).GetSize());
+    spot.text = first;
+    spot.kind = wxT("device tree icon");
+    return spot;
+}
+
+class HomeActions : public ConfigWindowJourney {
+protected:
+    // Chooses a device of the tree once the page has settled on its list.
+    void Choose(const wxString& first) {
+        ClickItem(first, 20000, wxT("device tree node"));
+        ASSERT_TRUE(WaitFor(
+            [first] {
+                CHomePageDlg* home = HomePage();
+                CTreeCtrlNodeInfo* node = DeviceNode(first);
+                return home && !home->RefreshRunning() && node && home->Tree()->Content().Selected() == node;
+            },
+            "the device " + Utf8(first) + " chosen", 20000));
+    }
+    // The refresh button: the list as the devices announce themselves now.
+    void RefreshList() {
+        const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
+        ClickId(CHomePageDlg::IDC_REFRESH);
+        ASSERT_TRUE(WaitFor(
+            [done] {
+                CHomePageDlg* home = HomePage();
+                return home->RefreshesDone() > done && !home->RefreshRunning() && !home->RebuildPending();
+            },
+            "the refreshed list", 30000));
+    }
+    // The datagrams of a kind and type that the segment received since `from`.
+    std::vector<std::string> Datagrams(uint8_t type, size_t from = 0) {
+        std::vector<std::string> out;
+        const std::vector<sim::SimDatagram> all = Segment()->Received();
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].kind == 0x10 && all[i].type == type) out.push_back(all[i].payload);
+        return out;
+    }
+    size_t DatagramCount() { return Segment()->Received().size(); }
+    // The toolkit's message box in front says `text`; it is closed as a user does.
+    void ExpectMessage(const std::string& text) {
+        EXPECT_TRUE(WaitFor([&] { return Utf8(FrontNativeDialog().text) == text; }, "the message " + text, 30000));
+        CloseFront();
+    }
+    // The networked reader answers its settings and commands with "accepted".
+    void ReaderAccepts() {
+        Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.settingResult = 1; });
+    }
+};
+
+TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
+    Start({.networkReader = true, .fixedReader = true});
+    // The reader announces that it can blink; the list taken again shows its icon.
+    Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.fields.emplace_back("Supp Blink Notify", "1"); });
+    RefreshList();
+    Choose(kNetworkReader);
+    ASSERT_TRUE(WaitFor([] { return IconOf(kNetworkReader, &CTreeCtrlNodeInfo::locateRect).found; },
+                        "the networked reader's locate icon"));
+    const size_t before = DatagramCount();
+    ClickAt(OnUi<Spot>([] { return IconOf(kNetworkReader, &CTreeCtrlNodeInfo::locateRect); }), "locate the reader");
+    ASSERT_TRUE(WaitFor([&] { return !Datagrams(0x50, before).empty(); }, "the locate message at the reader", 10000));
+    const std::string message = Datagrams(0x50, before).front();
+    EXPECT_EQ(message.rfind(std::string("Serial Number=NET0001;MAC Address=") + kReaderMac + ";Blink Status=1;Answer Port=", 0),
+              0u)
+        << message;
+    // Locating does not take the reader's information off the page.
+    EXPECT_TRUE(OnUi<bool>([] { return FindControlById(CHomePageDlg::IDC_NETWORK).found; }));
+
+    // An attached fixed reader shows itself through its own connection.
+    const wxString fixed = OnUi<wxString>([] {
+        for (const ShownItem& item : ItemsOf(HomePage()->Tree()))
+            if (item.kind == wxT("device tree node") && item.text.StartsWith(wxT("SIM-VZ")))
+                return item.text.BeforeFirst('\r').BeforeFirst('\n');
+        return wxString();
+    });
+    ASSERT_FALSE(fixed.empty()) << "the fixed reader in the list";
+    Choose(fixed);
+    ASSERT_TRUE(WaitFor([fixed] { return IconOf(fixed, &CTreeCtrlNodeInfo::locateRect).found; },
+                        "the fixed reader's locate icon"));
+    const size_t frames = Frames(FixedReader()).size();
+    ClickAt(OnUi<Spot>([fixed] { return IconOf(fixed, &CTreeCtrlNodeInfo::locateRect); }), "locate the fixed reader");
+    EXPECT_TRUE(WaitFor([&] { return Received(FixedReader(), "ILLSCN*", frames); }, "the reader asked for its light",
+                        10000));
+    EXPECT_TRUE(WaitFor([&] { return Received(FixedReader(), "#ILLSCN", frames); }, "the reader's light switched",
+                        10000));
+    Shot("located");
+}
+
+TEST_F(HomeActions, RenameIconGivesTheScannerAnAliasTheTreeShows) {
+    Start({.serialScanner = true});
+    Choose(wxT("SIM-HS100"));
+    EXPECT_EQ(OnUi<wxString>([] { return SecondLine(wxT("SIM-HS100")); }), wxString(L"序列号:SIM0001"));
+    ClickAt(OnUi<Spot>([] { return IconOf(wxT("SIM-HS100"), &CTreeCtrlNodeInfo::renameRect); }), "the rename icon");
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog"));
+    // A character that would break the device's key=value messages is refused.
+    TypeInto(CRenameDlg::IDC_ALIAS, "Line=4");
+    Click(wxString(L"确定"));
+    ExpectMessage("不能包含字符 ;=!");
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog still open"));
+    TypeInto(CRenameDlg::IDC_ALIAS, "Line-4");
+    Shot("alias-typed");
+    Click(wxString(L"确定"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() == nullptr; }, "the alias dialog closed"));
+    EXPECT_TRUE(WaitFor([] { return SecondLine(wxT("SIM-HS100")) == wxT("Line-4"); }, "the alias in the tree"));
+    // The alias is kept for the next start.
+    std::ifstream ini(testenv::SettingsDir() + "/rename.ini");
+    const std::string kept((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("Line-4"), std::string::npos) << "rename.ini holds the alias: " << kept;
+    Shot("alias-shown");
+}
+
+TEST_F(HomeActions, AliasOfAReaderThatKeepsItsOwnGoesToTheReader) {
+    Start({.networkReader = true});
+    // The reader keeps an alias of its own and announces it.
+    Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.fields.emplace_back("P Alias", "Dock-1"); });
+    ReaderAccepts();
+    RefreshList();
+    ASSERT_TRUE(WaitFor([] { return SecondLine(kNetworkReader) == wxT("Dock-1"); }, "the reader's own alias shown"));
+    Choose(kNetworkReader);
+    // The context menu's 别名.
+    const ShownItem row = OnUi<ShownItem>([] { return FindItem(kNetworkReader, {}, false, wxT("device tree node")); });
+    ClickAtPoint(wxPoint(row.rect.x + 40, row.rect.y + row.rect.height / 2), "the reader's context menu", 3);
+    ClickItem(wxString(L"别名"), 10000, wxT("menu item"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog"));
+    EXPECT_EQ(OnUi<wxString>([] {
+                  const Spot edit = FindControlById(CRenameDlg::IDC_ALIAS);
+                  return edit.found ? static_cast<wxTextCtrl*>(edit.window)->GetValue() : wxString();
+              }),
+              wxT("Dock-1"))
+        << "the dialog starts with the reader's alias";
+    const size_t before = DatagramCount();
+    TypeInto(CRenameDlg::IDC_ALIAS, "Dock-2");
+    Click(wxString(L"确定"));
+    ExpectMessage("保存成功!");
+    const std::vector<std::string> sent = Datagrams(0x60, before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind(std::string("Serial Number=NET0001;MAC Address=") + kReaderMac + ";P Alias=Dock-2;Answer Port=", 0),
+              0u)
+        << sent[0];
+    EXPECT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() == nullptr && SecondLine(kNetworkReader) == wxT("Dock-2"); },
+                        "the new alias in the tree"));
+    Shot("reader-alias");
+}
+
+TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
+    Start({.networkReader = true});
+    Choose(kNetworkReader);
+    ClickPlaced(CHomePageDlg::IDC_NETWORK);
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the network settings dialog"));
+    // It starts with the reader's address.
+    EXPECT_EQ(OnUi<wxString>([] { return ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->GetAddressText(); }),
+              wxT("127.0.0.2"));
+    auto typeAddress = [this](const std::string& address) {
+        ClickAt(OnUi<Spot>([] {
+                    wxTextCtrl* first = ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->Field(0);
+                    return FindWindowWhere([first](wxWindow* w) { return w == first; });
+                }),
+                "the address's first part");
+        Key("a", "Control_L");
+        Type(address);
+    };
+    // An address of this computer, as its list shows, is refused before anything goes out.
+    const wxString local = OnUi<wxString>([] {
+        const Spot list = FindControlById(CNetCfgDlg::IDC_LOCAL_LIST);
+        auto* l = list.found ? dynamic_cast<wxListCtrl*>(list.window) : nullptr;
+        return l && l->GetItemCount() > 0 ? l->GetItemText(0) : wxString();
+    });
+    size_t before = DatagramCount();
+    if (!local.empty()) {
+        typeAddress(Utf8(local));
+        Click(wxString(L"确定"));
+        ExpectMessage("IP冲突");
+        EXPECT_TRUE(Datagrams(0x10, before).empty()) << "nothing sent for a conflicting address";
+    } else {
+        Note("this computer lists no address of its own: the conflict is not tried");
+    }
+    // A reader that refuses the change: the dialog says so and stays.
+    typeAddress("127.0.0.9");
+    Shot("new-address");
+    Click(wxString(L"确定"));
+    ExpectMessage("其他设备正在操作这台设备.");
+    std::vector<std::string> sent = Datagrams(0x10, before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind(std::string("Serial Number=NET0001;MAC Address=") + kReaderMac +
+                                ";Device Use DHCP=0;Device IP Address=127.0.0.9;Device SubNetmask=255.0.0.0;"
+                                "Device Gateway Address=127.0.0.1;Answer Port=",
+                            0),
+              0u)
+        << sent[0];
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the dialog still open"));
+    // The reader that takes it: the dialog closes and the list is taken again.
+    ReaderAccepts();
+    const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
+    before = DatagramCount();
+    Click(wxString(L"确定"));
+    EXPECT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() == nullptr; }, "the dialog closed", 30000));
+    EXPECT_EQ(Datagrams(0x10, before).size(), 1u);
+    EXPECT_TRUE(WaitFor([done] { return HomePage()->RefreshesDone() > done; }, "the list refreshed", 30000));
+}
+
+TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
+    Start({.networkReader = true});
+    ReaderAccepts();
+    Choose(kNetworkReader);
+    ClickPlaced(CHomePageDlg::IDC_EDIT_GROUPS);
+    auto groupPage = [] {
+        return dynamic_cast<CHomeGroupDlg*>(
+            FindWindowWhere([](wxWindow* w) { return dynamic_cast<CHomeGroupDlg*>(w) != nullptr; }).window);
+    };
+    ASSERT_TRUE(WaitFor([&] { return groupPage() != nullptr; }, "the group editor page"));
+    // The reader is in no group yet.
+    EXPECT_TRUE(OnUi<bool>([&] {
+        CGroupCtrlNodeInfo* root = groupPage()->UngroupedRoot();
+        return root && root->children.size() == 1 && root->children[0]->data.serial == wxT("NET0001");
+    }));
+    Shot("group-page");
+    ClickPlaced(CHomeGroupDlg::IDC_NEW_GROUP);
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CGroupNewDlg>() != nullptr; }, "the new group dialog"));
+    TypeInto(CGroupNewDlg::IDC_NAME, "Hall A");
+    // The reader's check box, at the start of its row.
+    const Spot box = OnUi<Spot>([] {
+        CGroupNewDlg* dlg = ModalOf<CGroupNewDlg>();
+        return TreeListCheckBox(dlg->Tree(), dlg->Tree()->GetFirstChild(dlg->TopItem()));
+    });
+    ASSERT_TRUE(box.found) << "the reader's row in the new group dialog";
+    ClickAt(box, "tick the reader");
+    ASSERT_TRUE(WaitFor(
+        [] {
+            CGroupNewDlg* dlg = ModalOf<CGroupNewDlg>();
+            return dlg && dlg->TickedDevices().size() == 1 && dlg->SelectedMaster() != nullptr;
+        },
+        "the reader ticked and offered as master"));
+    Shot("new-group");
+    Click(wxString(L"确定"));
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CGroupNewDlg>() == nullptr; }, "the new group dialog closed"));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            CHomeGroupDlg* page = groupPage();
+            const auto& roots = page->Groups()->Holder().roots;
+            return roots.size() == 1 && roots[0]->data.name == wxT("Hall A") && roots[0]->children.size() == 1 &&
+                   page->UngroupedRoot()->children.empty();
+        },
+        "the group with its reader on the right, none left on the left"));
+
+    const size_t before = DatagramCount();
+    ClickPlaced(CHomeGroupDlg::IDC_SAVE);
+    ExpectMessage("保存成功!");
+    const std::vector<std::string> sent = Datagrams(0x40, before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind(std::string("Gr ID=1;Serial Number=NET0001;MAC Address=") + kReaderMac +
+                                ";Gr En=1;Gr Role=1;Gr Mst MAC=" + kReaderMac +
+                                ";Gr Mst SN=NET0001;Gr Mst IP=127.0.0.2;Gr Name=Hall A;",
+                            0),
+              0u)
+        << sent[0];
+    EXPECT_NE(sent[0].find("Gr slave=;Answer Port="), std::string::npos) << sent[0];
+    Shot("group-saved");
+    // Back on the home page by the page's return button.
+    ClickPlaced(CHomeGroupDlg::IDC_RETURN);
+    EXPECT_TRUE(WaitFor([] { return HomePage() && HomePage()->IsShownOnScreen(); }, "the home page again"));
+}
+
+TEST_F(HomeActions, FirmwareUpgradeOffersChoosingAFile) {
+    Start({.serialScanner = true});
+    Choose(wxT("SIM-HS100"));
+    ClickPlaced(CHomePageDlg::IDC_UPGRADE);
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CDeviceUpgradeDlg>() != nullptr; }, "the upgrade dialog"));
+    Shot("upgrade-dialog");
+    ClickId(CDeviceUpgradeDlg::kChooseId);
+    ASSERT_TRUE(WaitFor([] { return ShownFileChooser() != nullptr; }, "the firmware file chooser"));
+    // It offers the firmware packages.
+    const std::string filter = OnUi<std::string>([] {
+        GtkFileFilter* f = gtk_file_chooser_get_filter(ShownFileChooser());
+        const char* name = f ? gtk_file_filter_get_name(f) : nullptr;
+        return std::string(name ? name : "");
+    });
+    EXPECT_NE(filter.find("*.bin"), std::string::npos) << filter;
+    Shot("file-chooser");
+    CloseFront();
+    EXPECT_TRUE(WaitFor([] { return ShownFileChooser() == nullptr && ModalOf<CDeviceUpgradeDlg>() != nullptr; },
+                        "back in the upgrade dialog"));
+    CloseFront();
+    EXPECT_TRUE(WaitFor([] { return ModalOf<CDeviceUpgradeDlg>() == nullptr; }, "the upgrade dialog closed"));
+}
+
+}  // namespace
+}  // namespace journey

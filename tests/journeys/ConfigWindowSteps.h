@@ -34,6 +34,19 @@ inline CVendrixDlg* ProgramWindow() {
     return nullptr;
 }
 
+// The home page, when the main window shows it (user-interface thread).
+inline CHomePageDlg* HomePage() {
+    CVendrixDlg* main = ProgramWindow();
+    return main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
+}
+
+// The home page between refreshes of its list: a click on the list while it is
+// rebuilt is lost with the nodes it was on.
+inline bool HomePageQuiet() {
+    CHomePageDlg* home = HomePage();
+    return home && !home->RefreshRunning() && !home->RebuildPending();
+}
+
 // Whether the main window's top bar shows the button (user-interface thread).
 inline bool TopBarShows(int id) {
     CVendrixDlg* main = ProgramWindow();

@@ -4,6 +4,7 @@
 // turn, and the pages that hold kinds not yet seen reached through the title
 // column, their tabs and switch panels, and scrolled with the wheel.
 #include "Journey.h"
+#include "ConfigWindowSteps.h"
 #include "JourneySteps.h"
 
 #include "common/TestEnvironment.h"
@@ -255,6 +256,7 @@ protected:
             return false;
         };
         for (int attempt = 0; attempt < 3 && !OnUi<bool>(chosen); ++attempt) {
+            WaitFor([] { return HomePageQuiet(); }, "the home page between refreshes of its list", 30000);
             if (attempt > 0) {
                 Note("the home page did not take the click on " + Utf8(serial) + "; its details show: " + OnUi<std::string>([] {
                     const Spot d = FindWindowWhere([](wxWindow* w) { return dynamic_cast<COnLineDeviceInfoStatic*>(w) != nullptr; });

@@ -30,11 +30,6 @@ namespace {
 const wxString kNetworkReader = wxT("SIM-FR500_127.0.0.2");
 constexpr const char* kReaderMac = "02:00:00:00:00:01";
 
-CHomePageDlg* HomePage() {
-    CVendrixDlg* main = ProgramWindow();
-    return main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
-}
-
 // The device tree's node whose first line reads `first` (user-interface thread).
 CTreeCtrlNodeInfo* DeviceNode(const wxString& first) {
     CHomePageDlg* home = HomePage();

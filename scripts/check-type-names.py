@@ -17,11 +17,17 @@ inside an anonymous namespace, a function or a class are the file's own and are 
 out; so are definitions of members declared elsewhere (`struct A::B {`).
 """
 import collections
+import importlib.util
 import os
 import re
 import sys
 
-SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".inc")
+# The source files are those the layer check walks.
+_layers_spec = importlib.util.spec_from_file_location(
+    "check_layers", os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layers.py"))
+_layers = importlib.util.module_from_spec(_layers_spec)
+_layers_spec.loader.exec_module(_layers)
+source_files = _layers.source_files
 TOKEN = re.compile(
     r"//[^\n]*"                           # line comment
     r"|/\*.*?\*/"                         # block comment
@@ -98,18 +104,6 @@ def definitions(text):
             opening = None
         i += 1
     return found
-
-
-def source_files(root):
-    for top in sorted(os.listdir(root)):
-        path = os.path.join(root, top)
-        if top.startswith(".") or top.startswith("build") or not os.path.isdir(path):
-            continue
-        for folder, dirs, files in os.walk(path):
-            dirs[:] = sorted(d for d in dirs if not d.startswith("."))
-            for name in sorted(files):
-                if name.endswith(SOURCE_SUFFIXES):
-                    yield os.path.relpath(os.path.join(folder, name), root)
 
 
 def check(root):

@@ -36,15 +36,22 @@
 using widgettest::Pump;
 using widgettest::WaitUntil;
 
-TEST(MainRoad, AScannerOnTheHomePageOpensItsConfigurationWindow) {
-    CRecordingUiServices ui;  // a message would say why a step failed
-    const std::string ini = hometest::PrepareProgram(*CQXDataStreamMnt::Instance());
+// The program's folders, tables and row kinds as the program loads them at start;
+// `ini` is the device link's settings file the simulators add their ports to.
+static void PrepareMainRoad(std::string& ini) {
+    ini = hometest::PrepareProgram(*CQXDataStreamMnt::Instance());
     ASSERT_FALSE(ini.empty());
     g_programDir.clear();
     g_settingsDir.clear();
     COutSaveCmdMnt::Instance().Load();
     ASSERT_TRUE(CTransCmdInfo::Instance().Load());
     RegisterSettingControls();
+}
+
+TEST(MainRoad, AScannerOnTheHomePageOpensItsConfigurationWindow) {
+    CRecordingUiServices ui;  // a message would say why a step failed
+    std::string ini;
+    ASSERT_NO_FATAL_FAILURE(PrepareMainRoad(ini));
 
     sim::CommandTable table;
     ASSERT_TRUE(table.LoadDefault());
@@ -145,13 +152,8 @@ CTreeCtrlNodeInfo* FirstNetworked(CHomePageDlg* home) {
 // The window and its command objects go on with the record they were opened on.
 TEST(MainRoad, ANetworkedReaderRenewedByDiscoveryKeepsItsRecordInTheOpenWindow) {
     CRecordingUiServices ui;
-    const std::string ini = hometest::PrepareProgram(*CQXDataStreamMnt::Instance());
-    ASSERT_FALSE(ini.empty());
-    g_programDir.clear();
-    g_settingsDir.clear();
-    COutSaveCmdMnt::Instance().Load();
-    ASSERT_TRUE(CTransCmdInfo::Instance().Load());
-    RegisterSettingControls();
+    std::string ini;
+    ASSERT_NO_FATAL_FAILURE(PrepareMainRoad(ini));
 
     sim::CommandTable table;
     ASSERT_TRUE(table.LoadDefault());

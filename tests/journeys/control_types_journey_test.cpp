@@ -244,8 +244,8 @@ protected:
         ShownItem node;
         ASSERT_TRUE(WaitFor([&] { return FindNode(serial, node); }, "the device " + Utf8(serial) + " on the home page",
                             30000));
-        // The home page's details show the device chosen (by its port). A click
-        // while the home page rebuilds its list is lost; a user clicks again.
+        // The home page's details show the device chosen (by its port). The list is
+        // chosen from between its refreshes: a refresh rebuilds it under the pointer.
         auto chosen = [&] {
             const Spot details =
                 FindWindowWhere([](wxWindow* w) { return dynamic_cast<COnLineDeviceInfoStatic*>(w) != nullptr; });
@@ -255,22 +255,11 @@ protected:
                 if (info->Rows().Row(i).value == port) return true;
             return false;
         };
-        for (int attempt = 0; attempt < 3 && !OnUi<bool>(chosen); ++attempt) {
-            WaitFor([] { return HomePageQuiet(); }, "the home page between refreshes of its list", 30000);
-            if (attempt > 0) {
-                Note("the home page did not take the click on " + Utf8(serial) + "; its details show: " + OnUi<std::string>([] {
-                    const Spot d = FindWindowWhere([](wxWindow* w) { return dynamic_cast<COnLineDeviceInfoStatic*>(w) != nullptr; });
-                    std::string out;
-                    if (auto* info = d.found ? static_cast<COnLineDeviceInfoStatic*>(d.window) : nullptr)
-                        for (size_t i = 0; i < info->Rows().Count(); ++i) out += Utf8(info->Rows().Row(i).value) + ";";
-                    return out;
-                }));
-                Shot("click-not-taken");
-            }
-            WaitFor([&] { return FindNode(serial, node); }, "the device " + Utf8(serial) + " on the home page");
+        if (!OnUi<bool>(chosen)) {
+            ASSERT_TRUE(WaitFor([] { return HomePageQuiet(); }, "the home page between refreshes of its list", 30000));
+            ASSERT_TRUE(WaitFor([&] { return FindNode(serial, node); }, "the device " + Utf8(serial) + " on the home page"));
             ClickAtPoint(wxPoint(node.rect.x + node.rect.width / 2, node.rect.y + node.rect.height / 2),
                          "the device " + Utf8(serial));
-            Poll(chosen, 5000);
         }
         ASSERT_TRUE(WaitFor(chosen, "the details of " + Utf8(serial)));
         if (view != 1355 && !Poll([view] { return FindControlById(view).found && FindControlById(view).enabled; }, 2000))

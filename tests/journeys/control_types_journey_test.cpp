@@ -83,6 +83,9 @@ void KindsOf(const CPageXmlInfo* page, std::set<std::string>& kinds) {
     for (const CGroupNameXmlInfo* g : page->m_groups) group(g);
 }
 
+// The simulated RFID reader's serial number.
+const wchar_t* const kRfidReader = L"SIMRF0001";
+
 class ControlKinds : public DeviceJourney {
 protected:
     std::set<std::string> m_seen;
@@ -262,8 +265,7 @@ protected:
                          "the device " + Utf8(serial));
         }
         ASSERT_TRUE(WaitFor(chosen, "the details of " + Utf8(serial)));
-        if (view != 1355 && !Poll([view] { return FindControlById(view).found && FindControlById(view).enabled; }, 2000))
-            return;  // no quick view for this device
+        if (view != 1355 && serial == kRfidReader) return;  // an RFID reader offers no quick view
         ClickId(view);
         ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() != nullptr; }, "the configuration window", 60000));
         EXPECT_EQ(Utf8(OnUi<wxString>([] { return ShownDeviceWindow()->Command().GetDeviceSerialNumber(); })),
@@ -300,7 +302,7 @@ TEST_F(ControlKinds, EveryRegisteredKindShowsOnAPageOfSomeDevice) {
     Start({.serialScanner = true, .rfidReader = true, .fixedReader = true, .ocrReader = true});
     // The fixed reader first: most of the rarer kinds stand on its pages.
     const std::pair<const wchar_t*, const wchar_t*> devices[] = {
-        {L"SIMFX0001", L"COM42"}, {L"SIMRF0001", L"COM41"}, {L"SIMOC0001", L"COM43"}, {L"SIM0001", L"COM40"}};
+        {L"SIMFX0001", L"COM42"}, {kRfidReader, L"COM41"}, {L"SIMOC0001", L"COM43"}, {L"SIM0001", L"COM40"}};
     for (const auto& [serial, port] : devices) {
         if (Missing().empty()) break;
         SCOPED_TRACE(Utf8(serial));

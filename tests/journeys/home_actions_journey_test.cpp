@@ -106,6 +106,26 @@ protected:
     void ReaderAccepts() {
         Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.settingResult = 1; });
     }
+    // The network settings of the networked reader, chosen on the home page; the
+    // dialog starts with the reader's address.
+    void OpenNetworkSettings() {
+        Choose(kNetworkReader);
+        ClickPlaced(CHomePageDlg::IDC_NETWORK);
+        ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the network settings dialog"));
+        EXPECT_EQ(
+            OnUi<wxString>([] { return ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->GetAddressText(); }),
+            wxT("127.0.0.2"));
+    }
+    // Types a whole address into the dialog's address field, from its first part.
+    void TypeAddress(const std::string& address) {
+        ClickAt(OnUi<Spot>([] {
+                    wxTextCtrl* first = ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->Field(0);
+                    return FindWindowWhere([first](wxWindow* w) { return w == first; });
+                }),
+                "the address's first part");
+        Key("a", "Control_L");
+        Type(address);
+    }
 };
 
 TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
@@ -203,22 +223,12 @@ TEST_F(HomeActions, AliasOfAReaderThatKeepsItsOwnGoesToTheReader) {
 }
 
 TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
+    // The dialog waits far longer for the reader than this test waits for the
+    // dialog: it can only close on the reader's own answer.
+    ::setenv("VENDRIX_TEST_SETTING_WAIT_MS", "120000", 1);
     Start({.networkReader = true});
-    Choose(kNetworkReader);
-    ClickPlaced(CHomePageDlg::IDC_NETWORK);
-    ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the network settings dialog"));
-    // It starts with the reader's address.
-    EXPECT_EQ(OnUi<wxString>([] { return ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->GetAddressText(); }),
-              wxT("127.0.0.2"));
-    auto typeAddress = [this](const std::string& address) {
-        ClickAt(OnUi<Spot>([] {
-                    wxTextCtrl* first = ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->Field(0);
-                    return FindWindowWhere([first](wxWindow* w) { return w == first; });
-                }),
-                "the address's first part");
-        Key("a", "Control_L");
-        Type(address);
-    };
+    OpenNetworkSettings();
+    if (HasFatalFailure()) return;
     // An address of this computer, as its list shows, is refused before anything goes out.
     const wxString local = OnUi<wxString>([] {
         const Spot list = FindControlById(CNetCfgDlg::IDC_LOCAL_LIST);
@@ -227,7 +237,7 @@ TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
     });
     size_t before = DatagramCount();
     if (!local.empty()) {
-        typeAddress(Utf8(local));
+        TypeAddress(Utf8(local));
         Click(wxString(L"确定"));
         ExpectMessage("IP冲突");
         EXPECT_TRUE(Datagrams(0x10, before).empty()) << "nothing sent for a conflicting address";
@@ -235,7 +245,7 @@ TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
         Note("this computer lists no address of its own: the conflict is not tried");
     }
     // A reader that refuses the change: the dialog says so and stays.
-    typeAddress("127.0.0.9");
+    TypeAddress("127.0.0.9");
     Shot("new-address");
     Click(wxString(L"确定"));
     ExpectMessage("其他设备正在操作这台设备.");
@@ -248,14 +258,40 @@ TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
               0u)
         << sent[0];
     ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the dialog still open"));
-    // The reader that takes it: the dialog closes and the list is taken again.
+    // The reader that takes it moves to the new address first and answers from
+    // there: the dialog closes and the list, taken again, shows it at its new address.
     ReaderAccepts();
+    Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.takesNewAddressFirst = true; });
     const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
     before = DatagramCount();
     Click(wxString(L"确定"));
     EXPECT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() == nullptr; }, "the dialog closed", 30000));
+    EXPECT_TRUE(MessageBoxText().empty()) << Utf8(MessageBoxText());
     EXPECT_EQ(Datagrams(0x10, before).size(), 1u);
     EXPECT_TRUE(WaitFor([done] { return HomePage()->RefreshesDone() > done; }, "the list refreshed", 30000));
+    EXPECT_TRUE(WaitFor([] { return DeviceNode(wxT("SIM-FR500_127.0.0.9")) != nullptr; },
+                        "the reader listed at its new address", 30000));
+    Shot("reader-moved");
+}
+
+TEST_F(HomeActions, NetworkSettingsOfAReaderThatNeverAnswersCountAsTaken) {
+    // The dialog's wait for the reader's result, shortened from its 20 s.
+    ::setenv("VENDRIX_TEST_SETTING_WAIT_MS", "3000", 1);
+    Start({.networkReader = true});
+    Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.silent = true; });
+    OpenNetworkSettings();
+    if (HasFatalFailure()) return;
+    TypeAddress("127.0.0.9");
+    const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
+    const size_t before = DatagramCount();
+    Click(wxString(L"确定"));
+    // The settings went out; no answer came, and the dialog ends as if the reader
+    // took them: closed without a message, the list taken again.
+    EXPECT_TRUE(WaitFor([&] { return Datagrams(0x10, before).size() == 1; }, "the settings sent", 10000));
+    EXPECT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() == nullptr; }, "the dialog closed", 30000));
+    EXPECT_TRUE(MessageBoxText().empty()) << Utf8(MessageBoxText());
+    EXPECT_TRUE(WaitFor([done] { return HomePage()->RefreshesDone() > done; }, "the list refreshed", 30000));
+    Shot("silent-reader");
 }
 
 TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {

@@ -261,7 +261,10 @@ bool DiscoverySim::ChangeDevice(int index, const std::function<void(SimNetDevice
 bool DiscoverySim::MoveDevice(int index, const std::string& address) {
     std::lock_guard<std::mutex> hold(lock_);
     if (index < 0 || static_cast<size_t>(index) >= devices_.size()) return false;
-    Device& d = devices_[index];
+    return MoveLocked(devices_[index], address);
+}
+
+bool DiscoverySim::MoveLocked(Device& d, const std::string& address) {
     Device moved;
     moved.spec = d.spec;
     moved.spec.address = address;
@@ -370,6 +373,10 @@ void DiscoverySim::Answer(const SimDatagram& request, uint16_t replyPort, const 
             AdoptGroupSettings(s.groupFields, request.payload);
             // Its announcement carries its member ID.
             SetField(s.fields, "Gr ID", RequestValue(request.payload, false, "Gr ID"));
+        }
+        if (request.type == 0x10 && s.takesNewAddressFirst && s.settingResult == 1 && mac == s.mac) {
+            const std::string next = RequestValue(request.payload, json, json ? "ip" : "Device IP Address");
+            if (!next.empty() && next != s.address && !MoveLocked(device, next)) continue;
         }
         if (request.type == 0x60 && !json && s.settingResult == 1 && mac == s.mac &&
             request.payload.find("P Alias=") != std::string::npos)

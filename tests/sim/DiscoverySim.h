@@ -38,6 +38,10 @@ struct SimNetDevice {
     std::string mac;          // requests that name another MAC address are not for it
     // Answers settings and commands meant for other devices too (naming itself).
     bool answersEveryRequest = false;
+    // A network settings request for it (type 0x10) that it accepts moves it to the
+    // address the request names before it answers, so the result (and every
+    // announcement after it) comes from the new address.
+    bool takesNewAddressFirst = false;
     std::string serial;
     // When set, each announcement's configuration-tool flag ("Is Connected To
     // Configtool", JSON "cfg_state", a base's "Base Is Connected To Configtool") is
@@ -100,6 +104,7 @@ private:
     void Serve();
     void Answer(const SimDatagram& datagram, uint16_t replyPort, const std::string& replyAddress);
     bool OpenDeviceSocket(Device& device, std::string* error);
+    bool MoveLocked(Device& device, const std::string& address);
 
     int fd_ = -1;
     uint16_t port_ = 0;

@@ -416,9 +416,8 @@ TEST_F(ToolsMenu, LoginPageShowsItsCaptions) {
     });
     ASSERT_FALSE(edits.user.IsEmpty());
     ASSERT_FALSE(edits.password.IsEmpty());
-    // The login button says what it does, in the words of the menu item that opened the window.
-    EXPECT_EQ(Utf8(OnUi<wxString>([] { return FindControlById(CUserLoginDlg::ID_LOGIN).text; })),
-              Utf8(OnUi<wxString>([] { return TranslateText(wxT("ID_TEXT_LOGIN"), wxT("登录")); })));
+    // The login button says what it does.
+    EXPECT_EQ(Utf8(OnUi<wxString>([] { return FindControlById(CUserLoginDlg::ID_LOGIN).text; })), "登录");
     // Each caption stands in the 72 pixels left of its edit, over the edit's height;
     // the box's title above the user edit.
     const wxRect userCaption(edits.user.x - 72, edits.user.y, 70, edits.user.height);

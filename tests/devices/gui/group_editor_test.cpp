@@ -315,6 +315,35 @@ TEST_F(GroupEditor, NewGroupMadeOnThePageIsSavedToEveryReader) {
     EXPECT_TRUE(page_->UngroupedRoot()->children.empty());
 }
 
+TEST_F(GroupEditor, MemberWhoseSerialHoldsACommaRefusesTheSave) {
+    // "GE-C,X" in the master's member list "<IP,MAC,serial>" would read as another entry.
+    ChineseTexts();
+    StartReaders({{"GE-A", MemberMac(0x21), "127.0.0.61", kUngrouped},
+                  {"GE-B", MemberMac(0x22), "127.0.0.62", kUngrouped},
+                  {"GE-C,X", MemberMac(0x23), "127.0.0.63", kUngrouped}});
+    OpenPage();
+    ASSERT_EQ(page_->UngroupedRoot()->children.size(), 3u);
+    WhenOpen<CGroupNewDlg>([&](CGroupNewDlg& dlg) {
+        dlg.NameEdit()->ChangeValue(wxT("Line C"));
+        dlg.Tree()->CheckItem(dlg.TopItem(), wxCHK_CHECKED);
+        dlg.OnBoxClicked(dlg.TopItem());
+        ASSERT_EQ(dlg.MasterList()->GetCount(), 3u);
+        for (unsigned i = 0; i < dlg.MasterList()->GetCount(); ++i)
+            if (dlg.MasterList()->GetString(i).Contains(wxT("GE-A"))) dlg.MasterList()->SetSelection(static_cast<int>(i));
+        dlg.OnMasterSelected();
+        dlg.ClickOK();
+    });
+    page_->NewGroupButton()->Click(wxPoint(5, 5));
+    ASSERT_TRUE(WaitUntil([&] { return scripts_.Run() == 1 && !page_->Groups()->Holder().roots.empty(); }, 30000));
+    ASSERT_EQ(page_->Groups()->Holder().roots[0]->children.size(), 3u);
+    ASSERT_TRUE(page_->Groups()->Holder().roots[0]->children[0]->IsMaster());
+    ASSERT_EQ(page_->Groups()->Holder().roots[0]->children[0]->data.serial, wxT("GE-A"));
+
+    Save();
+    EXPECT_EQ(Messages().back(), wxString(L"设备的序列号、MAC地址或IP地址含有字符 ; = , < 或 >, 无法发送到设备!"));
+    EXPECT_TRUE(GroupMessages().empty());
+}
+
 namespace {
 
 // A reported group: master M lists S then T, whose own reports number them the

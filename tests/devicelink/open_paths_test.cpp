@@ -98,9 +98,12 @@ TEST(OpenPaths, SamePathTwiceTakesTwoSlots) {
 TEST(OpenPaths, HolderThatNeverLetsGoDoesNotStopTheOthers) {
     // A process stopped while it holds the table: the others wait a bounded time and
     // go on as if the path were not in it, and find it again once the table is free.
+    // A removal that met the held table is done by the next operation.
     const std::u16string p = U16("\\\\?\\hid#vid_f0f0&pid_0011#held#{x}");
     const std::u16string q = U16("\\\\?\\hid#vid_f0f0&pid_0011#other#{x}");
+    const std::u16string r = U16("\\\\?\\hid#vid_f0f0&pid_0011#closed#{x}");
     ASSERT_TRUE(devicelink::RecordOpenPath(p));
+    ASSERT_TRUE(devicelink::RecordOpenPath(r));
     int down[2], up[2];
     ASSERT_EQ(pipe(down), 0);
     ASSERT_EQ(pipe(up), 0);
@@ -120,7 +123,7 @@ TEST(OpenPaths, HolderThatNeverLetsGoDoesNotStopTheOthers) {
     ASSERT_EQ(c, 'h');
     EXPECT_FALSE(devicelink::IsPathOpen(p));
     EXPECT_FALSE(devicelink::RecordOpenPath(q));
-    EXPECT_FALSE(devicelink::RemoveOpenPath(p));
+    EXPECT_FALSE(devicelink::RemoveOpenPath(r));
     bool busy = false;
     EXPECT_FALSE(platform::SharedTableContains(p, nullptr, &busy));
     EXPECT_TRUE(busy);
@@ -132,5 +135,6 @@ TEST(OpenPaths, HolderThatNeverLetsGoDoesNotStopTheOthers) {
     EXPECT_TRUE(platform::SharedTableContains(p, nullptr, &busy));
     EXPECT_FALSE(busy);
     EXPECT_FALSE(devicelink::IsPathOpen(q));
+    EXPECT_FALSE(devicelink::IsPathOpen(r));
     EXPECT_TRUE(devicelink::RemoveOpenPath(p));
 }

@@ -3,7 +3,6 @@
 
 #include <mutex>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "devicelink/OpenPaths.h"
@@ -12,6 +11,7 @@
 #include "platform/SharedTable.h"
 #include "platform/Tick.h"
 #include "support/DeviceLinkFixture.h"
+#include "support/TableHolder.h"
 
 using namespace dltest;
 
@@ -198,48 +198,15 @@ TEST_F(HidStream, CloseThatMeetsAHeldTableFreesTheSlotAtTheNextOperation) {
     qxds_usb_device d = UsbRecord(path_, QXDS_KIND_HID);
     ASSERT_EQ(qxds_open_usb(h_, &d, 3, nullptr), 1);
     ASSERT_TRUE(devicelink::IsPathOpen(U16(path_)));
-    int down[2], up[2];
-    ASSERT_EQ(pipe(down), 0);
-    ASSERT_EQ(pipe(up), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(down[1]);  // a parent that ends lets the holder go
-        close(up[0]);
-        char c = 'h';
-        platform::SharedTableHold([&] {
-            [[maybe_unused]] ssize_t w = write(up[1], &c, 1);
-            [[maybe_unused]] ssize_t r = read(down[0], &c, 1);
-        });
-        c = 'l';
-        [[maybe_unused]] ssize_t w = write(up[1], &c, 1);
-        [[maybe_unused]] ssize_t r = read(down[0], &c, 1);
-        c = devicelink::IsPathOpen(U16(path_)) ? 's' : 'n';
-        w = write(up[1], &c, 1);
-        _exit(0);
-    }
-    close(down[0]);
-    close(up[1]);
-    auto next = [&] {
-        char c = 0;
-        return read(up[0], &c, 1) == 1 ? c : '?';
-    };
-    auto poke = [&] {
-        const char c = 'g';
-        return write(down[1], &c, 1) == 1;
-    };
-    ASSERT_EQ(next(), 'h');
+    TableHolder holder;
+    ASSERT_TRUE(holder.Hold(U16(path_)));
     qxds_close(h_);  // waits for the table in vain
-    ASSERT_TRUE(poke());
-    EXPECT_EQ(next(), 'l');
+    ASSERT_TRUE(holder.LetGo());
 
     // Any operation of this process, here the look-up of another device.
     EXPECT_FALSE(devicelink::IsPathOpen(U16(path_ + "-other")));
-    ASSERT_TRUE(poke());
-    EXPECT_EQ(next(), 'n') << "the other process still finds the closed device";
+    EXPECT_FALSE(holder.Finds()) << "the other process still finds the closed device";
     EXPECT_FALSE(devicelink::IsPathOpen(U16(path_)));
-    waitpid(pid, nullptr, 0);
-    close(down[1]);
-    close(up[0]);
 
     // Opened again, it is recorded and freed as before.
     ASSERT_EQ(qxds_open_usb(h_, &d, 3, nullptr), 1);

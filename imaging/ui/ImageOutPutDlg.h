@@ -72,7 +72,8 @@ public:
     void OnReset();
     void OnCopy();
     void ExportResults();
-    // Writes the chosen table; says so when the file was not written.
+    // Writes the chosen table; says so when the file was not written. Asks before
+    // replacing a file of another name than `path` (a workbook's ".xlsx").
     bool ExportToFile(const wxString& path);
     void OnCustom();
     void SpreadColumns();

@@ -828,6 +828,9 @@ void CDeviceMainDlg::LoadSettingsFile() {
         return;
     }
     m_cmd->ApplyLoadedValuesToItems();
+    // A file with a library took its values into the sets: the rows of the chosen
+    // set show them again.
+    if (m_library && g_currentConfigIndex != kCurrentSettingsIndex) m_library->ShowConfiguration(g_currentConfigIndex);
     DeviceWindowPrompts().ShowTimedMessage(this, TranslateText(wxT("ID_DEVICE_LOAD_SUCCESS"), wxString(L"导入配置成功")),
                                            5);
 }

@@ -573,8 +573,14 @@ void CImageOptDlg::PlaceBrightnessPanel() {
 
 void CImageOptDlg::SetFullScreen(bool on) {
     CHalvorBase::SetFullScreen(on);
-    m_strip->Show(!on);
+    // The keys go to the picture, which alone is shown: Escape ends the full screen
+    // even when the control that had the focus was hidden with the rest.
+    if (on) m_view->SetFocus();
     m_play->Show(!on);
-    if (m_output) m_output->Show(!on);
+    // The read-statistics window shows its pictures alone at all times.
+    if (!m_setup.statisticsMode) {
+        m_strip->Show(!on);
+        if (m_output) m_output->Show(!on);
+    }
     RecalcLayout();
 }

@@ -479,10 +479,8 @@ void CDeviceMainDlg::RecalcLayout() {
     if (!m_leftPane) return;
     const wxSize client = GetClientSize();
     DeviceMainLayoutInput in;
-    in.left = 2;
-    in.top = 2;
-    in.right = client.x - 2;
-    in.bottom = client.y - 2;
+    in.right = client.x;
+    in.bottom = client.y;
     // Without their panes the quick view and the library view show the settings.
     in.view = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
     if (m_view == kViewLibrary && m_libraryView) in.view = kViewLibrary;
@@ -502,7 +500,10 @@ void CDeviceMainDlg::RecalcLayout() {
     in.rightPreferredWidth = m_rightPane->GetPreferredWidth();
     in.sizes = m_sizes;
     m_layout = ComputeDeviceMainLayout(in);
-    if (in.fullScreen) return;
+    if (in.fullScreen) {
+        Place(m_fullScreenWindow, m_layout.imagePanel);
+        return;
+    }
     const DeviceMainPanes shown = VisiblePanes(in);
     m_tile->Show(shown.tile);
     m_leftPane->Show(shown.leftPane);
@@ -563,17 +564,28 @@ void CDeviceMainDlg::SetPageCommand(int view) {
 void CDeviceMainDlg::SetFullScreen(bool on) {
     AssertUiThread();
     CHalvorBase::SetFullScreen(on);
-    if (!on) SetFullScreenWindow(nullptr);
+    // The main window's full screen is the image panel's: it gets the whole
+    // client area and shows its picture alone.
+    SetFullScreenWindow(on ? m_imagePanel : nullptr);
+    if (m_imagePanel) m_imagePanel->SetFullScreen(on);
 }
 
 void CDeviceMainDlg::SetFullScreenWindow(wxWindow* window) {
     AssertUiThread();
     m_fullScreenWindow = window;
-    const bool show = window == nullptr;
-    for (wxWindow* w : {static_cast<wxWindow*>(m_firstStrip), static_cast<wxWindow*>(m_secondStrip), static_cast<wxWindow*>(m_tile),
-                        static_cast<wxWindow*>(m_leftPane), static_cast<wxWindow*>(m_rightPane)})
-        if (w) w->Show(show);
-    if (window) window->SetSize(wxRect(wxPoint(2, 2), GetClientSize() - wxSize(4, 4)));
+    if (window) {
+        for (wxWindow* w : {static_cast<wxWindow*>(m_libraryStrip), static_cast<wxWindow*>(m_leftPane),
+                            static_cast<wxWindow*>(m_quickPane), static_cast<wxWindow*>(m_quickRight),
+                            static_cast<wxWindow*>(m_rightPane), static_cast<wxWindow*>(m_libraryView),
+                            static_cast<wxWindow*>(m_firstStrip), static_cast<wxWindow*>(m_secondStrip),
+                            static_cast<wxWindow*>(m_tile)})
+            if (w) w->Hide();
+        window->Show();
+    } else {
+        // The panes come back as the current view shows them (the layout's part).
+        for (wxWindow* w : {static_cast<wxWindow*>(m_firstStrip), static_cast<wxWindow*>(m_secondStrip)})
+            if (w) w->Show();
+    }
     RecalcLayout();
 }
 
@@ -828,6 +840,9 @@ void CDeviceMainDlg::LoadSettingsFile() {
         return;
     }
     m_cmd->ApplyLoadedValuesToItems();
+    // A file with a library took its values into the sets: the rows of the chosen
+    // set show them again.
+    if (m_library && g_currentConfigIndex != kCurrentSettingsIndex) m_library->ShowConfiguration(g_currentConfigIndex);
     DeviceWindowPrompts().ShowTimedMessage(this, TranslateText(wxT("ID_DEVICE_LOAD_SUCCESS"), wxString(L"导入配置成功")),
                                            5);
 }

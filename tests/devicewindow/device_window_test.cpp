@@ -29,6 +29,7 @@
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
+#include "imaging/ui/QuickImageThumbCtrl.h"
 #include "description/CfgTitlePanelMntInfo.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
@@ -829,6 +830,19 @@ TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
     EXPECT_TRUE(w->LeftPane()->IsShown() && w->FirstStrip()->IsShown() && w->Tile()->IsShown());
     EXPECT_EQ(w->RightPane()->GetRect(), rightPane);
     image->Destroy();
+    // The main window's full screen is the image panel's: the picture alone.
+    if (CImageOptDlg* panel = w->ImagePanel(); panel && panel->IsShown()) {
+        const wxRect shown = panel->GetRect();
+        w->SetFullScreen(true);
+        EXPECT_EQ(panel->GetRect(), wxRect(wxPoint(2, 2), w->GetClientSize() - wxSize(4, 4)));
+        EXPECT_TRUE(panel->IsShown());
+        EXPECT_FALSE(panel->Strip()->IsShown() || panel->ResultPanel()->IsShown());
+        EXPECT_FALSE(w->LeftPane()->IsShown() || w->RightPane()->IsShown() || w->Tile()->IsShown() ||
+                     w->SecondStrip()->IsShown());
+        w->SetFullScreen(false);
+        EXPECT_EQ(panel->GetRect(), shown);
+        EXPECT_TRUE(panel->Strip()->IsShown() && panel->ResultPanel()->IsShown() && w->RightPane()->IsShown());
+    }
     // The command search's jump: the node that holds the page is chosen; an
     // unknown page changes nothing.
     CCfgTitlePanelMntInfo& column = w->LeftPane()->TitlePanel()->List();

@@ -7,6 +7,7 @@
 #include "app/VendrixDlg.h"
 #include "devicewindow/DeviceCfgQuickRightDlg.h"
 #include "devicewindow/DeviceMainDlg.h"
+#include "devices/DeviceMonitoringSelectDlg.h"
 #include "devices/HomePageDlg.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
@@ -160,6 +161,28 @@ protected:
                 if (sim::DecodeLibrarySet(record, set)) sets.push_back(set);
             }
         return sets;
+    }
+};
+
+// The monitoring page as a user opens it, for the journeys of any device: 分析统计,
+// the first device of the device choice ticked (it names `serial`), 确定.
+template <class Base>
+class MonitoringSteps : public Base {
+protected:
+    void OpenMonitoring(const wxString& serial) {
+        this->ClickId(IDB_MONITORING);
+        ASSERT_TRUE(this->WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() != nullptr; }, "the device choice"));
+        const Spot box = OnUi<Spot>([] {
+            CDeviceMonitoringSelectDlg* dlg = ModalOf<CDeviceMonitoringSelectDlg>();
+            return TreeListCheckBox(dlg->Tree(), dlg->Tree()->GetFirstChild(dlg->RootItem()));
+        });
+        ASSERT_TRUE(box.found) << "the device offered for monitoring";
+        EXPECT_TRUE(box.text.Contains(serial)) << Utf8(box.text);
+        this->ClickAt(box, "tick the device");
+        this->Shot("chosen");
+        this->Click(wxString(L"确定"));
+        ASSERT_TRUE(
+            this->WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() == nullptr; }, "the device choice closed"));
     }
 };
 

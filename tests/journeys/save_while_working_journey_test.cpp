@@ -227,7 +227,16 @@ TEST_F(SaveWhileWorking, ValueRefusedAsUnsafeIsOfferedOnLeaving) {
 // A fixed reader whose region list reads "4S..." where its range allows eight
 // regions, all of which the program composes as "8S...": saving another change
 // and leaving sends nothing of the regions and asks nothing about them.
-class ReaderRegionsAsRead : public ImageJourney {};
+class ReaderRegionsAsRead : public ImageJourney {
+protected:
+    // A setting's current value in the reader's window (user-interface thread;
+    // empty while the window is not in front).
+    static wxString ReaderValue(const wxChar* command) {
+        CDeviceMainDlg* w = ConfigurationWindow();
+        CCmdNameXmlInfo* item = w ? w->Command().GetPageDescription()->FindCommand(command) : nullptr;
+        return item ? item->m_currentValue : wxString();
+    }
+};
 
 TEST_F(ReaderRegionsAsRead, SaveAndLeaveLeaveTheRegionsAlone) {
     StartFixedReader();
@@ -237,18 +246,12 @@ TEST_F(ReaderRegionsAsRead, SaveAndLeaveLeaveTheRegionsAlone) {
     OpenConfigurationWindow();
     ASSERT_EQ(OnUi<size_t>([] { return CCadmriMnt::Instance().Slots().size(); }), 8u);
     ClickItem(wxT("提示音"), 10000, wxT("navigation node"));
-    const wxString before = OnUi<wxString>([] {
-        return ConfigurationWindow()->Command().GetPageDescription()->FindCommand(wxT("BEPPWM"))->m_currentValue;
-    });
+    const wxString before = OnUi<wxString>([] { return ReaderValue(wxT("BEPPWM")); });
     wxRect row;
     ASSERT_TRUE(WaitFor([&] { return !(row = ValueRectOf(L"BEPPWM")).IsEmpty(); }, "the switch"));
     ClickAtPoint(wxPoint(row.x + row.width / 2, row.y + row.height / 2), "the beeper's switch");
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return ConfigurationWindow()->Command().GetPageDescription()->FindCommand(wxT("BEPPWM"))->m_currentValue !=
-                   before;
-        },
-        "the switch turned"));
+    ASSERT_TRUE(WaitFor([&] { return !ReaderValue(wxT("BEPPWM")).empty() && ReaderValue(wxT("BEPPWM")) != before; },
+                        "the switch turned"));
     const size_t from = Frames(FixedReader()).size();
     Click(wxT("保存到设备"));
     ASSERT_TRUE(WaitFor([] { return MessageSays(wxString(L"保存成功!")); }, "the save done"));
@@ -269,28 +272,39 @@ TEST_F(ReaderRegionsAsRead, RegionRowAppliesTheEditedRegion) {
     OpenConfigurationWindow();
     // The scanning page holds the region row far down.
     const wxRect page = OnUi<wxRect>([] { return ConfigurationWindow()->RightPane()->GetScreenRect(); });
-    auto widthField = [] {
+    // The row's width field (user-interface thread; null while the row has none).
+    auto width = []() -> CRangeEdit* {
         CDeviceMainDlg* w = ConfigurationWindow();
         CCmdNameXmlInfo* roi = w ? w->Command().GetPageDescription()->FindCommand(wxT("IMGROI")) : nullptr;
         auto* row = roi ? dynamic_cast<CImgroiControl*>(roi->m_control) : nullptr;
-        CRangeEdit* field = row && row->GetDialog() ? row->GetDialog()->Field(2) : nullptr;
-        return field ? FindWindowWhere([field](wxWindow* w) { return w == field; }) : Spot();
+        return row && row->GetDialog() ? row->GetDialog()->Field(2) : nullptr;
     };
-    for (int i = 0; i < 200 && !OnUi<Spot>([] { return FindControl(wxString(L"应用")); }).found; ++i) {
+    // Until the row's buttons show whole.
+    auto applyShown = [] {
+        const Spot apply = FindControl(wxString(L"应用"));
+        return apply.found && apply.rect.height >= 20;
+    };
+    for (int i = 0; i < 200 && !OnUi<bool>(applyShown); ++i) {
         Input().WheelAt(page.x + 12, page.y + page.height / 2, false);
         Settle();
     }
-    ASSERT_TRUE(WaitForControl(wxString(L"应用")));
-    ClickAt(OnUi<Spot>(widthField), "the region's width");
-    Key("a", "Control_L");
+    ASSERT_TRUE(WaitFor(applyShown, "the region row's buttons"));
+    ClickAt(OnUi<Spot>([&] { return FindWindowWhere([field = width()](wxWindow* w) { return w == field; }); }),
+            "the region's width");
+    // The field's number taken back digit by digit, then the new one typed.
+    Key("End");
+    for (int i = 0; i < 6; ++i) Key("BackSpace");
     Type("640");
+    ASSERT_TRUE(WaitFor([&] { return width() && width()->GetValue() == wxT("640"); }, "the width typed"));
     const size_t from = Frames(FixedReader()).size();
     Click(wxString(L"应用"));
     ASSERT_TRUE(WaitFor([this, from] { return Received(FixedReader(), "@IMGROI0X0Y640W960H", from); }, "the region written"));
+    // The wait dialog done, the row holds the region as the device's.
     ASSERT_TRUE(WaitFor(
         [] {
-            return ConfigurationWindow()->Command().GetPageDescription()->FindCommand(wxT("IMGROI"))->m_deviceValue ==
-                   wxT("0X0Y640W960H");
+            CDeviceMainDlg* w = ConfigurationWindow();
+            return w && w->Command().GetPageDescription()->FindCommand(wxT("IMGROI"))->m_deviceValue ==
+                            wxT("0X0Y640W960H");
         },
         "the region taken as the device's"));
     EXPECT_EQ(OnUi<int>([] { return ConfigurationWindow()->Command().m_roiWidth; }), 640);

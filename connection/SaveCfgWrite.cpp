@@ -239,6 +239,7 @@ void CSaveCfg::AddBatchToFailures(const std::vector<std::wstring>& lines) {
 }
 
 bool CSaveCfg::SendBatch(const std::vector<std::wstring>& lines, int lineWidth) {
+    std::lock_guard<std::recursive_mutex> exchange(ExchangeLock());
     if (!m_connection || lines.empty()) {
         AddBatchToFailures(lines);
         return false;

@@ -212,6 +212,10 @@ CDeviceMainDlg::CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> sessio
 
 CDeviceMainDlg::~CDeviceMainDlg() {
     AssertUiThread();
+    // A save in flight ends before the link is aborted; what it reports is no
+    // window's business any more.
+    m_closing = true;
+    FinishRunningSave(false);
     m_cmd->SetOwnerNotifier({});
     m_abort = 1;
     m_liveHeld = true;
@@ -810,7 +814,7 @@ void CDeviceMainDlg::OnCommandId(int id) {
         AskUserDefaults();
         break;
     case ID_SAVE_USER:
-        if (m_online) m_worker.Request(DeviceRequest::SaveUserDefaults);
+        if (m_online && !RefuseWhileSaving()) m_worker.Request(DeviceRequest::SaveUserDefaults);
         break;
     case ID_EXPORT_SETTINGS:
         SaveSettingsFile();
@@ -830,6 +834,7 @@ void CDeviceMainDlg::OnCommandId(int id) {
 }
 
 void CDeviceMainDlg::LoadSettingsFile() {
+    if (RefuseWhileSaving()) return;
     const wxString path = DeviceWindowPrompts().ChooseSettingsFile(this, false);
     if (path.empty()) return;
     if (!m_cmd->LoadFromFile(path)) {
@@ -848,6 +853,7 @@ void CDeviceMainDlg::LoadSettingsFile() {
 }
 
 void CDeviceMainDlg::SaveSettingsFile() {
+    if (RefuseWhileSaving()) return;
     wxString message;
     if (!m_cmd->ValidateCropBounds(message)) {
         ShowMessage(message);
@@ -861,7 +867,7 @@ void CDeviceMainDlg::SaveSettingsFile() {
 }
 
 void CDeviceMainDlg::AskFactoryDefaults() {
-    if (!m_online) return;
+    if (!m_online || RefuseWhileSaving()) return;
     if (UiServices().MessageBox(TranslateText(wxT("ID_TEXT_DEFAULT_PWD_INFO1"),
                                               wxString(L"恢复出厂默认,接口类型等会恢复默认,是否确定?")),
                                 wxT("Vendrix"), MB_OKCANCEL) == IDOK)
@@ -869,7 +875,7 @@ void CDeviceMainDlg::AskFactoryDefaults() {
 }
 
 void CDeviceMainDlg::AskUserDefaults() {
-    if (!m_online) return;
+    if (!m_online || RefuseWhileSaving()) return;
     if (UiServices().MessageBox(TranslateText(wxT("ID_CFGMAINDLG_LOAD_USERDEF_INFO"),
                                               wxString(L"加载用户默认,接口类型等会恢复默认,是否确定?")),
                                 wxT("Vendrix"), MB_OKCANCEL) == IDOK)
@@ -895,7 +901,7 @@ void CDeviceMainDlg::PlaceNearCursor(wxWindow* dialog) {
 
 void CDeviceMainDlg::SaveToDevice() {
     AssertUiThread();
-    if (m_saving) {
+    if (m_runningSave) {
         m_saveAgain = true;
         return;
     }
@@ -929,16 +935,17 @@ void CDeviceMainDlg::SaveToDevice() {
         m_returnHome = prompt.returnHome;
     }
     // The worker reads no item while the user may edit: what it writes is taken here.
+    auto job = std::make_shared<SaveJob>();
+    job->plan = m_cmd->TakeWritePlan();
     {
         std::lock_guard<std::mutex> hold(m_saveLock);
-        m_savePlan = std::make_shared<CSaveCfg::WritePlan>(m_cmd->TakeWritePlan());
+        m_queuedSave = job;
     }
-    m_saving = true;
+    m_runningSave = job;
     m_worker.Request(DeviceRequest::Save);
 }
 
-void CDeviceMainDlg::OnSaveDone() {
-    AssertUiThread();
+void CDeviceMainDlg::ApplySavedValues() {
     // Edits made while the save ran stay edits: the values read again become the
     // items' device values, and the edited values wait for the next save.
     struct Kept {
@@ -959,6 +966,11 @@ void CDeviceMainDlg::OnSaveDone() {
     }
     if (m_libraryStrip) m_libraryStrip->Fill();
     if (m_library && g_currentConfigIndex != kCurrentSettingsIndex) m_library->ShowConfiguration(g_currentConfigIndex);
+}
+
+void CDeviceMainDlg::OnSaveDone() {
+    AssertUiThread();
+    ApplySavedValues();
     ShowMessage(TranslateText(wxT("ID_SAVE_OK"), wxString(L"保存成功!")));
 }
 
@@ -967,30 +979,37 @@ void CDeviceMainDlg::PostHome() {
 }
 
 void CDeviceMainDlg::RunPendingSave() {
-    std::shared_ptr<CSaveCfg::WritePlan> plan;
+    std::shared_ptr<SaveJob> job;
     {
         std::lock_guard<std::mutex> hold(m_saveLock);
-        plan = std::move(m_savePlan);
+        job = std::move(m_queuedSave);
     }
-    if (!plan) return;
+    if (!job) return;
     // The device restarts its link after such a save: its scan monitor goes off first.
     if (m_interfaceChanged.load())
         if (CImageOptDlg* panel = m_imagePanel) panel->StopScanMonitor();
-    const bool ok = m_cmd->SendWritePlan(*plan, false, true, false);
-    const bool home = ok && (m_cmd->GetLinkChangeFlag() || m_returnHome);
-    const wxString failure = ok ? wxString() : SaveFailureText(m_cmd->GetFailureList());
-    // The items and the windows are the user-interface thread's.
-    CallAfter([this, plan, ok, home, failure] { FinishSave(*plan, ok, home, failure); });
+    job->ok = m_cmd->SendWritePlan(job->plan, false, true, false);
+    job->home = job->ok && (job->plan.linkChange || m_returnHome);
+    if (!job->ok) job->failure = SaveFailureText(m_cmd->GetFailureList());
+    job->sent.store(true, std::memory_order_release);
+    // The items, the value map and the windows are the user-interface thread's.
+    CallAfter([this, job] { FinishSave(job); });
 }
 
-void CDeviceMainDlg::FinishSave(CSaveCfg::WritePlan& plan, bool ok, bool home, const wxString& failure) {
+void CDeviceMainDlg::FinishSave(const std::shared_ptr<SaveJob>& job) {
     AssertUiThread();
-    m_cmd->FinishWritePlan(plan);
-    m_saving = false;
-    if (!ok) {
-        ShowMessage(failure);  // the changes stay for the next save
-    } else if (home) {
-        PostHome();
+    if (m_closing || job->finished || !job->sent.load(std::memory_order_acquire)) return;
+    job->finished = true;
+    if (m_runningSave == job) m_runningSave.reset();
+    m_cmd->FinishWritePlan(job->plan);
+    // The user leaves: what is still changed is offered by the leave's question.
+    if (m_leaving) m_saveAgain = false;
+    if (!job->ok) {
+        // What the device answered after the write is its state all the same.
+        if (job->plan.reread) ApplySavedValues();
+        ShowMessage(job->failure);  // the changes stay for the next save
+    } else if (job->home) {
+        if (!m_leaving) PostHome();
         return;
     } else {
         OnSaveDone();
@@ -999,6 +1018,49 @@ void CDeviceMainDlg::FinishSave(CSaveCfg::WritePlan& plan, bool ok, bool home, c
         m_saveAgain = false;
         SaveToDevice();
     }
+}
+
+int32_t CDeviceMainDlg::FinishPendingSaveTask(intptr_t window, WaitCancelFlag*, WaitProgress*) {
+    // On the worker, after the pass that may be sending the save: a save still
+    // queued goes now, so that the leave waits for it once.
+    reinterpret_cast<CDeviceMainDlg*>(window)->RunPendingSave();
+    return 1;
+}
+
+void CDeviceMainDlg::FinishRunningSave(bool showWait) {
+    const std::shared_ptr<SaveJob> job = m_runningSave;
+    if (!job) return;
+    m_leaving = true;
+    if (!job->sent.load(std::memory_order_acquire) && showWait && !m_worker.Stopped()) {
+        CWaitDlg wait(g_mainWindow ? g_mainWindow : GetParent());
+        wait.SetRunner(m_cmd.get());
+        wait.SetTask(&FinishPendingSaveTask, reinterpret_cast<intptr_t>(this));
+        wait.ShowModal();
+    }
+    // A worker told to stop sends the save in the pass it is in or has ended.
+    while (!job->sent.load(std::memory_order_acquire) && !m_worker.Finished()) {
+        if (wxTheApp) wxTheApp->Yield(true);
+        m_worker.WaitFinished(std::chrono::milliseconds(10));
+    }
+    if (job->sent.load(std::memory_order_acquire)) {
+        FinishSave(job);
+    } else {
+        // The worker ended before it took the save: nothing was written, and the
+        // changes are still changes.
+        {
+            std::lock_guard<std::mutex> hold(m_saveLock);
+            if (m_queuedSave == job) m_queuedSave.reset();
+        }
+        if (!m_closing) m_cmd->FinishWritePlan(job->plan);
+    }
+    if (m_runningSave == job) m_runningSave.reset();
+    m_leaving = false;
+}
+
+bool CDeviceMainDlg::RefuseWhileSaving() {
+    if (!m_runningSave && !m_cmd->SaveRunning()) return false;
+    ShowMessage(CSaveCfg::SaveRunningText());
+    return true;
 }
 
 bool CDeviceMainDlg::RunDefaultsCommand(const wxString& command) {
@@ -1109,6 +1171,8 @@ bool CDeviceMainDlg::PollImagePanel() {
 bool CDeviceMainDlg::QueryLeave(int) {
     AssertUiThread();
     if (!m_online) return true;
+    // A save still running ends first; the question is about what it left changed.
+    FinishRunningSave(true);
     const auto& changed = m_cmd->UndoList().GetItems();
     // Changed library sets are listed as one entry with the whole library.
     const wxString libraryText = m_library && m_library->AnyChanged() ? m_library->EncodeAll() : wxString();
@@ -1144,6 +1208,8 @@ bool CDeviceMainDlg::QueryLeave(int) {
 
 bool CDeviceMainDlg::OnPageLeave() {
     AssertUiThread();
+    // The link is never aborted under a save: the save ends first.
+    FinishRunningSave(true);
     m_abort = 1;
     // A running read test ends; the worker gets a moment to see each flag go down.
     for (std::atomic<bool>* flag : {&m_readTests.automatic, &m_readTests.debug, &m_readTests.trigger})

@@ -511,6 +511,105 @@ TEST_P(DeviceWindow, RefusedCommandIsNamedAndTheChangesStay) {
     ASSERT_NE(Window(), nullptr);
 }
 
+// Leaving while a save runs: the leave waits for the save (the link is not
+// aborted under it), takes its outcome in, and then asks only about what the save
+// left changed: nothing, an edit made meanwhile, or a value refused as unsafe.
+TEST_P(DeviceWindow, LeavingWhileASaveRunsWaitsForItThenAsksAboutWhatItLeft) {
+    struct Case {
+        const char* what;
+        const wxChar* command;  // changed besides the saved ones, "" none
+        const wxChar* value;
+        bool meanwhile;         // changed while the save runs (else before it, refused)
+        const wchar_t* said;
+    } cases[] = {
+        {"nothing else", wxT(""), wxT(""), false, L"保存成功!"},
+        {"an edit made meanwhile", wxT("C12MIN"), wxT("5"), true, L"保存成功!"},
+        {"a value refused as unsafe", wxT("PFXTXT"), wxT("1;FACDEF"), false, L"保存失败"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_.Engine().SetCommand({"SCNTMO", "5000", "5000", "0-60000", sim::SimCommand::Ok});
+        sim_.Engine().SetCommand({"BEPFQ1", "2700", "2700", "20-20000", sim::SimCommand::Ok});
+        CDeviceMainDlg* w = OpenWindow(record_);
+        ASSERT_NE(w, nullptr);
+        Change(w, wxT("SCNTMO"), wxT("6000"));
+        Change(w, wxT("BEPFQ1"), wxT("3000"));
+        const bool other = *c.command != 0;
+        if (other && !c.meanwhile) {
+            // The prefix text's row counts while the prefix is on.
+            Change(w, wxT("PFXENA"), wxT("1"));
+            Change(w, c.command, c.value, false);
+        }
+        const wxString caption = other ? Item(w, c.command)->GetCaption() : wxString();
+        // The device takes its time over the batch.
+        sim_.Engine().SetCommand({"SCNTMO", "5000", "5000", "0-60000", sim::SimCommand::Ok, 800});
+        sim_.ClearReceived();
+        const size_t seen = ui_.Messages().size();
+        w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+        ASSERT_TRUE(sim_.WaitForFrames(1, 10000));
+        if (other && c.meanwhile) Change(w, c.command, c.value, false);
+        prompts_.leaveAnswer = CUndoSaveInfoDlg::kResultNo;
+        prompts_.leaveRows.clear();
+        main_->Dispatcher().OnSkinButtonClick(IDB_HOME);
+        widgettest::Pump(20);
+        EXPECT_EQ(Window(), nullptr);
+        const std::vector<CRecordingUiServices::Message> told = ui_.Messages();
+        ASSERT_GT(told.size(), seen);
+        EXPECT_TRUE(told[seen].text.Contains(c.said)) << told[seen].text;
+        // The whole save reached the device, read back included, before the window went.
+        const std::vector<std::string> sent = Written();
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(sent[0].rfind("@SCNTMO6000;BEPFQ13000;", 0), 0u) << sent[0];
+        EXPECT_EQ(sent[1], "@*;");
+        EXPECT_EQ(sim_.Engine().Current("SCNTMO"), "6000");
+        EXPECT_EQ(sim_.Engine().Current("BEPFQ1"), "3000");
+        EXPECT_EQ(sim_.InterleavedRequests(), 0u);
+        if (!other) {
+            EXPECT_TRUE(prompts_.leaveRows.empty());
+            continue;
+        }
+        ASSERT_EQ(prompts_.leaveRows.size(), 1u);
+        ASSERT_EQ(prompts_.leaveRows[0].size(), 1u);
+        EXPECT_EQ(prompts_.leaveRows[0][0].caption, caption);
+    }
+}
+
+// While the save runs, what would read or write the command object's values is
+// refused with a message: opening or saving a settings file, the defaults.
+TEST_P(DeviceWindow, WorkOnTheSettingsIsRefusedWhileTheSaveRuns) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    Change(w, wxT("SCNTMO"), wxT("6000"));
+    sim_.Engine().SetCommand({"SCNTMO", "5000", "5000", "0-60000", sim::SimCommand::Ok, 800});
+    sim_.ClearReceived();
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(sim_.WaitForFrames(1, 10000));
+    prompts_.files = {wxString::FromUTF8(testenv::SettingsDir()) + wxT("/saved.xml")};
+    const size_t seen = ui_.Messages().size();
+    w->OnSkinButton(CDeviceMainDlg::ID_OPEN_FILE, nullptr);
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_FILE, nullptr);
+    for (int id : {int(CDeviceMainDlg::ID_EXPORT_SETTINGS), int(CDeviceMainDlg::ID_LOAD_FACTORY),
+                   int(CDeviceMainDlg::ID_LOAD_USER), int(CDeviceMainDlg::ID_SAVE_USER)})
+        w->OnCommandId(id);
+    const wxString refusal = CSaveCfg::SaveRunningText();
+    const std::vector<CRecordingUiServices::Message> told = ui_.Messages();
+    ASSERT_EQ(told.size(), seen + 6);
+    for (size_t i = seen; i < told.size(); ++i) EXPECT_EQ(told[i].text, refusal);
+    EXPECT_TRUE(prompts_.fileDialogs.empty());
+    ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!")));
+    // Only the save reached the device.
+    const std::vector<std::string> sent = Written();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "@SCNTMO6000;");
+    EXPECT_EQ(sent[1], "@*;");
+    for (const std::string& b : sent) EXPECT_TRUE(b.find("FACDEF") == std::string::npos && b.find("CUS") == std::string::npos) << b;
+    // Once it has ended they run.
+    const size_t after = ui_.Messages().size();
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_FILE, nullptr);
+    EXPECT_EQ(prompts_.fileDialogs, std::vector<bool>{true});
+    EXPECT_EQ(ui_.Messages().size(), after);
+}
+
 TEST_P(DeviceWindow, SettingsFileGivesAnotherWindowTheSameChangesAndFrames) {
     const wxString file = wxString::FromUTF8(testenv::SettingsDir()) + wxT("/saved.xml");
     CDeviceMainDlg* w = OpenWindow(record_);

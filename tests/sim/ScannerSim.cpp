@@ -635,6 +635,10 @@ void ScannerSim::SendReply(Link& link, const std::string& reply) {
         --dropReplies_;
         return;
     }
+    // The next request is here already (read or waiting on the link): it was sent
+    // before this reply existed.
+    pollfd next{link.fd, POLLIN, 0};
+    if (!link.input.empty() || (::poll(&next, 1, 0) > 0 && (next.revents & POLLIN))) ++interleaved_;
     std::string before;
     std::string written = reply;
     {

@@ -204,6 +204,10 @@ public:
     static std::string LibraryTestRecord(int timeMs, int symbology, int quality, const std::string& qualityJson,
                                          const std::string& data);
 
+    // Requests that had reached the device before the reply to the request ahead
+    // of them on the same link was written: two exchanges interleaved their frames.
+    size_t InterleavedRequests() const { return interleaved_.load(); }
+
     // Request frames received so far (all links), oldest first.
     std::vector<std::string> ReceivedFrames() const;
     // When each received frame arrived, in the same order.
@@ -263,6 +267,7 @@ private:
     std::atomic<int> chunkGapMs_{0};
     std::atomic<uint64_t> logSize_{1024};
     std::atomic<uint64_t> logShortBy_{0};
+    std::atomic<size_t> interleaved_{0};
 
     mutable std::mutex lock_;
     mutable std::condition_variable received_;

@@ -26,7 +26,7 @@ CUserLoginDlg::CUserLoginDlg(wxWindow* parent, LoginInfo* login, std::function<v
                                 wxTE_PASSWORD);
     m_user->SetMaxLength(kMaxChars);
     m_password->SetMaxLength(kMaxChars);
-    m_button = new wxButton(this, ID_LOGIN, TranslateText(wxT("ID_TEXT_LOGIN"), wxT("登录")),
+    m_button = new wxButton(this, ID_LOGIN, TranslateText(wxT("ID_TEXT_LOGIN_TEXT"), wxT("登录")),
                             wxPoint(kBoxX + 72, kBoxY + 235), wxSize(206, 40));
     m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLogin(); });
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });

@@ -71,7 +71,7 @@ TEST_F(SettingCodes, RebuildsLeaveACodeThatCannotBeMadeOutWithoutAMessage) {
     ClickAt(RowValue(wxT("PFXENA")), "the prefix switch");
     // The prefix text's row shows once the prefix is on.
     Spot prefix;
-    ASSERT_TRUE(Poll([&] { return (prefix = RowSpot(wxT("PFXTXT"))).found; }, 5000)) << "the prefix text's edit";
+    ASSERT_TRUE(WaitFor([&] { return (prefix = RowSpot(wxT("PFXTXT"))).found; }, "the prefix text's edit", 5000));
     ClickAt(prefix, "the prefix text");
     Key("a", "Control_L");
     Type("AB\xE0\xB8\x81");  // U+0E01, Thai

@@ -401,11 +401,15 @@ bool Journey::WaitFor(const std::function<bool()>& seen, const std::string& what
         if (Clock::now() > end) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    NotSeen(what, timeoutMs);
+    return false;
+}
+
+void Journey::NotSeen(const std::string& what, int timeoutMs) {
     Note("NOT SEEN: " + what);
     Shot("not-seen");
     DumpFront();
     ADD_FAILURE() << "not seen within " << timeoutMs << " ms: " << what << " (report: " << m_reportDir << ")";
-    return false;
 }
 
 bool Journey::Poll(const std::function<bool()>& seen, int timeoutMs) {
@@ -504,10 +508,7 @@ int Journey::FirstOf(const std::vector<std::function<bool()>>& outcomes, const s
         if (Clock::now() > end) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    Note("NOT SEEN: " + what);
-    Shot("not-seen");
-    DumpFront();
-    ADD_FAILURE() << "not seen within " << timeoutMs << " ms: " << what << " (report: " << m_reportDir << ")";
+    NotSeen(what, timeoutMs);
     return -1;
 }
 

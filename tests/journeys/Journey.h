@@ -154,6 +154,8 @@ protected:
 
 private:
     void AfterInput(unsigned long releasesBefore, const std::string& step);
+    // A failure that `what` was not seen within `timeoutMs`, with a picture and the front windows.
+    void NotSeen(const std::string& what, int timeoutMs);
     void StartDevices();
     std::unique_ptr<XInput> m_input;
     StartOptions m_setup;

@@ -413,16 +413,26 @@ TEST_F(LiveDiscovery, ResultsCountOnlyFromTheDeviceTheyWereSentTo) {
     ASSERT_TRUE(sim_.SendFrom(b, 0x10, 0x41, "Serial Number=FR-A;MAC Address=02:00:00:00:00:0A;Ret=0;", port));
     EXPECT_EQ(spoofed.get(), kDiscoveryCommandTimedOut);
 
-    // The device that answers gives its own result, for texts, commands and settings.
-    const std::wstring toB = L"MAC Address=02:00:00:00:00:0B;P Alias=Gate;";
-    EXPECT_EQ(SendDiscoveryTextToDevice(L"02:00:00:00:00:0B", toB.c_str(), static_cast<int>(toB.size())), 5);
-    EXPECT_EQ(SendDiscoveryCommandToDevice(L"02:00:00:00:00:0B", toB.c_str(), static_cast<int>(toB.size()), false), 5);
+    // The device that answers gives its own result, for texts (a group message),
+    // commands (an alias) and settings, each as the device takes it.
+    const std::wstring answerPort = L"Answer Port=" + std::to_wstring(port) + L";";
+    const std::wstring deviceB = L"Serial Number=FR-B;MAC Address=02:00:00:00:00:0B;";
+    const std::wstring groupToB =
+        L"Gr ID=0;" + deviceB + L"Gr En=0;Gr Role=2;Gr Mst MAC=;Gr Mst SN=;Gr Mst IP=0.0.0.0;" + answerPort;
+    EXPECT_EQ(SendDiscoveryTextToDevice(L"02:00:00:00:00:0B", groupToB.c_str(), static_cast<int>(groupToB.size())), 5);
+    const std::wstring aliasToB = deviceB + L"P Alias=Gate;" + answerPort;
+    EXPECT_EQ(SendDiscoveryCommandToDevice(L"02:00:00:00:00:0B", aliasToB.c_str(), static_cast<int>(aliasToB.size()),
+                                           false),
+              5);
     const std::wstring jsonToB = L"{\"mac\":\"02:00:00:00:00:0B\",\"alias\":\"Gate\"}";
     EXPECT_EQ(SendDiscoveryCommandToDevice(L"02:00:00:00:00:0B", jsonToB.c_str(), static_cast<int>(jsonToB.size()),
                                            true),
               5);
     DiscoveryTarget targetB{L"02:00:00:00:00:0B", L"FR-B", {DottedAddressToInt(L"127.0.0.11")}};
-    EXPECT_EQ(SendDiscoverySettingAndWait(toB.c_str(), static_cast<int>(toB.size()), false, targetB), 5);
+    const std::wstring settingsToB = deviceB + L"Device Use DHCP=0;Device IP Address=127.0.0.21;Device SubNetmask=255.0.0.0;"
+                                         L"Device Gateway Address=127.0.0.1;" + answerPort;
+    EXPECT_EQ(SendDiscoverySettingAndWait(settingsToB.c_str(), static_cast<int>(settingsToB.size()), false, targetB), 5);
+    EXPECT_TRUE(sim_.Refusals().empty()) << sim_.Refusals().front();
 
     // A setting whose device stays silent fails after the wait: it is not taken
     // for a success.

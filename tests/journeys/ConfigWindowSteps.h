@@ -41,13 +41,6 @@ inline CHomePageDlg* HomePage() {
     return main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
 }
 
-// The home page between refreshes of its list: a click on the list while it is
-// rebuilt is lost with the nodes it was on.
-inline bool HomePageQuiet() {
-    CHomePageDlg* home = HomePage();
-    return home && !home->RefreshRunning() && !home->RebuildPending();
-}
-
 // Whether the main window's top bar shows the button (user-interface thread).
 inline bool TopBarShows(int id) {
     CVendrixDlg* main = ProgramWindow();
@@ -94,16 +87,8 @@ protected:
     // Selects the device on the home page and opens its window with a home-page
     // button; waits until the window shows `view`.
     void OpenDevice(const wxString& node, int homeButton, int view) {
-        ClickItem(node, 20000, wxT("device tree node"));
-        // The list refreshes itself now and then; the device is chosen once no
-        // refresh runs and the page offers its buttons for it.
-        ASSERT_TRUE(WaitFor(
-            [homeButton] {
-                CVendrixDlg* main = ProgramWindow();
-                auto* home = main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
-                return home && !home->RefreshRunning() && FindControlById(homeButton).found;
-            },
-            "the device chosen on the home page", 20000));
+        ChooseDevice(node);
+        if (HasFatalFailure()) return;
         ClickPlaced(homeButton);
         ASSERT_TRUE(WaitFor(
             [view] {
@@ -115,15 +100,15 @@ protected:
     // Home by the top bar; the question whether to keep the changed settings is
     // answered with 是 (the device keeps them).
     void ReturnHomeKeepingChanges() {
+        auto home = [] {
+            CVendrixDlg* main = ProgramWindow();
+            return main && ModalDialog() == main && main->HomePlaceholder()->IsShown();
+        };
         ClickPlaced(IDB_HOME);
-        if (Poll([] { return dynamic_cast<CUndoSaveInfoDlg*>(ModalDialog()) != nullptr; }, 10000))
+        if (FirstOf({[] { return dynamic_cast<CUndoSaveInfoDlg*>(ModalDialog()) != nullptr; }, home},
+                    "the question whether to keep the changed settings, or the home page") == 0)
             ClickPlaced(CUndoSaveInfoDlg::kYesId);
-        if (!WaitFor(
-                [] {
-                    CVendrixDlg* main = ProgramWindow();
-                    return main && ModalDialog() == main && main->HomePlaceholder()->IsShown();
-                },
-                "the home page again", 30000)) {
+        if (!WaitFor(home, "the home page again", 30000)) {
             const auto frames = Frames(Scanner());
             for (size_t i = frames.size() > 8 ? frames.size() - 8 : 0; i < frames.size(); ++i) Note("frame " + frames[i]);
         }

@@ -131,7 +131,7 @@ TEST_F(ConfigViews, CommandSearchShowsASettingOfTheQuickViewThere) {
     const unsigned long before = InputReleasesSeen();
     Note("double click: " + std::string(result.text.utf8_str()));
     Input().DoubleClick(result.rect.x + result.rect.width / 2, result.rect.y + result.rect.height / 2);
-    Poll([before] { return InputReleasesSeen() > before; }, 10000);
+    WaitFor([before] { return InputReleasesSeen() > before; }, "the double click taken", 10000);
     Settle();
     // The code switches are the quick view's first page: the quick view shows it,
     // with its top-bar button selected, and the row has the focus.

@@ -66,17 +66,6 @@ Spot IconOf(const wxString& first, wxRect CTreeCtrlNodeInfo::*icon) {
 
 class HomeActions : public ConfigWindowJourney {
 protected:
-    // Chooses a device of the tree once the page has settled on its list.
-    void Choose(const wxString& first) {
-        ClickItem(first, 20000, wxT("device tree node"));
-        ASSERT_TRUE(WaitFor(
-            [first] {
-                CHomePageDlg* home = HomePage();
-                CTreeCtrlNodeInfo* node = DeviceNode(first);
-                return home && !home->RefreshRunning() && node && home->Tree()->Content().Selected() == node;
-            },
-            "the device " + Utf8(first) + " chosen", 20000));
-    }
     // The refresh button: the list as the devices announce themselves now.
     void RefreshList() {
         const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
@@ -109,7 +98,7 @@ protected:
     // The network settings of the networked reader, chosen on the home page; the
     // dialog starts with the reader's address.
     void OpenNetworkSettings() {
-        Choose(kNetworkReader);
+        ChooseDevice(kNetworkReader);
         ClickPlaced(CHomePageDlg::IDC_NETWORK);
         ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the network settings dialog"));
         EXPECT_EQ(
@@ -133,7 +122,7 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
     // The reader announces that it can blink; the list taken again shows its icon.
     Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.fields.emplace_back("Supp Blink Notify", "1"); });
     RefreshList();
-    Choose(kNetworkReader);
+    ChooseDevice(kNetworkReader);
     ASSERT_TRUE(WaitFor([] { return IconOf(kNetworkReader, &CTreeCtrlNodeInfo::locateRect).found; },
                         "the networked reader's locate icon"));
     const size_t before = DatagramCount();
@@ -154,7 +143,7 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
         return wxString();
     });
     ASSERT_FALSE(fixed.empty()) << "the fixed reader in the list";
-    Choose(fixed);
+    ChooseDevice(fixed);
     ASSERT_TRUE(WaitFor([fixed] { return IconOf(fixed, &CTreeCtrlNodeInfo::locateRect).found; },
                         "the fixed reader's locate icon"));
     const size_t frames = Frames(FixedReader()).size();
@@ -168,7 +157,7 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
 
 TEST_F(HomeActions, RenameIconGivesTheScannerAnAliasTheTreeShows) {
     Start({.serialScanner = true});
-    Choose(wxT("SIM-HS100"));
+    ChooseDevice(wxT("SIM-HS100"));
     EXPECT_EQ(OnUi<wxString>([] { return SecondLine(wxT("SIM-HS100")); }), wxString(L"序列号:SIM0001"));
     ClickAt(OnUi<Spot>([] { return IconOf(wxT("SIM-HS100"), &CTreeCtrlNodeInfo::renameRect); }), "the rename icon");
     ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog"));
@@ -196,7 +185,7 @@ TEST_F(HomeActions, AliasOfAReaderThatKeepsItsOwnGoesToTheReader) {
     ReaderAccepts();
     RefreshList();
     ASSERT_TRUE(WaitFor([] { return SecondLine(kNetworkReader) == wxT("Dock-1"); }, "the reader's own alias shown"));
-    Choose(kNetworkReader);
+    ChooseDevice(kNetworkReader);
     // The context menu's 别名.
     const ShownItem row = OnUi<ShownItem>([] { return FindItem(kNetworkReader, {}, false, wxT("device tree node")); });
     ClickAtPoint(wxPoint(row.rect.x + 40, row.rect.y + row.rect.height / 2), "the reader's context menu", 3);
@@ -297,7 +286,7 @@ TEST_F(HomeActions, NetworkSettingsOfAReaderThatNeverAnswersCountAsTaken) {
 TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
     Start({.networkReader = true});
     ReaderAccepts();
-    Choose(kNetworkReader);
+    ChooseDevice(kNetworkReader);
     ClickPlaced(CHomePageDlg::IDC_EDIT_GROUPS);
     auto groupPage = [] {
         return dynamic_cast<CHomeGroupDlg*>(
@@ -358,7 +347,7 @@ TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
 
 TEST_F(HomeActions, FirmwareUpgradeOffersChoosingAFile) {
     Start({.serialScanner = true});
-    Choose(wxT("SIM-HS100"));
+    ChooseDevice(wxT("SIM-HS100"));
     ClickPlaced(CHomePageDlg::IDC_UPGRADE);
     ASSERT_TRUE(WaitFor([] { return ModalOf<CDeviceUpgradeDlg>() != nullptr; }, "the upgrade dialog"));
     Shot("upgrade-dialog");

@@ -533,7 +533,7 @@ bool CaptionOf(const wxString& caption, const wxString& device) {
 
 }  // namespace
 
-bool Journey::ClickHomeTreeItem(const wxString& text, const wxString& kind) {
+bool Journey::ClickHomeTreeItem(const wxString& text, const wxString& kind, int button) {
     ShownItem item;
     if (!WaitFor(
             [&] {
@@ -546,7 +546,7 @@ bool Journey::ClickHomeTreeItem(const wxString& text, const wxString& kind) {
             Utf8(kind) + " \"" + Utf8(text) + "\" on the home page, between refreshes of its list", 30000))
         return false;
     ClickAtPoint(item.rect.GetPosition() + wxSize(item.rect.width / 2, item.rect.height / 2),
-                 Utf8(kind) + " \"" + Utf8(text) + "\"", 1, item.window);
+                 Utf8(kind) + " \"" + Utf8(text) + "\"", button, item.window);
     return true;
 }
 

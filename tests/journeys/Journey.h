@@ -79,9 +79,9 @@ protected:
     // clicked when the node is chosen already.
     void ChooseDevice(const wxString& device);
     // An item of the home page's device tree of that kind (an expander or a node of
-    // the offline catalogue) clicked once the list is between refreshes; false when
-    // it was not seen.
-    bool ClickHomeTreeItem(const wxString& text, const wxString& kind);
+    // the offline catalogue) clicked with `button` once the list is between
+    // refreshes; false when it was not seen.
+    bool ClickHomeTreeItem(const wxString& text, const wxString& kind, int button = 1);
     void Key(const char* key, const char* modifier = nullptr);
     // Turns of the mouse wheel over a point of the screen.
     void Wheel(const wxPoint& at, bool up, int turns = 1);

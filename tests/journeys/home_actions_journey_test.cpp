@@ -187,8 +187,7 @@ TEST_F(HomeActions, AliasOfAReaderThatKeepsItsOwnGoesToTheReader) {
     ASSERT_TRUE(WaitFor([] { return SecondLine(kNetworkReader) == wxT("Dock-1"); }, "the reader's own alias shown"));
     ChooseDevice(kNetworkReader);
     // The context menu's 别名.
-    const ShownItem row = OnUi<ShownItem>([] { return FindItem(kNetworkReader, {}, false, wxT("device tree node")); });
-    ClickAtPoint(wxPoint(row.rect.x + 40, row.rect.y + row.rect.height / 2), "the reader's context menu", 3);
+    ASSERT_TRUE(ClickHomeTreeItem(kNetworkReader, wxT("device tree node"), 3));
     ClickItem(wxString(L"别名"), 10000, wxT("menu item"));
     ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog"));
     EXPECT_EQ(OnUi<wxString>([] {

@@ -552,17 +552,32 @@ void CDeviceMainDlg::RecalcLayout() {
 
 void CDeviceMainDlg::SetPageCommand(int view) {
     AssertUiThread();
+    if (m_imagePanel) m_imagePanel->SetPageCommand(1);
     const int old = m_view;
     m_view = view;
     m_pageCommand = view;
+    // Before the window exists the view only takes effect at the first layout.
     if (!m_leftPane) return;
-    if (view != old) SyncQuickPages();
-    // The library view shows the sets' values as they are now.
-    if (view == kViewLibrary && m_libraryView) PostPrivateMessage(m_libraryView, WM_LIBRARY_REFRESH, 0, 0);
-    if (view != old) {
-        if (m_imagePanel) m_imagePanel->StopPreview();
-        RecalcLayout();
+    const bool changed = view != old;
+    if (changed) SyncQuickPages();
+    CImageControlPlayDlg* toolbar = m_imagePanel ? m_imagePanel->Toolbar() : nullptr;
+    CImageOutPutDlg* results = m_imagePanel ? m_imagePanel->ResultPanel() : nullptr;
+    if (view == kViewSettings || view == kViewOfflineSettings) {
+        if (toolbar) toolbar->ShowPlayControls(true);
+        if (results && !results->ProgressShown()) results->SwitchView(kViewResults, false);
+    } else if (view == kViewQuickSettings) {
+        // The quick pane's preview button plays the live image; the toolbar's pair
+        // only offers it where the device monitors its reads and sends pictures.
+        if (toolbar) toolbar->ShowPlayControls(m_caps.scanMonitor && m_caps.imageTransfer);
+    } else if (view == kViewLibrary && m_libraryView) {
+        // The library view shows the sets' values as they are now.
+        PostPrivateMessage(m_libraryView, WM_LIBRARY_REFRESH, 0, 0);
     }
+    // A new view starts without the live image and with the result list; the
+    // layout shows and hides the panes as the view has them.
+    if (changed && m_imagePanel) m_imagePanel->StopPreview();
+    if (results) results->SwitchView(kViewResults, true);
+    if (changed) RecalcLayout();
 }
 
 void CDeviceMainDlg::SetFullScreen(bool on) {
@@ -593,7 +608,10 @@ void CDeviceMainDlg::SetFullScreenWindow(wxWindow* window) {
     RecalcLayout();
 }
 
-void CDeviceMainDlg::RepaintImageView() { AssertUiThread(); }
+void CDeviceMainDlg::RepaintImageView() {
+    AssertUiThread();
+    if (m_imagePanel && m_imagePanel->View()) m_imagePanel->View()->Refresh(false);
+}
 
 int CDeviceMainDlg::ShowImagePanel(bool shown) {
     AssertUiThread();
@@ -608,14 +626,17 @@ int CDeviceMainDlg::ShowImagePanel(bool shown) {
         m_worker.Wake();
     }
     RecalcLayout();
-    return 1;
+    // Before the panel exists the flag is kept for it: the first page's choice.
+    return m_imagePanel ? 1 : 0;
 }
 
 void CDeviceMainDlg::EnablePanes(bool enable, bool enableQuickRight) {
     AssertUiThread();
+    if (m_quickRight) m_quickRight->Enable(enableQuickRight);
+    if (m_libraryStrip) m_libraryStrip->Enable(enable);
+    if (m_imagePanel) m_imagePanel->EnableControls(enable);
     m_firstStrip->EnableButtons(enable);
     m_secondStrip->EnableButtons(enable);
-    if (m_quickRight) m_quickRight->Enable(enableQuickRight);
     if (TopBarEnabler()) TopBarEnabler()(enable);
 }
 

@@ -495,6 +495,16 @@ void CImageOptDlg::ShowTestResultsPage() {
     if (m_output) m_output->SwitchView(kViewTests, true);
 }
 
+void CImageOptDlg::EnableControls(bool enable) {
+    CImageViewModel& view = m_view->Model();
+    view.contextMenuEnabled = enable;
+    // The read-statistics window never edits overlays.
+    view.editingEnabled = enable && !m_setup.statisticsMode;
+    for (wxWindow* w : {static_cast<wxWindow*>(m_play), static_cast<wxWindow*>(m_strip),
+                        static_cast<wxWindow*>(m_output), static_cast<wxWindow*>(m_brightness)})
+        if (w) w->Enable(enable);
+}
+
 // ----------------------------------------------------------------------------- messages
 
 void CImageOptDlg::OnPrivateMessage(CPrivateMessageEvent& e) {

@@ -196,6 +196,11 @@ public:
     void StartReceiving();
     void SetLiveFlag(bool on) { m_live = on ? 1 : 0; }
     void ShowTestResultsPage();
+    // While another action of the owner window runs, the panel takes no commands
+    // of its own: its toolbar, thumbnails, result panel and brightness slider are
+    // off, and its two enable flags keep the image view's menu and its overlay
+    // editing off. The view itself still takes the point a running focus asked for.
+    void EnableControls(bool enable);
     bool IsTriggerButtonMode() const;
     // Message 1977 of the SCNMOD item: the trigger button follows the scan mode.
     void OnItemChanged(CCmdNameXmlInfo* item, const wxString* valueText) override;

@@ -92,6 +92,8 @@ public:
     const std::vector<wxString>& TestTitles() const { return m_testTitles; }
     const std::vector<uint8_t>& ColumnShown() const { return m_columnShown; }
     int CurrentView() const { return m_currentView; }
+    // The progress bar follows a running self-learning.
+    bool ProgressShown() const { return m_progressVisible; }
     wxListCtrl* ResultList() const { return m_resultList; }
     wxListCtrl* TestList() const { return m_testList; }
     wxTextCtrl* Log() const { return m_log; }

@@ -26,6 +26,7 @@
 #include "devices/DeviceStatistics.h"
 #include "devicewindow/DeviceWindowPrompts.h"
 #include "devicewindow/SettingCodeSheet.h"
+#include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
@@ -78,6 +79,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -898,6 +900,26 @@ TEST_P(DeviceWindow, WindowCallOffTheUiThreadIsReported) {
     EXPECT_EQ(reported.load(), 1);
 }
 
+// The settings pages ask for the image view to be drawn again when what it
+// shows changes with them: the view paints once more.
+TEST_P(DeviceWindow, RepaintImageViewPaintsTheImageViewAgain) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->ImagePanel(), nullptr);
+    w->ShowImagePanel(true);
+    wxWindow* view = w->ImagePanel()->View();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return view->IsShownOnScreen(); }));
+    // What the screen shows is drawn first.
+    ASSERT_TRUE(testenv::CaptureWindow(view).IsOk());
+    auto painted = std::make_shared<int>(0);
+    view->Bind(wxEVT_PAINT, [painted](wxPaintEvent& e) {
+        ++*painted;
+        e.Skip();
+    });
+    w->RepaintImageView();
+    EXPECT_TRUE(widgettest::WaitUntil([&] { return *painted > 0; })) << "no paint of the image view";
+}
+
 TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);
@@ -957,11 +979,19 @@ TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
     ASSERT_NE(w->RightPane()->CurrentNode(), nullptr);
     EXPECT_EQ(w->RightPane()->CurrentNode()->m_page->m_name, beeper);
     Shot("beeper_page");
-    // While a pane's action runs, the strips and the top bar are off.
+    // While a pane's action runs, the strips and the image panel's controls are
+    // off; the image view still takes a point a running focus asks for.
+    CImageOptDlg* panel = w->ImagePanel();
+    ASSERT_NE(panel, nullptr);
     w->EnablePanes(false, false);
     for (CSkinButton* b : w->FirstStrip()->Buttons()) EXPECT_FALSE(b->IsEnabled());
+    EXPECT_FALSE(panel->Toolbar()->IsEnabled() || panel->ResultPanel()->IsEnabled() || panel->Strip()->IsEnabled());
+    EXPECT_FALSE(panel->View()->Model().ContextMenuAllowed() || panel->View()->Model().CanEditOverlays());
+    EXPECT_TRUE(panel->View()->IsEnabled());
     w->EnablePanes(true, true);
     for (CSkinButton* b : w->FirstStrip()->Buttons()) EXPECT_TRUE(b->IsEnabled());
+    EXPECT_TRUE(panel->Toolbar()->IsEnabled() && panel->ResultPanel()->IsEnabled() && panel->Strip()->IsEnabled());
+    EXPECT_TRUE(panel->View()->Model().ContextMenuAllowed() && panel->View()->Model().CanEditOverlays());
     // The search dialog opens inside the window with the focus in its field.
     w->OnSkinButton(CDeviceMainDlg::ID_COMMAND_SEARCH, nullptr);
     EXPECT_TRUE(w->CommandSearch()->IsShown());

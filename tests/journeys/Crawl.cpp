@@ -7,6 +7,8 @@
 #include "sim/LibraryRecords.h"
 #include "devicewindow/DeviceCfgPanes.h"
 #include "devicewindow/DeviceMainDlg.h"
+#include "imaging/ui/ImageDeviceBarCodeStatic.h"
+#include "imaging/ui/ImageOptDlg.h"
 #include "pages/library/MultipleConfiguration.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/GroupNameXmlInfo.h"
@@ -128,6 +130,20 @@ bool NoEffectExpected(const std::string& where) {
     };
     for (const char* e : expected)
         if (where == e) return true;
+    // The image toolbar's zoom, restore and save act on the picture the view
+    // shows: without one (the serial scanner sends none, and its quick view
+    // offers no Play) they do nothing.
+    static const char* const pictureButtons[] = {"configuration window / CPlayButton 1012",
+                                                 "configuration window / CPlayButton 1014",
+                                                 "configuration window / CPlayButton 1018",
+                                                 "configuration window / CPlayButton 1043"};
+    for (const char* e : pictureButtons)
+        if (where == e)
+            return OnUi<bool>([] {
+                auto* window = dynamic_cast<CDeviceMainDlg*>(
+                    FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; }).window);
+                return window && window->ImagePanel() && !window->ImagePanel()->View()->HasImage();
+            });
     return false;
 }
 

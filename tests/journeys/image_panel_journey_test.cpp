@@ -151,14 +151,13 @@ TEST_F(ImagePanel, ReadTestGrowsTheStatisticsChart) {
     profile.triggerWait = "0";
     FixedReader()->SetReadTestProfile(profile);
     OpenConfigurationWindow(wxT("SIM-VZ470"), true);
+    // While the test runs the result panel takes no clicks; its chart is seen after.
     ClickId(CDeviceCfgQuickDlg::ID_TRIGGER);
-    ClickId(CImageOutPutDlg::ID_TAB_SCAN);
     auto points = [] {
         CDataParseDlg* statistics = WindowImagePanel()->ResultPanel()->StatisticsPage();
         return statistics ? statistics->Chart()->Percentages().size() : size_t(0);
     };
     EXPECT_TRUE(WaitFor([&] { return points() >= 2; }, "two points on the chart"));
-    Shot("chart");
     // Each point is the share of reads that delivered a code (hundredths of a per
     // cent): every read the reader reported did.
     EXPECT_GE(static_cast<size_t>(FixedReader()->ReadTestReads()), points());
@@ -168,6 +167,10 @@ TEST_F(ImagePanel, ReadTestGrowsTheStatisticsChart) {
     for (uint32_t share : drawn) EXPECT_EQ(share, 10000u);
     ClickId(CDeviceCfgQuickDlg::ID_TRIGGER);
     EXPECT_TRUE(WaitFor([] { return !ConfigurationWindow()->QuickPane()->TriggerRunning(); }, "the test ended"));
+    ClickId(CImageOutPutDlg::ID_TAB_SCAN);
+    EXPECT_TRUE(WaitFor([] { return WindowImagePanel()->ResultPanel()->CurrentView() == kViewStatistics; },
+                        "the scan performance shown"));
+    Shot("chart");
 }
 
 class ReadStatistics : public ImageJourney {};

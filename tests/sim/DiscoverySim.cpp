@@ -230,7 +230,9 @@ std::string TextMessageFault(uint8_t type, const std::string& payload, const Sim
     std::vector<std::pair<std::string, std::string>> pairs;
     std::string why;
     if (!KeyValues(payload, pairs, why)) return why;
-    for (const auto& [key, value] : pairs) {
+    for (const auto& pair : pairs) {
+        const std::string& key = pair.first;
+        const std::string& value = pair.second;
         const auto rule = std::find_if(rules.begin(), rules.end(), [&](const KeyRule& r) { return key == r.key; });
         if (rule == rules.end()) return "the key \"" + key + "\" does not belong in this message";
         if (!rule->admits(value)) return "\"" + key + "=" + value + "\" is not taken";

@@ -29,12 +29,6 @@ namespace journey {
 // The home page's buttons that open the selected device's window.
 enum : int { kHomeParameters = 1355, kHomeQuick = 1356 };
 
-inline CVendrixDlg* ProgramWindow() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dlg = dynamic_cast<CVendrixDlg*>(w); dlg && dlg->IsShown()) return dlg;
-    return nullptr;
-}
-
 // The home page, when the main window shows it (user-interface thread).
 inline CHomePageDlg* HomePage() {
     CVendrixDlg* main = ProgramWindow();

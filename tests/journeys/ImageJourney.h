@@ -4,7 +4,7 @@
 // images and whose scan monitor reports a read every 200 ms while it is on; its
 // configuration window opened from the home page, and the reads a journey makes
 // of what the window shows.
-#include "Journey.h"
+#include "JourneySteps.h"
 
 #include "app/VendrixDlg.h"
 #include "connection/SaveCfg.h"
@@ -30,13 +30,6 @@ enum : int { kHomeButton = 3020, kQuickViewButton = 3021, kParametersButton = 13
 inline CDeviceMainDlg* ConfigurationWindow() {
     return dynamic_cast<CDeviceMainDlg*>(
         FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; }).window);
-}
-
-// The home page is back: no configuration window and no dialog in front
-// (user-interface thread).
-inline bool BackHome() {
-    wxWindow* modal = ModalDialog();
-    return (!modal || dynamic_cast<CVendrixDlg*>(modal)) && ConfigurationWindow() == nullptr;
 }
 
 // Its image panel, or null (user-interface thread).
@@ -97,10 +90,10 @@ protected:
     // gets its own values back): the window goes.
     void LeaveDroppingChanges() {
         ClickId(kHomeButton);
-        if (FirstOf({[] { return FindControl(wxString(L"否")).found; }, [] { return BackHome(); }},
+        if (FirstOf({[] { return FindControl(wxString(L"否")).found; }, [] { return HomePageBack(); }},
                     "the question whether to keep the changed settings, or the home page") == 0)
             Click(wxString(L"否"));
-        ASSERT_TRUE(WaitFor([] { return BackHome(); }, "the configuration window gone", 30000));
+        ASSERT_TRUE(WaitFor([] { return HomePageBack(); }, "the configuration window gone", 30000));
     }
     // Chooses the entry `downs` rows below the current one in the combo box of the
     // setting's row: its arrow opens the list, the keys move and take the entry.

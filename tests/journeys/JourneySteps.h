@@ -40,6 +40,24 @@ inline CDeviceMainDlg* ShownDeviceWindow() {
     return spot.found ? static_cast<CDeviceMainDlg*>(spot.window) : nullptr;
 }
 
+inline CVendrixDlg* ProgramWindow() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dlg = dynamic_cast<CVendrixDlg*>(w); dlg && dlg->IsShown()) return dlg;
+    return nullptr;
+}
+
+// The home page is back in front: the page switch has ended and nothing stands in
+// front of the main window (user-interface thread). A configuration window that
+// is only hidden is not enough: its destruction lets events through while its
+// worker ends, with the top bar still disabled and the home page not yet shown,
+// and a click then is lost.
+inline bool HomePageBack() {
+    CVendrixDlg* main = ProgramWindow();
+    wxWindow* modal = ModalDialog();
+    return main && (!modal || modal == main) && !NativeDialogShown() && !ShownDeviceWindow() &&
+           main->HomePlaceholder()->IsShown() && main->PageStrip()->IsEnabled();
+}
+
 // The modal dialog in front when it is a T (user-interface thread), else null.
 template <class T>
 T* ModalOf() {

@@ -259,9 +259,9 @@ protected:
             },
             "the configuration window's title column", 60000));
     }
-    void BackHome() {
+    void GoHome() {
         ClickId(IDB_HOME);
-        ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() == nullptr; }, "the home page"));
+        ASSERT_TRUE(WaitFor([] { return journey::HomePageBack(); }, "the home page"));
     }
 };
 
@@ -277,7 +277,7 @@ TEST_F(ControlKinds, EveryRegisteredKindShowsOnAPageOfSomeDevice) {
         OpenDevice(serial);
         if (HasFatalFailure()) return;
         VisitPagesWithUnseenKinds();
-        BackHome();
+        GoHome();
         if (HasFatalFailure()) return;
         // The quick view, where a device that has them shows its code switches.
         if (Missing().empty()) continue;
@@ -292,7 +292,7 @@ TEST_F(ControlKinds, EveryRegisteredKindShowsOnAPageOfSomeDevice) {
             "a page of the quick view");
         NoteShownRows();
         VisitInnerNavigation();
-        BackHome();
+        GoHome();
         if (HasFatalFailure()) return;
     }
     EXPECT_EQ(Missing(), std::vector<std::string>{}) << "registered kinds no page showed";

@@ -220,7 +220,7 @@ TEST_F(SaveWhileWorking, ValueRefusedAsUnsafeIsOfferedOnLeaving) {
     EXPECT_EQ(offered, std::vector<wxString>{caption});
     Shot("offered");
     ClickPlaced(CUndoSaveInfoDlg::kNoId);
-    ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() == nullptr; }, "the window left", 30000));
+    ASSERT_TRUE(WaitFor([] { return HomePageBack(); }, "the window left", 30000));
     Close();
 }
 
@@ -259,7 +259,7 @@ TEST_F(ReaderRegionsAsRead, SaveAndLeaveLeaveTheRegionsAlone) {
     EXPECT_TRUE(Received(FixedReader(), "@*;", from));
     // Leaving asks nothing (a question would stand in front of the home page).
     ClickId(kHomeButton);
-    ASSERT_TRUE(WaitFor([] { return BackHome(); }, "the home page, nothing asked about the regions", 30000));
+    ASSERT_TRUE(WaitFor([] { return HomePageBack(); }, "the home page, nothing asked about the regions", 30000));
     for (const std::string& frame : Frames(FixedReader()))
         EXPECT_EQ(sim::FrameBody(frame).find("CADMRI"), std::string::npos) << sim::FrameBody(frame);
 }

@@ -31,7 +31,7 @@ TEST_F(ScanMonitor, LeavingTheWindowSwitchesItOff) {
     Shot("monitoring");
     const size_t before = Frames(FixedReader()).size();
     ClickId(kHomeButton);
-    ASSERT_TRUE(WaitFor([] { return BackHome(); }, "the home page", 30000));
+    ASSERT_TRUE(WaitFor([] { return HomePageBack(); }, "the home page", 30000));
     // The reader took the switch-off, so it reports nothing more (it would every
     // 200 ms with its monitor on).
     EXPECT_TRUE(Received(FixedReader(), "SCNMTR0", before));
@@ -57,7 +57,7 @@ TEST_F(ScanMonitor, SavingAnInterfaceChangeSwitchesItOffFirst) {
     // The question about the restart, answered OK.
     ASSERT_TRUE(WaitFor([] { return FrontNativeDialog().text.Contains(wxString(L"接口改变")); }, "the question"));
     Key("Return");
-    ASSERT_TRUE(WaitFor([] { return BackHome(); }, "the home page after the save", 30000));
+    ASSERT_TRUE(WaitFor([] { return HomePageBack(); }, "the home page after the save", 30000));
     const std::vector<std::string> frames = Frames(FixedReader());
     long stop = -1, write = -1;
     for (size_t i = before; i < frames.size(); ++i) {

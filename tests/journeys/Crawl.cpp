@@ -87,6 +87,13 @@ bool ChineseInEveryLanguage(const wxString& text) {
     return false;
 }
 
+// A row's caption without the colon its label puts after it.
+wxString Caption(const wxString& text) {
+    wxString caption = Plain(text);
+    while (caption.EndsWith(wxT(":")) || caption.EndsWith(wxT("\uFF1A"))) caption.RemoveLast();
+    return caption.Trim();
+}
+
 bool InsidePage(wxWindow* w) {
     for (wxWindow* p = w; p; p = p->GetParent())
         if (dynamic_cast<CPageDlg*>(p)) return true;
@@ -394,9 +401,9 @@ void Crawler::CheckTexts(const std::string& where) {
                         if (wxWindow* value = row->GetValueWindow(); value && value->IsShownOnScreen())
                             for (const ShownText& t : ShownTexts(value)) shown.push_back(t);
                         for (const ShownText& t : shown)
-                            if (own->second.count(Plain(t.text)))
+                            if (own->second.count(Caption(t.text)))
                                 out.push_back({"English text in Chinese: row " + Utf8(item->m_commandName) + " \"" +
-                                                   Utf8(Plain(t.text)) + "\"",
+                                                   Utf8(Caption(t.text)) + "\"",
                                                Utf8(t.where)});
                     }
                 }

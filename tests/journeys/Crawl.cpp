@@ -140,10 +140,10 @@ bool NoEffectExpected(const std::string& where, bool offline) {
         // The script's check has no command of its own: the editor checks and
         // commits when it loses the focus, and the crawl typed nothing into it.
         {"page row / COKButton 1660", false},
+        // The tag list's Clear, pressed before an inventory filled the list.
+        {"configuration window / CPngFileButton 1002", false},
         // Buttons that move or take back the chosen element of a list: the element
         // moved over last is not chosen, and one element neither moves up nor down.
-        // The tag list's Clear, pressed before an inventory filled it.
-        {"configuration window / CPngFileButton 1002", false},
         {"CDriverLicenseInfoDlg / CCancelButton 1078", false},
         {"CDriverLicenseInfoDlg / CCancelButton 1079", false},
         {"CDriverLicenseInfoDlg / CCancelButton 1080", false},
@@ -1105,17 +1105,20 @@ void Crawler::UseControl(wxWindow* dialog, const Control& control, int depth) {
         const wxRect r = OnUi<wxRect>([&] { return Alive(window) ? VisibleScreenRect(window) : wxRect(); });
         if (!r.IsEmpty()) SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), name, window);
     };
+    // A box to type into that offers no entries yet is typed into as a field.
+    const bool typed = control.kind == wxT("text") || (control.kind == wxT("choice") && OnUi<bool>([&] {
+                                                          auto* combo = dynamic_cast<wxComboBox*>(control.window);
+                                                          return combo && combo->IsEditable() && combo->GetCount() == 0;
+                                                      }));
     if (control.kind == wxT("button") || control.kind == wxT("check")) {
         Press(centre, name, where, true, control.window);
         AfterPress(control.kind == wxT("button") ? again : Reopen(), name, dialog, depth);
-    } else if (control.kind == wxT("choice") && OnUi<bool>([&] {
-                   auto* combo = dynamic_cast<wxComboBox*>(control.window);
-                   return combo && combo->IsEditable() && combo->GetCount() == 0;
-               })) {
-        // A box to type into that offers no entries yet.
+    } else if (typed) {
         SendClick(centre, name, control.window);
         SendKey("End");
         SendType("1");
+        // Leaving the field, as a user does before pressing a button: what its
+        // focus loss does is the field's, not the next button's.
         SendKey("Tab");
         WaitQuiet();
         AfterPress(Reopen(), name, dialog, depth);
@@ -1124,15 +1127,6 @@ void Crawler::UseControl(wxWindow* dialog, const Control& control, int depth) {
         // The toolkit's list is open: the next entry, taken.
         SendKey("Down");
         SendKey("Return");
-        WaitQuiet();
-        AfterPress(Reopen(), name, dialog, depth);
-    } else if (control.kind == wxT("text")) {
-        SendClick(centre, name, control.window);
-        SendKey("End");
-        SendType("1");
-        // Leaving the field, as a user does before pressing a button: what its
-        // focus loss does is the field's, not the next button's.
-        SendKey("Tab");
         WaitQuiet();
         AfterPress(Reopen(), name, dialog, depth);
     } else {

@@ -622,7 +622,6 @@ Crawler::Seen Crawler::Look() {
 Crawler::Outcome Crawler::Compare(const Seen& before, const Seen& after) {
     Outcome o;
     if (before.front != after.front || before.native != after.native) {
-        o.newWindow = true;
         o.what = "in front: " + (after.native.empty() ? after.front : "the toolkit's " + after.native.substr(0, 80));
     } else if (before.frames != after.frames) {
         o.what = std::to_string(after.frames - before.frames) + " frames to the device, the last " + after.lastFrame.substr(0, 60);
@@ -1399,6 +1398,8 @@ void Crawler::OpenDeviceWindow() {
         SendClick(centre(chosen), "offline model \"" + Utf8(model) + "\"", chosen.window);
         m_path.push_back("\"" + Utf8(kind.text) + "\" > \"" + Utf8(model) + "\"");
     } else {
+        // Chosen once the home page's list is between refreshes, which rebuild it.
+        WaitQuiet();
         Send("the device in the tree", [&] { ClickItem(wxT("SIM-HS100"), 10000, wxT("device tree node")); });
         m_path.push_back("\"SIM-HS100\"");
     }
@@ -1409,6 +1410,7 @@ void Crawler::OpenDeviceWindow() {
     const bool library = Scanner() && !sim::LibraryRecords(Scanner()->Engine()).empty();
     m_expect = ExpectationsFor(GetParam().device, GetParam().language, knows, model, library, &error);
     ASSERT_TRUE(error.empty()) << error;
+    WaitQuiet();
     Send("the home page's parameter configuration", [&] { ClickId(1355); });
     WaitFor([] { return DeviceWindow() != nullptr; }, "the configuration window", 60000);
     WaitQuiet();

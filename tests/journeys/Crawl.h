@@ -8,8 +8,8 @@
 //   - an input (a click, a key, a list's choice) whose event no window takes;
 //   - a press after which nothing changed that the press should change: no window
 //     opened, closed or hidden, no page, tab, value, list row or chosen item
-//     changed, no frame went to a device and no file was written (a caret or focus
-//     that moves is no effect);
+//     changed, no frame went to a device, no file was written and nothing was put
+//     on the clipboard (a caret or focus that moves is no effect);
 //   - a Cancel that leaves its window open with nothing shown;
 //   - a modal dialog whose OK leaves it open with nothing shown, or drops an edit:
 //     every editable control changed, OK, the dialog opened again by the same
@@ -65,7 +65,6 @@ public:
     // What a press did.
     struct Outcome {
         bool changed = false;
-        bool newWindow = false;
         std::string what;  // for the report
     };
     // Brings a dialog up again as it was brought up: the same clicks.

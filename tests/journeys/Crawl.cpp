@@ -9,6 +9,8 @@
 #include "devices/HomePageDlg.h"
 #include "devicewindow/DeviceCfgPanes.h"
 #include "devicewindow/DeviceMainDlg.h"
+#include "imaging/ui/ImageDeviceBarCodeStatic.h"
+#include "imaging/ui/ImageOptDlg.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/GroupNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
@@ -159,6 +161,19 @@ bool NoEffectExpected(const std::string& where, bool offline) {
     };
     for (const auto& e : expected)
         if (where == e.where && (offline || !e.offlineOnly)) return true;
+    // The image toolbar's zoom, restore and save act on the picture the view
+    // shows: without one (a view that offers no Play, before Get image) they do
+    // nothing.
+    static const char* const pictureButtons[] = {"configuration window / CPlayButton 1012",
+                                                 "configuration window / CPlayButton 1014",
+                                                 "configuration window / CPlayButton 1018",
+                                                 "configuration window / CPlayButton 1043"};
+    for (const char* e : pictureButtons)
+        if (where == e)
+            return OnUi<bool>([] {
+                CDeviceMainDlg* window = DeviceWindow();
+                return window && window->ImagePanel() && !window->ImagePanel()->View()->HasImage();
+            });
     return false;
 }
 

@@ -200,9 +200,6 @@ void CMainDispatcher::OnCommand(int command) {
         OnSkinButtonClick(command);
         return;
     }
-    if (CommandNeedsLockGate(command) && m_pageKind == kPageMonitoring && m_locked &&
-        m_host.AskAdministratorPassword() != IDOK)
-        return;
     switch (command) {
     case ID_CMD_LOCAL_SETTINGS:
         if (m_host.IsToolAvailable(command)) m_host.RunTool(command);
@@ -211,7 +208,8 @@ void CMainDispatcher::OnCommand(int command) {
         m_host.OpenHelpFile();
         break;
     case ID_CMD_CHECK_UPDATE:
-        // The update dialog answers OK once the updater is started: the program ends.
+        // The update dialog answers OK once the updater is started: the program
+        // ends, through the close that asks the password on the locked page.
         if (m_host.IsToolAvailable(command) && m_host.RunTool(command) == IDOK) m_host.CloseWindow();
         break;
     case ID_CMD_SETTING_CODES:

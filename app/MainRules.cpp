@@ -28,10 +28,6 @@ GateStep LockGateStep(int pageKind, int id, bool locked) {
     }
 }
 
-bool CommandNeedsLockGate(int command) {
-    return command == ID_CMD_LOCAL_SETTINGS || command == ID_CMD_CHECK_UPDATE;
-}
-
 bool IsForwardedCommand(int command) {
     static const int forwarded[] = {ID_CMD_CONSOLE,          ID_CMD_LOGIN,          ID_CMD_BATCH_RESTORE_FACTORY,
                                     ID_CMD_BATCH_UPDATE_XML, ID_CMD_BATCH_COPY_DEVICE, ID_CMD_BATCH_COMPARE,

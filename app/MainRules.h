@@ -18,11 +18,9 @@ enum class GateStep {
 };
 GateStep LockGateStep(int pageKind, int id, bool locked);
 
-// Commands that the main window handles itself (not through the button dispatch).
-// While the monitoring page is locked, those that change the program's settings
-// or start the updater ask for the administrator password first.
-bool CommandNeedsLockGate(int command);
-// The menu commands that are passed on to the button dispatch (and its gate).
+// The menu commands that are passed on to the button dispatch (and its gate); the
+// main window handles the others itself (local settings, help, update check,
+// setting codes, about) and asks no password for them on the locked page.
 bool IsForwardedCommand(int command);
 
 // Shown (true) and hidden (false) page buttons for a page kind; buttons not listed

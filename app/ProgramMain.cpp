@@ -1,11 +1,14 @@
 #include "app/ProgramMain.h"
 
 #include "app/VendrixApp.h"
+#include "app/VendrixDlg.h"
 #include "controls/ControlRegistration.h"
 #include "dataformat/DataFormatControl.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "rfid/ui/RfidControls.h"
 #include "rfid/ui/TagOutPutDlg.h"
+#include "shell/ui/UiGlobals.h"
+#include "shell/widgets/SkinButtonsStatic.h"
 
 #include <wx/app.h>
 
@@ -22,6 +25,11 @@ int RunVendrixProgram(int argc, char** argv) {
     // RFID readers show their tag panel in the configuration window.
     CDeviceMainDlg::SetTagPanelFactory([](wxWindow* parent, CSaveCfg* cfg, wxWindow* window) -> ITagPanel* {
         return new CTagOutPutDlg(parent, cfg, window);
+    });
+    // While a quick-view action runs, the configuration window turns the top
+    // bar's page buttons off, so that the page cannot change under it.
+    CDeviceMainDlg::SetTopBarEnabler([](bool on) {
+        if (auto* main = dynamic_cast<CVendrixDlg*>(g_mainWindow)) main->PageStrip()->EnableButtons(on);
     });
     // GTK's other backends have no global screen coordinates for the borderless window.
     ::setenv("GDK_BACKEND", "x11", 0);

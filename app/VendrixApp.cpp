@@ -28,6 +28,7 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -111,6 +112,9 @@ int CVendrixApp::OnRun() {
         // Test runs side by side each query a simulated network segment of their own.
         if (const std::string port = Env("VENDRIX_TEST_DISCOVERY_PORT"); !port.empty())
             options.devicePort = static_cast<uint16_t>(std::atoi(port.c_str()));
+        // A test of a device that never answers its settings need not wait 20 s.
+        if (const std::string wait = Env("VENDRIX_TEST_SETTING_WAIT_MS"); !wait.empty())
+            options.settingWaitMs = std::max(1, std::atoi(wait.c_str()));
         CHomePageDlg::SetDiscoveryOptions(options);
     }
 #endif

@@ -12,7 +12,9 @@ enum : int {
 class IImageViewWindow {
 public:
     virtual ~IImageViewWindow() = default;
-    // Handles the message at once and returns its result.
+    // Handles the message at once and returns its result. The command object calls
+    // it from whichever thread uses it (a device worker too): a window posts the
+    // message to itself when called off the user-interface thread.
     virtual long SendViewMessage(int message, long wParam, long lParam) = 0;
 };
 

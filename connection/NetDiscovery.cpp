@@ -473,12 +473,14 @@ int CDiscovery::SettingAndWait(const wchar_t* text, int count, bool json, const 
     }
     Queue(json ? netframe::kKindJson : netframe::kKindText, netframe::kTypeSetting, text, count);
     const bool named = !target.macAddress.empty() || !target.serialNumber.empty();
+    auto fromTarget = [&](const ResultState& r) {
+        return std::find(target.addresses.begin(), target.addresses.end(), r.sender) != target.addresses.end();
+    };
     auto accept = [&](const ResultState& r) {
-        if (target.address && r.sender != target.address) return false;
-        if (!named) return true;
+        if (!named) return target.addresses.empty() || fromTarget(r);
         // A result that names a device must name the target; one that names none
-        // is taken only from the target's own address.
-        if (r.datagramMac.empty() && r.datagramSerial.empty()) return target.address != 0;
+        // is taken only from an address the target is known to use.
+        if (r.datagramMac.empty() && r.datagramSerial.empty()) return fromTarget(r);
         return (!target.macAddress.empty() && r.datagramMac == target.macAddress) ||
                (!target.serialNumber.empty() && r.datagramSerial == target.serialNumber);
     };

@@ -37,13 +37,16 @@ struct DiscoveryOptions {
     size_t queueLimit = 4096;
 };
 
-// Whom a send-and-wait operation expects its result from. Empty fields are not
-// checked; a result that names another device, or comes from another address, is
-// not taken.
+// Whom a setting's send-and-wait expects its result from. With a MAC address or
+// serial number, a result that names a device is taken when it names the target,
+// whichever address it comes from (a device that took a new address answers from
+// there), and a result that names no device only when it comes from one of
+// `addresses`. Without either, a result is taken from one of `addresses`, or from
+// any sender when the list is empty.
 struct DiscoveryTarget {
     std::wstring macAddress;
     std::wstring serialNumber;
-    uint32_t address = 0;  // IPv4, host order; 0 any
+    std::vector<uint32_t> addresses;  // IPv4, host order
 };
 
 // The result of a setting whose device stayed silent: a failure, never taken for
@@ -68,7 +71,8 @@ uint64_t DiscoveryDroppedDatagrams();
 // sent. Always 1.
 int QueueDiscoveryMessage(uint8_t kind, uint8_t type, const wchar_t* text, int count);
 // Type 0x10 (kind 0x20 with `json`); the result of the first result datagram of
-// the target, kDiscoverySettingTimedOut when none came within the setting wait.
+// the target, kDiscoverySettingTimedOut when none came within the setting wait
+// (the caller decides what silence means).
 int SendDiscoverySettingAndWait(const wchar_t* text, int count, bool json, const DiscoveryTarget& target = {});
 // Type 0x40 kind 0x20 (JSON) or type 0x60 kind 0x10: the result of the device with
 // exactly this MAC address, kDiscoveryCommandTimedOut when it did not answer.

@@ -474,9 +474,26 @@ void CQXDeviceDataStream::KeepBytesAfterReply() {
     m_afterReply.insert(m_afterReply.end(), m_buffer.data() + end, m_buffer.data() + m_received);
     m_received = static_cast<uint32_t>(end);
     if (first && IsNetwork() && !CompleteKeptFrame()) m_afterReply.clear();
-    if (m_afterReply.size() > kMaxBytesAfterReply)
-        m_afterReply.erase(m_afterReply.begin(),
-                           m_afterReply.begin() + static_cast<std::ptrdiff_t>(m_afterReply.size() - kMaxBytesAfterReply));
+    if (m_afterReply.size() > kMaxBytesAfterReply) DropKeptOverBound();
+}
+
+void CQXDeviceDataStream::DropKeptOverBound() {
+    const size_t size = m_afterReply.size();
+    size_t drop = size;
+    if (IsNetwork()) {
+        const uint8_t* kept = m_afterReply.data();
+        size_t at = 0;
+        while (size - at > kMaxBytesAfterReply && at + netframe::kHeaderSize <= size && IsFrameMagic(kept + at)) {
+            const uint32_t payload = ReadBigEndian32(kept + at + 8);
+            if (payload > netframe::kMaxPayload) break;
+            at += netframe::kHeaderSize + payload;
+        }
+        // What stays starts with the header of a frame that was counted to.
+        if (size - at <= kMaxBytesAfterReply && at + 6 <= size && IsFrameMagic(kept + at)) drop = at;
+    }
+    m_afterReply.erase(m_afterReply.begin(), m_afterReply.begin() + static_cast<std::ptrdiff_t>(drop));
+    wxLogTrace(kConnectionTrace, wxT("bytes kept after replies over %u: the oldest %zu dropped, %zu kept"),
+               kMaxBytesAfterReply, drop, m_afterReply.size());
 }
 
 std::string CQXDeviceDataStream::TakeBytesAfterReply() {

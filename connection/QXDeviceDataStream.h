@@ -78,7 +78,7 @@ public:
     // pushed-data reads (ReadIncoming, ReadCount) hand them over before they read
     // the link, and a write's clean-first leaves them alone. At most
     // kMaxBytesAfterReply are held (a network frame of the largest size and a
-    // little more): the oldest go first.
+    // little more): the oldest go first, and only whole (see DropKeptOverBound).
     static constexpr uint32_t kMaxBytesAfterReply = (8u << 20) + 4096;
     void KeepBytesAfterReply();
     bool HasBytesAfterReply() const { return !m_afterReply.empty(); }
@@ -147,6 +147,13 @@ private:
     // ReadIncoming from the bytes kept after a reply: 1 for serial bytes, 2 for a
     // network frame (completed from the link when it was cut), 0 when none is held.
     int ReadIncomingKept();
+    // Brings the kept bytes back under kMaxBytesAfterReply without ever cutting
+    // inside a frame: a cut would leave its payload (image bytes) in front, where
+    // the next search for a frame start could take a run of them for a header and
+    // hand a made-up frame to the readers. A network device's oldest frames go
+    // whole, counted by the lengths in their headers; bytes that cannot be counted
+    // so (serial bytes have no frames) go all together. Logs what was dropped.
+    void DropKeptOverBound();
     // Drops what comes before the first kept network frame and reads the rest of
     // that frame from the link; false when there is no whole frame.
     bool CompleteKeptFrame();

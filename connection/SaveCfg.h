@@ -134,6 +134,10 @@ public:
         std::vector<wxString> writtenValues;
         std::vector<std::pair<int, wxString>> libraryRecords;  // configurations written
         std::vector<wxString> refused;
+        // Items whose value was refused as unsafe: never written, still changed.
+        std::vector<CCmdNameXmlInfo*> refusedItems;
+        // Values of a settings file that no item took, sent before the write list.
+        std::vector<wxString> fileOnly;
         int lineWidth = kInitialLineWidth;
         bool keyboard = false;
         int32_t linkChange = 0;
@@ -143,18 +147,33 @@ public:
         bool batchesSent = false;
         bool commit = false;        // the written items hold their values now
         bool clearUndo = false;     // the written changes are done with
+        // The read back after the write: what the device answered, for the thread
+        // that owns the value map and the crop state to take in.
+        bool reread = false;        // "@*" was answered
+        bool rereadFailed = false;  // it was asked and not answered
+        std::vector<std::pair<wxString, wxString>> rereadValues;
+        bool dataFormatRead = false;
+        wxString dataFormatValue;
     };
     // Every step of a write on the calling thread (batch jobs, wait-dialog tasks).
     bool WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stopAtFailure);
     // The configuration window's save, whose user may go on editing meanwhile. On
     // the user-interface thread, which edits the items: the undo list is handed
     // over whole and each item's value noted. On the device thread: the exchange,
-    // which reads no item's value. On the user-interface thread again: the items
-    // take what was written; one edited meanwhile keeps its edit for the next save,
-    // and after a failed write every change waits for the next save.
+    // which reads no item's value and writes neither the value map nor the crop
+    // state; it holds the exchange lock throughout, so no other thread's request
+    // comes between its frames. On the user-interface thread again: the items
+    // take what was written and the value map what was read back; one edited
+    // meanwhile keeps its edit for the next save, one refused as unsafe stays
+    // changed, and after a failed write every change waits for the next save.
     WritePlan TakeWritePlan();
     bool SendWritePlan(WritePlan& plan, bool addSaveCommand, bool reread, bool stopAtFailure);
     void FinishWritePlan(WritePlan& plan);
+    // From TakeWritePlan until FinishWritePlan (user-interface thread): what would
+    // touch the items, the value maps or the failure list meanwhile is refused.
+    bool SaveRunning() const { return m_saveRunning; }
+    // "Settings are being saved to the device; try again when the save has ended."
+    static wxString SaveRunningText();
     bool SendChangedSettings(bool currentValues);
     bool SendFileOnlyValues();
     // Value kind 1 the current values, 2 the defaults, any other the device values.
@@ -328,6 +347,14 @@ private:
     static bool RefuseUnsafeCommand(const wxString& name, const wxString& value, std::vector<wxString>& refused);
     // The write of the changed items (value kind as BuildWriteList).
     void PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKind, WritePlan& plan) const;
+    // The values-to-apply entries not sent yet become commands (and count as
+    // sent); unsafe ones are refused into `refused`.
+    std::vector<wxString> TakeFileOnlyValues(std::vector<wxString>& refused);
+    // Sent without the check-all flag; on success the failure list is emptied.
+    bool SendFileOnlyCommands(const std::vector<wxString>& commands);
+    // The value map and the crop state take what the plan read back (the thread
+    // that owns them).
+    void ApplyReread(const WritePlan& plan);
     const ReplyItem* SendFramed(const std::wstring& line, int* count, bool* gotReply, bool checkAll, bool pause,
                                 bool* leadingData);
     bool ParseReceivedReply(int capacity, int* count, bool* leadingData);
@@ -379,4 +406,5 @@ private:
     IConfigurationLibrary* m_library = nullptr;
     std::unique_ptr<std::recursive_mutex> m_exchangeLock = std::make_unique<std::recursive_mutex>();
     int32_t m_logPortResult = 0;
+    bool m_saveRunning = false;  // user-interface thread
 };

@@ -8,7 +8,6 @@
 #include "description/PageMntXmlInfo.h"
 #include "description/RoiValue.h"
 #include "shell/Parse.h"
-#include "shell/UiThread.h"
 
 #include <wx/log.h>
 
@@ -309,10 +308,9 @@ void CSaveCfg::UpdateImageRoi(const wxString& name, const wxString& value, bool 
         m_imageWidth = static_cast<uint32_t>(m_roiWidth);
         m_imageHeight = static_cast<uint32_t>(m_roiHeight);
     }
-    if (m_imageView) {
-        AssertUiThread("the image view hears of the region of interest");
-        m_imageView->SendViewMessage(kMsgRoiChanged, 0, 0);
-    }
+    // Also from the device worker (a written region, a batch's answer): the view
+    // posts the message to itself there.
+    if (m_imageView) m_imageView->SendViewMessage(kMsgRoiChanged, 0, 0);
 }
 
 // ------------------------------------------------------------------ crop tracking
@@ -342,10 +340,7 @@ void CSaveCfg::TrackCropSetting(const wxString& name, const wxString& value) {
     const int32_t previous = *slot;
     *slot = static_cast<int32_t>(LeadingDecimal(value));
     m_cropCounters[group] = std::min(m_cropCounters[group] + 1, kMaxCount[group]);
-    if (*slot != previous && m_imageView) {
-        AssertUiThread("the image view hears of the crop area");
-        m_imageView->SendViewMessage(kMsgCropChanged, m_crop[0], 0);
-    }
+    if (*slot != previous && m_imageView) m_imageView->SendViewMessage(kMsgCropChanged, m_crop[0], 0);
 }
 
 void CSaveCfg::ResetCropCounters() { m_cropCounters[0] = m_cropCounters[1] = m_cropCounters[2] = 0; }

@@ -114,6 +114,13 @@ void CSaveCfg::PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKin
 
     CCmdNameXmlInfo *portItem = nullptr, *usbItem = nullptr, *roiItem = nullptr, *dataFormatItem = nullptr;
     std::vector<CCmdNameXmlInfo*> deferred;
+    // A refused value is not written and its item stays changed.
+    auto refuse = [&plan](CCmdNameXmlInfo* item, const wxString& value) {
+        if (!RefuseUnsafeCommand(item->m_commandName, value, plan.refused)) return false;
+        if (std::find(plan.refusedItems.begin(), plan.refusedItems.end(), item) == plan.refusedItems.end())
+            plan.refusedItems.push_back(item);
+        return true;
+    };
     auto widen = [&lineWidth](const wxString& command) {
         if (static_cast<int>(command.length()) >= lineWidth) lineWidth = static_cast<int>(command.length()) + 1;
     };
@@ -147,7 +154,7 @@ void CSaveCfg::PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKin
         } else if (Is(name, wxT("CADMRI")) && GetCropMode() != 3) {
             continue;
         }
-        if (RefuseUnsafeCommand(name, value, plan.refused)) continue;
+        if (refuse(item, value)) continue;
         const wxString command = name + value;
         widen(command);
         if (item->m_controlType == wxT("RADIO#")) {
@@ -170,7 +177,7 @@ void CSaveCfg::PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKin
             const size_t colon = piece.find(wxT(':'));
             if (colon == wxString::npos || colon < 11) continue;
             const wxString rule = piece.substr(colon + 1);
-            if (RefuseUnsafeCommand(dataFormatItem->m_commandName, rule, plan.refused)) continue;
+            if (refuse(dataFormatItem, rule)) continue;
             writeList.push_back(dataFormatItem->m_commandName + rule);
             widen(writeList.back());
         }
@@ -178,7 +185,7 @@ void CSaveCfg::PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKin
 
     for (CCmdNameXmlInfo* item : deferred) {
         const wxString value = ValueOfKind(item, valueKind);
-        if (RefuseUnsafeCommand(item->m_commandName, value, plan.refused)) continue;
+        if (refuse(item, value)) continue;
         writeList.push_back(item->m_commandName + value);
         widen(writeList.back());
         written(item, value, false);
@@ -201,7 +208,7 @@ void CSaveCfg::PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKin
 
     auto appendHeld = [&](CCmdNameXmlInfo* item, bool isWritten) {
         const wxString value = ValueOfKind(item, valueKind);
-        if (RefuseUnsafeCommand(item->m_commandName, value, plan.refused)) return;
+        if (refuse(item, value)) return;
         writeList.push_back(item->m_commandName + value);
         widen(writeList.back());
         if (isWritten) written(item, value, false);
@@ -232,6 +239,7 @@ void CSaveCfg::AddBatchToFailures(const std::vector<std::wstring>& lines) {
 }
 
 bool CSaveCfg::SendBatch(const std::vector<std::wstring>& lines, int lineWidth) {
+    std::lock_guard<std::recursive_mutex> exchange(ExchangeLock());
     if (!m_connection || lines.empty()) {
         AddBatchToFailures(lines);
         return false;
@@ -266,6 +274,9 @@ bool CSaveCfg::SendBatch(const std::vector<std::wstring>& lines, int lineWidth) 
 }
 
 bool CSaveCfg::SendBatches(const std::vector<wxString>& writeList, int lineWidth, bool checkAll, bool stopAtFailure) {
+    // Another thread's request between two batches would take a batch's reply or
+    // empty the failure list the batches fill.
+    std::lock_guard<std::recursive_mutex> exchange(ExchangeLock());
     const size_t n = writeList.size();
     std::vector<std::wstring> batch;
     batch.reserve(n);
@@ -312,8 +323,7 @@ bool CSaveCfg::SendChangedSettings(bool currentValues) {
     return ok;
 }
 
-bool CSaveCfg::SendFileOnlyValues() {
-    if (m_valuesToApply.empty()) return true;
+std::vector<wxString> CSaveCfg::TakeFileOnlyValues(std::vector<wxString>& refused) {
     std::vector<wxString> commands;
     for (const auto& [name, value] : m_valuesToApply) {
         if (value.empty()) continue;
@@ -322,9 +332,13 @@ bool CSaveCfg::SendFileOnlyValues() {
             if (sent->second == value) continue;
             sent->second = value;
         }
-        if (RefuseUnsafeCommand(name, value, m_refused)) continue;
+        if (RefuseUnsafeCommand(name, value, refused)) continue;
         commands.push_back(name + value);
     }
+    return commands;
+}
+
+bool CSaveCfg::SendFileOnlyCommands(const std::vector<wxString>& commands) {
     if (commands.empty()) return true;
     int width = kInitialLineWidth;
     for (const wxString& c : commands) width = std::max(width, static_cast<int>(c.length()) + 1);
@@ -333,10 +347,15 @@ bool CSaveCfg::SendFileOnlyValues() {
     return true;
 }
 
+bool CSaveCfg::SendFileOnlyValues() { return SendFileOnlyCommands(TakeFileOnlyValues(m_refused)); }
+
 bool CSaveCfg::WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stopAtFailure) {
     WritePlan plan;
     PlanFrom(m_undo.GetItems(), 1, plan);
+    plan.fileOnly = TakeFileOnlyValues(plan.refused);
+    m_linkChange = plan.linkChange;
     const bool ok = SendWritePlan(plan, addSaveCommand, reread, stopAtFailure);
+    ApplyReread(plan);
     if (plan.batchesSent && m_library)
         for (int i = 0; i < m_library->GetCount(); ++i) m_library->CommitValues(i);
     if (plan.commit) {
@@ -346,7 +365,10 @@ bool CSaveCfg::WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stop
         const bool marks = IsUiThread();
         for (CCmdNameXmlInfo* item : plan.written) item->CommitValue(marks);
     }
-    if (plan.clearUndo) m_undo.Clear();
+    if (plan.clearUndo) {
+        m_undo.Clear();
+        m_undo.ReturnItems({plan.refusedItems.begin(), plan.refusedItems.end()});
+    }
     return ok;
 }
 
@@ -355,14 +377,21 @@ CSaveCfg::WritePlan CSaveCfg::TakeWritePlan() {
     WritePlan plan;
     plan.taken = m_undo.TakeItems();
     PlanFrom(plan.taken, 1, plan);
+    plan.fileOnly = TakeFileOnlyValues(plan.refused);
+    m_saveRunning = true;
     return plan;
 }
 
+wxString CSaveCfg::SaveRunningText() {
+    return TranslateText(wxT("ID_SAVE_RUNNING"), wxString(L"正在保存到设备, 请在保存结束后再试。"));
+}
+
 bool CSaveCfg::SendWritePlan(WritePlan& plan, bool addSaveCommand, bool reread, bool stopAtFailure) {
+    // The link has one owner for the whole write, the read back included.
+    std::lock_guard<std::recursive_mutex> exchange(ExchangeLock());
     m_failures.clear();
-    m_linkChange = plan.linkChange;
     m_refused = plan.refused;
-    SendFileOnlyValues();
+    SendFileOnlyCommands(plan.fileOnly);
     std::vector<wxString> writeList = plan.writeList;
     if (addSaveCommand) writeList.push_back(wxT("SAVEFY"));
 
@@ -397,7 +426,7 @@ bool CSaveCfg::SendWritePlan(WritePlan& plan, bool addSaveCommand, bool reread, 
 
     // The device may be gone or reachable only under its new link settings: no
     // commit and no re-read.
-    if (plan.usbChange || m_linkChange || plan.serialChange) {
+    if (plan.usbChange || plan.linkChange || plan.serialChange) {
         plan.clearUndo = true;
         return finish(true);
     }
@@ -409,34 +438,39 @@ bool CSaveCfg::SendWritePlan(WritePlan& plan, bool addSaveCommand, bool reread, 
         bool got = false;
         const ReplyItem* items = SendCommand(L"@*", L"", &n, &got, true);
         if (!items) {
-            m_valueMap.clear();
+            plan.rereadFailed = true;
             plan.clearUndo = true;
             // The values were written but what the device now holds is unknown.
             m_failures.push_back(TranslateText(wxT("ID_REREAD_ERROR"), wxString(L"写入后重新读取设备参数失败")));
             return finish(false);
         }
-        ResetCropCounters();
-        m_valueMap.clear();
-        std::vector<std::pair<wxString, wxString>> values;
-        values.reserve(static_cast<size_t>(n));
+        plan.reread = true;
+        plan.rereadValues.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            values.emplace_back(items[i].name, items[i].value ? wxString(items[i].value) : wxString());
-        for (const auto& [name, value] : values) {
-            SetValue(name, value);
-            TrackCropSetting(name, value);
-        }
-        if (m_dataFormatSupport) {
-            wxString value;
-            if (QueryValue(wxT("DFMQCU"), wxEmptyString, value, &got, wxT("@"), true))
-                SetValue(m_dataFormatCommand ? wxT("DFMSET") : wxT("DFMADD"), value);
-        }
+            plan.rereadValues.emplace_back(items[i].name, items[i].value ? wxString(items[i].value) : wxString());
+        if (m_dataFormatSupport)
+            plan.dataFormatRead =
+                QueryValue(wxT("DFMQCU"), wxEmptyString, plan.dataFormatValue, &got, wxT("@"), true);
         plan.clearUndo = true;
     }
     return finish(true);
 }
 
+void CSaveCfg::ApplyReread(const WritePlan& plan) {
+    if (plan.rereadFailed) m_valueMap.clear();
+    if (!plan.reread) return;
+    ResetCropCounters();
+    m_valueMap.clear();
+    for (const auto& [name, value] : plan.rereadValues) {
+        SetValue(name, value);
+        TrackCropSetting(name, value);
+    }
+    if (plan.dataFormatRead) SetValue(m_dataFormatCommand ? wxT("DFMSET") : wxT("DFMADD"), plan.dataFormatValue);
+}
+
 void CSaveCfg::FinishWritePlan(WritePlan& plan) {
     AssertUiThread("the items of a save are committed");
+    m_saveRunning = false;
     if (!plan.batchesSent) {
         // Nothing was written: the changes wait for the next save, before those
         // made meanwhile.
@@ -447,6 +481,12 @@ void CSaveCfg::FinishWritePlan(WritePlan& plan) {
     if (m_library)
         for (const auto& [index, record] : plan.libraryRecords)
             if (index < m_library->GetCount() && m_library->EncodeCurrent(index) == record) m_library->CommitValues(index);
+    // What the device holds now; changes made meanwhile were shown on the device
+    // for the moment, and the crop state follows them again.
+    ApplyReread(plan);
+    if (plan.reread)
+        for (CCmdNameXmlInfo* item : m_undo.GetItems())
+            if (item->m_commandName != wxT("CADMRI")) TrackCropSetting(item->m_commandName, item->m_currentValue);
     if (plan.commit) {
         for (size_t i = 0; i < plan.written.size(); ++i) {
             CCmdNameXmlInfo* item = plan.written[i];
@@ -463,8 +503,12 @@ void CSaveCfg::FinishWritePlan(WritePlan& plan) {
             item->RefreshChangedMark();
         }
     }
-    // The items of the write are done with; those edited since are listed already.
-    if (plan.clearUndo) return;
+    // The items of the write are done with, except those refused as unsafe, which
+    // the next save refuses again; those edited since are listed already.
+    if (plan.clearUndo) {
+        m_undo.ReturnItems({plan.refusedItems.begin(), plan.refusedItems.end()});
+        return;
+    }
     std::list<CCmdNameXmlInfo*> open;
     for (CCmdNameXmlInfo* item : plan.taken)
         if (!plan.commit || std::find(plan.written.begin(), plan.written.end(), item) == plan.written.end())

@@ -79,6 +79,7 @@ void CUndoMntCmd::RemoveChange(CCmdNameXmlInfo* item, bool resend, bool skipWhen
 
 void CUndoMntCmd::SendTemporaryValue(const wxString& name, const wxString& value) {
     if (!m_imagePanel && !m_deviceWindow) return;
+    if (m_previewFilter && !m_previewFilter(name, value)) return;
     wxString text = wxString::Format(wxT("#%s%s"), name, value);
     if (m_imagePanel) m_imagePanel->QueueCommand(text);
     if (m_deviceWindow && m_deviceQueueEnabled) m_deviceWindow->QueueCommand(text);

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <mutex>
 
@@ -42,6 +43,11 @@ public:
     void SendTemporaryValue(const wxString& name, const wxString& value);
     void SendTemporaryItem(const CCmdNameXmlInfo* item);
 
+    // The values that may be tried on the device; those it refuses are not
+    // previewed (the command object refuses what its save would refuse).
+    void SetPreviewFilter(std::function<bool(const wxString& name, const wxString& value)> accepts) {
+        m_previewFilter = std::move(accepts);
+    }
     void SetImagePanel(ICommandQueue* panel) { m_imagePanel = panel; }
     void SetDeviceWindow(ICommandQueue* window) { m_deviceWindow = window; }
     void SetDeviceQueueEnabled(bool on) { m_deviceQueueEnabled = on; }
@@ -58,4 +64,5 @@ private:
     ICommandQueue* m_imagePanel = nullptr;
     ICommandQueue* m_deviceWindow = nullptr;
     std::atomic<bool> m_deviceQueueEnabled{false};
+    std::function<bool(const wxString&, const wxString&)> m_previewFilter;
 };

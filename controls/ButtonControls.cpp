@@ -34,7 +34,14 @@ bool IsOnline(const CCmdNameXmlInfo* item) { return item && item->m_cmdObject &&
 
 }  // namespace
 
+bool RefusedWhileSaving(const CSaveCfg* cfg) {
+    if (!cfg || !cfg->SaveRunning()) return false;
+    ShowMessageBox(CSaveCfg::SaveRunningText());
+    return true;
+}
+
 bool RunInWaitDialog(wxWindow* parent, CSaveCfg* cfg, std::function<bool()> task) {
+    if (RefusedWhileSaving(cfg)) return false;
     CWaitDlg dlg(parent);
     dlg.SetTask(&RunStoredTask, reinterpret_cast<intptr_t>(&task));
     if (cfg) dlg.SetRunner(cfg);
@@ -47,9 +54,16 @@ void InstallComboDeviceTasks() {
         return control ? control->GetPage() : nullptr;
     };
     ItemDeviceTasks tasks;
-    tasks.imageResolution = [parentOf](CCmdNameXmlInfo* item, int value) {
+    // A refused choice is taken back on the row.
+    auto refused = [](CCmdNameXmlInfo* item, CSaveCfg* cfg) {
+        if (!RefusedWhileSaving(cfg)) return false;
+        if (item->m_control) item->m_control->ShowCurrentValue();
+        return true;
+    };
+    tasks.imageResolution = [parentOf, refused](CCmdNameXmlInfo* item, int value) {
         CSaveCfg* cfg = IsOnline(item) ? CommandObjectOf(item) : nullptr;
         if (!cfg) return false;
+        if (refused(item, cfg)) return true;
         ComboTaskResult result;
         const wxString command = item->m_commandName;
         RunInWaitDialog(parentOf(item), cfg,
@@ -57,9 +71,10 @@ void InstallComboDeviceTasks() {
         ApplyImageResolution(*cfg, *item, value, result);
         return true;
     };
-    tasks.cropMode = [parentOf](CCmdNameXmlInfo* item, int value) {
+    tasks.cropMode = [parentOf, refused](CCmdNameXmlInfo* item, int value) {
         CSaveCfg* cfg = IsOnline(item) ? CommandObjectOf(item) : nullptr;
         if (!cfg) return false;
+        if (refused(item, cfg)) return true;
         ComboTaskResult result;
         if (!RunInWaitDialog(parentOf(item), cfg, [cfg, value, &result] { return RunCropModeTask(*cfg, value, result); }))
             return false;
@@ -104,7 +119,7 @@ void CButtonControl::Layout(const RowRect& rect) {
 
 void CButtonControl::OnClick() {
     CSaveCfg* cfg = OnlineCommandObject();
-    if (!cfg) return;
+    if (!cfg || RefusedWhileSaving(cfg)) return;
     const wxString command = GetItem()->m_commandName;
     if (RunInWaitDialog(GetPage(), cfg, [cfg, command] { return RunActionTask(*cfg, command); }))
         ApplyActionValues(*cfg, false);
@@ -133,7 +148,7 @@ void CButtonGetTextControl::Layout(const RowRect& rect) {
 
 void CButtonGetTextControl::OnClick() {
     CSaveCfg* cfg = OnlineCommandObject();
-    if (!cfg) return;
+    if (!cfg || RefusedWhileSaving(cfg)) return;
     const wxString command = GetItem()->m_commandName;
     wxString answer;
     RunInWaitDialog(GetPage(), cfg, [cfg, command, &answer] { return RunGetTextTask(*cfg, command, answer); });
@@ -335,6 +350,8 @@ void CGroupButtonControl::OnClick(size_t i) {
     CCmdNameXmlInfo* item = GetItem();
     CSaveCfg* cfg = IsOnline(item) ? CommandObjectOf(item) : nullptr;
     if (!cfg || i >= m_options.size()) return;
+    // The undo list is the save's while it runs: asked now, "save first?" would find it empty.
+    if (RefusedWhileSaving(cfg)) return;
     bool writePending = false;
     if (cfg->UndoList().GetCount() != 0) {
         const int answer = ShowMessageBox(

@@ -19,8 +19,12 @@ class CSaveCfg;
 class wxStaticText;
 
 // Runs a task in a modal wait dialog whose runner is the command object (the
-// dialog's own thread without one); true when it succeeded.
+// dialog's own thread without one); true when it succeeded. While the command
+// object's save runs the task is refused with a message (false).
 bool RunInWaitDialog(wxWindow* parent, CSaveCfg* cfg, std::function<bool()> task);
+// True, after telling the user, when the command object's save runs: a row's
+// device task would read the device's values back into what the save still owns.
+bool RefusedWhileSaving(const CSaveCfg* cfg);
 // The drop-down lists' immediate image-resolution and crop-mode paths, each in a
 // wait dialog on the worker of the item's command object (online only).
 void InstallComboDeviceTasks();

@@ -145,6 +145,8 @@ void CImgroiDlg::WriteRegion(const RoiRegion& region) {
     const wxString value = ComposeRoiValue(region);
     if (value == m_item->m_deviceValue) return;
     m_item->m_currentValue = value;
+    // The region stays pending, as after a refusal by the device.
+    if (RefusedWhileSaving(RoiCommandObjectOf(m_item))) return;
     if (RunWrite()) {
         m_item->m_savedValue = m_item->m_deviceValue = m_item->m_currentValue;
         if (m_onWritten) m_onWritten();

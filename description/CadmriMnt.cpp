@@ -38,6 +38,40 @@ int TagNumber(const CParse& parse, const wxChar* tag) {
     return n;
 }
 
+// The regions of a value text in `count` slots (a zero rectangle is a free slot).
+std::vector<RegionRect> ParseRegions(const wxString& text, size_t count) {
+    std::vector<RegionRect> rects(count);
+    size_t s = text.find(wxT('S'));
+    if (s == wxString::npos) return rects;
+    wxString rest = text.substr(s + 1);
+    int index = 0;
+    for (;;) {
+        size_t b = rest.find(wxT('B'));
+        if (b == wxString::npos) break;
+        wxString piece = rest.substr(0, b + 1);
+        rest.erase(0, b + 1);
+        CParse parse(piece, 0);
+        parse.GetInt(wxT("I"), index);  // a piece without an index keeps the previous one
+        RegionRect rect{TagNumber(parse, wxT("L")), TagNumber(parse, wxT("T")), TagNumber(parse, wxT("R")),
+                        TagNumber(parse, wxT("B"))};
+        if (index >= 0 && index < static_cast<int>(count)) rects[static_cast<size_t>(index)] = rect;
+    }
+    return rects;
+}
+
+// "%dS", the regions numbered without gaps, then the free indexes; empty without slots.
+wxString ComposeRegions(const std::vector<RegionRect>& rects) {
+    if (rects.empty()) return wxString();
+    wxString value = wxString::Format(wxT("%dS"), static_cast<int>(rects.size()));
+    int index = 0;
+    for (const RegionRect& rect : rects) {
+        if (rect.IsEmpty()) continue;
+        value += wxString::Format(wxT("%dI%dL%dT%dR%dB"), index++, rect.left, rect.top, rect.right, rect.bottom);
+    }
+    for (; index < static_cast<int>(rects.size()); ++index) value += wxString::Format(wxT("%dI0L0T0R0B"), index);
+    return value;
+}
+
 }  // namespace
 
 CCadmriMnt& CCadmriMnt::Instance() {
@@ -102,50 +136,47 @@ void CCadmriMnt::ParseRanges(const wxString& text) {
 }
 
 void CCadmriMnt::ParseValue(const wxString& text) {
-    for (Slot& slot : m_slots) slot = Slot{};
-    size_t s = text.find(wxT('S'));
-    if (s == wxString::npos) return;
-    wxString rest = text.substr(s + 1);
-    int index = 0;
-    for (;;) {
-        size_t b = rest.find(wxT('B'));
-        if (b == wxString::npos) break;
-        wxString piece = rest.substr(0, b + 1);
-        rest.erase(0, b + 1);
-        CParse parse(piece, 0);
-        parse.GetInt(wxT("I"), index);  // a piece without an index keeps the previous one
-        RegionRect rect{TagNumber(parse, wxT("L")), TagNumber(parse, wxT("T")), TagNumber(parse, wxT("R")),
-                        TagNumber(parse, wxT("B"))};
-        if (index >= 0 && index < static_cast<int>(m_slots.size())) m_slots[static_cast<size_t>(index)].rect = rect;
-    }
+    const std::vector<RegionRect> rects = ParseRegions(text, m_slots.size());
+    for (size_t i = 0; i < m_slots.size(); ++i) m_slots[i] = Slot{rects[i], nullptr};
 }
 
 wxString CCadmriMnt::ComposeValue() const {
-    if (m_slots.empty()) return wxString();
-    wxString value = wxString::Format(wxT("%dS"), static_cast<int>(m_slots.size()));
-    int index = 0;
-    for (const Slot& slot : m_slots) {
-        if (slot.rect.IsEmpty()) continue;
-        value += wxString::Format(wxT("%dI%dL%dT%dR%dB"), index++, slot.rect.left, slot.rect.top, slot.rect.right,
-                                  slot.rect.bottom);
+    std::vector<RegionRect> rects;
+    rects.reserve(m_slots.size());
+    for (const Slot& slot : m_slots) rects.push_back(slot.rect);
+    return ComposeRegions(rects);
+}
+
+wxString CCadmriMnt::NormalForm(const wxString& text) const { return ComposeRegions(ParseRegions(text, m_slots.size())); }
+
+wxString CCadmriMnt::ItemValueFor(const wxString& composed) {
+    wxString device;
+    {
+        std::lock_guard<std::mutex> hold(m_valueLock);
+        device = m_item.m_deviceValue;
     }
-    for (; index < static_cast<int>(m_slots.size()); ++index) value += wxString::Format(wxT("%dI0L0T0R0B"), index);
-    return value;
+    // A device may number its slots otherwise ("4S..." where the range allows 8):
+    // the same regions in another form are what the device holds, no change. A
+    // device that gave no list has no form to compare with.
+    return !device.empty() && NormalForm(device) == composed ? device : composed;
 }
 
 wxString CCadmriMnt::BuildValue() {
-    wxString value = ComposeValue();
-    m_item.m_displayText = value;
-    m_item.SetValueAndShow(value);
+    const wxString value = ComposeValue();
+    const wxString itemValue = ItemValueFor(value);
+    m_item.m_displayText = itemValue;
+    m_item.SetValueAndShow(itemValue);
     return value;
 }
 
 void CCadmriMnt::SetValue(const wxString& text) {
     ParseValue(text);
-    // Rebuilding numbers the regions without gaps; the item gets the result.
-    wxString value = ComposeValue();
+    // Rebuilding numbers the regions without gaps; the item gets the result, or
+    // the device's own text when that names the same regions.
+    const wxString value = ComposeValue();
     m_currentText = value;
-    m_item.SetValue(value, &value);
+    const wxString itemValue = ItemValueFor(value);
+    m_item.SetValue(itemValue, &itemValue);
     auto* source = dynamic_cast<ICropModeSource*>(m_item.m_cmdObject);
     if (source && source->GetCropMode() == 3) CreateShapes();
     if (m_view) m_view->Repaint();

@@ -69,6 +69,9 @@ public:
     wxString BuildValue();
     // The value the slots give, without touching the item.
     wxString ComposedValue() const { return ComposeValue(); }
+    // The value text as the slots would compose it: two texts of the same regions
+    // share it (a device's "4S..." and the model's "8S..." of the same regions).
+    wxString NormalForm(const wxString& text) const;
     void SetValue(const wxString& text);
     int CountRegions() const;
     void CreateShapes();
@@ -116,6 +119,10 @@ private:
     // "%dS", then each region "%dI%dL%dT%dR%dB" numbered without gaps, then the
     // free indexes as "%dI0L0T0R0B"; empty with no slots.
     wxString ComposeValue() const;
+    // What the own item takes for a composed value: the device's text when it
+    // names the same regions, so that only a real change is recorded and sent;
+    // else the composed value, which is what the device gets.
+    wxString ItemValueFor(const wxString& composed);
 
     bool m_loaded = false;
     std::vector<Slot> m_slots;

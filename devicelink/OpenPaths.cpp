@@ -50,8 +50,8 @@ bool RemoveOpenPath(const std::u16string& path) {
     bool busy = false;
     bool found = platform::SharedTableRemove(path, &slot, &busy);
     if (found) QXLOG(5, "Clear ShareMemory%i=%s", slot, Narrow(path).c_str());
-    if (busy) QXLOG(2, "ShareMemory busy for %u ms, not cleared: %s", platform::kSharedTableWaitMs,
-                    Narrow(path).c_str());
+    if (busy) QXLOG(2, "ShareMemory busy for %u ms, cleared at the next table operation: %s",
+                    platform::kSharedTableWaitMs, Narrow(path).c_str());
     return found;
 }
 

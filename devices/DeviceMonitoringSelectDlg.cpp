@@ -17,10 +17,6 @@ DeviceRecordList AllDevices() {
     return all;
 }
 
-TranslateFn Translate() {
-    return [](const wxString& key, const wxString& text) { return TranslateText(key, text); };
-}
-
 }  // namespace
 
 CDeviceMonitoringSelectDlg::CDeviceMonitoringSelectDlg(wxWindow* parent)
@@ -79,7 +75,7 @@ void CDeviceMonitoringSelectDlg::Build(const DeviceRecordList& all) {
     m_items.clear();
     int image = 1;
     for (const DeviceRecordPtr& record : m_offered) {
-        m_items.push_back(m_tree->AppendItem(m_root, MonitoringItemText(*record, Translate()), image, image));
+        m_items.push_back(m_tree->AppendItem(m_root, MonitoringItemText(*record, TranslateText), image, image));
         ++image;
     }
     m_checks = MonitoringChecks(m_items.size());

@@ -18,10 +18,6 @@
 
 namespace {
 
-TranslateFn Translate() {
-    return [](const wxString& key, const wxString& text) { return TranslateText(key, text); };
-}
-
 wxRect DialogRect(wxWindow* w, int x, int y, int width, int height) {
     return wxRect(w->ConvertDialogToPixels(wxPoint(x, y)), w->ConvertDialogToPixels(wxSize(width, height)));
 }
@@ -91,7 +87,7 @@ CGroupDeviceTreeDlg::CGroupDeviceTreeDlg(wxWindow* parent, int templateId, const
                                TranslateText(wxT("ID_STRING_Ungrouped_device"), wxString(L"未分组设备")), 0, 0);
     int image = 1;
     for (const DeviceRecordPtr& r : listed) {
-        m_items.emplace_back(m_tree->AppendItem(m_top, MonitoringItemText(*r, Translate()), image, image), r);
+        m_items.emplace_back(m_tree->AppendItem(m_top, MonitoringItemText(*r, TranslateText), image, image), r);
         ++image;
     }
     m_tree->Expand(m_top);
@@ -182,7 +178,7 @@ void CGroupNewDlg::RefreshMasterList() {
     const MasterListState state = ::RefreshMasterList(TickedDevices(), remembered.get());
     m_shown = state.entries;
     m_masterList->Clear();
-    for (const DeviceRecordPtr& r : m_shown) m_masterList->Append(MonitoringItemText(*r, Translate()));
+    for (const DeviceRecordPtr& r : m_shown) m_masterList->Append(MonitoringItemText(*r, TranslateText));
     m_masterList->SetSelection(state.selected);
     OnMasterSelected();
 }

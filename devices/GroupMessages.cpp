@@ -24,6 +24,14 @@ bool FitsMessages(const DeviceRecord& r, bool withIp) {
     return FitsMessageFields({r.serialNumber, Mac(r)}) && (!withIp || FitsMessageFields({Ip(r)}));
 }
 
+// A slave entry "<IP,MAC,serial>" of the master's member list: a ',', '<' or '>'
+// in one of its texts would make the master read other members than those meant.
+bool FitsSlaveEntry(const DeviceRecord& r) {
+    for (const wxString& t : {Ip(r), Mac(r), r.serialNumber})
+        if (t.find_first_of(wxT(",<>")) != wxString::npos) return false;
+    return true;
+}
+
 }  // namespace
 
 void CollectMembers(const CGroupCtrlNodeInfo& node, std::vector<const CGroupCtrlNodeInfo*>& out) {
@@ -115,6 +123,10 @@ GroupSavePlan PlanGroupSave(CGroupCtrlNodeMntInfo& groups, const std::set<Device
         for (const CGroupCtrlNodeInfo* m : members)
             if (!FitsMessages(*m->data.device, true)) plan.outcome = GroupSavePlan::Outcome::BadDeviceText;
         const CGroupCtrlNodeInfo* master = FindMaster(*top);
+        if (master)
+            for (const CGroupCtrlNodeInfo* m : members)
+                if (m != master && !FitsSlaveEntry(*m->data.device))
+                    plan.outcome = GroupSavePlan::Outcome::BadDeviceText;
 
         wxString masterPart, slaveList;
         if (master) {

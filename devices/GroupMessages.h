@@ -50,7 +50,8 @@ struct GroupSendEntry {
 
 // What a save would do, composed without touching records or readers.
 struct GroupSavePlan {
-    // BadDeviceText: a reader's serial number, MAC or IP address holds ';' or '='.
+    // BadDeviceText: a reader's serial number, MAC or IP address holds ';' or '=',
+    // or one that the master's member list names holds ',', '<' or '>'.
     enum class Outcome { Send, NothingSelected, TooLarge, BadDeviceText };
     Outcome outcome = Outcome::Send;
     std::vector<GroupSendEntry> entries;

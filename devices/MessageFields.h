@@ -17,5 +17,5 @@ inline bool FitsMessageFields(std::initializer_list<wxString> texts) {
 
 // What the user is told when a message is not sent for such a text.
 inline wxString BadDeviceTextMessage() {
-    return TranslateText(wxT("ID_TEXT_DEVICE_TEXT_BAD"), wxString(L"设备的序列号、MAC地址或IP地址含有 ; 或 =, 无法发送到设备!"));
+    return TranslateText(wxT("ID_TEXT_DEVICE_TEXT_BAD"), wxString(L"设备的序列号、MAC地址或IP地址含有字符 ; = , < 或 >, 无法发送到设备!"));
 }

@@ -28,7 +28,8 @@ struct NetCfgJob {
 
 int32_t SendNetCfgTask(intptr_t argument, WaitCancelFlag* cancel, WaitProgress*) {
     const auto* job = reinterpret_cast<const NetCfgJob*>(argument);
-    // Only the device the message names may answer it; silence is a failure.
+    // Only the device the message names may answer it, from its old address or
+    // from the new one it may already have taken.
     const int result = SendDiscoverySettingAndWait(job->message.c_str(), static_cast<int>(job->message.size()),
                                                    false, job->target);
     if (job->dhcp) {
@@ -36,7 +37,10 @@ int32_t SendNetCfgTask(intptr_t argument, WaitCancelFlag* cancel, WaitProgress*)
         while (std::chrono::steady_clock::now() < until && cancel->load() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return result == 1 ? 1 : 0;
+    // A reader may restart on its new address before it answers, and then never
+    // does: silence counts as the change taken. The reader shows where it is at
+    // the next refresh of the list.
+    return result == 1 || result == kDiscoverySettingTimedOut ? 1 : 0;
 }
 
 }  // namespace
@@ -158,7 +162,8 @@ void CNetCfgDlg::OnOK() {
     job.message = m_message.ToStdWstring();
     job.target.macAddress = m_record->netInfo.macAddress;
     job.target.serialNumber = m_record->serialNumber.ToStdWstring();
-    job.target.address = m_record->netInfo.ipv4;
+    job.target.addresses = {m_record->netInfo.ipv4};
+    if (!choice.dhcp) job.target.addresses.push_back(m_ip->GetAddress());
     job.dhcp = choice.dhcp;
     job.settleMs = kDhcpSettleMs;
     CWaitDlg wait(this);

@@ -1,8 +1,9 @@
 #pragma once
 // The network parameters of one networked reader: DHCP, address, mask and gateway.
 // The new settings go to the device as one discovery message and the dialog waits
-// for that device's own result; this computer's addresses are listed beside the
-// fields and refused as the device's static address.
+// for that device's own result (a refusal fails; no result in time counts as the
+// change taken); this computer's addresses are listed beside the fields and
+// refused as the device's static address.
 #include "connection/NetDiscovery.h"
 #include "connection/QXDataStreamMnt.h"
 #include "devices/NetCfgRules.h"

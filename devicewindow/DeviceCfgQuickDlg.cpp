@@ -307,6 +307,11 @@ void CDeviceCfgQuickDlg::OnFocusArrow() {
 // ----------------------------------------------------------------------------- self-learning
 
 void CDeviceCfgQuickDlg::OnSelfLearning() {
+    // Learning reads every setting back into the command object, which a running save still owns.
+    if (!m_learningRunning && m_cmd && m_cmd->SaveRunning()) {
+        UiServices().MessageBox(CSaveCfg::SaveRunningText(), wxT("Vendrix"), MB_OK);
+        return;
+    }
     if (m_firstLearning && !m_learningRunning) {
         const CParse parameters(m_learningParameters);
         if (!parameters.IsWithinRanges(m_learningRanges) && !EditLearningParameters()) return;

@@ -212,6 +212,10 @@ CDeviceMainDlg::CDeviceMainDlg(wxWindow* parent, std::unique_ptr<Session> sessio
 
 CDeviceMainDlg::~CDeviceMainDlg() {
     AssertUiThread();
+    // A save in flight ends before the link is aborted; what it reports is no
+    // window's business any more.
+    m_closing = true;
+    FinishRunningSave(false);
     m_cmd->SetOwnerNotifier({});
     m_abort = 1;
     m_liveHeld = true;
@@ -479,10 +483,8 @@ void CDeviceMainDlg::RecalcLayout() {
     if (!m_leftPane) return;
     const wxSize client = GetClientSize();
     DeviceMainLayoutInput in;
-    in.left = 2;
-    in.top = 2;
-    in.right = client.x - 2;
-    in.bottom = client.y - 2;
+    in.right = client.x;
+    in.bottom = client.y;
     // Without their panes the quick view and the library view show the settings.
     in.view = m_online ? int(kViewSettings) : int(kViewOfflineSettings);
     if (m_view == kViewLibrary && m_libraryView) in.view = kViewLibrary;
@@ -502,7 +504,10 @@ void CDeviceMainDlg::RecalcLayout() {
     in.rightPreferredWidth = m_rightPane->GetPreferredWidth();
     in.sizes = m_sizes;
     m_layout = ComputeDeviceMainLayout(in);
-    if (in.fullScreen) return;
+    if (in.fullScreen) {
+        Place(m_fullScreenWindow, m_layout.imagePanel);
+        return;
+    }
     const DeviceMainPanes shown = VisiblePanes(in);
     m_tile->Show(shown.tile);
     m_leftPane->Show(shown.leftPane);
@@ -547,37 +552,66 @@ void CDeviceMainDlg::RecalcLayout() {
 
 void CDeviceMainDlg::SetPageCommand(int view) {
     AssertUiThread();
+    if (m_imagePanel) m_imagePanel->SetPageCommand(1);
     const int old = m_view;
     m_view = view;
     m_pageCommand = view;
+    // Before the window exists the view only takes effect at the first layout.
     if (!m_leftPane) return;
-    if (view != old) SyncQuickPages();
-    // The library view shows the sets' values as they are now.
-    if (view == kViewLibrary && m_libraryView) PostPrivateMessage(m_libraryView, WM_LIBRARY_REFRESH, 0, 0);
-    if (view != old) {
-        if (m_imagePanel) m_imagePanel->StopPreview();
-        RecalcLayout();
+    const bool changed = view != old;
+    if (changed) SyncQuickPages();
+    CImageControlPlayDlg* toolbar = m_imagePanel ? m_imagePanel->Toolbar() : nullptr;
+    CImageOutPutDlg* results = m_imagePanel ? m_imagePanel->ResultPanel() : nullptr;
+    if (view == kViewSettings || view == kViewOfflineSettings) {
+        if (toolbar) toolbar->ShowPlayControls(true);
+        if (results && !results->ProgressShown()) results->SwitchView(kViewResults, false);
+    } else if (view == kViewQuickSettings) {
+        // The quick pane's preview button plays the live image; the toolbar's pair
+        // only offers it where the device monitors its reads and sends pictures.
+        if (toolbar) toolbar->ShowPlayControls(m_caps.scanMonitor && m_caps.imageTransfer);
+    } else if (view == kViewLibrary && m_libraryView) {
+        // The library view shows the sets' values as they are now.
+        PostPrivateMessage(m_libraryView, WM_LIBRARY_REFRESH, 0, 0);
     }
+    // A new view starts without the live image and with the result list; the
+    // layout shows and hides the panes as the view has them.
+    if (changed && m_imagePanel) m_imagePanel->StopPreview();
+    if (results) results->SwitchView(kViewResults, true);
+    if (changed) RecalcLayout();
 }
 
 void CDeviceMainDlg::SetFullScreen(bool on) {
     AssertUiThread();
     CHalvorBase::SetFullScreen(on);
-    if (!on) SetFullScreenWindow(nullptr);
+    // The main window's full screen is the image panel's: it gets the whole
+    // client area and shows its picture alone.
+    SetFullScreenWindow(on ? m_imagePanel : nullptr);
+    if (m_imagePanel) m_imagePanel->SetFullScreen(on);
 }
 
 void CDeviceMainDlg::SetFullScreenWindow(wxWindow* window) {
     AssertUiThread();
     m_fullScreenWindow = window;
-    const bool show = window == nullptr;
-    for (wxWindow* w : {static_cast<wxWindow*>(m_firstStrip), static_cast<wxWindow*>(m_secondStrip), static_cast<wxWindow*>(m_tile),
-                        static_cast<wxWindow*>(m_leftPane), static_cast<wxWindow*>(m_rightPane)})
-        if (w) w->Show(show);
-    if (window) window->SetSize(wxRect(wxPoint(2, 2), GetClientSize() - wxSize(4, 4)));
+    if (window) {
+        for (wxWindow* w : {static_cast<wxWindow*>(m_libraryStrip), static_cast<wxWindow*>(m_leftPane),
+                            static_cast<wxWindow*>(m_quickPane), static_cast<wxWindow*>(m_quickRight),
+                            static_cast<wxWindow*>(m_rightPane), static_cast<wxWindow*>(m_libraryView),
+                            static_cast<wxWindow*>(m_firstStrip), static_cast<wxWindow*>(m_secondStrip),
+                            static_cast<wxWindow*>(m_tile)})
+            if (w) w->Hide();
+        window->Show();
+    } else {
+        // The panes come back as the current view shows them (the layout's part).
+        for (wxWindow* w : {static_cast<wxWindow*>(m_firstStrip), static_cast<wxWindow*>(m_secondStrip)})
+            if (w) w->Show();
+    }
     RecalcLayout();
 }
 
-void CDeviceMainDlg::RepaintImageView() { AssertUiThread(); }
+void CDeviceMainDlg::RepaintImageView() {
+    AssertUiThread();
+    if (m_imagePanel && m_imagePanel->View()) m_imagePanel->View()->Refresh(false);
+}
 
 int CDeviceMainDlg::ShowImagePanel(bool shown) {
     AssertUiThread();
@@ -592,14 +626,17 @@ int CDeviceMainDlg::ShowImagePanel(bool shown) {
         m_worker.Wake();
     }
     RecalcLayout();
-    return 1;
+    // Before the panel exists the flag is kept for it: the first page's choice.
+    return m_imagePanel ? 1 : 0;
 }
 
 void CDeviceMainDlg::EnablePanes(bool enable, bool enableQuickRight) {
     AssertUiThread();
+    if (m_quickRight) m_quickRight->Enable(enableQuickRight);
+    if (m_libraryStrip) m_libraryStrip->Enable(enable);
+    if (m_imagePanel) m_imagePanel->EnableControls(enable);
     m_firstStrip->EnableButtons(enable);
     m_secondStrip->EnableButtons(enable);
-    if (m_quickRight) m_quickRight->Enable(enableQuickRight);
     if (TopBarEnabler()) TopBarEnabler()(enable);
 }
 
@@ -798,7 +835,7 @@ void CDeviceMainDlg::OnCommandId(int id) {
         AskUserDefaults();
         break;
     case ID_SAVE_USER:
-        if (m_online) m_worker.Request(DeviceRequest::SaveUserDefaults);
+        if (m_online && !RefuseWhileSaving()) m_worker.Request(DeviceRequest::SaveUserDefaults);
         break;
     case ID_EXPORT_SETTINGS:
         SaveSettingsFile();
@@ -818,6 +855,7 @@ void CDeviceMainDlg::OnCommandId(int id) {
 }
 
 void CDeviceMainDlg::LoadSettingsFile() {
+    if (RefuseWhileSaving()) return;
     const wxString path = DeviceWindowPrompts().ChooseSettingsFile(this, false);
     if (path.empty()) return;
     if (!m_cmd->LoadFromFile(path)) {
@@ -828,11 +866,15 @@ void CDeviceMainDlg::LoadSettingsFile() {
         return;
     }
     m_cmd->ApplyLoadedValuesToItems();
+    // A file with a library took its values into the sets: the rows of the chosen
+    // set show them again.
+    if (m_library && g_currentConfigIndex != kCurrentSettingsIndex) m_library->ShowConfiguration(g_currentConfigIndex);
     DeviceWindowPrompts().ShowTimedMessage(this, TranslateText(wxT("ID_DEVICE_LOAD_SUCCESS"), wxString(L"导入配置成功")),
                                            5);
 }
 
 void CDeviceMainDlg::SaveSettingsFile() {
+    if (RefuseWhileSaving()) return;
     wxString message;
     if (!m_cmd->ValidateCropBounds(message)) {
         ShowMessage(message);
@@ -846,7 +888,7 @@ void CDeviceMainDlg::SaveSettingsFile() {
 }
 
 void CDeviceMainDlg::AskFactoryDefaults() {
-    if (!m_online) return;
+    if (!m_online || RefuseWhileSaving()) return;
     if (UiServices().MessageBox(TranslateText(wxT("ID_TEXT_DEFAULT_PWD_INFO1"),
                                               wxString(L"恢复出厂默认,接口类型等会恢复默认,是否确定?")),
                                 wxT("Vendrix"), MB_OKCANCEL) == IDOK)
@@ -854,7 +896,7 @@ void CDeviceMainDlg::AskFactoryDefaults() {
 }
 
 void CDeviceMainDlg::AskUserDefaults() {
-    if (!m_online) return;
+    if (!m_online || RefuseWhileSaving()) return;
     if (UiServices().MessageBox(TranslateText(wxT("ID_CFGMAINDLG_LOAD_USERDEF_INFO"),
                                               wxString(L"加载用户默认,接口类型等会恢复默认,是否确定?")),
                                 wxT("Vendrix"), MB_OKCANCEL) == IDOK)
@@ -880,7 +922,7 @@ void CDeviceMainDlg::PlaceNearCursor(wxWindow* dialog) {
 
 void CDeviceMainDlg::SaveToDevice() {
     AssertUiThread();
-    if (m_saving) {
+    if (m_runningSave) {
         m_saveAgain = true;
         return;
     }
@@ -914,16 +956,17 @@ void CDeviceMainDlg::SaveToDevice() {
         m_returnHome = prompt.returnHome;
     }
     // The worker reads no item while the user may edit: what it writes is taken here.
+    auto job = std::make_shared<SaveJob>();
+    job->plan = m_cmd->TakeWritePlan();
     {
         std::lock_guard<std::mutex> hold(m_saveLock);
-        m_savePlan = std::make_shared<CSaveCfg::WritePlan>(m_cmd->TakeWritePlan());
+        m_queuedSave = job;
     }
-    m_saving = true;
+    m_runningSave = job;
     m_worker.Request(DeviceRequest::Save);
 }
 
-void CDeviceMainDlg::OnSaveDone() {
-    AssertUiThread();
+void CDeviceMainDlg::ApplySavedValues() {
     // Edits made while the save ran stay edits: the values read again become the
     // items' device values, and the edited values wait for the next save.
     struct Kept {
@@ -944,6 +987,11 @@ void CDeviceMainDlg::OnSaveDone() {
     }
     if (m_libraryStrip) m_libraryStrip->Fill();
     if (m_library && g_currentConfigIndex != kCurrentSettingsIndex) m_library->ShowConfiguration(g_currentConfigIndex);
+}
+
+void CDeviceMainDlg::OnSaveDone() {
+    AssertUiThread();
+    ApplySavedValues();
     ShowMessage(TranslateText(wxT("ID_SAVE_OK"), wxString(L"保存成功!")));
 }
 
@@ -952,30 +1000,37 @@ void CDeviceMainDlg::PostHome() {
 }
 
 void CDeviceMainDlg::RunPendingSave() {
-    std::shared_ptr<CSaveCfg::WritePlan> plan;
+    std::shared_ptr<SaveJob> job;
     {
         std::lock_guard<std::mutex> hold(m_saveLock);
-        plan = std::move(m_savePlan);
+        job = std::move(m_queuedSave);
     }
-    if (!plan) return;
+    if (!job) return;
     // The device restarts its link after such a save: its scan monitor goes off first.
     if (m_interfaceChanged.load())
         if (CImageOptDlg* panel = m_imagePanel) panel->StopScanMonitor();
-    const bool ok = m_cmd->SendWritePlan(*plan, false, true, false);
-    const bool home = ok && (m_cmd->GetLinkChangeFlag() || m_returnHome);
-    const wxString failure = ok ? wxString() : SaveFailureText(m_cmd->GetFailureList());
-    // The items and the windows are the user-interface thread's.
-    CallAfter([this, plan, ok, home, failure] { FinishSave(*plan, ok, home, failure); });
+    job->ok = m_cmd->SendWritePlan(job->plan, false, true, false);
+    job->home = job->ok && (job->plan.linkChange || m_returnHome);
+    if (!job->ok) job->failure = SaveFailureText(m_cmd->GetFailureList());
+    job->sent.store(true, std::memory_order_release);
+    // The items, the value map and the windows are the user-interface thread's.
+    CallAfter([this, job] { FinishSave(job); });
 }
 
-void CDeviceMainDlg::FinishSave(CSaveCfg::WritePlan& plan, bool ok, bool home, const wxString& failure) {
+void CDeviceMainDlg::FinishSave(const std::shared_ptr<SaveJob>& job) {
     AssertUiThread();
-    m_cmd->FinishWritePlan(plan);
-    m_saving = false;
-    if (!ok) {
-        ShowMessage(failure);  // the changes stay for the next save
-    } else if (home) {
-        PostHome();
+    if (m_closing || job->finished || !job->sent.load(std::memory_order_acquire)) return;
+    job->finished = true;
+    if (m_runningSave == job) m_runningSave.reset();
+    m_cmd->FinishWritePlan(job->plan);
+    // The user leaves: what is still changed is offered by the leave's question.
+    if (m_leaving) m_saveAgain = false;
+    if (!job->ok) {
+        // What the device answered after the write is its state all the same.
+        if (job->plan.reread) ApplySavedValues();
+        ShowMessage(job->failure);  // the changes stay for the next save
+    } else if (job->home) {
+        if (!m_leaving) PostHome();
         return;
     } else {
         OnSaveDone();
@@ -984,6 +1039,49 @@ void CDeviceMainDlg::FinishSave(CSaveCfg::WritePlan& plan, bool ok, bool home, c
         m_saveAgain = false;
         SaveToDevice();
     }
+}
+
+int32_t CDeviceMainDlg::FinishPendingSaveTask(intptr_t window, WaitCancelFlag*, WaitProgress*) {
+    // On the worker, after the pass that may be sending the save: a save still
+    // queued goes now, so that the leave waits for it once.
+    reinterpret_cast<CDeviceMainDlg*>(window)->RunPendingSave();
+    return 1;
+}
+
+void CDeviceMainDlg::FinishRunningSave(bool showWait) {
+    const std::shared_ptr<SaveJob> job = m_runningSave;
+    if (!job) return;
+    m_leaving = true;
+    if (!job->sent.load(std::memory_order_acquire) && showWait && !m_worker.Stopped()) {
+        CWaitDlg wait(g_mainWindow ? g_mainWindow : GetParent());
+        wait.SetRunner(m_cmd.get());
+        wait.SetTask(&FinishPendingSaveTask, reinterpret_cast<intptr_t>(this));
+        wait.ShowModal();
+    }
+    // A worker told to stop sends the save in the pass it is in or has ended.
+    while (!job->sent.load(std::memory_order_acquire) && !m_worker.Finished()) {
+        if (wxTheApp) wxTheApp->Yield(true);
+        m_worker.WaitFinished(std::chrono::milliseconds(10));
+    }
+    if (job->sent.load(std::memory_order_acquire)) {
+        FinishSave(job);
+    } else {
+        // The worker ended before it took the save: nothing was written, and the
+        // changes are still changes.
+        {
+            std::lock_guard<std::mutex> hold(m_saveLock);
+            if (m_queuedSave == job) m_queuedSave.reset();
+        }
+        if (!m_closing) m_cmd->FinishWritePlan(job->plan);
+    }
+    if (m_runningSave == job) m_runningSave.reset();
+    m_leaving = false;
+}
+
+bool CDeviceMainDlg::RefuseWhileSaving() {
+    if (!m_runningSave && !m_cmd->SaveRunning()) return false;
+    ShowMessage(CSaveCfg::SaveRunningText());
+    return true;
 }
 
 bool CDeviceMainDlg::RunDefaultsCommand(const wxString& command) {
@@ -1094,6 +1192,8 @@ bool CDeviceMainDlg::PollImagePanel() {
 bool CDeviceMainDlg::QueryLeave(int) {
     AssertUiThread();
     if (!m_online) return true;
+    // A save still running ends first; the question is about what it left changed.
+    FinishRunningSave(true);
     const auto& changed = m_cmd->UndoList().GetItems();
     // Changed library sets are listed as one entry with the whole library.
     const wxString libraryText = m_library && m_library->AnyChanged() ? m_library->EncodeAll() : wxString();
@@ -1129,6 +1229,8 @@ bool CDeviceMainDlg::QueryLeave(int) {
 
 bool CDeviceMainDlg::OnPageLeave() {
     AssertUiThread();
+    // The link is never aborted under a save: the save ends first.
+    FinishRunningSave(true);
     m_abort = 1;
     // A running read test ends; the worker gets a moment to see each flag go down.
     for (std::atomic<bool>* flag : {&m_readTests.automatic, &m_readTests.debug, &m_readTests.trigger})

@@ -15,6 +15,7 @@
 #include "pages/devicemain/DeviceMainLayout.h"
 #include "pages/devicemain/DeviceReader.h"
 #include "pages/devicemain/DeviceWorker.h"
+#include "shell/dialogs/WaitTask.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 #include "shell/widgets/PrivateMessages.h"
 
@@ -252,9 +253,31 @@ private:
         return consoleAttached;
     }
     bool PollImagePanel() override;
+    // One save: the plan taken on the user-interface thread, what the worker's
+    // exchange gave, and whether the user-interface thread has taken that in.
+    struct SaveJob {
+        CSaveCfg::WritePlan plan;
+        bool ok = false, home = false;
+        wxString failure;
+        std::atomic<bool> sent{false};  // the worker is done with it (release)
+        bool finished = false;          // user-interface thread
+    };
+    // Worker: sends the queued save, if any is still queued.
     void RunPendingSave();
-    // User-interface thread: the items take what the save wrote, then the user is told.
-    void FinishSave(CSaveCfg::WritePlan& plan, bool ok, bool home, const wxString& failure);
+    // User-interface thread: the items take what the save wrote, then the user is
+    // told. Once per save; nothing before the worker is done with it, nor while the
+    // window is destroyed. While the window is left, no second save follows and
+    // the home page is not asked for.
+    void FinishSave(const std::shared_ptr<SaveJob>& job);
+    // The items and the value map take what a save wrote and read back.
+    void ApplySavedValues();
+    // Leaving while a save runs: the save ends first (in the leave's wait dialog
+    // when `showWait`), its outcome is taken in, and only then may the link go.
+    void FinishRunningSave(bool showWait);
+    static int32_t FinishPendingSaveTask(intptr_t window, WaitCancelFlag*, WaitProgress*);
+    // True (with a message) when a save runs: what would touch the command
+    // object's values meanwhile is refused.
+    bool RefuseWhileSaving();
     bool RunDefaultsCommand(const wxString& command);
     void RunSaveUserDefaults();
 
@@ -324,9 +347,11 @@ private:
     // The save: what it writes is taken on the user-interface thread and handed
     // to the worker; a save asked for while one runs follows it.
     std::mutex m_saveLock;
-    std::shared_ptr<CSaveCfg::WritePlan> m_savePlan;  // under m_saveLock
-    bool m_saving = false;     // user-interface thread
-    bool m_saveAgain = false;  // user-interface thread
+    std::shared_ptr<SaveJob> m_queuedSave;   // under m_saveLock: not taken by the worker yet
+    std::shared_ptr<SaveJob> m_runningSave;  // user-interface thread: until FinishSave
+    bool m_saveAgain = false;                // user-interface thread
+    bool m_leaving = false;                  // user-interface thread: a leave waits for the save
+    bool m_closing = false;                  // user-interface thread: the window is being destroyed
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

@@ -331,6 +331,7 @@ void CImageViewModel::LeftDown(int x, int y) {
     if (m_host) m_host->TakeFocus();
     if (!m_hasImage) return;
     if (m_numbering) {
+        if (!editingEnabled) return;
         CDrawBarCodeArea* shape = OverlayUnder(x, y, true);
         if (!shape || !m_regions || !m_regions->MoveRegion(shape, m_nextNumber)) return;
         ++m_nextNumber;
@@ -482,7 +483,7 @@ bool CImageViewModel::Wheel(int rotation) {
 void CImageViewModel::FocusLost() { m_numbering = false, m_nextNumber = 1; }
 
 void CImageViewModel::DeleteKeyUp() {
-    if (!m_numbering) DeleteSelectedRegion();
+    if (!m_numbering && editingEnabled) DeleteSelectedRegion();
 }
 
 ViewCursor CImageViewModel::CursorAt(int x, int y) const {

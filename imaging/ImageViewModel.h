@@ -152,6 +152,7 @@ public:
     // The command object's image size that overlays are drawn and mapped with.
     int overlayImageWidth = 752, overlayImageHeight = 480;
     bool hasCommandObject = false;
+    // Overlays may be dragged, renumbered and deleted; the menu may open.
     bool editingEnabled = true;
     bool contextMenuEnabled = true;
     bool leftCorners = false;

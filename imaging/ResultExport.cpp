@@ -8,7 +8,10 @@
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
+#include "shell/LanguageXmlInfo.h"
 #include "shell/SpreadsheetExport.h"
+#include "shell/UiServices.h"
+#include "shell/Utilities.h"
 
 namespace {
 
@@ -110,6 +113,15 @@ wxString WorkbookPath(const wxString& path) {
 
 bool ExportTableToFile(const wxString& path, const ExportTable& table) {
     return IsWorkbookPath(path) ? ExportXls(WorkbookPath(path), table) : WriteTextTable(path, table);
+}
+
+wxString ExportFilePath(const wxString& chosen) { return IsWorkbookPath(chosen) ? WorkbookPath(chosen) : chosen; }
+
+bool MayReplaceWrittenFile(const wxString& chosen, const wxString& written) {
+    if (written == chosen || !wxFileName::Exists(written)) return true;
+    const wxString question =
+        wxString::Format(TranslateText(wxT("ID_TEXT_EXPORT_REPLACE"), wxString(L"文件 %s 已存在, 要替换它吗?")), written);
+    return ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void LoadColumnChoice(const wxString& iniPath, std::vector<uint8_t>& columnShown) {

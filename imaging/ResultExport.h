@@ -38,6 +38,12 @@ bool IsWorkbookPath(const wxString& path);
 wxString WorkbookPath(const wxString& path);
 // A workbook goes to WorkbookPath of the path, text to the path itself.
 bool ExportTableToFile(const wxString& path, const ExportTable& table);
+// The file that ExportTableToFile writes for `chosen`.
+wxString ExportFilePath(const wxString& chosen);
+// The save dialog asked before replacing `chosen`, not `written`: when the file
+// really written is another one that exists, the user is asked before it is
+// replaced. False when the user keeps it (nothing is to be written).
+bool MayReplaceWrittenFile(const wxString& chosen, const wxString& written);
 
 // Section "output" of the tool settings file: "Cnt" flags as "check%d".
 void LoadColumnChoice(const wxString& iniPath, std::vector<uint8_t>& columnShown);

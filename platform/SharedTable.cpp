@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Tick.h"
 
@@ -34,9 +35,12 @@ struct Table {
     Slot slots[kSharedTableSlots];
 };
 
-std::mutex g_lock;  // guards this process's view
+std::mutex g_lock;  // guards this process's view and its removals still to do
 Table* g_view = nullptr;
 std::string g_viewName;
+// Paths whose removal met the lock held by another process: this process's slots
+// of them are freed by its next operation that has the lock.
+std::vector<std::u16string> g_pendingRemovals;
 
 bool OwnerAlive(int32_t pid) {
     if (pid <= 0) return false;
@@ -90,6 +94,21 @@ Table* MapTable(const std::string& name) {
     return t;
 }
 
+bool SlotEquals(const Slot& s, const std::u16string& path) {
+    // Every local user's processes write the table: a slot without its terminator
+    // is read no further than its own end.
+    return s.path[0] != 0 && path.size() < kSharedTablePathUnits &&
+           std::u16string_view(s.path, kSharedTablePathUnits).substr(0, path.size() + 1) ==
+               std::u16string_view(path.c_str(), path.size() + 1);
+}
+
+// A slot of this process with exactly this path, or null.
+Slot* OwnSlot(Table& t, const std::u16string& path) {
+    for (auto& s : t.slots)
+        if (s.owner == getpid() && SlotEquals(s, path)) return &s;
+    return nullptr;
+}
+
 enum class Reach { Done, Unreachable, Busy };
 
 // Runs fn on the table under its mutex.
@@ -125,17 +144,12 @@ Reach WithTable(Fn fn) {
     // Drop the slots of processes that are gone.
     for (auto& s : g_view->slots)
         if (s.path[0] != 0 && !OwnerAlive(s.owner)) std::memset(&s, 0, sizeof s);
+    for (const std::u16string& path : g_pendingRemovals)
+        if (Slot* own = OwnSlot(*g_view, path)) std::memset(own, 0, sizeof *own);
+    g_pendingRemovals.clear();
     fn(*g_view);
     pthread_mutex_unlock(&g_view->mutex);
     return Reach::Done;
-}
-
-bool SlotEquals(const Slot& s, const std::u16string& path) {
-    // Every local user's processes write the table: a slot without its terminator
-    // is read no further than its own end.
-    return s.path[0] != 0 && path.size() < kSharedTablePathUnits &&
-           std::u16string_view(s.path, kSharedTablePathUnits).substr(0, path.size() + 1) ==
-               std::u16string_view(path.c_str(), path.size() + 1);
 }
 
 }  // namespace
@@ -195,6 +209,12 @@ bool SharedTableRemove(const std::u16string& path, int* slot, bool* busy) {
         if (slot) *slot = chosen;
     });
     if (busy) *busy = reach == Reach::Busy;
+    if (reach == Reach::Busy) {
+        // Left in the table the slot would show the device as busy to every
+        // program, this one included, until this process ends.
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_pendingRemovals.push_back(path);
+    }
     return found;
 }
 

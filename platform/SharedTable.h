@@ -31,7 +31,9 @@ TableResult SharedTableRecord(const std::u16string& path);
 // True when some live process holds a slot with exactly this path (case-sensitive).
 // `busy`, when given, tells whether the lock was not had (the result is then false).
 bool SharedTableContains(const std::u16string& path, int* slot = nullptr, bool* busy = nullptr);
-// Frees one slot with this path, this process's own slot first.
+// Frees one slot with this path, this process's own slot first. When the lock is
+// not had (busy), this process's slot of the path is freed by its next operation
+// that has the lock, before that operation looks at the table.
 bool SharedTableRemove(const std::u16string& path, int* slot = nullptr, bool* busy = nullptr);
 // Runs `whileHeld` with the table's lock taken, as an operation does; false when the
 // lock was not had. Tests stand for a process that stops inside the table with it.

@@ -173,14 +173,15 @@ int ChannelSelection::MoveDown(int position) {
 int ChannelSelection::Clear() {
     if (static_cast<int>(m_selected.size()) == m_count.min) return -1;
     m_selected.clear();
-    if (m_table.empty() || m_count.max < 1) return -1;
+    if (m_table.empty()) return -1;
     m_selected.push_back(0);
     return 0;
 }
 
 int ChannelSelection::AddAll() {
     int last = -1;
-    for (size_t i = 0; i < m_table.size() && !Full(); ++i)
+    // A list already at or past the maximum takes nothing more.
+    for (size_t i = 0; i < m_table.size() && !AtMaximum(); ++i)
         if (!InUse(i)) last = Add(i);
     return last;
 }
@@ -189,7 +190,7 @@ ChannelSelection::Buttons ChannelSelection::States(int availableSelection, int s
     Buttons b;
     const int count = static_cast<int>(m_selected.size());
     const bool haveSelected = selectedSelection >= 0 && selectedSelection < count;
-    b.addAll = !Available().empty() && !Full();
+    b.addAll = !Available().empty() && !AtMaximum();
     b.add = availableSelection >= 0 && availableSelection < static_cast<int>(Available().size()) && !Full();
     b.clear = count > m_count.min;
     b.remove = b.clear && count > 0;

@@ -29,8 +29,10 @@ struct ChannelCount {
 ChannelCount ParseChannelCount(const wxString& rangeText, size_t tableSize);
 
 // The selected channels (indices into the table, in value order; a channel may
-// be listed twice) and the rules of the buttons that change them. The count
-// never passes the maximum.
+// be listed twice) and the rules of the buttons that change them. Adding stops at
+// the maximum, except that an empty list always takes one channel: a reader whose
+// range allows none (no range reported) still gets a table to hop over, and Clear
+// leaves it the table's first channel.
 class ChannelSelection {
 public:
     ChannelSelection() = default;
@@ -63,7 +65,10 @@ public:
     Buttons States(int availableSelection, int selectedSelection) const;
 
 private:
-    bool Full() const { return static_cast<int>(m_selected.size()) >= m_count.max; }
+    // No channel may be added one at a time (an empty list is never full).
+    bool Full() const { return !m_selected.empty() && static_cast<int>(m_selected.size()) >= m_count.max; }
+    // Add All adds nothing more: the maximum reached, or passed by a value shown.
+    bool AtMaximum() const { return static_cast<int>(m_selected.size()) >= m_count.max; }
     std::vector<wxString> m_table;
     ChannelCount m_count;
     std::vector<size_t> m_selected;

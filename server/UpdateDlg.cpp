@@ -90,7 +90,7 @@ void CUpdateDlg::StartCheck() {
     if (m_started) return;
     m_started = true;
     m_checking = true;
-    Disable();
+    EnableControls(false);
     const wxString parameter = UpdateVersionParameter(FormatProgramVersion());
     const std::vector<std::string> addresses = UpdateServerBaseAddresses();
     m_checkThread = std::thread([this, parameter, addresses] {
@@ -121,7 +121,11 @@ void CUpdateDlg::ApplyResult(const UpdateOffer& offer) {
         m_versionValue->SetLabel(offer.version);
     }
     m_checking = false;
-    Enable();
+    EnableControls(true);
+}
+
+void CUpdateDlg::EnableControls(bool enable) {
+    for (wxWindow* child : GetChildren()) child->Enable(enable);
 }
 
 void CUpdateDlg::Accept() {

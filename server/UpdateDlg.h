@@ -46,6 +46,10 @@ public:
 
 private:
     void StartCheck();
+    // Nothing of the window takes input while the check runs: its controls are
+    // switched off, not the window, which would lose its modal grab with that and
+    // afterwards answer neither its buttons nor its close box.
+    void EnableControls(bool enable);
     void OnBusyTimer();
     void ApplyResult(const UpdateOffer& offer);
 

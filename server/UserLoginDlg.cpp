@@ -6,9 +6,9 @@
 #include "serverdata/include/QxData.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Utilities.h"
+#include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
 
-#include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
@@ -26,8 +26,8 @@ CUserLoginDlg::CUserLoginDlg(wxWindow* parent, LoginInfo* login, std::function<v
                                 wxTE_PASSWORD);
     m_user->SetMaxLength(kMaxChars);
     m_password->SetMaxLength(kMaxChars);
-    m_button = new wxButton(this, ID_LOGIN, TranslateText(wxT("ID_TEXT_LOGIN"), wxT("登录")),
-                            wxPoint(kBoxX + 72, kBoxY + 235), wxSize(206, 40));
+    m_button = new COKButton(this, ID_LOGIN, TranslateText(wxT("ID_SERVER_LOGIN_BUTTON"), wxT("登录")),
+                             wxPoint(kBoxX + 72, kBoxY + 235), wxSize(206, 40));
     m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLogin(); });
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
 }

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class wxButton;
+class COKButton;
 class wxTextCtrl;
 
 class CUserLoginDlg : public CHalvorBasePage {
@@ -30,5 +30,5 @@ private:
     std::function<void()> m_loginDone;
     wxTextCtrl* m_user = nullptr;
     wxTextCtrl* m_password = nullptr;
-    wxButton* m_button = nullptr;
+    COKButton* m_button = nullptr;
 };

@@ -289,6 +289,7 @@ void CAlgorithmTestDlg::EndRun() {
 bool CAlgorithmTestDlg::ExportTo(const wxString& chosen) {
     // The workbook is an XLSX file and is named so.
     const wxString path = WorkbookPath(chosen);
+    if (!MayReplaceWrittenFile(chosen, path)) return false;
     // The path must fit the 1024-byte buffer the exporter was given.
     if (platform::WideToCodePage(path.ToStdWstring(), platform::OemCodePage()).size() + 1 > 1024) return false;
     return ExportXlsTable(m_titles, path, m_table.ExportCells());

@@ -53,6 +53,8 @@ public:
     void AddFolder(const wxString& browsed);
     void DeleteFolder();
     void StartOrStop();
+    // The workbook under WorkbookPath of `path`; asks before replacing a file of
+    // that other name. False when nothing was written.
     bool ExportTo(const wxString& path);
     void ClearResults();
     // Ends the worker's part and the slot link; the window then closes.

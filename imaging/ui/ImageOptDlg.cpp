@@ -33,6 +33,12 @@ bool SameAddress(const wxString& owner, const wxString& device) {
     return !owner.empty() && !device.empty() && owner.Strip(wxString::both) == device.Strip(wxString::both);
 }
 
+// The address text by which a networked device's group results name it; empty
+// for other links.
+wxString NetworkAddress(const DeviceRecord* record) {
+    return record && record->connectionType == kConnectionNetwork ? wxString(record->netInfo.ipAddress) : wxString();
+}
+
 }  // namespace
 
 CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
@@ -45,7 +51,7 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
     OutPutSettings output = setup.output;
     output.connectionType = record ? record->connectionType : -1;
     if (record && record->connectionType == kConnectionNetwork) {
-        m_deviceAddress = wxString(record->netInfo.ipAddress);
+        m_deviceAddress = NetworkAddress(record);
         output.dataOnlyList = record->netInfo.tranCode == 1;
     }
     if (m_cmd) output.statisticsAvailable = m_cmd->StatisticsSupported();
@@ -190,7 +196,7 @@ int CImageOptDlg::PollDevice() {
         SendQueuedCommand(text);
         return 0;
     }
-    const int type = m_triggerImageType;
+    const int type = m_triggerImageType.load();
     // A trigger image is not asked for results that a group member of this device
     // reported for it, when every result of the batch was its own.
     auto wantTriggerImage = [this](const PacketList& list) {
@@ -310,8 +316,9 @@ int CImageOptDlg::ReadDecodeResults(PacketList& list) {
 
 void CImageOptDlg::ShowDecodeResults(const PacketList& list, bool withCounters) {
     if (!m_output) return;
+    const wxString address = DeviceAddress();
     for (const DecodeResult* r : list) {
-        if (!r || !SameAddress(r->ownerIp, m_deviceAddress)) m_allResultsOwn = 0;
+        if (!r || !SameAddress(r->ownerIp, address)) m_allResultsOwn = 0;
         if (r) m_output->AddDecodeResult(*r);
     }
     // The grading panel gets the last result of the batch that carries grades: a
@@ -333,9 +340,10 @@ void CImageOptDlg::SetGradeSink(std::function<void(const DecodeResult&)> sink) {
 }
 
 bool CImageOptDlg::AnyResultFromThisDevice(const PacketList& list) const {
-    if (m_deviceAddress.empty()) return false;
+    const wxString address = DeviceAddress();
+    if (address.empty()) return false;
     for (const DecodeResult* r : list)
-        if (r && SameAddress(r->ownerIp, m_deviceAddress)) return true;
+        if (r && SameAddress(r->ownerIp, address)) return true;
     return false;
 }
 
@@ -416,8 +424,28 @@ void CImageOptDlg::StartScanMonitor() {
 void CImageOptDlg::ApplySessionInfo() {
     if (!m_cmd) return;
     m_bits = int(m_cmd->m_bitsPerPixel);
+    // The panel was made before the device was open: what the opening learned
+    // decides whether trigger images are asked for and which group results are the
+    // device's own.
+    m_triggerImageType = int(m_cmd->m_triggerImageCount);
+    {
+        std::lock_guard<std::mutex> guard(m_addressLock);
+        m_deviceAddress = NetworkAddress(m_cmd->GetDeviceRecord());
+    }
     const int width = int(m_cmd->m_imageWidth), height = int(m_cmd->m_imageHeight);
-    CallAfter([this, width, height] { m_view->SetImageSize(width, height); });
+    const bool cut = SettingItem(wxT("IMGROI")) != nullptr;
+    CallAfter([this, width, height, cut] {
+        m_view->SetImageSize(width, height);
+        m_play->SetCropShown(cut);
+        m_play->Button(CImageControlPlayDlg::ID_CROP)->Show(cut && !LiveRunning());
+        m_play->PlaceInParent();
+        m_play->RecalcLayout();
+    });
+}
+
+wxString CImageOptDlg::DeviceAddress() const {
+    std::lock_guard<std::mutex> guard(m_addressLock);
+    return m_deviceAddress;
 }
 
 void CImageOptDlg::StartReceiving() {
@@ -465,6 +493,16 @@ bool CImageOptDlg::IsTriggerButtonMode() const {
 
 void CImageOptDlg::ShowTestResultsPage() {
     if (m_output) m_output->SwitchView(kViewTests, true);
+}
+
+void CImageOptDlg::EnableControls(bool enable) {
+    CImageViewModel& view = m_view->Model();
+    view.contextMenuEnabled = enable;
+    // The read-statistics window never edits overlays.
+    view.editingEnabled = enable && !m_setup.statisticsMode;
+    for (wxWindow* w : {static_cast<wxWindow*>(m_play), static_cast<wxWindow*>(m_strip),
+                        static_cast<wxWindow*>(m_output), static_cast<wxWindow*>(m_brightness)})
+        if (w) w->Enable(enable);
 }
 
 // ----------------------------------------------------------------------------- messages
@@ -573,8 +611,14 @@ void CImageOptDlg::PlaceBrightnessPanel() {
 
 void CImageOptDlg::SetFullScreen(bool on) {
     CHalvorBase::SetFullScreen(on);
-    m_strip->Show(!on);
+    // The keys go to the picture, which alone is shown: Escape ends the full screen
+    // even when the control that had the focus was hidden with the rest.
+    if (on) m_view->SetFocus();
     m_play->Show(!on);
-    if (m_output) m_output->Show(!on);
+    // The read-statistics window shows its pictures alone at all times.
+    if (!m_setup.statisticsMode) {
+        m_strip->Show(!on);
+        if (m_output) m_output->Show(!on);
+    }
     RecalcLayout();
 }

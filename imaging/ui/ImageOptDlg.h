@@ -96,7 +96,7 @@ public:
     // Trigger images: the image of the latest read with its decode information.
     bool FetchTriggerImage();
     const uint8_t* FetchTriggerImageData(uint32_t* length, PacketList* list, CapturedImage& target);
-    int TriggerImageType() const { return m_triggerImageType; }
+    int TriggerImageType() const { return m_triggerImageType.load(); }
     // Failed reads: the statistics window's settings query, the recognition (which
     // may run a burst of failed-read images) and the burst.
     int QueryFailedReadSettingsOnce();
@@ -188,13 +188,19 @@ public:
     void StartScanMonitor();
     void StopScanMonitor();
     // The read-statistics window's device thread, once it opened the device: the
-    // panel takes over the command object's image values, and receiving starts
-    // (the running state without the preview's controls; the scan monitor in
-    // statistics mode).
+    // panel takes over the command object's image values (bit depth and size, the
+    // trigger-image type, a networked device's address, the cut button for a
+    // device with the IMGROI setting), and receiving starts (the running state
+    // without the preview's controls; the scan monitor in statistics mode).
     void ApplySessionInfo();
     void StartReceiving();
     void SetLiveFlag(bool on) { m_live = on ? 1 : 0; }
     void ShowTestResultsPage();
+    // While another action of the owner window runs, the panel takes no commands
+    // of its own: its toolbar, thumbnails, result panel and brightness slider are
+    // off, and its two enable flags keep the image view's menu and its overlay
+    // editing off. The view itself still takes the point a running focus asked for.
+    void EnableControls(bool enable);
     bool IsTriggerButtonMode() const;
     // Message 1977 of the SCNMOD item: the trigger button follows the scan mode.
     void OnItemChanged(CCmdNameXmlInfo* item, const wxString* valueText) override;
@@ -223,7 +229,8 @@ public:
     bool ScanMonitorOn() const { return m_scanMonitorOn.load() != 0; }
     bool ScanMonitorQuerySupported() const { return m_scanQuerySupported.load() != 0; }
     size_t CommandsSent() const { return m_sent.load(); }
-    const wxString& DeviceAddress() const { return m_deviceAddress; }
+    // A networked device's address text (empty for other links).
+    wxString DeviceAddress() const;
     CCmdNameXmlInfo* SettingItem(const wxString& name) const;
 
 private:
@@ -249,6 +256,9 @@ private:
     std::mutex m_gradeLock;
     std::function<void(const DecodeResult&)> m_gradeSink;
     std::function<void()> m_liveListener;
+    // Set when the panel is made and, in the read-statistics window, by the device
+    // thread once it opened the device; read by the thread that polls.
+    mutable std::mutex m_addressLock;
     wxString m_deviceAddress;
     std::vector<std::pair<wxString, CCmdNameXmlInfo*>> m_items;
 
@@ -286,7 +296,7 @@ private:
     std::atomic<int> m_autoCropAsked{0};
     std::atomic<int> m_autoCropSupported{0};
     std::atomic<int> m_autoCropHalf{0}, m_autoCropX{0}, m_autoCropY{0};
-    int m_triggerImageType = 0;
+    std::atomic<int> m_triggerImageType{0};
     std::atomic<int> m_failedReadAsked{0};
     std::mutex m_failedReadLock;
     FailedReadSettings m_failedRead;  // statistics mode

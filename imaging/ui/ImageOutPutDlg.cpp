@@ -382,6 +382,7 @@ void CImageOutPutDlg::ExportResults() {
 }
 
 bool CImageOutPutDlg::ExportToFile(const wxString& path) {
+    if (!MayReplaceWrittenFile(path, ExportFilePath(path))) return false;
     if (ExportTableToFile(path, ChosenTable())) return true;
     skin::ShowMessage(wxString::Format(Tr(wxT("ID_TEXT_EXPORT_NOT_WRITTEN"), wxString(L"文件未能写入: %s")), path),
                       wxOK | wxICON_ERROR, this);

@@ -72,7 +72,8 @@ public:
     void OnReset();
     void OnCopy();
     void ExportResults();
-    // Writes the chosen table; says so when the file was not written.
+    // Writes the chosen table; says so when the file was not written. Asks before
+    // replacing a file of another name than `path` (a workbook's ".xlsx").
     bool ExportToFile(const wxString& path);
     void OnCustom();
     void SpreadColumns();
@@ -91,6 +92,8 @@ public:
     const std::vector<wxString>& TestTitles() const { return m_testTitles; }
     const std::vector<uint8_t>& ColumnShown() const { return m_columnShown; }
     int CurrentView() const { return m_currentView; }
+    // The progress bar follows a running self-learning.
+    bool ProgressShown() const { return m_progressVisible; }
     wxListCtrl* ResultList() const { return m_resultList; }
     wxListCtrl* TestList() const { return m_testList; }
     wxTextCtrl* Log() const { return m_log; }

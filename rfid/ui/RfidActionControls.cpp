@@ -230,7 +230,7 @@ void CRfidAccessDlg::ShowParams(const wxString& params) {
     if (m_action) m_action->SetSelection(f.lockAction);
     if (m_y) ShowEditText(m_y, f.y);
     if (m_z) ShowEditText(m_z, f.z);
-    if (m_writeData) m_writeData->SetHexText(f.z);
+    if (m_writeData) ShowHexFitting(m_writeData, m_writeLimit, f.z);
     ShowEditText(m_timeout, f.timeout);
     m_antenna->SetSelection(f.antenna - 1);
 }
@@ -252,7 +252,7 @@ wxString CRfidAccessDlg::BuildParams() {
     f.antenna = std::max(0, m_antenna->GetSelection()) + 1;
     // The padded match data is what is sent: the edit shows it too.
     const wxString padded = rfidcodec::PadMatchData(f.data, f.length);
-    if (padded != f.data) m_match.Data()->SetHexText(padded);
+    if (padded != f.data) m_match.ShowData(padded);
     return rfidcodec::BuildAccessParams(f, m_kind);
 }
 
@@ -426,9 +426,9 @@ void CURFIFPControlDlg::OnPasswordKillFocus() {
 void CURFIFPControlDlg::OnDataKillFocus() {
     // The padded data is what the value holds: the edit shows it too.
     if (!m_updating) {
-        CHexEdit* data = m_match.Data();
-        const wxString padded = rfidcodec::PadMatchData(data->GetValue(), m_match.Length()->GetValue());
-        if (padded != data->GetValue()) data->SetHexText(padded);
+        const wxString typed = m_match.Data()->GetValue();
+        const wxString padded = rfidcodec::PadMatchData(typed, m_match.Length()->GetValue());
+        if (padded != typed) m_match.ShowData(padded);
     }
     WriteBack();
 }
@@ -553,6 +553,7 @@ void CURFAEDControl::OnClick() {
 CURFAEQControlDlg::CURFAEQControlDlg(wxWindow* parent, const wxString& reply)
     : CHalvorBaseDlg(parent, 543, TranslateText(wxT("ID_FRDTEXT_URFAEQ_DLG"), L"扩展天线连接查询"),
                      wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
+    skin::SetProgramIcon(this);
     ApplyDefaultFont();
     m_stateTexts = {TranslateText(wxT("ID_FRDTEXT_URFAEQ_INFO1"), L"未连接"),
                     TranslateText(wxT("ID_FRDTEXT_URFAEQ_INFO2"), L"连接"),
@@ -635,6 +636,7 @@ CURFAESControlDlg::CURFAESControlDlg(wxWindow* parent, CCmdNameXmlInfo* item)
     : CHalvorBaseDlg(parent, 542, TranslateText(wxT("ID_FRDTEXT_URFAES_DLG"), L"扩展天线设置"), wxDefaultPosition,
                      wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_item(item) {
+    skin::SetProgramIcon(this);
     auto* ok = new COKButton(this, wxID_OK, TranslateText(wxT("IDOK"), L"确定"));
     m_available = rfidcodec::ExtendedAntennasAvailable(item ? item->m_range : wxString());
     const auto checked =

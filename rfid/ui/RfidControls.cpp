@@ -98,6 +98,13 @@ void SetupHexEdit(CHexEdit* edit, wxTextCtrl* view, int maxBytes) {
     view->Disable();
 }
 
+void ShowHexFitting(CHexEdit* edit, int ownBytes, const wxString& text) {
+    const size_t digits = std::max<size_t>(2 * static_cast<size_t>(std::max(ownBytes, 0)), text.length());
+    edit->SetByteLimit(static_cast<int>((digits + 1) / 2));
+    edit->SetMaxLength(static_cast<unsigned long>(digits));
+    edit->SetHexText(text);
+}
+
 }  // namespace rfidui
 
 using namespace rfidui;
@@ -395,7 +402,7 @@ void CURFIRPControlDlg::ApplyRanges(const wxString& rangeText) {
 
 void CURFIRPControlDlg::ShowValueText(const wxString& text) {
     const rfidcodec::ReadFields f = rfidcodec::ParseReadParams(text);
-    m_password->SetHexText(f.password);
+    ShowHexFitting(m_password, 4, f.password);
     m_bank->SetSelection(IndexOfValue(kReadBanks, f.bank));
     ShowEditText(m_start, f.start);
     ShowEditText(m_length, f.length);
@@ -522,6 +529,8 @@ SettingQuery QuerySetting(wxWindow* parent, CSaveCfg* cfg, const wxString& comma
     return query;
 }
 
+// A query the reader did not answer is reported as failed: an empty antenna list
+// or the low level would pass the failure off as the reader's answer.
 wxString QueryFailedText() { return TranslateText(wxT("ID_TAG_QUERY_ERROR"), L"查询失败!"); }
 
 // The button in the value column, the control height high.

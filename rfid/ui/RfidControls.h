@@ -272,9 +272,11 @@ public:
 // until the user stops it.
 using CURFISTText = CURFISTTextControl;
 
-// The lines of the connected-antennas message; the failure text when the query failed.
+// The lines of the connected-antennas message; the failure text when the query
+// failed (not an empty message, which would read as "no antenna connected").
 wxString ConnectedAntennasMessage(const SettingQuery& query);
-// The level text of an input query; the failure text when the query failed.
+// The level text of an input query; the failure text when the query failed (not
+// the low level, which would read as the input's answer).
 wxString InputLevelMessage(const SettingQuery& query);
 
 // ---------------------------------------------------------------- tag operations

@@ -36,6 +36,11 @@ wxString BankText(int bank);
 // The hex-input dialog for a hexadecimal edit; true on OK.
 bool AskHex(wxWindow* parent, const wxString& title, CHexEdit* edit, int maxBytes, wxString* result);
 void SetupHexEdit(CHexEdit* edit, wxTextCtrl* view, int maxBytes);
+// Shows `text` in a hexadecimal edit that takes `ownBytes` bytes when typed into.
+// A longer value widens the edit's limits to fit it (the toolkit would show a
+// value beyond the limit as an empty field, and the next write back would replace
+// it); a value within them puts the edit's own limits back.
+void ShowHexFitting(CHexEdit* edit, int ownBytes, const wxString& text);
 // The button in the value column, the control height high.
 void LayoutValueButton(CControlBase& row, wxWindow* button, const RowRect& rect);
 

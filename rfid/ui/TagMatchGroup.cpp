@@ -8,8 +8,6 @@
 
 #include <wx/textctrl.h>
 
-#include <algorithm>
-
 namespace tagmatch {
 constexpr int kPasswordBytes = 4;
 constexpr int kDialogDataBytes = 32;
@@ -42,12 +40,14 @@ void CTagMatchGroup::ApplyRanges(const rfidcodec::TagOperationRanges& ranges) {
 }
 
 void CTagMatchGroup::Show(const TagMatchFields& fields) {
-    m_password->SetHexText(fields.password);
+    rfidui::ShowHexFitting(m_password, tagmatch::kPasswordBytes, fields.password);
     m_bank->SetSelection(rfidui::IndexOfValue(rfidui::kMatchBanks, fields.bank));
     rfidui::ShowEditText(m_start, fields.start);
     rfidui::ShowEditText(m_length, fields.length);
-    m_data->SetHexText(fields.data);
+    ShowData(fields.data);
 }
+
+void CTagMatchGroup::ShowData(const wxString& text) { rfidui::ShowHexFitting(m_data, m_dataBytes, text); }
 
 TagMatchFields CTagMatchGroup::Read() const {
     TagMatchFields fields;
@@ -61,13 +61,14 @@ TagMatchFields CTagMatchGroup::Read() const {
 
 void CTagMatchGroup::NormalisePassword() {
     const wxString text = m_password->GetValue();
-    if (text.length() != 8) m_password->SetHexText(rfidcodec::NormalisePassword(text));
+    if (text.length() != 8)
+        rfidui::ShowHexFitting(m_password, tagmatch::kPasswordBytes, rfidcodec::NormalisePassword(text));
 }
 
 bool CTagMatchGroup::AskPassword(wxWindow* parent, const wxString& title) {
     wxString result;
     if (!rfidui::AskHex(parent, title, m_password, tagmatch::kPasswordBytes, &result)) return false;
-    m_password->SetHexText(rfidcodec::NormalisePassword(result));
+    rfidui::ShowHexFitting(m_password, tagmatch::kPasswordBytes, rfidcodec::NormalisePassword(result));
     return true;
 }
 
@@ -75,9 +76,6 @@ bool CTagMatchGroup::AskData(wxWindow* parent, const wxString& title) {
     wxString result;
     if (!rfidui::AskHex(parent, title, m_data, tagmatch::kDialogDataBytes, &result)) return false;
     // The dialog may give more bytes than the edit takes by itself.
-    m_data->SetByteLimit(std::max(m_dataBytes, static_cast<int>(result.length() + 1) / 2));
-    m_data->SetMaxLength(static_cast<unsigned long>(std::max<size_t>(2 * static_cast<size_t>(m_dataBytes),
-                                                                     result.length())));
-    m_data->SetHexText(result);
+    ShowData(result);
     return true;
 }

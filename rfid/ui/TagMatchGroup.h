@@ -37,8 +37,12 @@ public:
     // The start and length ranges of the item's range text.
     void ApplyRanges(const rfidcodec::TagOperationRanges& ranges);
 
+    // A password or match data longer than its edit takes when typed is shown
+    // whole, the edit's limits widened to it.
     void Show(const TagMatchFields& fields);
     TagMatchFields Read() const;
+    // The match data edit shows `text` (widened as Show does).
+    void ShowData(const wxString& text);
 
     // A password of another length than 8 digits becomes 8 digits (cut or padded).
     void NormalisePassword();

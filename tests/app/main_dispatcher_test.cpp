@@ -220,22 +220,23 @@ TEST_F(Dispatch, LockAndUnlockButtons) {
 
 TEST_F(Dispatch, MenuCommandsThroughTheGate) {
     ToLockedMonitoring();
+    // The commands passed on to the buttons' dispatch ask; those the main window
+    // handles itself (local settings and the update check among them) do not.
     struct Case {
         int command;
         bool asks;
+        int toolRuns;  // refused password: the tool never runs
     } cases[] = {
-        {ID_CMD_CONSOLE, true},        {ID_CMD_FTP_SETTINGS, true}, {ID_CMD_LOCAL_SETTINGS, true},
-        {ID_CMD_CHECK_UPDATE, true},   {ID_CMD_HELP, false},        {ID_CMD_ABOUT, false},
-        {ID_CMD_SETTING_CODES, false},
+        {ID_CMD_CONSOLE, true, 0},        {ID_CMD_FTP_SETTINGS, true, 0}, {ID_CMD_LOCAL_SETTINGS, false, 1},
+        {ID_CMD_CHECK_UPDATE, false, 1},  {ID_CMD_HELP, false, 0},        {ID_CMD_ABOUT, false, 0},
+        {ID_CMD_SETTING_CODES, false, 0},
     };
     for (const Case& c : cases) {
         host.passwordAsked = 0;
         host.toolRuns = 0;
         d.OnCommand(c.command);
         EXPECT_EQ(host.passwordAsked, c.asks ? 1 : 0) << c.command;
-        if (c.asks) {
-            EXPECT_EQ(host.toolRuns, 0) << c.command;  // refused password: the tool never runs
-        }
+        EXPECT_EQ(host.toolRuns, c.toolRuns) << c.command;
     }
     EXPECT_EQ(host.about, 1);
     EXPECT_EQ(d.PageKind(), kPageMonitoring);

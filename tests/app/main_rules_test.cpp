@@ -43,10 +43,7 @@ TEST(LockGate, StepsOnTheMonitoringPage) {
     }
 }
 
-TEST(LockGate, CommandsThatChangeSettingsOrStartTheUpdaterAreGated) {
-    EXPECT_TRUE(CommandNeedsLockGate(ID_CMD_LOCAL_SETTINGS));
-    EXPECT_TRUE(CommandNeedsLockGate(ID_CMD_CHECK_UPDATE));
-    for (int free : std::initializer_list<int>{ID_CMD_HELP, ID_CMD_ABOUT, ID_CMD_SETTING_CODES}) EXPECT_FALSE(CommandNeedsLockGate(free));
+TEST(LockGate, MenuCommandsPassedOnAreTheGatedOnes) {
     for (int forwarded : std::initializer_list<int>{ID_CMD_CONSOLE, ID_CMD_FTP_SETTINGS, ID_CMD_BATCH_UPDATE, ID_CMD_DEVICE_IMAGE_UPLOAD})
         EXPECT_TRUE(IsForwardedCommand(forwarded));
     for (int direct : std::initializer_list<int>{ID_CMD_LOCAL_SETTINGS, ID_CMD_HELP, ID_CMD_CHECK_UPDATE, ID_CMD_SETTING_CODES, ID_CMD_ABOUT})

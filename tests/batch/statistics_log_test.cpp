@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "batch/StatisticsLog.h"
+#include "common/ChildWork.h"
 #include "common/TestEnvironment.h"
+#include "platform/Paths.h"
 #include "devices/StatisticsRules.h"
 #include "platform/FileUtil.h"
 
@@ -90,12 +93,39 @@ TEST(StatisticsLog, FileNamesAreMadeSafe) {
     }
 }
 
+// The log folder of a user whose program and settings folders are the argument's
+// two lines.
+VENDRIX_CHILD_WORK(StatisticsLogFolderOfUser) {
+    const size_t line = argument.find('\n');
+    platform::SetProgramDir(argument.substr(0, line));
+    platform::SetSettingsDir(argument.substr(line + 1));
+    return StatisticsLogFolder();
+}
+
 TEST(StatisticsLog, LogFolderIsInTheProgramFolderWhenWritable) {
     EXPECT_EQ(StatisticsLogFolder(), testenv::ProgramDir() + "/log");
-    if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
-    chmod(testenv::ProgramDir().c_str(), 0555);
-    EXPECT_EQ(StatisticsLogFolder(), testenv::SettingsDir() + "/log");
-    chmod(testenv::ProgramDir().c_str(), 0755);
+    const std::string program = testenv::ProgramDir(), settings = testenv::SettingsDir();
+    testenv::Unprivileged nobody;
+    std::string whyNot;
+    if (!testenv::CanDropPrivileges(nobody, whyNot)) {
+        ::chmod(program.c_str(), 0555);
+        EXPECT_EQ(StatisticsLogFolder(), settings + "/log");
+        ::chmod(program.c_str(), 0755);
+        return;
+    }
+    // Root writes everywhere: an unprivileged user asks, for whom the program
+    // folder (root's, open to read) is not writable until it is given the folder.
+    const std::string root = program.substr(0, program.rfind('/'));
+    ::chmod(root.c_str(), 0755);
+    ::chmod(program.c_str(), 0755);
+    const std::string folders = program + "\n" + settings;
+    std::string folder;
+    ASSERT_TRUE(testenv::RunAsUnprivileged(nobody, "StatisticsLogFolderOfUser", folders, folder)) << folder;
+    EXPECT_EQ(folder, settings + "/log");
+    ASSERT_EQ(::chown(program.c_str(), nobody.uid, nobody.gid), 0);
+    ASSERT_TRUE(testenv::RunAsUnprivileged(nobody, "StatisticsLogFolderOfUser", folders, folder)) << folder;
+    EXPECT_EQ(folder, program + "/log");
+    ::chown(program.c_str(), 0, 0);
 }
 
 TEST(StatisticsLog, AppendsUtf16WithoutByteOrderMarkAndReadsHistoryBack) {

@@ -1,4 +1,5 @@
 #include "codeimage/include/ZephCodeMid.h"
+#include "common/ChildWork.h"
 #include "common/TestEnvironment.h"
 #include "platform/FileUtil.h"
 #include "platform/Process.h"
@@ -153,13 +154,25 @@ TEST_F(CodeMid, RotationAndStretchApplyToTheHeldImage) {
     EXPECT_EQ(BCStretch(0, 1), 0);
 }
 
+// Saving from a library that never made an image (the argument is the file).
+VENDRIX_CHILD_WORK(SaveWithoutAnImage) {
+    if (InitBCDll() != 1) return "InitBCDll failed";
+    if (GetImagePtr()) return "an image before any was made";
+    const int saved = BCSaveTo(argument.c_str(), "BMP");
+    std::string content;
+    platform::ReadWholeFile(argument, content);
+    FreeMemory();
+    return "saved " + std::to_string(saved) + ", the file holds \"" + content + "\"";
+}
+
 TEST_F(CodeMid, SaveToWritesOnlyBmpAndNeverEmptiesAFile) {
-    REQUIRE_FRESH_LIBRARY();
     std::string path = m_dir + "/code.bmp";
-    // Without an image an existing file stays as it was.
+    // Without an image an existing file stays as it was: tried in a process whose
+    // library never made one, as this one's earlier tests did.
     ASSERT_TRUE(platform::WriteFileAtomically(path, "keep me"));
-    EXPECT_EQ(BCSaveTo(path.c_str(), "BMP"), 0);
-    EXPECT_EQ(ReadFile(path), "keep me");
+    std::string report;
+    ASSERT_TRUE(testenv::RunInFreshProcess("SaveWithoutAnImage", path, report)) << report;
+    EXPECT_EQ(report, "saved 0, the file holds \"keep me\"");
 
     ASSERT_EQ(Generate("@SETUPE1"), 1);
     for (const char* type : {"bmp", "Bmp", "BMP"}) {

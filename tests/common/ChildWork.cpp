@@ -83,8 +83,10 @@ bool CanDropPrivileges(Unprivileged& user, std::string& whyNot) {
 
 ChildWorkRegistration::ChildWorkRegistration(const char* name, ChildWorkFn work) { Works()[name] = work; }
 
-bool RunAsUnprivileged(const Unprivileged& user, const std::string& name, const std::string& argument,
-                       std::string& result) {
+namespace {
+
+// Runs the work in a new process of this program, as `user` when one is given.
+bool RunChild(const Unprivileged* user, const std::string& name, const std::string& argument, std::string& result) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
         result = std::string("pipe failed: ") + std::strerror(errno);
@@ -96,7 +98,7 @@ bool RunAsUnprivileged(const Unprivileged& user, const std::string& name, const 
         "vendrix-child-work",
         kWork + name,
         kFd + std::to_string(out[1]),
-        kUser + std::to_string(user.uid) + ":" + std::to_string(user.gid),
+        kUser + (user ? std::to_string(user->uid) + ":" + std::to_string(user->gid) : std::string()),
         kArgument + argument,
     };
     std::vector<char*> argv;
@@ -136,6 +138,17 @@ bool RunAsUnprivileged(const Unprivileged& user, const std::string& name, const 
     return done;
 }
 
+}  // namespace
+
+bool RunAsUnprivileged(const Unprivileged& user, const std::string& name, const std::string& argument,
+                       std::string& result) {
+    return RunChild(&user, name, argument, result);
+}
+
+bool RunInFreshProcess(const std::string& name, const std::string& argument, std::string& result) {
+    return RunChild(nullptr, name, argument, result);
+}
+
 int RunChildWorkIfAsked(int argc, char** argv) {
     std::string name, fdText, userText, argument;
     bool asked = false;
@@ -156,17 +169,20 @@ int RunChildWorkIfAsked(int argc, char** argv) {
         WriteAll(fd, "Nno child work is named \"" + name + "\"");
         return 3;
     }
-    const size_t colon = userText.find(':');
-    const uid_t uid = static_cast<uid_t>(std::strtoul(userText.c_str(), nullptr, 10));
-    const gid_t gid =
-        colon == std::string::npos ? 0 : static_cast<gid_t>(std::strtoul(userText.c_str() + colon + 1, nullptr, 10));
-    if (colon == std::string::npos || !DropTo(uid, gid)) {
-        WriteAll(fd, "Nthe child could not become the unprivileged user");
-        return 4;
+    if (!userText.empty()) {
+        const size_t colon = userText.find(':');
+        const uid_t uid = static_cast<uid_t>(std::strtoul(userText.c_str(), nullptr, 10));
+        const gid_t gid = colon == std::string::npos
+                              ? 0
+                              : static_cast<gid_t>(std::strtoul(userText.c_str() + colon + 1, nullptr, 10));
+        if (colon == std::string::npos || !DropTo(uid, gid)) {
+            WriteAll(fd, "Nthe child could not become the unprivileged user");
+            return 4;
+        }
+        // A change of user clears the signal that ends this process with its parent.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) return 5;
     }
-    // A change of user clears the signal that ends this process with its parent.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) return 5;
     WriteAll(fd, "Y" + found->second(argument));
     return 0;
 }

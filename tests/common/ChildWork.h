@@ -1,6 +1,7 @@
 #pragma once
 // Work a test hands to a fresh process of its own program, started by exec, for
-// what a test cannot do in its own process (give up root and keep running). A
+// what a test cannot do in its own process (give up root and keep running, or
+// begin with a library that nothing has used yet). A
 // child that is only a fork of the threaded test process inherits whatever locks
 // the other threads held at that moment (the sanitizer runtimes' among them) and
 // can hang as soon as it starts a thread of its own; an exec'd one starts clean.
@@ -37,6 +38,11 @@ struct ChildWorkRegistration {
 // the child could not start, drop its rights or finish the work.
 bool RunAsUnprivileged(const Unprivileged& user, const std::string& name, const std::string& argument,
                        std::string& result);
+
+// Runs the work `name` with `argument` in a new process of this program under the
+// same user: for what needs a process that nothing before it has touched (a
+// library's state that lives as long as the process).
+bool RunInFreshProcess(const std::string& name, const std::string& argument, std::string& result);
 
 // For the test mains, first thing: when this process was started to do a child
 // work, does it (with wx's base set up) and returns the exit status; -1 otherwise.

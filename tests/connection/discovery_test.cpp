@@ -413,24 +413,91 @@ TEST_F(LiveDiscovery, ResultsCountOnlyFromTheDeviceTheyWereSentTo) {
     ASSERT_TRUE(sim_.SendFrom(b, 0x10, 0x41, "Serial Number=FR-A;MAC Address=02:00:00:00:00:0A;Ret=0;", port));
     EXPECT_EQ(spoofed.get(), kDiscoveryCommandTimedOut);
 
-    // The device that answers gives its own result, for texts, commands and settings.
-    const std::wstring toB = L"MAC Address=02:00:00:00:00:0B;P Alias=Gate;";
-    EXPECT_EQ(SendDiscoveryTextToDevice(L"02:00:00:00:00:0B", toB.c_str(), static_cast<int>(toB.size())), 5);
-    EXPECT_EQ(SendDiscoveryCommandToDevice(L"02:00:00:00:00:0B", toB.c_str(), static_cast<int>(toB.size()), false), 5);
+    // The device that answers gives its own result, for texts (a group message),
+    // commands (an alias) and settings, each as the device takes it.
+    const std::wstring answerPort = L"Answer Port=" + std::to_wstring(port) + L";";
+    const std::wstring deviceB = L"Serial Number=FR-B;MAC Address=02:00:00:00:00:0B;";
+    const std::wstring groupToB =
+        L"Gr ID=0;" + deviceB + L"Gr En=0;Gr Role=2;Gr Mst MAC=;Gr Mst SN=;Gr Mst IP=0.0.0.0;" + answerPort;
+    EXPECT_EQ(SendDiscoveryTextToDevice(L"02:00:00:00:00:0B", groupToB.c_str(), static_cast<int>(groupToB.size())), 5);
+    const std::wstring aliasToB = deviceB + L"P Alias=Gate;" + answerPort;
+    EXPECT_EQ(SendDiscoveryCommandToDevice(L"02:00:00:00:00:0B", aliasToB.c_str(), static_cast<int>(aliasToB.size()),
+                                           false),
+              5);
     const std::wstring jsonToB = L"{\"mac\":\"02:00:00:00:00:0B\",\"alias\":\"Gate\"}";
     EXPECT_EQ(SendDiscoveryCommandToDevice(L"02:00:00:00:00:0B", jsonToB.c_str(), static_cast<int>(jsonToB.size()),
                                            true),
               5);
-    DiscoveryTarget targetB{L"02:00:00:00:00:0B", L"FR-B", DottedAddressToInt(L"127.0.0.11")};
-    EXPECT_EQ(SendDiscoverySettingAndWait(toB.c_str(), static_cast<int>(toB.size()), false, targetB), 5);
+    DiscoveryTarget targetB{L"02:00:00:00:00:0B", L"FR-B", {DottedAddressToInt(L"127.0.0.11")}};
+    const std::wstring settingsToB = deviceB + L"Device Use DHCP=0;Device IP Address=127.0.0.21;Device SubNetmask=255.0.0.0;"
+                                         L"Device Gateway Address=127.0.0.1;" + answerPort;
+    EXPECT_EQ(SendDiscoverySettingAndWait(settingsToB.c_str(), static_cast<int>(settingsToB.size()), false, targetB), 5);
+    EXPECT_TRUE(sim_.Refusals().empty()) << sim_.Refusals().front();
 
     // A setting whose device stays silent fails after the wait: it is not taken
     // for a success.
     const auto started = Clock::now();
-    DiscoveryTarget targetA{L"02:00:00:00:00:0A", L"FR-A", DottedAddressToInt(L"127.0.0.10")};
+    DiscoveryTarget targetA{L"02:00:00:00:00:0A", L"FR-A", {DottedAddressToInt(L"127.0.0.10")}};
     EXPECT_EQ(SendDiscoverySettingAndWait(request.c_str(), static_cast<int>(request.size()), false, targetA),
               kDiscoverySettingTimedOut);
     EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(options_.settingWaitMs));
+}
+
+TEST_F(LiveDiscovery, ASettingsResultNamingTheDeviceCountsFromAnyAddressOneNamingNoneOnlyFromItsOwn) {
+    // The device at its old address, the address it moves to, and a stranger; the
+    // test speaks for each of them.
+    int at[3] = {};
+    const char* addresses[3] = {"127.0.0.40", "127.0.0.41", "127.0.0.42"};
+    for (int i = 0; i < 3; ++i) {
+        sim::SimNetDevice d = sim::MakeTextDevice("ZEPH-FR500", "FR-" + std::to_string(i),
+                                                  "02:00:00:00:00:4" + std::to_string(i), addresses[i]);
+        d.silent = true;
+        at[i] = sim_.AddDevice(d);
+        ASSERT_GE(at[i], 0);
+    }
+    const int oldAddress = at[0], newAddress = at[1], stranger = at[2];
+    options_.settingWaitMs = 20000;
+    ASSERT_EQ(StartNetworkDiscovery(&page_, 0, options_), 1);
+    const uint16_t port = DiscoveryListeningPort();
+    const DiscoveryTarget target{L"02:00:00:00:00:40", L"FR-0",
+                                 {DottedAddressToInt(L"127.0.0.40"), DottedAddressToInt(L"127.0.0.41")}};
+    // Each case: a result that must not count, then the one that does.
+    const struct {
+        const char* what;
+        int decoyFrom;
+        const char* decoy;
+        int from;
+        const char* answer;
+        int expected;
+    } cases[] = {
+        {"named, from the new address", stranger, "Serial Number=FR-9;MAC Address=02:00:00:00:00:49;Setting Result=7;",
+         newAddress, "Serial Number=FR-0;MAC Address=02:00:00:00:00:40;Setting Result=3;", 3},
+        {"named by serial number alone, from a stranger", oldAddress,
+         "Serial Number=FR-9;MAC Address=02:00:00:00:00:49;Setting Result=7;", stranger,
+         "Serial Number=FR-0;Setting Result=6;", 6},
+        {"naming none, from the new address", stranger, "Setting Result=7;", newAddress, "Setting Result=4;", 4},
+        {"naming none, from the old address", stranger, "Setting Result=7;", oldAddress, "Setting Result=5;", 5},
+    };
+    const std::wstring request = L"Serial Number=FR-0;MAC Address=02:00:00:00:00:40;Device IP Address=127.0.0.41;";
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto waiting = std::async(std::launch::async, [&] {
+            return SendDiscoverySettingAndWait(request.c_str(), static_cast<int>(request.size()), false, target);
+        });
+        ++sent;
+        const auto end = Clock::now() + sim::GiveUpAfter(5000);
+        auto requests = [&] {
+            size_t n = 0;
+            for (const sim::SimDatagram& d : sim_.Received()) n += d.type == 0x10;
+            return n;
+        };
+        while (requests() < sent && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(requests(), sent);
+        ASSERT_TRUE(sim_.SendFrom(c.decoyFrom, 0x10, 0x11, c.decoy, port));
+        ASSERT_TRUE(sim_.SendFrom(c.from, 0x10, 0x11, c.answer, port));
+        EXPECT_EQ(waiting.get(), c.expected);
+    }
 }
 
 TEST_F(LiveDiscovery, OversizedMessagesAreNotSent) {

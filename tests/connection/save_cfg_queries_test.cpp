@@ -2,6 +2,7 @@
 // pending-wait slot through which a wait dialog runs its task on the worker.
 #include "save_cfg_fixture.h"
 
+#include "connection/NetFrame.h"
 #include "platform/Tick.h"
 
 #include <atomic>
@@ -129,6 +130,47 @@ TEST_P(SaveCfgQueries, DecodeThatFollowsAnAnswerInTheSameWriteReachesThePushedDa
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SaveCfgQueries, ::testing::Values("serial", "tcp"), LinkName);
+
+namespace {
+class SaveCfgKeptBytes : public SimulatedDevice {};
+}  // namespace
+
+TEST_P(SaveCfgKeptBytes, OverTheBoundOnlyWholeFramesGoAndNoFrameIsMadeUp) {
+    // An image frame of the largest size follows one reply, a decode follows the
+    // next: together they pass the bound of kept bytes. The image's pixels hold runs
+    // that look like frame headers, every 4 KiB, wherever the oldest bytes would end.
+    const std::string fake = sim::NetFrame(0x10, 0x21, std::string(40, 'F'));
+    std::string pixels(netframe::kMaxPayload, '\x80');
+    for (size_t at = 100; at + fake.size() < pixels.size(); at += 4096) pixels.replace(at, fake.size(), fake);
+    const std::string image = sim::NetFrame(0x20, 0x49, pixels);
+    sim::SimBarcode barcode;
+    barcode.data = "CODE-" + std::string(6000, '7');
+    const std::string decodePayload = sim::OwnResultsPayload({barcode});
+    const std::string decode = sim::NetFrame(0x10, 0x21, decodePayload);
+    ASSERT_GT(image.size() + decode.size(), size_t{CQXDeviceDataStream::kMaxBytesAfterReply});
+    // The whole image is read while it is kept: time for a slow machine.
+    cfg_->SetReadTimeout(60000);
+
+    int n = 0;
+    bool got = false;
+    sim_.PushAfterReplyTo("QRYPDN", image);
+    ASSERT_NE(cfg_->SendCommand(L"@QRYPDN", L"", &n, &got, true), nullptr) << FailureText();
+    CQXDeviceDataStream* link = cfg_->Connection();
+    ASSERT_TRUE(link->HasBytesAfterReply());
+    sim_.PushAfterReplyTo("BEPFQ1", decode);
+    ASSERT_NE(cfg_->SendCommand(L"@BEPFQ1", L"*", &n, &got, true), nullptr) << FailureText();
+
+    // The image went whole; the pushed-data reader gets the decode, then nothing.
+    ASSERT_EQ(link->ReadIncoming(), 2);
+    EXPECT_EQ(link->LastFrameKind(), 0x10);
+    EXPECT_EQ(link->LastFrameType(), 0x21);
+    const std::string frame(reinterpret_cast<const char*>(link->ReceivedBytes()), link->ReceivedLength());
+    EXPECT_TRUE(frame == decodePayload) << "a frame of " << frame.size() << " bytes: " << frame.substr(0, 60);
+    EXPECT_FALSE(link->HasBytesAfterReply());
+    EXPECT_EQ(link->ReadIncoming(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Network, SaveCfgKeptBytes, ::testing::Values("tcp"), LinkName);
 
 TEST_P(SaveCfgImageQueries, TriggerImageCountFollowsTheRangeTop) {
     struct Case {

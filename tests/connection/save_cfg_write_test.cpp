@@ -360,6 +360,120 @@ TEST_P(SaveCfgWrite, TypedValuesThatWouldAddCommandsAreNotSent) {
     EXPECT_EQ(named, (std::vector<wxString>{wxT("PFXTXT"), wxT("SUFTXT")}));
 }
 
+namespace {
+
+// The previews ("#" commands) that changes queue for the device.
+class CPreviewQueue : public ICommandQueue {
+public:
+    void QueueCommand(const wxString& text) override { texts.push_back(text); }
+    bool Holds(const wxString& start) const {
+        return std::any_of(texts.begin(), texts.end(), [&](const wxString& t) { return t.StartsWith(start); });
+    }
+    std::vector<wxString> texts;
+};
+
+std::vector<wxString> Waiting(CSaveCfg& cfg) {
+    std::vector<wxString> names;
+    for (const CCmdNameXmlInfo* item : cfg.UndoList().GetItems()) names.push_back(item->m_commandName);
+    return names;
+}
+
+}  // namespace
+
+// A value refused as unsafe is never written and stays changed after a save that
+// read the device back: leaving still asks about it, and the next save refuses it
+// again. The window's save and a write on the calling thread alike.
+TEST_P(SaveCfgWrite, ValueRefusedAsUnsafeStaysChangedAfterTheSave) {
+    ReadDeviceWith({}, {Command("BEPVOL", kEdit), Command("PFXTXT", kEdit)});
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window ? "the window's save" : "a write on the calling thread");
+        const wxString volume = window ? wxT("1") : wxT("2");
+        Change(wxT("BEPVOL"), volume);
+        Change(wxT("PFXTXT"), wxT("1;FACDEF"));
+        sim_.ClearReceived();
+        bool ok = true;
+        if (window) {
+            CSaveCfg::WritePlan plan = cfg_->TakeWritePlan();
+            std::thread worker([&] { ok = cfg_->SendWritePlan(plan, false, true, false); });
+            worker.join();
+            cfg_->FinishWritePlan(plan);
+        } else {
+            ok = cfg_->WriteSettingsToDevice(false, true, false);
+        }
+        EXPECT_FALSE(ok);
+        const std::vector<std::string> sent = Sent();
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(sent[0], "@BEPVOL" + volume.utf8_string() + ";");
+        EXPECT_EQ(sent[1], "@*;");
+        for (const std::string& body : sent) EXPECT_EQ(body.find("PFXTXT"), std::string::npos) << body;
+        ASSERT_EQ(cfg_->GetFailureList().size(), 1u);
+        EXPECT_TRUE(cfg_->GetFailureList()[0].StartsWith(wxT("PFXTXT: ")));
+        EXPECT_EQ(Waiting(*cfg_), std::vector<wxString>{wxT("PFXTXT")});
+        EXPECT_EQ(Item(wxT("BEPVOL"))->m_savedValue, volume);
+
+        sim_.ClearReceived();
+        EXPECT_FALSE(cfg_->WriteSettingsToDevice(false, true, false));
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(Waiting(*cfg_), std::vector<wxString>{wxT("PFXTXT")});
+        Change(wxT("PFXTXT"), Item(wxT("PFXTXT"))->m_deviceValue);
+        EXPECT_TRUE(Waiting(*cfg_).empty());
+    }
+}
+
+// A device whose region list reads "4S..." where its range allows eight regions:
+// the model holds eight slots and composes "8S...", the same regions. Reading the
+// device back after a save, or a crop-mode change, is no change of the regions:
+// nothing is previewed, written or left to ask about. A region the user adds is
+// a change, written as composed.
+TEST_P(SaveCfgWrite, RegionsTheDeviceNumbersOtherwiseAreNoChange) {
+    const std::string regions = "4S0I10L20T110R120B1I0L0T0R0B2I0L0T0R0B3I0L0T0R0B";
+    const std::string range = "1-8S0-1279L0-959T0-1279R0-959B";
+    ReadDeviceWith({SimRow("CADMRI", regions, regions, range), SimRow("CADENA", "3", "0", "0-6")},
+                   {Command("BEPVOL", kEdit)});
+    ASSERT_EQ(cfg_->GetCropMode(), 3);
+    CCadmriMnt& model = CCadmriMnt::Instance();
+    model.m_currentText = wxString::FromUTF8(regions);
+    model.m_rangeText = wxString::FromUTF8(range);
+    model.Load(cfg_.get());
+    ASSERT_EQ(model.Slots().size(), 8u);
+    EXPECT_EQ(model.NormalForm(wxString::FromUTF8(regions)), model.ComposedValue());
+    CPreviewQueue previews;
+    cfg_->UndoList().SetImagePanel(&previews);
+
+    Change(wxT("BEPVOL"), wxT("1"));
+    CSaveCfg::WritePlan plan = cfg_->TakeWritePlan();
+    bool ok = false;
+    std::thread worker([&] { ok = cfg_->SendWritePlan(plan, false, true, false); });
+    worker.join();
+    cfg_->FinishWritePlan(plan);
+    ASSERT_TRUE(ok) << FailureText();
+    ASSERT_EQ(cfg_->GetValueMap().count(wxT("CADMRI")), 1u);
+    cfg_->ApplyValueMapToItems(false, nullptr);
+    // The crop mode's re-read gives the same text.
+    model.SetDeviceValue(wxString::FromUTF8(regions));
+    model.SetValue(wxString::FromUTF8(regions));
+    model.BuildValue();
+    EXPECT_TRUE(Waiting(*cfg_).empty());
+    EXPECT_FALSE(previews.Holds(wxT("#CADMRI")));
+    EXPECT_EQ(model.OwnItem().m_currentValue, wxString::FromUTF8(regions));
+    sim_.ClearReceived();
+    EXPECT_TRUE(cfg_->WriteSettingsToDevice(false, true, false));
+    for (const std::string& body : Sent()) EXPECT_EQ(body.find("CADMRI"), std::string::npos) << body;
+
+    // A region drawn by the user.
+    model.AddRegion(200, 20, 300, 120, nullptr);
+    const wxString drawn = model.BuildValue();
+    EXPECT_EQ(drawn, wxT("8S0I10L20T110R120B1I200L20T300R120B2I0L0T0R0B3I0L0T0R0B4I0L0T0R0B5I0L0T0R0B6I0L0T0R0B")
+                     wxT("7I0L0T0R0B"));
+    EXPECT_EQ(Waiting(*cfg_), std::vector<wxString>{wxT("CADMRI")});
+    EXPECT_TRUE(previews.Holds(wxT("#CADMRI") + drawn));
+    sim_.ClearReceived();
+    EXPECT_TRUE(cfg_->WriteSettingsToDevice(false, true, false)) << FailureText();
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(Sent()[0], "@CADMRI" + drawn.utf8_string() + ";");
+    cfg_->UndoList().SetImagePanel(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, SaveCfgWrite, ::testing::Values("serial", "tcp"), LinkName);
 
 // ---------------------------------------------------------------- checks without a device

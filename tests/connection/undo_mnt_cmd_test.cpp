@@ -1,4 +1,5 @@
 // The undo list of a command object: recording, dropping and previewing changes.
+#include "connection/SaveCfg.h"
 #include "connection/UndoMntCmd.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
@@ -130,6 +131,20 @@ TEST(UndoMntCmd, TemporaryCommandsReachTheDeviceWindowOnlyWhileItsQueueIsOn) {
     undo.SendTemporaryValue(wxT("ILLSCN"), wxT("0"));
     EXPECT_EQ(window.texts, std::vector<wxString>{wxT("#ILLSCN0")});
     EXPECT_EQ(panel.texts, std::vector<wxString>{wxT("#ILLSCN0")});
+}
+
+// A command object's undo list tries no value that its save would refuse: one
+// that would add commands of its own or end the frame.
+TEST(UndoMntCmd, ValuesTheSaveRefusesAreNotTried) {
+    CSaveCfg cfg(nullptr);
+    CQueue panel;
+    cfg.UndoList().SetImagePanel(&panel);
+    cfg.UndoList().SendTemporaryValue(wxT("PFXTXT"), wxT("1;FACDEF"));
+    cfg.UndoList().SendTemporaryValue(wxT("SUFTXT"), wxT("x,DEF"));
+    cfg.UndoList().SendTemporaryValue(wxT("PFXTXT"), wxString(wxT("A")) + wxUniChar(3));
+    cfg.UndoList().SendTemporaryValue(wxT("PFXTXT"), wxT("A B"));
+    EXPECT_EQ(panel.texts, std::vector<wxString>{wxT("#PFXTXTA B")});
+    cfg.UndoList().SetImagePanel(nullptr);
 }
 
 TEST(UndoMntCmd, AnItemLeavesTheListWhenItIsDestroyed) {

@@ -8,6 +8,7 @@
 #include "devicelink/OpenPaths.h"
 #include "platform/SharedTable.h"
 #include "support/DeviceLinkFixture.h"
+#include "support/TableHolder.h"
 
 using dltest::U16;
 
@@ -98,39 +99,25 @@ TEST(OpenPaths, SamePathTwiceTakesTwoSlots) {
 TEST(OpenPaths, HolderThatNeverLetsGoDoesNotStopTheOthers) {
     // A process stopped while it holds the table: the others wait a bounded time and
     // go on as if the path were not in it, and find it again once the table is free.
+    // A removal that met the held table is done by the next operation.
     const std::u16string p = U16("\\\\?\\hid#vid_f0f0&pid_0011#held#{x}");
     const std::u16string q = U16("\\\\?\\hid#vid_f0f0&pid_0011#other#{x}");
+    const std::u16string r = U16("\\\\?\\hid#vid_f0f0&pid_0011#closed#{x}");
     ASSERT_TRUE(devicelink::RecordOpenPath(p));
-    int down[2], up[2];
-    ASSERT_EQ(pipe(down), 0);
-    ASSERT_EQ(pipe(up), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(down[1]);  // a parent that ends lets the holder go
-        close(up[0]);
-        platform::SharedTableHold([&] {
-            char c = 'h';
-            [[maybe_unused]] ssize_t w = write(up[1], &c, 1);
-            [[maybe_unused]] ssize_t r = read(down[0], &c, 1);
-        });
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(up[0], &c, 1), 1);
-    ASSERT_EQ(c, 'h');
+    ASSERT_TRUE(devicelink::RecordOpenPath(r));
+    TableHolder holder;
+    ASSERT_TRUE(holder.Hold());
     EXPECT_FALSE(devicelink::IsPathOpen(p));
     EXPECT_FALSE(devicelink::RecordOpenPath(q));
-    EXPECT_FALSE(devicelink::RemoveOpenPath(p));
+    EXPECT_FALSE(devicelink::RemoveOpenPath(r));
     bool busy = false;
     EXPECT_FALSE(platform::SharedTableContains(p, nullptr, &busy));
     EXPECT_TRUE(busy);
 
-    c = 'g';
-    ASSERT_EQ(write(down[1], &c, 1), 1);
-    waitpid(pid, nullptr, 0);
-    for (int fd : {down[0], down[1], up[0], up[1]}) close(fd);
+    ASSERT_TRUE(holder.LetGo());
     EXPECT_TRUE(platform::SharedTableContains(p, nullptr, &busy));
     EXPECT_FALSE(busy);
     EXPECT_FALSE(devicelink::IsPathOpen(q));
+    EXPECT_FALSE(devicelink::IsPathOpen(r));
     EXPECT_TRUE(devicelink::RemoveOpenPath(p));
 }

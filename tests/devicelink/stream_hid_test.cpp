@@ -11,6 +11,7 @@
 #include "platform/SharedTable.h"
 #include "platform/Tick.h"
 #include "support/DeviceLinkFixture.h"
+#include "support/TableHolder.h"
 
 using namespace dltest;
 
@@ -189,6 +190,29 @@ TEST_F(HidStream, OpenPathIsHeldInTheTableUntilClose) {
     EXPECT_FALSE(devicelink::IsPathOpen(U16(path_ + "x")));
     EXPECT_EQ(qxds_open_usb(h_, nullptr, 3, &err), 0);
     EXPECT_EQ(err, 8u);
+}
+
+TEST_F(HidStream, CloseThatMeetsAHeldTableFreesTheSlotAtTheNextOperation) {
+    // Another process holds the table past the wait while this one closes the
+    // device: the slot stays until this process's next table operation frees it.
+    qxds_usb_device d = UsbRecord(path_, QXDS_KIND_HID);
+    ASSERT_EQ(qxds_open_usb(h_, &d, 3, nullptr), 1);
+    ASSERT_TRUE(devicelink::IsPathOpen(U16(path_)));
+    TableHolder holder;
+    ASSERT_TRUE(holder.Hold(U16(path_)));
+    qxds_close(h_);  // waits for the table in vain
+    ASSERT_TRUE(holder.LetGo());
+
+    // Any operation of this process, here the look-up of another device.
+    EXPECT_FALSE(devicelink::IsPathOpen(U16(path_ + "-other")));
+    EXPECT_FALSE(holder.Finds()) << "the other process still finds the closed device";
+    EXPECT_FALSE(devicelink::IsPathOpen(U16(path_)));
+
+    // Opened again, it is recorded and freed as before.
+    ASSERT_EQ(qxds_open_usb(h_, &d, 3, nullptr), 1);
+    EXPECT_TRUE(devicelink::IsPathOpen(U16(path_)));
+    qxds_close(h_);
+    EXPECT_FALSE(devicelink::IsPathOpen(U16(path_)));
 }
 
 TEST_F(HidStream, FullTableReportsFailureAndTheOpenGoesOn) {

@@ -221,11 +221,16 @@ TEST(GroupMessages, GroupTooLargeForADatagramIsRefusedWhole) {
 
 TEST(GroupMessages, ReaderTextsThatWouldAddKeysRefuseTheSave) {
     // A serial number, MAC or IP address announced with ';' or '=' would put keys of
-    // the reader's choosing into the messages, the master's included: nothing is sent.
+    // the reader's choosing into the messages, the master's included; one with ',',
+    // '<' or '>' would make the master's member list name other members: nothing is sent.
     const Reader badSerial{L"SN-1;Gr Role=1", L"02:00:00:00:00:02", L"192.0.2.2"};
     const Reader badMac{L"SN-1", L"02:00=1", L"192.0.2.2"};
     const Reader badIp{L"SN-1", L"02:00:00:00:00:02", L"192.0.2.2;Gr mode=9"};
     const Reader badMaster{L"SN-M;Gr Name=X", L"02:00:00:00:00:01", L"192.0.2.1", true};
+    const Reader commaSerial{L"SN-1,02:00:00:00:00:09", L"02:00:00:00:00:02", L"192.0.2.2"};
+    const Reader angleMac{L"SN-1", L"02:00<00:00>00:02", L"192.0.2.2"};
+    const Reader angleIp{L"SN-1", L"02:00:00:00:00:02", L"<192.0.2.2"};
+    const Reader commaMaster{L"SN-M,X", L"02:00:00:00:00:01", L"192.0.2.1", true};
     const struct {
         const char* what;
         std::vector<Reader> readers;
@@ -239,6 +244,16 @@ TEST(GroupMessages, ReaderTextsThatWouldAddKeysRefuseTheSave) {
         {"master serial", {badMaster, kMember1}, false, GroupSavePlan::Outcome::BadDeviceText},
         {"leaving reader's serial", {badSerial, kMaster}, true, GroupSavePlan::Outcome::BadDeviceText},
         {"leaving reader's IP is not in its message", {badIp, kMaster}, true, GroupSavePlan::Outcome::Send},
+        {"member serial with ','", {kMaster, commaSerial}, false, GroupSavePlan::Outcome::BadDeviceText},
+        {"member MAC with '<' and '>'", {kMaster, angleMac}, false, GroupSavePlan::Outcome::BadDeviceText},
+        {"member IP with '<'", {kMaster, angleIp}, false, GroupSavePlan::Outcome::BadDeviceText},
+        {"second member with ',' after a clean one", {kMaster, kMember1, commaSerial}, false,
+         GroupSavePlan::Outcome::BadDeviceText},
+        // Only the member list is read by those characters.
+        {"master's own serial with ','", {commaMaster, kMember1}, false, GroupSavePlan::Outcome::Send},
+        {"',' in a group without master (no member list)", {kMember1, commaSerial}, false,
+         GroupSavePlan::Outcome::Send},
+        {"leaving reader's serial with ','", {commaSerial, kMaster}, true, GroupSavePlan::Outcome::Send},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

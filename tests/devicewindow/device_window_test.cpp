@@ -26,9 +26,11 @@
 #include "devices/DeviceStatistics.h"
 #include "devicewindow/DeviceWindowPrompts.h"
 #include "devicewindow/SettingCodeSheet.h"
+#include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
+#include "imaging/ui/QuickImageThumbCtrl.h"
 #include "description/CfgTitlePanelMntInfo.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
@@ -77,6 +79,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -510,6 +513,105 @@ TEST_P(DeviceWindow, RefusedCommandIsNamedAndTheChangesStay) {
     ASSERT_NE(Window(), nullptr);
 }
 
+// Leaving while a save runs: the leave waits for the save (the link is not
+// aborted under it), takes its outcome in, and then asks only about what the save
+// left changed: nothing, an edit made meanwhile, or a value refused as unsafe.
+TEST_P(DeviceWindow, LeavingWhileASaveRunsWaitsForItThenAsksAboutWhatItLeft) {
+    struct Case {
+        const char* what;
+        const wxChar* command;  // changed besides the saved ones, "" none
+        const wxChar* value;
+        bool meanwhile;         // changed while the save runs (else before it, refused)
+        const wchar_t* said;
+    } cases[] = {
+        {"nothing else", wxT(""), wxT(""), false, L"保存成功!"},
+        {"an edit made meanwhile", wxT("C12MIN"), wxT("5"), true, L"保存成功!"},
+        {"a value refused as unsafe", wxT("PFXTXT"), wxT("1;FACDEF"), false, L"保存失败"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_.Engine().SetCommand({"SCNTMO", "5000", "5000", "0-60000", sim::SimCommand::Ok});
+        sim_.Engine().SetCommand({"BEPFQ1", "2700", "2700", "20-20000", sim::SimCommand::Ok});
+        CDeviceMainDlg* w = OpenWindow(record_);
+        ASSERT_NE(w, nullptr);
+        Change(w, wxT("SCNTMO"), wxT("6000"));
+        Change(w, wxT("BEPFQ1"), wxT("3000"));
+        const bool other = *c.command != 0;
+        if (other && !c.meanwhile) {
+            // The prefix text's row counts while the prefix is on.
+            Change(w, wxT("PFXENA"), wxT("1"));
+            Change(w, c.command, c.value, false);
+        }
+        const wxString caption = other ? Item(w, c.command)->GetCaption() : wxString();
+        // The device takes its time over the batch.
+        sim_.Engine().SetCommand({"SCNTMO", "5000", "5000", "0-60000", sim::SimCommand::Ok, 800});
+        sim_.ClearReceived();
+        const size_t seen = ui_.Messages().size();
+        w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+        ASSERT_TRUE(sim_.WaitForFrames(1, 10000));
+        if (other && c.meanwhile) Change(w, c.command, c.value, false);
+        prompts_.leaveAnswer = CUndoSaveInfoDlg::kResultNo;
+        prompts_.leaveRows.clear();
+        main_->Dispatcher().OnSkinButtonClick(IDB_HOME);
+        widgettest::Pump(20);
+        EXPECT_EQ(Window(), nullptr);
+        const std::vector<CRecordingUiServices::Message> told = ui_.Messages();
+        ASSERT_GT(told.size(), seen);
+        EXPECT_TRUE(told[seen].text.Contains(c.said)) << told[seen].text;
+        // The whole save reached the device, read back included, before the window went.
+        const std::vector<std::string> sent = Written();
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(sent[0].rfind("@SCNTMO6000;BEPFQ13000;", 0), 0u) << sent[0];
+        EXPECT_EQ(sent[1], "@*;");
+        EXPECT_EQ(sim_.Engine().Current("SCNTMO"), "6000");
+        EXPECT_EQ(sim_.Engine().Current("BEPFQ1"), "3000");
+        EXPECT_EQ(sim_.InterleavedRequests(), 0u);
+        if (!other) {
+            EXPECT_TRUE(prompts_.leaveRows.empty());
+            continue;
+        }
+        ASSERT_EQ(prompts_.leaveRows.size(), 1u);
+        ASSERT_EQ(prompts_.leaveRows[0].size(), 1u);
+        EXPECT_EQ(prompts_.leaveRows[0][0].caption, caption);
+    }
+}
+
+// While the save runs, what would read or write the command object's values is
+// refused with a message: opening or saving a settings file, the defaults.
+TEST_P(DeviceWindow, WorkOnTheSettingsIsRefusedWhileTheSaveRuns) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    Change(w, wxT("SCNTMO"), wxT("6000"));
+    sim_.Engine().SetCommand({"SCNTMO", "5000", "5000", "0-60000", sim::SimCommand::Ok, 800});
+    sim_.ClearReceived();
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(sim_.WaitForFrames(1, 10000));
+    prompts_.files = {wxString::FromUTF8(testenv::SettingsDir()) + wxT("/saved.xml")};
+    const size_t seen = ui_.Messages().size();
+    w->OnSkinButton(CDeviceMainDlg::ID_OPEN_FILE, nullptr);
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_FILE, nullptr);
+    for (int id : {int(CDeviceMainDlg::ID_EXPORT_SETTINGS), int(CDeviceMainDlg::ID_LOAD_FACTORY),
+                   int(CDeviceMainDlg::ID_LOAD_USER), int(CDeviceMainDlg::ID_SAVE_USER)})
+        w->OnCommandId(id);
+    const wxString refusal = CSaveCfg::SaveRunningText();
+    const std::vector<CRecordingUiServices::Message> told = ui_.Messages();
+    ASSERT_EQ(told.size(), seen + 6);
+    for (size_t i = seen; i < told.size(); ++i) EXPECT_EQ(told[i].text, refusal);
+    EXPECT_TRUE(prompts_.fileDialogs.empty());
+    ASSERT_TRUE(WaitForMessage(wxString(L"保存成功!")));
+    // Only the save reached the device.
+    const std::vector<std::string> sent = Written();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "@SCNTMO6000;");
+    EXPECT_EQ(sent[1], "@*;");
+    for (const std::string& b : sent) EXPECT_TRUE(b.find("FACDEF") == std::string::npos && b.find("CUS") == std::string::npos) << b;
+    // Once it has ended they run.
+    const size_t after = ui_.Messages().size();
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_FILE, nullptr);
+    EXPECT_EQ(prompts_.fileDialogs, std::vector<bool>{true});
+    EXPECT_EQ(ui_.Messages().size(), after);
+}
+
 TEST_P(DeviceWindow, SettingsFileGivesAnotherWindowTheSameChangesAndFrames) {
     const wxString file = wxString::FromUTF8(testenv::SettingsDir()) + wxT("/saved.xml");
     CDeviceMainDlg* w = OpenWindow(record_);
@@ -798,6 +900,26 @@ TEST_P(DeviceWindow, WindowCallOffTheUiThreadIsReported) {
     EXPECT_EQ(reported.load(), 1);
 }
 
+// The settings pages ask for the image view to be drawn again when what it
+// shows changes with them: the view paints once more.
+TEST_P(DeviceWindow, RepaintImageViewPaintsTheImageViewAgain) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->ImagePanel(), nullptr);
+    w->ShowImagePanel(true);
+    wxWindow* view = w->ImagePanel()->View();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return view->IsShownOnScreen(); }));
+    // What the screen shows is drawn first.
+    ASSERT_TRUE(testenv::CaptureWindow(view).IsOk());
+    auto painted = std::make_shared<int>(0);
+    view->Bind(wxEVT_PAINT, [painted](wxPaintEvent& e) {
+        ++*painted;
+        e.Skip();
+    });
+    w->RepaintImageView();
+    EXPECT_TRUE(widgettest::WaitUntil([&] { return *painted > 0; })) << "no paint of the image view";
+}
+
 TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);
@@ -829,6 +951,19 @@ TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
     EXPECT_TRUE(w->LeftPane()->IsShown() && w->FirstStrip()->IsShown() && w->Tile()->IsShown());
     EXPECT_EQ(w->RightPane()->GetRect(), rightPane);
     image->Destroy();
+    // The main window's full screen is the image panel's: the picture alone.
+    if (CImageOptDlg* panel = w->ImagePanel(); panel && panel->IsShown()) {
+        const wxRect shown = panel->GetRect();
+        w->SetFullScreen(true);
+        EXPECT_EQ(panel->GetRect(), wxRect(wxPoint(2, 2), w->GetClientSize() - wxSize(4, 4)));
+        EXPECT_TRUE(panel->IsShown());
+        EXPECT_FALSE(panel->Strip()->IsShown() || panel->ResultPanel()->IsShown());
+        EXPECT_FALSE(w->LeftPane()->IsShown() || w->RightPane()->IsShown() || w->Tile()->IsShown() ||
+                     w->SecondStrip()->IsShown());
+        w->SetFullScreen(false);
+        EXPECT_EQ(panel->GetRect(), shown);
+        EXPECT_TRUE(panel->Strip()->IsShown() && panel->ResultPanel()->IsShown() && w->RightPane()->IsShown());
+    }
     // The command search's jump: the node that holds the page is chosen; an
     // unknown page changes nothing.
     CCfgTitlePanelMntInfo& column = w->LeftPane()->TitlePanel()->List();
@@ -844,11 +979,19 @@ TEST_P(DeviceWindow, ViewsFullScreenSearchJumpAndEnabling) {
     ASSERT_NE(w->RightPane()->CurrentNode(), nullptr);
     EXPECT_EQ(w->RightPane()->CurrentNode()->m_page->m_name, beeper);
     Shot("beeper_page");
-    // While a pane's action runs, the strips and the top bar are off.
+    // While a pane's action runs, the strips and the image panel's controls are
+    // off; the image view still takes a point a running focus asks for.
+    CImageOptDlg* panel = w->ImagePanel();
+    ASSERT_NE(panel, nullptr);
     w->EnablePanes(false, false);
     for (CSkinButton* b : w->FirstStrip()->Buttons()) EXPECT_FALSE(b->IsEnabled());
+    EXPECT_FALSE(panel->Toolbar()->IsEnabled() || panel->ResultPanel()->IsEnabled() || panel->Strip()->IsEnabled());
+    EXPECT_FALSE(panel->View()->Model().ContextMenuAllowed() || panel->View()->Model().CanEditOverlays());
+    EXPECT_TRUE(panel->View()->IsEnabled());
     w->EnablePanes(true, true);
     for (CSkinButton* b : w->FirstStrip()->Buttons()) EXPECT_TRUE(b->IsEnabled());
+    EXPECT_TRUE(panel->Toolbar()->IsEnabled() && panel->ResultPanel()->IsEnabled() && panel->Strip()->IsEnabled());
+    EXPECT_TRUE(panel->View()->Model().ContextMenuAllowed() && panel->View()->Model().CanEditOverlays());
     // The search dialog opens inside the window with the focus in its field.
     w->OnSkinButton(CDeviceMainDlg::ID_COMMAND_SEARCH, nullptr);
     EXPECT_TRUE(w->CommandSearch()->IsShown());

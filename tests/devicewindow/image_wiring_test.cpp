@@ -22,6 +22,8 @@
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "imaging/ui/ImageOptDlg.h"
+#include "pages/ui/ItemLink.h"
+#include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SkinButtons.h"
 #include "sim/CommandEngine.h"
 #include "sim/ScannerSim.h"
@@ -205,6 +207,42 @@ TEST_F(ImageWiring, ChangedRegionOfInterestAsksForTheAimingPositionAgain) {
     ASSERT_TRUE(widgettest::WaitUntil([&] { return CountSent("@AMLQRY") >= 1; }));
     const size_t asked = CountSent("@AMLQRY");
     w->Command().UpdateImageRoi(wxT("IMGROI"), wxT("0X0Y1280W960H"), false);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return CountSent("@AMLQRY") > asked; }));
+}
+
+// Device tasks on the window's worker that change the region of interest: an
+// image-resolution change (no shipped page has its row) and the region editor's
+// Apply. The command object tells its image view, the window, from the worker:
+// the message is posted, no window is called off the user-interface thread (wx
+// assertions fail the test), and the window asks for the aiming position again.
+TEST_F(ImageWiring, RegionChangesOnTheWorkerReachTheWindowByMessage) {
+    CDeviceMainDlg* w = OpenOnline();
+    ASSERT_NE(w, nullptr);
+    sim_.Engine().SetCommand({"IMGRSE", "0", "0", "0-1", sim::SimCommand::Ok});
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return CountSent("@AMLQRY") >= 1; }));
+
+    size_t asked = CountSent("@AMLQRY");
+    CCmdNameXmlInfo resolution;
+    resolution.m_commandName = wxT("IMGRSE");
+    resolution.m_controlType = wxT("COMBOBOX");
+    resolution.m_cmdObject = &w->Command();
+    ASSERT_TRUE(MakeItemLink(&resolution)->RunImageResolutionTask(1));
+    EXPECT_GE(FirstSent("@IMGRSE1"), 0);
+    EXPECT_GE(FirstSent("@IMGROI*"), 0);
+    EXPECT_EQ(resolution.m_deviceValue, wxT("1"));
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return CountSent("@AMLQRY") > asked; }));
+
+    CCmdNameXmlInfo* roi = Item(w, L"IMGROI");
+    ASSERT_NE(roi, nullptr);
+    auto* row = dynamic_cast<CImgroiControl*>(roi->m_control);
+    ASSERT_NE(row, nullptr);
+    CImgroiDlg* editor = row->GetDialog();
+    asked = CountSent("@AMLQRY");
+    editor->Field(2)->ShowNumber(640);
+    editor->OnApply();
+    EXPECT_GE(FirstSent("@IMGROI0X0Y640W960H"), 0);
+    EXPECT_EQ(roi->m_deviceValue, wxT("0X0Y640W960H"));
+    EXPECT_EQ(w->Command().m_roiWidth, 640);
     ASSERT_TRUE(widgettest::WaitUntil([&] { return CountSent("@AMLQRY") > asked; }));
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-DecodeResult Packet(const std::string& bytes) {
+DecodeResult ResultOf(const std::string& bytes) {
     DecodeResult r;
     r.dataBytes.assign(bytes.begin(), bytes.end());
     return r;
@@ -38,7 +38,7 @@ TEST(FailedRead, MessageWithAndWithoutSuffix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<DecodeResult> owned;
-        for (const std::string& p : c.packets) owned.push_back(Packet(p));
+        for (const std::string& p : c.packets) owned.push_back(ResultOf(p));
         PacketList list;
         for (DecodeResult& r : owned) list.push_back(&r);
         std::vector<size_t> which;

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "common/RecordingUiServices.h"
 #include "common/TestEnvironment.h"
 #include "imaging/ResultExport.h"
 #include "imaging/ResultHistory.h"
@@ -69,6 +70,41 @@ TEST(ResultExport, WorkbooksAreNamedAsXlsx) {
         SCOPED_TRACE(c.chosen);
         EXPECT_EQ(WorkbookPath(wxString::FromUTF8(c.chosen)), wxString::FromUTF8(c.written));
     }
+}
+
+TEST(ResultExport, ReplacingAFileOfAnotherNameThanTheChosenOneIsAsked) {
+    // The save dialog asked about the name typed; the file written may be another.
+    const std::string dir = testenv::MakeTempDir("replace");
+    ASSERT_TRUE(platform::WriteFileAtomically(dir + "/old.xlsx", "old workbook"));
+    ASSERT_TRUE(platform::WriteFileAtomically(dir + "/old.txt", "old text"));
+    struct Case {
+        const char* chosen;
+        const char* written;
+        int answer;  // 0: no question expected
+        bool agreed;
+    } cases[] = {
+        {"old.xls", "old.xlsx", IDNO, false}, {"old.XLS", "old.xlsx", IDYES, true},
+        {"old", "old.xlsx", IDNO, false},  // the evaluation tool's workbook
+        {"old.xlsx", "old.xlsx", 0, true},    {"old.txt", "old.txt", 0, true},
+        {"new.xls", "new.xlsx", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        CRecordingUiServices ui;
+        ui.defaultAnswer = c.answer;
+        const wxString chosen = wxString::FromUTF8(dir + "/" + c.chosen);
+        const wxString written = wxString::FromUTF8(dir + "/" + c.written);
+        EXPECT_EQ(MayReplaceWrittenFile(chosen, written), c.agreed);
+        ASSERT_EQ(ui.Messages().size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_TRUE(ui.Messages()[0].text.Contains(written)) << ui.Messages()[0].text;
+            EXPECT_EQ(ui.Messages()[0].style & MB_TYPEMASK, MB_YESNO);
+        }
+    }
+    // The result panel's files: a workbook for ".xls", a text file for other names.
+    EXPECT_EQ(ExportFilePath(wxString::FromUTF8(dir + "/old.Xls")), wxString::FromUTF8(dir + "/old.xlsx"));
+    EXPECT_EQ(ExportFilePath(wxString::FromUTF8(dir + "/old")), wxString::FromUTF8(dir + "/old"));
+    EXPECT_EQ(ExportFilePath(wxString::FromUTF8(dir + "/old.txt")), wxString::FromUTF8(dir + "/old.txt"));
 }
 
 TEST(ResultExport, TextFileInTheChineseCodePageWithHiddenColumns) {

@@ -7,6 +7,7 @@
 #include "app/VendrixDlg.h"
 #include "devicewindow/DeviceCfgQuickRightDlg.h"
 #include "devicewindow/DeviceMainDlg.h"
+#include "devices/DeviceMonitoringSelectDlg.h"
 #include "devices/HomePageDlg.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
@@ -38,13 +39,6 @@ inline CVendrixDlg* ProgramWindow() {
 inline CHomePageDlg* HomePage() {
     CVendrixDlg* main = ProgramWindow();
     return main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
-}
-
-// The home page between refreshes of its list: a click on the list while it is
-// rebuilt is lost with the nodes it was on.
-inline bool HomePageQuiet() {
-    CHomePageDlg* home = HomePage();
-    return home && !home->RefreshRunning() && !home->RebuildPending();
 }
 
 // Whether the main window's top bar shows the button (user-interface thread).
@@ -93,16 +87,8 @@ protected:
     // Selects the device on the home page and opens its window with a home-page
     // button; waits until the window shows `view`.
     void OpenDevice(const wxString& node, int homeButton, int view) {
-        ClickItem(node, 20000, wxT("device tree node"));
-        // The list refreshes itself now and then; the device is chosen once no
-        // refresh runs and the page offers its buttons for it.
-        ASSERT_TRUE(WaitFor(
-            [homeButton] {
-                CVendrixDlg* main = ProgramWindow();
-                auto* home = main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
-                return home && !home->RefreshRunning() && FindControlById(homeButton).found;
-            },
-            "the device chosen on the home page", 20000));
+        ChooseDevice(node);
+        if (HasFatalFailure()) return;
         ClickPlaced(homeButton);
         ASSERT_TRUE(WaitFor(
             [view] {
@@ -114,15 +100,15 @@ protected:
     // Home by the top bar; the question whether to keep the changed settings is
     // answered with 是 (the device keeps them).
     void ReturnHomeKeepingChanges() {
+        auto home = [] {
+            CVendrixDlg* main = ProgramWindow();
+            return main && ModalDialog() == main && main->HomePlaceholder()->IsShown();
+        };
         ClickPlaced(IDB_HOME);
-        if (Poll([] { return dynamic_cast<CUndoSaveInfoDlg*>(ModalDialog()) != nullptr; }, 10000))
+        if (FirstOf({[] { return dynamic_cast<CUndoSaveInfoDlg*>(ModalDialog()) != nullptr; }, home},
+                    "the question whether to keep the changed settings, or the home page") == 0)
             ClickPlaced(CUndoSaveInfoDlg::kYesId);
-        if (!WaitFor(
-                [] {
-                    CVendrixDlg* main = ProgramWindow();
-                    return main && ModalDialog() == main && main->HomePlaceholder()->IsShown();
-                },
-                "the home page again", 30000)) {
+        if (!WaitFor(home, "the home page again", 30000)) {
             const auto frames = Frames(Scanner());
             for (size_t i = frames.size() > 8 ? frames.size() - 8 : 0; i < frames.size(); ++i) Note("frame " + frames[i]);
         }
@@ -160,6 +146,28 @@ protected:
                 if (sim::DecodeLibrarySet(record, set)) sets.push_back(set);
             }
         return sets;
+    }
+};
+
+// The monitoring page as a user opens it, for the journeys of any device: 分析统计,
+// the first device of the device choice ticked (it names `serial`), 确定.
+template <class Base>
+class MonitoringSteps : public Base {
+protected:
+    void OpenMonitoring(const wxString& serial) {
+        this->ClickId(IDB_MONITORING);
+        ASSERT_TRUE(this->WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() != nullptr; }, "the device choice"));
+        const Spot box = OnUi<Spot>([] {
+            CDeviceMonitoringSelectDlg* dlg = ModalOf<CDeviceMonitoringSelectDlg>();
+            return TreeListCheckBox(dlg->Tree(), dlg->Tree()->GetFirstChild(dlg->RootItem()));
+        });
+        ASSERT_TRUE(box.found) << "the device offered for monitoring";
+        EXPECT_TRUE(box.text.Contains(serial)) << Utf8(box.text);
+        this->ClickAt(box, "tick the device");
+        this->Shot("chosen");
+        this->Click(wxString(L"确定"));
+        ASSERT_TRUE(
+            this->WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() == nullptr; }, "the device choice closed"));
     }
 };
 

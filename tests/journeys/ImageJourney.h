@@ -76,14 +76,11 @@ protected:
         FixedReader()->SetScanMonitorReads({sim::SimBarcode{}}, 200);
     }
     // From the home page: the device's node, then "parameter configuration" (or,
-    // with `quick`, "quick configuration").
+    // with `quick`, "quick configuration"). A networked device's node names it with
+    // its address after it ("SIM-FR500_127.0.0.2").
     void OpenConfigurationWindow(const wxString& device = wxT("SIM-VZ470"), bool quick = false) {
-        // A networked device's node names it with its address after it.
-        ShownItem node;
-        ASSERT_TRUE(WaitFor([&] { return !(node = FindItem(device, {}, true, wxT("device tree node"))).rect.IsEmpty(); },
-                            "the device's node"));
-        ClickAtPoint(wxPoint(node.rect.x + node.rect.width / 2, node.rect.y + node.rect.height / 2),
-                     "the device's node " + device.utf8_string());
+        ChooseDevice(device);
+        if (HasFatalFailure()) return;
         ClickId(quick ? kQuickButton : kParametersButton);
         ASSERT_TRUE(WaitFor([] { return ConfigurationWindow() != nullptr; }, "the configuration window", 60000));
     }
@@ -94,21 +91,15 @@ protected:
             OnUi<Spot>([&] { return FindControl(caption, {ConfigurationWindow()->FirstStrip()}); });
         ASSERT_TRUE(button.found) << caption.utf8_string();
         ClickAt(button, "the strip's " + caption.utf8_string());
-        ASSERT_TRUE(WaitFor([] { return NativeDialogShown(); }, "the file dialog"));
-        Key("l", "Control_L");
-        Type(path);
-        // The first Return may only take the name field's completion.
-        for (int i = 0; i < 3 && OnUi<bool>([] { return NativeDialogShown(); }); ++i) {
-            Key("Return");
-            Poll([] { return !NativeDialogShown(); }, 2000);
-        }
-        ASSERT_FALSE(OnUi<bool>([] { return NativeDialogShown(); })) << "the file dialog stays";
+        AnswerFileChooser(path);
     }
     // The home page, the question about changed settings answered "No" (the device
     // gets its own values back): the window goes.
     void LeaveDroppingChanges() {
         ClickId(kHomeButton);
-        if (Poll([] { return FindControl(wxString(L"否")).found; }, 3000)) Click(wxString(L"否"));
+        if (FirstOf({[] { return FindControl(wxString(L"否")).found; }, [] { return BackHome(); }},
+                    "the question whether to keep the changed settings, or the home page") == 0)
+            Click(wxString(L"否"));
         ASSERT_TRUE(WaitFor([] { return BackHome(); }, "the configuration window gone", 30000));
     }
     // Chooses the entry `downs` rows below the current one in the combo box of the

@@ -8,6 +8,7 @@
 #include "app/VendrixDlg.h"
 #include "app/MainIds.h"
 #include "devices/HomePageDlg.h"
+#include "devices/TreeCtrlEx.h"
 
 #include <wx/dialog.h>
 #include <wx/image.h>
@@ -230,8 +231,13 @@ void Journey::Close() {
         ClickAt(close, "close the program");
         // A question about leaving: changed settings are not kept ("No"); any other
         // question is answered with its first button.
-        for (int i = 0; i < 3 && ProgramRunning(); ++i) {
-            if (WaitForProgramEnd(3000) >= 0) break;
+        for (int i = 0; i < 3; ++i) {
+            if (FirstOf({[] {
+                            wxWindow* modal = ModalDialog();
+                            return modal && modal != MainWindow();
+                        }},
+                        "a question on closing, or the program's end", 30000) != 0)
+                break;
             const Spot answer = OnUi<Spot>([] {
                 wxWindow* modal = ModalDialog();
                 if (!modal) return Spot();
@@ -259,35 +265,52 @@ void Journey::Close() {
     }
 }
 
+namespace {
+
+// The menus open in front (the toolkit's and the program's own pop-ups) and the
+// main window around them (user-interface thread).
+struct OpenMenus {
+    bool any = false;
+    wxRect menu, main;
+};
+
+OpenMenus MenusInFront() {
+    OpenMenus o;
+    CVendrixDlg* mainWindow = MainWindow();
+    if (!mainWindow) return o;
+    o.main = mainWindow->GetScreenRect();
+    for (const ShownItem& item : NativeMenuItems()) {
+        o.menu.Union(item.rect);
+        o.any = true;
+    }
+    if (!o.any && !FrontWindows().empty() && MenuExPopupFromWindow(FrontWindows()[0])) {
+        o.menu = FrontWindows()[0]->GetScreenRect();
+        o.any = true;
+    }
+    return o;
+}
+
+}  // namespace
+
 void Journey::DismissMenus() {
-    for (int i = 0; i < 3; ++i) {
-        // A click beside the open menu, inside the main window, closes it as any
-        // click outside a menu does.
-        struct Open {
-            bool any = false;
-            wxRect menu, main;
-        };
-        const Open open = OnUi<Open>([] {
-            Open o;
-            CVendrixDlg* mainWindow = MainWindow();
-            if (!mainWindow) return o;
-            o.main = mainWindow->GetScreenRect();
-            for (const ShownItem& item : NativeMenuItems()) {
-                o.menu.Union(item.rect);
-                o.any = true;
-            }
-            if (!o.any && !FrontWindows().empty() && MenuExPopupFromWindow(FrontWindows()[0])) {
-                o.menu = FrontWindows()[0]->GetScreenRect();
-                o.any = true;
-            }
-            return o;
-        });
-        if (!open.any) return;
-        const int y = open.main.GetBottom() - 12;
-        const int x = open.menu.GetRight() + 40 < open.main.GetRight() ? open.menu.GetRight() + 40
-                                                                        : std::max(open.menu.x - 40, open.main.x + 12);
+    // Each click beside the open menus, inside the main window, closes a level of
+    // them, as any click outside a menu does.
+    for (int level = 0; level < 3; ++level) {
+        const OpenMenus before = OnUi<OpenMenus>(MenusInFront);
+        if (!before.any) return;
+        const int y = before.main.GetBottom() - 12;
+        const int x = before.menu.GetRight() + 40 < before.main.GetRight()
+                          ? before.menu.GetRight() + 40
+                          : std::max(before.menu.x - 40, before.main.x + 12);
         ClickAtPoint(wxPoint(x, y), "beside the menu, to close it");
-        Poll([] { return NativeMenuItems().empty(); }, 5000);
+        const wxRect menu = before.menu;
+        if (!WaitFor(
+                [menu] {
+                    const OpenMenus now = MenusInFront();
+                    return !now.any || now.menu != menu;
+                },
+                "the menu closed by the click beside it", 10000))
+            return;
     }
 }
 
@@ -378,11 +401,15 @@ bool Journey::WaitFor(const std::function<bool()>& seen, const std::string& what
         if (Clock::now() > end) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    NotSeen(what, timeoutMs);
+    return false;
+}
+
+void Journey::NotSeen(const std::string& what, int timeoutMs) {
     Note("NOT SEEN: " + what);
     Shot("not-seen");
     DumpFront();
     ADD_FAILURE() << "not seen within " << timeoutMs << " ms: " << what << " (report: " << m_reportDir << ")";
-    return false;
 }
 
 bool Journey::Poll(const std::function<bool()>& seen, int timeoutMs) {
@@ -392,6 +419,146 @@ bool Journey::Poll(const std::function<bool()>& seen, int timeoutMs) {
         if (Clock::now() > end || !ProgramRunning()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+namespace {
+
+GtkFileChooser* ChooserShown() {
+    GtkFileChooser* shown = nullptr;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l && !shown; l = l->next) {
+        auto* widget = static_cast<GtkWidget*>(l->data);
+        if (GTK_IS_FILE_CHOOSER(widget) && gtk_widget_get_mapped(widget)) shown = GTK_FILE_CHOOSER(widget);
+    }
+    g_list_free(all);
+    return shown;
+}
+
+// The chooser's entry that has the keyboard (the name, or the location that Ctrl+L shows).
+GtkEntry* ChooserEntry() {
+    GtkFileChooser* chooser = ChooserShown();
+    GtkWidget* top = chooser ? gtk_widget_get_toplevel(GTK_WIDGET(chooser)) : nullptr;
+    GtkWidget* focus = top && GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+    return focus && GTK_IS_ENTRY(focus) ? GTK_ENTRY(focus) : nullptr;
+}
+
+// A chooser takes what its entry holds only once it has settled on it: each
+// change of the text starts a wait, at whose end the chooser drops its selection
+// and says so ("selection-changed"); a Return before then is lost. The changes of
+// an entry and the chooser's announcements are counted for the journey to see.
+void CountTextChange(GtkEditable* entry, gpointer) {
+    const auto changes = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(entry), "journey-changes")) + 1;
+    g_object_set_data(G_OBJECT(entry), "journey-changes", GINT_TO_POINTER(changes));
+}
+
+void NoteSettled(GtkFileChooser* chooser, gpointer entry) {
+    g_object_set_data(G_OBJECT(chooser), "journey-settled",
+                      g_object_get_data(G_OBJECT(entry), "journey-changes"));
+}
+
+bool WatchChooserEntry() {
+    GtkFileChooser* chooser = ChooserShown();
+    GtkEntry* entry = ChooserEntry();
+    if (!entry) return false;
+    if (!g_object_get_data(G_OBJECT(entry), "journey-watched")) {
+        g_object_set_data(G_OBJECT(entry), "journey-watched", GINT_TO_POINTER(1));
+        g_signal_connect(entry, "changed", G_CALLBACK(CountTextChange), nullptr);
+        g_signal_connect(chooser, "selection-changed", G_CALLBACK(NoteSettled), entry);
+    }
+    return true;
+}
+
+// The entry holds `text`, and the chooser has settled on its last change.
+bool ChooserTook(const std::string& text) {
+    GtkFileChooser* chooser = ChooserShown();
+    GtkEntry* entry = ChooserEntry();
+    return chooser && entry && text == gtk_entry_get_text(entry) &&
+           g_object_get_data(G_OBJECT(chooser), "journey-settled") ==
+               g_object_get_data(G_OBJECT(entry), "journey-changes");
+}
+
+}  // namespace
+
+GtkFileChooser* ShownFileChooser() { return ChooserShown(); }
+
+void Journey::AnswerFileChooser(const std::string& path) {
+    ASSERT_TRUE(WaitFor([] { return ChooserShown() != nullptr; }, "the file chooser"));
+    const bool save = OnUi<bool>(
+        [] { return ChooserShown() && gtk_file_chooser_get_action(ChooserShown()) == GTK_FILE_CHOOSER_ACTION_SAVE; });
+    // A save chooser has the keyboard in its name; an open chooser shows its location with Ctrl+L.
+    if (!save) Key("l", "Control_L");
+    ASSERT_TRUE(WaitFor([] { return WatchChooserEntry(); }, "the file chooser's entry with the keyboard"));
+    Type(path);
+    ASSERT_TRUE(WaitFor([&] { return ChooserTook(path); }, "the file chooser holding " + path + ", settled on it"));
+    Key("Return");
+    WaitFor([] { return ChooserShown() == nullptr; }, "the file chooser gone with " + path, 30000);
+}
+
+int Journey::FirstOf(const std::vector<std::function<bool()>>& outcomes, const std::string& what, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (!ProgramRunning()) return kProgramEnded;
+        const int held = OnUi<int>([&] {
+            for (size_t i = 0; i < outcomes.size(); ++i)
+                if (outcomes[i]()) return static_cast<int>(i);
+            return -1;
+        });
+        if (held >= 0) return held;
+        if (!ProgramRunning()) return kProgramEnded;
+        if (Clock::now() > end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    NotSeen(what, timeoutMs);
+    return -1;
+}
+
+namespace {
+
+CHomePageDlg* ShownHomePage() {
+    CVendrixDlg* main = MainWindow();
+    return main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
+}
+
+// The home page's list is between refreshes: no refresh runs and no rebuild waits.
+bool HomeListSettled() {
+    CHomePageDlg* home = ShownHomePage();
+    return home && !home->RefreshRunning() && !home->RebuildPending();
+}
+
+// Whether a device tree caption is the device's: its first line, or a caption
+// that names it as its serial number.
+bool CaptionOf(const wxString& caption, const wxString& device) {
+    return caption.BeforeFirst('\n').BeforeFirst('\r') == device || caption.Contains(wxT(":") + device);
+}
+
+}  // namespace
+
+bool Journey::ClickHomeTreeItem(const wxString& text, const wxString& kind, int button) {
+    ShownItem item;
+    if (!WaitFor(
+            [&] {
+                item = ShownItem();
+                if (!HomeListSettled()) return false;
+                for (const ShownItem& shown : ItemsOf(ShownHomePage()->Tree()))
+                    if (shown.kind == kind && CaptionOf(shown.text, text)) item = shown;
+                return !item.rect.IsEmpty();
+            },
+            Utf8(kind) + " \"" + Utf8(text) + "\" on the home page, between refreshes of its list", 30000))
+        return false;
+    ClickAtPoint(item.rect.GetPosition() + wxSize(item.rect.width / 2, item.rect.height / 2),
+                 Utf8(kind) + " \"" + Utf8(text) + "\"", button, item.window);
+    return true;
+}
+
+void Journey::ChooseDevice(const wxString& device) {
+    auto chosen = [device] {
+        CHomePageDlg* home = ShownHomePage();
+        const CTreeCtrlNodeInfo* selected = home ? home->Tree()->Content().Selected() : nullptr;
+        return HomeListSettled() && selected && CaptionOf(selected->text, device);
+    };
+    if (OnUi<bool>(chosen)) return;
+    if (ClickHomeTreeItem(device, wxT("device tree node")))
+        WaitFor(chosen, "the device " + Utf8(device) + " chosen on the home page");
 }
 
 bool Journey::WaitForControl(const wxString& text, int timeoutMs) {
@@ -432,9 +599,13 @@ void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int butto
     Note("click: " + step + " at " + std::to_string(at.x) + "," + std::to_string(at.y));
     if (target) {
         m_input->MoveTo(at.x, at.y);
-        if (!Poll([&] { return !Alive(target) || UnderPointer(target); }, 5000))
-            Note("  (the toolkit did not place the target under the pointer: it shows " +
-                 Utf8(OnUi<wxString>([] { return NameUnderPointer(); })) + ")");
+        if (!WaitFor([&] { return !Alive(target) || UnderPointer(target); },
+                     "the toolkit placing the target of \"" + step + "\" under the pointer")) {
+            const std::string over = Utf8(OnUi<wxString>([] { return NameUnderPointer(); }));
+            Note("  not clicked: the pointer is over " + over);
+            ADD_FAILURE() << "not clicked: " << step << " (the pointer is over " << over << ")";
+            return;
+        }
     }
     const unsigned long before = InputReleasesSeen();
     m_input->Click(at.x, at.y, button);
@@ -445,8 +616,9 @@ void Journey::ClickAt(const Spot& spot, const std::string& step, int button) {
     ASSERT_TRUE(spot.found) << step;
     EXPECT_TRUE(spot.enabled) << step << ": " << Utf8(spot.Describe()) << " is disabled";
     // A control just shown behind a tab is placed by the toolkit only at its next layout.
-    if (spot.window && !Poll([&] { return !Alive(spot.window) || LaidOut(spot.window); }, 5000))
-        Note("  (the toolkit has not placed it where wx has)");
+    if (spot.window && !WaitFor([&] { return !Alive(spot.window) || LaidOut(spot.window); },
+                                step + ": the toolkit placing it where wx has"))
+        return;
     ClickAtPoint(spot.Centre(), step + ": " + Utf8(spot.Describe()), button, spot.window);
 }
 

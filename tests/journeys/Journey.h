@@ -26,7 +26,12 @@
 #include <string>
 #include <vector>
 
+typedef struct _GtkFileChooser GtkFileChooser;
+
 namespace journey {
+
+// The toolkit's file chooser shown, or null (user-interface thread).
+GtkFileChooser* ShownFileChooser();
 
 // What a test's program finds around it when it starts.
 struct StartOptions {
@@ -62,11 +67,29 @@ protected:
     void ClickMenuId(int id, int waitMs = 10000);
     // Clicks a spot found by the caller (a read on the user-interface thread).
     void ClickAt(const Spot& spot, const std::string& step, int button = 1);
-    // With `target`, the click waits until the toolkit has that window under the pointer.
+    // With `target`, the click waits until the toolkit has that window under the
+    // pointer; when it never does, the click is not made and the step fails, naming
+    // what the pointer is over.
     void ClickAtPoint(const wxPoint& screen, const std::string& step, int button = 1, wxWindow* target = nullptr);
+    // Chooses a device on the home page as a user does once the page has settled:
+    // when its list is between refreshes (a click on the list while it is rebuilt
+    // is lost with the node it was on) the node is clicked once, and the page then
+    // shows it chosen. `device` is the node's first line ("SIM-HS100",
+    // "SIM-FR500_127.0.0.2") or a serial number its caption names. Nothing is
+    // clicked when the node is chosen already.
+    void ChooseDevice(const wxString& device);
+    // An item of the home page's device tree of that kind (an expander or a node of
+    // the offline catalogue) clicked with `button` once the list is between
+    // refreshes; false when it was not seen.
+    bool ClickHomeTreeItem(const wxString& text, const wxString& kind, int button = 1);
     void Key(const char* key, const char* modifier = nullptr);
     // Turns of the mouse wheel over a point of the screen.
     void Wheel(const wxPoint& at, bool up, int turns = 1);
+    // Answers the toolkit's file chooser that a press brought up with a whole path,
+    // as a user does: typed into its name (a save chooser has the keyboard there; an
+    // open chooser shows its location with Ctrl+L), then Return once the chooser
+    // has read the path's folder; fails when the chooser does not go.
+    void AnswerFileChooser(const std::string& path);
     // Clicks into the text field showing `label` nearest after it... or by id, selects all and types.
     void TypeInto(int id, const std::string& utf8);
     void Type(const std::string& utf8);
@@ -78,6 +101,12 @@ protected:
     bool WaitForControl(const wxString& text, int timeoutMs = 20000);
     // Waits as WaitFor does, without failing: whether it held in time.
     bool Poll(const std::function<bool()>& seen, int timeoutMs);
+    // Which of the outcomes (each read on the user-interface thread) the program
+    // comes to first, by its index: a question it may ask, or what follows without
+    // one. kProgramEnded when the program ends first; -1, with a failure naming
+    // `what` and a picture, when none comes within `timeoutMs`.
+    static constexpr int kProgramEnded = -2;
+    int FirstOf(const std::vector<std::function<bool()>>& outcomes, const std::string& what, int timeoutMs = 30000);
     // The text of the message box shown in front (empty when none shows).
     wxString MessageBoxText();
     // Every text the front windows show.
@@ -125,6 +154,8 @@ protected:
 
 private:
     void AfterInput(unsigned long releasesBefore, const std::string& step);
+    // A failure that `what` was not seen within `timeoutMs`, with a picture and the front windows.
+    void NotSeen(const std::string& what, int timeoutMs);
     void StartDevices();
     std::unique_ptr<XInput> m_input;
     StartOptions m_setup;

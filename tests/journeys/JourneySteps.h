@@ -73,18 +73,6 @@ inline std::string CommandOutput(const std::string& command) {
     return out;
 }
 
-// On the user-interface thread: the toolkit's file chooser shown, or null.
-inline GtkFileChooser* ShownFileChooser() {
-    GtkFileChooser* shown = nullptr;
-    GList* all = gtk_window_list_toplevels();
-    for (GList* l = all; l && !shown; l = l->next) {
-        auto* widget = static_cast<GtkWidget*>(l->data);
-        if (GTK_IS_FILE_CHOOSER(widget) && gtk_widget_get_mapped(widget)) shown = GTK_FILE_CHOOSER(widget);
-    }
-    g_list_free(all);
-    return shown;
-}
-
 // The settings of request frames, each "NAMEvalue", of one kind ('@' kept, '#'
 // for the moment). A frame groups the commands that share their first three
 // letters: "@NETIPA1.2.3.4,SPD2;" holds NETIPA1.2.3.4 and NETSPD2. (Values
@@ -118,15 +106,15 @@ class DeviceJourney : public Journey {
 protected:
     // The configuration window of a device on the home page's list.
     void OpenOnline(const wxString& product) {
-        ClickItem(product, 20000, wxT("device tree node"));
+        ChooseDevice(product);
         OpenChosen();
     }
     // The configuration window of a catalogue model, offline: the model below its
     // category below the device tree's offline root.
     void OpenOffline(const wxString& root, const wxString& category, const wxString& model) {
-        ClickItem(root, 10000, wxT("device tree expander"));
-        ClickItem(category, 10000, wxT("device tree expander"));
-        ClickItem(model, 10000, wxT("device tree node"));
+        ClickHomeTreeItem(root, wxT("device tree expander"));
+        ClickHomeTreeItem(category, wxT("device tree expander"));
+        ChooseDevice(model);
         OpenChosen();
     }
     // On the user-interface thread: a setting of the configuration window, and
@@ -151,26 +139,6 @@ protected:
             CCmdNameXmlInfo* item = Setting(command);
             return item ? item->m_currentValue : wxString(wxT("(no such setting)"));
         });
-    }
-    // Answers the toolkit's file chooser that a press brought up with a whole
-    // path: typed into its name (a save chooser puts the keyboard there; an open
-    // chooser shows its location field with Ctrl+L), then Return. A save chooser
-    // ignores an Enter that comes right after the typing (it stays as it is, with
-    // nothing under way), and a user then presses it again.
-    void AnswerFileChooser(const std::string& path) {
-        ASSERT_TRUE(WaitFor([] { return ShownFileChooser() != nullptr; }, "the file chooser"));
-        const bool save = OnUi<bool>([] {
-            GtkFileChooser* chooser = ShownFileChooser();
-            return chooser && gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE;
-        });
-        if (!save) Key("l", "Control_L");
-        Type(path);
-        for (int press = 0; press < 4; ++press) {
-            Key("Return");
-            if (Poll([] { return ShownFileChooser() == nullptr; }, 1000)) return;
-            Note("  the chooser is still there: Return again");
-        }
-        ADD_FAILURE() << "the file chooser did not take " << path;
     }
     // Waits until nothing stands in front of the main window (a wait dialog done).
     void WaitForMainWindowInFront(const std::string& what) {
@@ -221,13 +189,15 @@ protected:
              ++i)
             CloseFront();
         ClickAt(OnUi<Spot>([] { return FindControlById(IDB_CLOSE); }), "close the program");
-        if (Poll([] { return dynamic_cast<CUndoSaveInfoDlg*>(ModalDialog()) != nullptr; }, 5000))
+        if (FirstOf({[] { return dynamic_cast<CUndoSaveInfoDlg*>(ModalDialog()) != nullptr; }},
+                    "the list of changed settings, or the program's end") == 0)
             ClickId(CUndoSaveInfoDlg::kNoId);
         EXPECT_GE(WaitForProgramEnd(30000), 0) << "the program did not end";
     }
 
 private:
     void OpenChosen() {
+        if (HasFatalFailure()) return;
         ClickId(1355);  // the home page's 参数配置
         ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() != nullptr; }, "the configuration window", 60000));
     }

@@ -6,7 +6,6 @@
 #include "batch/ui/DeviceBatchPages.h"
 #include "batch/ui/DeviceStatisticsDlg.h"
 #include "common/TestEnvironment.h"
-#include "devices/DeviceMonitoringSelectDlg.h"
 #include "devices/DeviceStatistics.h"
 #include "devices/HomePageDlg.h"
 #include "devices/TreeCtrlEx.h"
@@ -126,7 +125,7 @@ TEST_F(BatchSettings, CopyWritesTheChosenScannersSettingsToTheOtherAttachedOne) 
                         "the start button again"));
 }
 
-class MonitoringPage : public ConfigWindowJourney {};
+class MonitoringPage : public MonitoringSteps<ConfigWindowJourney> {};
 
 TEST_F(MonitoringPage, ChosenReaderShowsItsReadCounts) {
     Start({.fixedReader = true});
@@ -136,18 +135,8 @@ TEST_F(MonitoringPage, ChosenReaderShowsItsReadCounts) {
     counts.current = "7M9N0D140T";
     counts.mode = sim::SimCommand::ReadOnly;
     FixedReader()->Engine().SetCommand(counts);
-    ClickId(IDB_MONITORING);
-    ASSERT_TRUE(WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() != nullptr; }, "the device choice"));
-    const Spot box = OnUi<Spot>([] {
-        CDeviceMonitoringSelectDlg* dlg = ModalOf<CDeviceMonitoringSelectDlg>();
-        return TreeListCheckBox(dlg->Tree(), dlg->Tree()->GetFirstChild(dlg->RootItem()));
-    });
-    ASSERT_TRUE(box.found) << "the reader offered for monitoring";
-    EXPECT_TRUE(box.text.Contains(wxT("SIMFX0001"))) << Utf8(box.text);
-    ClickAt(box, "tick the reader");
-    Shot("chosen");
-    Click(wxString(L"确定"));
-    ASSERT_TRUE(WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() == nullptr; }, "the device choice closed"));
+    OpenMonitoring(wxT("SIMFX0001"));
+    if (HasFatalFailure()) return;
     auto panel = [] {
         const Spot spot =
             FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceStatisticsDlg*>(w) != nullptr; });

@@ -5,12 +5,81 @@
 
 #include "settingcodes/gui/PreviewPrintDlg.h"
 
+#include <ReadBarcode.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace journey {
 namespace {
+
+// Where a picture shows squares of dark pixels at least `side` pixels wide (the
+// codes of a sheet; text lines are wide and low): the dark pixels in cells of 8,
+// joined where cells touch.
+std::vector<wxRect> DarkSquares(const wxImage& picture, int side) {
+    constexpr int kCell = 8;
+    const int columns = (picture.GetWidth() + kCell - 1) / kCell, rows = (picture.GetHeight() + kCell - 1) / kCell;
+    std::vector<int> dark(static_cast<size_t>(columns * rows), 0);
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            if (picture.GetGreen(x, y) < 128) dark[static_cast<size_t>(y / kCell * columns + x / kCell)] = 1;
+    std::vector<wxRect> squares;
+    for (int start = 0; start < columns * rows; ++start) {
+        if (dark[static_cast<size_t>(start)] != 1) continue;
+        wxRect box(start % columns, start / columns, 1, 1);
+        std::vector<int> open{start};
+        dark[static_cast<size_t>(start)] = 2;
+        while (!open.empty()) {
+            const int at = open.back();
+            open.pop_back();
+            box.Union(wxRect(at % columns, at / columns, 1, 1));
+            for (const int next : {at - 1, at + 1, at - columns, at + columns}) {
+                if (next < 0 || next >= columns * rows || std::abs(next % columns - at % columns) > 1) continue;
+                if (dark[static_cast<size_t>(next)] != 1) continue;
+                dark[static_cast<size_t>(next)] = 2;
+                open.push_back(next);
+            }
+        }
+        const wxRect pixels(box.x * kCell, box.y * kCell, box.width * kCell, box.height * kCell);
+        if (pixels.width >= side && pixels.height >= side && pixels.width < 2 * pixels.height &&
+            pixels.height < 2 * pixels.width)
+            squares.push_back(pixels);
+    }
+    return squares;
+}
+
+// The texts of the Data Matrix codes of a sheet picture, top to bottom and left to
+// right, read by ZXing. The sheet draws a module a pixel: each code is enlarged
+// first, as a printer and a reader's optics would.
+std::vector<std::string> SheetCodes(const std::string& path) {
+    wxImage sheet;
+    {
+        wxLogNull quiet;
+        if (!sheet.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_BMP)) return {};
+    }
+    std::vector<wxRect> squares = DarkSquares(sheet, 24);
+    std::sort(squares.begin(), squares.end(), [](const wxRect& a, const wxRect& b) {
+        return a.y + a.height <= b.y ? true : b.y + b.height <= a.y ? false : a.x < b.x;
+    });
+    std::vector<std::string> texts;
+    for (const wxRect& square : squares) {
+        wxImage code = sheet.GetSubImage(wxRect(square).Inflate(10).Intersect(wxRect(sheet.GetSize())));
+        code.Rescale(code.GetWidth() * 3, code.GetHeight() * 3, wxIMAGE_QUALITY_NEAREST);
+        std::vector<uint8_t> lum;
+        for (int y = 0; y < code.GetHeight(); ++y)
+            for (int x = 0; x < code.GetWidth(); ++x) lum.push_back(code.GetGreen(x, y));
+        const ZXing::ImageView view(lum.data(), code.GetWidth(), code.GetHeight(), ZXing::ImageFormat::Lum);
+        const ZXing::Result read =
+            ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::DataMatrix));
+        texts.emplace_back(read.isValid() ? std::string(read.bytes().begin(), read.bytes().end())
+                                          : std::string("(unreadable code at ") + std::to_string(square.x) + "," +
+                                                std::to_string(square.y) + ")");
+    }
+    return texts;
+}
 
 class ConfigExport : public ConfigWindowJourney {
 protected:
@@ -63,21 +132,7 @@ TEST_F(ConfigExport, MenuSavesTheSettingsAndTheSheetAndPrintsIt) {
     DismissMenus();
     ASSERT_TRUE(WaitFor([] { return NativeMenuItems().empty(); }, "the export menu closed", 5000));
 
-    // 32854: the setting-code sheet as a BMP picture of the sheet's size.
-    const std::string sheet = ReportDir() + "/sheet.bmp";
-    ChooseExport(wxString(L"导出设置码"));
-    AnswerFileChooser(sheet);
-    ASSERT_TRUE(WaitFor([&] { return wxFileName::FileExists(wxString::FromUTF8(sheet)); }, "the sheet file", 20000));
-    const wxSize expected = OnUi<wxSize>([] { return ShownDeviceWindow()->RenderSettingCodeSheet().GetSize(); });
-    wxImage picture;
-    {
-        wxLogNull quiet;
-        ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(sheet), wxBITMAP_TYPE_BMP)) << "a BMP picture";
-    }
-    EXPECT_EQ(picture.GetSize(), expected);
-    EXPECT_GT(expected.GetWidth(), 300);
-
-    // 32853: the settings as a settings file.
+    // 32853: the settings as a settings file, with the values the scanner holds.
     const std::string settings = ReportDir() + "/settings.xml";
     ChooseExport(wxString(L"导出配置"));
     AnswerFileChooser(settings);
@@ -85,7 +140,41 @@ TEST_F(ConfigExport, MenuSavesTheSettingsAndTheSheetAndPrintsIt) {
     wxString content;
     wxFFile(wxString::FromUTF8(settings)).ReadAll(&content, wxConvUTF8);
     EXPECT_TRUE(content.Contains(wxT("<Tambel"))) << "the settings file's root";
-    EXPECT_TRUE(content.Contains(wxT("SCNTMO"))) << "a setting of the device";
+    const std::map<std::string, std::string> saved = SettingsFileValues(settings);
+    ASSERT_EQ(saved.count("SCNTMO"), 1u) << "a setting of the device";
+    // (The data-format rules are kept under their rule command, which the device reports as DFMQCU.)
+    for (const auto& [name, value] : saved)
+        EXPECT_EQ(value, Scanner()->Engine().Current(name == "DFMSET" || name == "DFMADD" ? "DFMQCU" : name)) << name;
+
+    // 32854: the setting-code sheet as a BMP picture, its Data Matrix codes read by a
+    // decoder: together they set every setting of the file to the scanner's value,
+    // the interface last.
+    const std::string sheet = ReportDir() + "/sheet.bmp";
+    ChooseExport(wxString(L"导出设置码"));
+    AnswerFileChooser(sheet);
+    ASSERT_TRUE(WaitFor([&] { return wxFileName::FileExists(wxString::FromUTF8(sheet)); }, "the sheet file", 20000));
+    const std::vector<std::string> codes = SheetCodes(sheet);
+    ASSERT_FALSE(codes.empty()) << "no code read off the sheet";
+    std::string commands;
+    for (const std::string& code : codes) {
+        EXPECT_EQ(code.rfind('@', 0), 0u) << code;
+        commands += code.substr(1);
+    }
+    for (const auto& [name, value] : saved) {
+        SCOPED_TRACE(name);
+        if (name != "DFMSET" && name != "DFMADD") {
+            EXPECT_NE(commands.find(name + value + ";"), std::string::npos) << commands;
+            continue;
+        }
+        // The rules: all cleared, then each rule of each format given again.
+        EXPECT_NE(commands.find("DFMCAL;"), std::string::npos) << commands;
+        for (const wxString& line : wxSplit(wxString::FromUTF8(value), '\n')) {
+            const std::string rules = Utf8(line.AfterFirst(':').BeforeLast(';'));
+            if (!rules.empty()) EXPECT_NE(commands.find(name + rules + ";"), std::string::npos) << commands;
+        }
+    }
+    EXPECT_NE(codes.back().find("INTERF" + Scanner()->Engine().Current("INTERF") + ";"), std::string::npos)
+        << codes.back();
 
     // 32855: the print preview of the sheet.
     ChooseExport(wxString(L"打印设置码"));

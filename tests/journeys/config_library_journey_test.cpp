@@ -4,6 +4,7 @@
 // selection of a set. What reaches the device is read from the simulator's frames.
 #include "ConfigWindowSteps.h"
 
+#include "controls/LedPanels.h"
 #include "pages/libraryui/GridCellPopups.h"
 #include "pages/libraryui/LibraryDialogs.h"
 #include "pages/libraryui/MultipleBarcodeAttributeDlg.h"
@@ -243,12 +244,52 @@ TEST_F(ConfigLibrary, GridPopupsKeepTheirEditOnOk) {
     ASSERT_GE(steps, 0);
     auto popup = [] { return dynamic_cast<CGridCtrlBaseDlg*>(ModalDialog()); };
 
-    // The LED pop-up: OK ends it and the cell shows the set's value.
+    // The LED pop-up: an LED that is off, clicked on the device's picture, is lit;
+    // OK sends the set with the new value, which the cell shows, and the pop-up
+    // shows the LED lit when it opens again.
     ClickCell(led, 1, "the LED cell of set 0");
     ASSERT_TRUE(WaitFor([&] { return popup() != nullptr; }, "the LED pop-up", 5000));
     Shot("led-popup");
+    auto panel = [&] { return popup() ? dynamic_cast<CLedBasePanel*>(popup()->Content()) : nullptr; };
+    struct Led {
+        int index = -1;
+        wxPoint at;
+        wxWindow* panel = nullptr;
+    };
+    const Led off = OnUi<Led>([&] {
+        Led l;
+        CLedBasePanel* p = panel();
+        for (int i = 0; p && i < p->LedCount() && l.index < 0; ++i) {
+            if (p->States().IsLit(i) || p->Regions(i).empty()) continue;
+            const std::vector<wxPoint>& area = p->Regions(i).front();
+            wxPoint middle;
+            for (const wxPoint& corner : area) middle += corner;
+            middle = wxPoint(middle.x / static_cast<int>(area.size()), middle.y / static_cast<int>(area.size()));
+            if (!PointInPolygon(area, middle)) continue;
+            l = {i, p->ClientToScreen(middle), p};
+        }
+        return l;
+    });
+    ASSERT_GE(off.index, 0) << "an LED that is off on the picture";
+    const std::string ledBefore = Utf8(CellText(led, 1));
+    size_t before = Frames(FixedReader()).size();
+    ClickAtPoint(off.at, "LED " + std::to_string(off.index) + " on the picture", 1, off.panel);
+    ASSERT_TRUE(WaitFor([&] { return panel() && panel()->States().IsLit(off.index); }, "the LED lit"));
+    Shot("led-lit");
     ClickPlaced(wxID_OK);
     ASSERT_TRUE(WaitFor([&] { return popup() == nullptr; }, "the LED pop-up closed by OK", 5000));
+    sim::LibrarySet sent;
+    ASSERT_TRUE(WaitFor([&] { return LastSetReceived(before, 0, sent, FixedReader()); }, "set 0 sent", 10000));
+    const size_t at = sent.commands.find("LEDSTA");
+    ASSERT_NE(at, std::string::npos) << sent.commands;
+    const std::string ledSent = sent.commands.substr(at + 6, sent.commands.find(';', at) - at - 6);
+    EXPECT_NE(ledSent, ledBefore);
+    EXPECT_TRUE(WaitFor([&] { return Utf8(CellText(led, 1)) == ledSent; }, "the cell showing " + ledSent, 5000));
+    ClickCell(led, 1, "the LED cell of set 0 again");
+    ASSERT_TRUE(WaitFor([&] { return panel() != nullptr; }, "the LED pop-up again", 5000));
+    EXPECT_TRUE(OnUi<bool>([&] { return panel()->States().IsLit(off.index); }));
+    ClickPlaced(wxID_OK);
+    ASSERT_TRUE(WaitFor([&] { return popup() == nullptr; }, "the LED pop-up closed", 5000));
 
     // The pre-processing pop-up: a step's method changed and confirmed reaches the set.
     ClickCell(steps, 1, "the pre-processing cell of set 0");
@@ -265,13 +306,12 @@ TEST_F(ConfigLibrary, GridPopupsKeepTheirEditOnOk) {
         return popup() ? first(popup()) : 0;
     });
     ASSERT_NE(choice, 0) << "a choice of the pre-processing editor";
-    const size_t before = Frames(FixedReader()).size();
+    before = Frames(FixedReader()).size();
     ClickPlaced(choice);
     Key("Down");
     Key("Return");
     ClickPlaced(wxID_OK);
     ASSERT_TRUE(WaitFor([&] { return popup() == nullptr; }, "the pre-processing pop-up closed by OK", 5000));
-    sim::LibrarySet sent;
     ASSERT_TRUE(WaitFor([&] { return LastSetReceived(before, 0, sent, FixedReader()); }, "set 0 sent", 10000));
     EXPECT_EQ(sent.commands.find("IMGPRE" + prepro + ";"), std::string::npos) << sent.commands;
     EXPECT_NE(sent.commands.find("IMGPRE"), std::string::npos) << sent.commands;

@@ -1,13 +1,24 @@
 // The views of a device's configuration window as a user reaches them from the
 // top bar: which view buttons a device offers, the quick view's pages with their
-// rows in both directions, and the command search's jump to a setting that the
-// quick view shows.
+// rows in both directions, the command search's jump to a setting that the
+// quick view shows, and the window's other controls kept off while an action of
+// the quick pane runs.
 #include "ConfigWindowSteps.h"
 
+#include "devicewindow/DeviceCfgQuickDlg.h"
+#include "imaging/ui/ImageControlPlayDlg.h"
+#include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/ImageOutPutDlg.h"
+#include "imaging/ui/QuickImageThumbCtrl.h"
+#include "pages/libraryui/LibraryDialogs.h"
 #include "pages/ui/CmdSearchDlg.h"
 #include "pages/ui/PageDlg.h"
+#include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinButtonsStatic.h"
 
 #include <wx/textctrl.h>
+
+#include <map>
 
 namespace journey {
 namespace {
@@ -131,7 +142,7 @@ TEST_F(ConfigViews, CommandSearchShowsASettingOfTheQuickViewThere) {
     const unsigned long before = InputReleasesSeen();
     Note("double click: " + std::string(result.text.utf8_str()));
     Input().DoubleClick(result.rect.x + result.rect.width / 2, result.rect.y + result.rect.height / 2);
-    Poll([before] { return InputReleasesSeen() > before; }, 10000);
+    WaitFor([before] { return InputReleasesSeen() > before; }, "the double click taken", 10000);
     Settle();
     // The code switches are the quick view's first page: the quick view shows it,
     // with its top-bar button selected, and the row has the focus.
@@ -156,6 +167,99 @@ TEST_F(ConfigViews, CommandSearchShowsASettingOfTheQuickViewThere) {
     // The window takes clicks again once the search is gone.
     ClickPlaced(IDB_DEVICE_PARAMETERS);
     EXPECT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_PARAMETERS; }, "the parameter view", 5000));
+}
+
+// Which of the window's controls take clicks now, by name (user-interface thread).
+std::map<std::string, bool> ControlsTakingClicks() {
+    CDeviceMainDlg* w = ShownDeviceWindow();
+    CImageOptDlg* panel = w->ImagePanel();
+    auto all = [](CSkinButtonsStatic* strip) {
+        return std::all_of(strip->Buttons().begin(), strip->Buttons().end(),
+                           [](CSkinButton* b) { return b->IsEnabled(); });
+    };
+    std::map<std::string, bool> controls{
+        {"first strip", all(w->FirstStrip())},
+        {"second strip", all(w->SecondStrip())},
+        {"image toolbar", panel->Toolbar()->Button(CImageControlPlayDlg::ID_ZOOM_IN)->IsEnabled()},
+        {"thumbnails", panel->Strip()->IsEnabled()},
+        {"result panel", panel->ResultPanel()->FindWindow(CImageOutPutDlg::ID_CLEAR)->IsEnabled()},
+        {"image menu", panel->View()->Model().ContextMenuAllowed()},
+        {"top bar", ProgramWindow()->PageStrip()->FindButton(IDB_DEVICE_PARAMETERS)->IsEnabled()}};
+    if (w->LibraryStrip()) controls["library strip"] = w->LibraryStrip()->IsEnabled();
+    return controls;
+}
+
+// Every one of them takes clicks (`on`), or none does (user-interface thread).
+bool ControlsAll(bool on) {
+    const std::map<std::string, bool> controls = ControlsTakingClicks();
+    return std::all_of(controls.begin(), controls.end(), [on](const auto& c) { return c.second == on; });
+}
+
+std::string Describe(const std::map<std::string, bool>& controls) {
+    std::string text;
+    for (const auto& [name, on] : controls) text += name + (on ? " on; " : " off; ");
+    return text;
+}
+
+TEST_F(ConfigViews, QuickPaneActionKeepsTheOtherControlsOffUntilItEnds) {
+    Start({.serialScanner = true});
+    // Library sets give the window its selection strip; the scanner takes
+    // trigger tests, a read after each trigger at once.
+    GiveLibrary({{0, "Line A", true, 3, -1, -1, "SCNMOD0;"}, {1, "Line B", true, 2, -1, -1, "SCNMOD1;"}});
+    Scanner()->Engine().SetCommand({"SCNITG", "0", "", "", sim::SimCommand::ReadOnly});
+    sim::ScannerSim::ReadTestProfile profile;
+    profile.triggerWait = "0";
+    Scanner()->SetReadTestProfile(profile);
+    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    const auto shown = [this] {
+        return Describe(OnUi<std::map<std::string, bool>>([] { return ControlsTakingClicks(); }));
+    };
+    ASSERT_TRUE(WaitFor([] { return ControlsAll(true); }, "the window's controls on")) << shown();
+    ASSERT_TRUE(OnUi<bool>([] { return ShownDeviceWindow()->LibraryStrip() != nullptr; })) << "the library strip";
+
+    // The trigger test runs: only its own button stays on, to stop it.
+    ClickPlaced(CDeviceCfgQuickDlg::ID_TRIGGER);
+    EXPECT_TRUE(WaitFor([] { return ControlsAll(false); }, "the other controls off")) << shown();
+    EXPECT_TRUE(OnUi<bool>([] {
+        CDeviceCfgQuickDlg* pane = ShownDeviceWindow()->QuickPane();
+        return pane->TriggerRunning() && pane->Button(kQuickTrigger)->IsEnabled();
+    }));
+    Shot("trigger-running");
+    ClickPlaced(CDeviceCfgQuickDlg::ID_TRIGGER);
+    EXPECT_TRUE(WaitFor([] { return !ShownDeviceWindow()->QuickPane()->TriggerRunning(); }, "the test ended"));
+    EXPECT_TRUE(WaitFor([] { return ControlsAll(true); }, "the controls on again")) << shown();
+    Shot("trigger-ended");
+}
+
+// Focus on a point: the other controls are off from the request on, and the
+// image view still takes the point the focus asked for.
+TEST_F(ConfigViews, PointFocusTakesThePointWhileTheOtherControlsAreOff) {
+    Start({.serialScanner = true});
+    // A scanner that focuses on its own and on a point, and is done at once.
+    sim::CommandEngine& device = Scanner()->Engine();
+    device.SetCommand({"FOCAUT", "0", "0", "0-1", sim::SimCommand::Ok});
+    device.SetCommand({"FOCPOT", "0", "0", "", sim::SimCommand::Ok});
+    device.SetCommand({"FOCQAT", "0", "0", "0-2", sim::SimCommand::Ok});
+    device.SetCommand({"FOCPOS", "2400", "2400", "1000-4700", sim::SimCommand::Ok});
+    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    const wxRect arrow = OnUi<wxRect>([] {
+        CPngMenuButton* focus = ShownDeviceWindow()->QuickPane()->Button(kQuickFocus);
+        const wxRect area = focus->GetDropDownArea();
+        if (!focus->IsShownOnScreen() || !Placed(focus)) return wxRect();
+        return wxRect(focus->ClientToScreen(area.GetTopLeft()), area.GetSize());
+    });
+    ASSERT_FALSE(arrow.IsEmpty()) << "the focus button's arrow";
+    ClickAtPoint(wxPoint(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2), "the focus button's arrow");
+    ClickItem(wxString(L"点对焦"), 10000, wxT("menu item"));
+    EXPECT_TRUE(WaitFor([] { return ControlsAll(false); }, "the other controls off while the point is picked"));
+    Shot("picking");
+    const size_t before = Frames(Scanner()).size();
+    const wxRect view = OnUi<wxRect>([] { return ShownDeviceWindow()->ImagePanel()->View()->GetScreenRect(); });
+    ClickAtPoint(wxPoint(view.x + view.width / 2, view.y + view.height / 2), "a point in the image");
+    EXPECT_TRUE(WaitFor([] { return FrontNativeDialog().text.Contains(wxT("2400")); }, "the focus position"));
+    EXPECT_TRUE(Received(Scanner(), "@FOCPOT", before));
+    Key("Return");
+    EXPECT_TRUE(WaitFor([] { return ControlsAll(true); }, "the controls on again"));
 }
 
 }  // namespace

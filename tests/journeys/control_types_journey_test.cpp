@@ -8,7 +8,6 @@
 #include "JourneySteps.h"
 
 #include "common/TestEnvironment.h"
-#include "devices/OnLineDeviceInfoStatic.h"
 #include "description/GroupNameXmlInfo.h"
 #include "description/TabPageNodeXmlInfo.h"
 #include "controls/Enable1D2DControl.h"
@@ -243,28 +242,9 @@ protected:
 
     // The device of that serial number on the home page's list, its configuration
     // window by the home page's 参数配置 (1355) or 快速配置 (1356).
-    void OpenDevice(const wxString& serial, const wxString& port, int view = 1355) {
-        ShownItem node;
-        ASSERT_TRUE(WaitFor([&] { return FindNode(serial, node); }, "the device " + Utf8(serial) + " on the home page",
-                            30000));
-        // The home page's details show the device chosen (by its port). The list is
-        // chosen from between its refreshes: a refresh rebuilds it under the pointer.
-        auto chosen = [&] {
-            const Spot details =
-                FindWindowWhere([](wxWindow* w) { return dynamic_cast<COnLineDeviceInfoStatic*>(w) != nullptr; });
-            auto* info = details.found ? static_cast<COnLineDeviceInfoStatic*>(details.window) : nullptr;
-            if (!info) return false;
-            for (size_t i = 0; i < info->Rows().Count(); ++i)
-                if (info->Rows().Row(i).value == port) return true;
-            return false;
-        };
-        if (!OnUi<bool>(chosen)) {
-            ASSERT_TRUE(WaitFor([] { return HomePageQuiet(); }, "the home page between refreshes of its list", 30000));
-            ASSERT_TRUE(WaitFor([&] { return FindNode(serial, node); }, "the device " + Utf8(serial) + " on the home page"));
-            ClickAtPoint(wxPoint(node.rect.x + node.rect.width / 2, node.rect.y + node.rect.height / 2),
-                         "the device " + Utf8(serial));
-        }
-        ASSERT_TRUE(WaitFor(chosen, "the details of " + Utf8(serial)));
+    void OpenDevice(const wxString& serial, int view = 1355) {
+        ChooseDevice(serial);
+        if (HasFatalFailure()) return;
         if (view != 1355 && serial == kRfidReader) return;  // an RFID reader offers no quick view
         ClickId(view);
         ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() != nullptr; }, "the configuration window", 60000));
@@ -279,17 +259,6 @@ protected:
             },
             "the configuration window's title column", 60000));
     }
-    // On the user-interface thread: the home page's node of the device of that serial number.
-    static bool FindNode(const wxString& serial, ShownItem& node) {
-        node = ShownItem();
-        std::function<void(wxWindow*)> look = [&](wxWindow* at) {
-            for (const ShownItem& item : ItemsOf(at))
-                if (item.kind == wxT("device tree node") && item.text.Contains(wxT(":") + serial)) node = item;
-            for (wxWindow* child : at->GetChildren()) look(child);
-        };
-        for (wxWindow* top : FrontWindows()) look(top);
-        return !node.rect.IsEmpty();
-    }
     void BackHome() {
         ClickId(IDB_HOME);
         ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() == nullptr; }, "the home page"));
@@ -301,19 +270,18 @@ TEST_F(ControlKinds, EveryRegisteredKindShowsOnAPageOfSomeDevice) {
     ASSERT_GT(m_registered.size(), 60u) << "the registrations in the sources";
     Start({.serialScanner = true, .rfidReader = true, .fixedReader = true, .ocrReader = true});
     // The fixed reader first: most of the rarer kinds stand on its pages.
-    const std::pair<const wchar_t*, const wchar_t*> devices[] = {
-        {L"SIMFX0001", L"COM42"}, {kRfidReader, L"COM41"}, {L"SIMOC0001", L"COM43"}, {L"SIM0001", L"COM40"}};
-    for (const auto& [serial, port] : devices) {
+    const wchar_t* const devices[] = {L"SIMFX0001", kRfidReader, L"SIMOC0001", L"SIM0001"};
+    for (const wchar_t* serial : devices) {
         if (Missing().empty()) break;
         SCOPED_TRACE(Utf8(serial));
-        OpenDevice(serial, port);
+        OpenDevice(serial);
         if (HasFatalFailure()) return;
         VisitPagesWithUnseenKinds();
         BackHome();
         if (HasFatalFailure()) return;
         // The quick view, where a device that has them shows its code switches.
         if (Missing().empty()) continue;
-        OpenDevice(serial, port, 1356);
+        OpenDevice(serial, 1356);
         if (HasFatalFailure()) return;
         if (!OnUi<bool>([] { return ShownDeviceWindow() != nullptr; })) continue;
         WaitFor(

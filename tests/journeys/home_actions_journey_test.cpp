@@ -66,17 +66,6 @@ Spot IconOf(const wxString& first, wxRect CTreeCtrlNodeInfo::*icon) {
 
 class HomeActions : public ConfigWindowJourney {
 protected:
-    // Chooses a device of the tree once the page has settled on its list.
-    void Choose(const wxString& first) {
-        ClickItem(first, 20000, wxT("device tree node"));
-        ASSERT_TRUE(WaitFor(
-            [first] {
-                CHomePageDlg* home = HomePage();
-                CTreeCtrlNodeInfo* node = DeviceNode(first);
-                return home && !home->RefreshRunning() && node && home->Tree()->Content().Selected() == node;
-            },
-            "the device " + Utf8(first) + " chosen", 20000));
-    }
     // The refresh button: the list as the devices announce themselves now.
     void RefreshList() {
         const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
@@ -106,6 +95,26 @@ protected:
     void ReaderAccepts() {
         Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.settingResult = 1; });
     }
+    // The network settings of the networked reader, chosen on the home page; the
+    // dialog starts with the reader's address.
+    void OpenNetworkSettings() {
+        ChooseDevice(kNetworkReader);
+        ClickPlaced(CHomePageDlg::IDC_NETWORK);
+        ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the network settings dialog"));
+        EXPECT_EQ(
+            OnUi<wxString>([] { return ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->GetAddressText(); }),
+            wxT("127.0.0.2"));
+    }
+    // Types a whole address into the dialog's address field, from its first part.
+    void TypeAddress(const std::string& address) {
+        ClickAt(OnUi<Spot>([] {
+                    wxTextCtrl* first = ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->Field(0);
+                    return FindWindowWhere([first](wxWindow* w) { return w == first; });
+                }),
+                "the address's first part");
+        Key("a", "Control_L");
+        Type(address);
+    }
 };
 
 TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
@@ -113,7 +122,7 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
     // The reader announces that it can blink; the list taken again shows its icon.
     Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.fields.emplace_back("Supp Blink Notify", "1"); });
     RefreshList();
-    Choose(kNetworkReader);
+    ChooseDevice(kNetworkReader);
     ASSERT_TRUE(WaitFor([] { return IconOf(kNetworkReader, &CTreeCtrlNodeInfo::locateRect).found; },
                         "the networked reader's locate icon"));
     const size_t before = DatagramCount();
@@ -134,7 +143,7 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
         return wxString();
     });
     ASSERT_FALSE(fixed.empty()) << "the fixed reader in the list";
-    Choose(fixed);
+    ChooseDevice(fixed);
     ASSERT_TRUE(WaitFor([fixed] { return IconOf(fixed, &CTreeCtrlNodeInfo::locateRect).found; },
                         "the fixed reader's locate icon"));
     const size_t frames = Frames(FixedReader()).size();
@@ -148,7 +157,7 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
 
 TEST_F(HomeActions, RenameIconGivesTheScannerAnAliasTheTreeShows) {
     Start({.serialScanner = true});
-    Choose(wxT("SIM-HS100"));
+    ChooseDevice(wxT("SIM-HS100"));
     EXPECT_EQ(OnUi<wxString>([] { return SecondLine(wxT("SIM-HS100")); }), wxString(L"序列号:SIM0001"));
     ClickAt(OnUi<Spot>([] { return IconOf(wxT("SIM-HS100"), &CTreeCtrlNodeInfo::renameRect); }), "the rename icon");
     ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog"));
@@ -176,10 +185,9 @@ TEST_F(HomeActions, AliasOfAReaderThatKeepsItsOwnGoesToTheReader) {
     ReaderAccepts();
     RefreshList();
     ASSERT_TRUE(WaitFor([] { return SecondLine(kNetworkReader) == wxT("Dock-1"); }, "the reader's own alias shown"));
-    Choose(kNetworkReader);
+    ChooseDevice(kNetworkReader);
     // The context menu's 别名.
-    const ShownItem row = OnUi<ShownItem>([] { return FindItem(kNetworkReader, {}, false, wxT("device tree node")); });
-    ClickAtPoint(wxPoint(row.rect.x + 40, row.rect.y + row.rect.height / 2), "the reader's context menu", 3);
+    ASSERT_TRUE(ClickHomeTreeItem(kNetworkReader, wxT("device tree node"), 3));
     ClickItem(wxString(L"别名"), 10000, wxT("menu item"));
     ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog"));
     EXPECT_EQ(OnUi<wxString>([] {
@@ -203,22 +211,12 @@ TEST_F(HomeActions, AliasOfAReaderThatKeepsItsOwnGoesToTheReader) {
 }
 
 TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
+    // The dialog waits far longer for the reader than this test waits for the
+    // dialog: it can only close on the reader's own answer.
+    ::setenv("VENDRIX_TEST_SETTING_WAIT_MS", "120000", 1);
     Start({.networkReader = true});
-    Choose(kNetworkReader);
-    ClickPlaced(CHomePageDlg::IDC_NETWORK);
-    ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the network settings dialog"));
-    // It starts with the reader's address.
-    EXPECT_EQ(OnUi<wxString>([] { return ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->GetAddressText(); }),
-              wxT("127.0.0.2"));
-    auto typeAddress = [this](const std::string& address) {
-        ClickAt(OnUi<Spot>([] {
-                    wxTextCtrl* first = ModalOf<CNetCfgDlg>()->AddressEdit(CNetCfgDlg::IDC_IP)->Field(0);
-                    return FindWindowWhere([first](wxWindow* w) { return w == first; });
-                }),
-                "the address's first part");
-        Key("a", "Control_L");
-        Type(address);
-    };
+    OpenNetworkSettings();
+    if (HasFatalFailure()) return;
     // An address of this computer, as its list shows, is refused before anything goes out.
     const wxString local = OnUi<wxString>([] {
         const Spot list = FindControlById(CNetCfgDlg::IDC_LOCAL_LIST);
@@ -227,7 +225,7 @@ TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
     });
     size_t before = DatagramCount();
     if (!local.empty()) {
-        typeAddress(Utf8(local));
+        TypeAddress(Utf8(local));
         Click(wxString(L"确定"));
         ExpectMessage("IP冲突");
         EXPECT_TRUE(Datagrams(0x10, before).empty()) << "nothing sent for a conflicting address";
@@ -235,7 +233,7 @@ TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
         Note("this computer lists no address of its own: the conflict is not tried");
     }
     // A reader that refuses the change: the dialog says so and stays.
-    typeAddress("127.0.0.9");
+    TypeAddress("127.0.0.9");
     Shot("new-address");
     Click(wxString(L"确定"));
     ExpectMessage("其他设备正在操作这台设备.");
@@ -248,20 +246,46 @@ TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
               0u)
         << sent[0];
     ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the dialog still open"));
-    // The reader that takes it: the dialog closes and the list is taken again.
+    // The reader that takes it moves to the new address first and answers from
+    // there: the dialog closes and the list, taken again, shows it at its new address.
     ReaderAccepts();
+    Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.takesNewAddressFirst = true; });
     const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
     before = DatagramCount();
     Click(wxString(L"确定"));
     EXPECT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() == nullptr; }, "the dialog closed", 30000));
+    EXPECT_TRUE(MessageBoxText().empty()) << Utf8(MessageBoxText());
     EXPECT_EQ(Datagrams(0x10, before).size(), 1u);
     EXPECT_TRUE(WaitFor([done] { return HomePage()->RefreshesDone() > done; }, "the list refreshed", 30000));
+    EXPECT_TRUE(WaitFor([] { return DeviceNode(wxT("SIM-FR500_127.0.0.9")) != nullptr; },
+                        "the reader listed at its new address", 30000));
+    Shot("reader-moved");
+}
+
+TEST_F(HomeActions, NetworkSettingsOfAReaderThatNeverAnswersCountAsTaken) {
+    // The dialog's wait for the reader's result, shortened from its 20 s.
+    ::setenv("VENDRIX_TEST_SETTING_WAIT_MS", "3000", 1);
+    Start({.networkReader = true});
+    Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.silent = true; });
+    OpenNetworkSettings();
+    if (HasFatalFailure()) return;
+    TypeAddress("127.0.0.9");
+    const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
+    const size_t before = DatagramCount();
+    Click(wxString(L"确定"));
+    // The settings went out; no answer came, and the dialog ends as if the reader
+    // took them: closed without a message, the list taken again.
+    EXPECT_TRUE(WaitFor([&] { return Datagrams(0x10, before).size() == 1; }, "the settings sent", 10000));
+    EXPECT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() == nullptr; }, "the dialog closed", 30000));
+    EXPECT_TRUE(MessageBoxText().empty()) << Utf8(MessageBoxText());
+    EXPECT_TRUE(WaitFor([done] { return HomePage()->RefreshesDone() > done; }, "the list refreshed", 30000));
+    Shot("silent-reader");
 }
 
 TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
     Start({.networkReader = true});
     ReaderAccepts();
-    Choose(kNetworkReader);
+    ChooseDevice(kNetworkReader);
     ClickPlaced(CHomePageDlg::IDC_EDIT_GROUPS);
     auto groupPage = [] {
         return dynamic_cast<CHomeGroupDlg*>(
@@ -322,7 +346,7 @@ TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
 
 TEST_F(HomeActions, FirmwareUpgradeOffersChoosingAFile) {
     Start({.serialScanner = true});
-    Choose(wxT("SIM-HS100"));
+    ChooseDevice(wxT("SIM-HS100"));
     ClickPlaced(CHomePageDlg::IDC_UPGRADE);
     ASSERT_TRUE(WaitFor([] { return ModalOf<CDeviceUpgradeDlg>() != nullptr; }, "the upgrade dialog"));
     Shot("upgrade-dialog");

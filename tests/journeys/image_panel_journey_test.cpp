@@ -66,10 +66,13 @@ TEST_F(ImagePanel, ClearEmptiesPictureOverlaysCaptionAndThumbnails) {
     // The preview stops, and with it the pictures; then Clear.
     ClickId(CDeviceCfgQuickDlg::ID_PREVIEW);
     ASSERT_TRUE(WaitFor([this] { return !FixedReader()->ScanMonitorOn(); }, "the scan monitor off"));
-    for (size_t shown = 0; shown != OnUi<size_t>([] { return WindowImagePanel()->ImagesShown(); });) {
-        shown = OnUi<size_t>([] { return WindowImagePanel()->ImagesShown(); });
-        Poll([&] { return WindowImagePanel()->ImagesShown() != shown; }, 1000);
-    }
+    // Every read the reader reported before has its picture asked for and shown.
+    ASSERT_TRUE(WaitFor(
+        [this] {
+            const size_t reads = FixedReader()->PushedResultCount();
+            return camera_.TriggerImagesServed() == reads && WindowImagePanel()->ImagesShown() == reads;
+        },
+        "the picture of every reported read shown"));
     Shot("before-clear");
     ClickId(CImageOutPutDlg::ID_CLEAR);
     EXPECT_TRUE(WaitFor(
@@ -100,7 +103,7 @@ TEST_F(ImagePanel, BatchWhoseLastReadHasNoGradesKeepsTheGrades) {
     plain.data = "PLAIN";
     plain.grades = false;
     NetworkReader()->SetScanMonitorReads({graded, plain}, 300);
-    OpenConfigurationWindow(wxT("SIM-FR500"), true);
+    OpenConfigurationWindow(wxT("SIM-FR500_127.0.0.2"), true);
     ClickId(CDeviceCfgQuickRightDlg::ID_TAB_GRADES);
     auto grading = [] { return ConfigurationWindow()->QuickRight()->GradingPanel(); };
     ASSERT_TRUE(WaitFor([&] { return grading() && grading()->IsShownOnScreen(); }, "the grading panel"));
@@ -108,12 +111,33 @@ TEST_F(ImagePanel, BatchWhoseLastReadHasNoGradesKeepsTheGrades) {
     ClickId(CDeviceCfgQuickDlg::ID_PREVIEW);
     ASSERT_TRUE(WaitFor([] { return WindowImagePanel()->ResultPanel()->ResultList()->GetItemCount() >= 4; },
                         "two batches listed"));
-    // The last row is the read without grades; the panel keeps the graded one's.
-    EXPECT_TRUE(OnUi<bool>([&] {
+    // The last row is the read without grades; the panel keeps the graded one's:
+    // the linear grades the reader sent with it (ISO/IEC 15416, overall grade first),
+    // the overall one on its label and the others in the grid's rows.
+    std::vector<std::string> sentGrades;
+    const std::string item = sim::BarcodeItemText(graded);
+    for (size_t at = item.find("BQ15416_"); at != std::string::npos; at = item.find("BQ15416_", at + 1)) {
+        const size_t colon = item.find(':', at);
+        sentGrades.push_back(item.substr(colon + 1, item.find(';', colon) - colon - 1));
+    }
+    ASSERT_EQ(sentGrades.size(), size_t(kBlock1D));
+    EXPECT_TRUE(OnUi<bool>([] {
         wxListCtrl* list = WindowImagePanel()->ResultPanel()->ResultList();
-        return list->GetItemText(list->GetItemCount() - 1, 1) == wxT("PLAIN") &&
-               grading()->Model().OverallGrade() != -1;
+        return list->GetItemText(list->GetItemCount() - 1, 1) == wxT("PLAIN");
     }));
+    struct Shown {
+        int overall = -1;
+        std::vector<std::string> rows;
+    };
+    const Shown shown = OnUi<Shown>([&] {
+        Shown s;
+        const CGradePanelModel& model = grading()->Model();
+        s.overall = model.OverallGrade();
+        for (size_t i = 0; i < model.Rows().RowsInUse(); ++i) s.rows.push_back(model.Rows().Row(i).number.utf8_string());
+        return s;
+    });
+    EXPECT_EQ(std::to_string(shown.overall), sentGrades.front());
+    EXPECT_EQ(shown.rows, std::vector<std::string>(sentGrades.begin() + 1, sentGrades.end()));
     Shot("grades-kept");
     ClickId(CDeviceCfgQuickDlg::ID_PREVIEW);
     EXPECT_TRUE(WaitFor([this] { return !NetworkReader()->ScanMonitorOn(); }, "the scan monitor off"));
@@ -127,16 +151,26 @@ TEST_F(ImagePanel, ReadTestGrowsTheStatisticsChart) {
     profile.triggerWait = "0";
     FixedReader()->SetReadTestProfile(profile);
     OpenConfigurationWindow(wxT("SIM-VZ470"), true);
+    // While the test runs the result panel takes no clicks; its chart is seen after.
     ClickId(CDeviceCfgQuickDlg::ID_TRIGGER);
-    ClickId(CImageOutPutDlg::ID_TAB_SCAN);
     auto points = [] {
         CDataParseDlg* statistics = WindowImagePanel()->ResultPanel()->StatisticsPage();
         return statistics ? statistics->Chart()->Percentages().size() : size_t(0);
     };
     EXPECT_TRUE(WaitFor([&] { return points() >= 2; }, "two points on the chart"));
-    Shot("chart");
+    // Each point is the share of reads that delivered a code (hundredths of a per
+    // cent): every read the reader reported did.
+    EXPECT_GE(static_cast<size_t>(FixedReader()->ReadTestReads()), points());
+    EXPECT_EQ(FixedReader()->ReadTestSuccesses(), FixedReader()->ReadTestReads());
+    const std::vector<uint32_t> drawn = OnUi<std::vector<uint32_t>>(
+        [] { return WindowImagePanel()->ResultPanel()->StatisticsPage()->Chart()->Percentages(); });
+    for (uint32_t share : drawn) EXPECT_EQ(share, 10000u);
     ClickId(CDeviceCfgQuickDlg::ID_TRIGGER);
     EXPECT_TRUE(WaitFor([] { return !ConfigurationWindow()->QuickPane()->TriggerRunning(); }, "the test ended"));
+    ClickId(CImageOutPutDlg::ID_TAB_SCAN);
+    EXPECT_TRUE(WaitFor([] { return WindowImagePanel()->ResultPanel()->CurrentView() == kViewStatistics; },
+                        "the scan performance shown"));
+    Shot("chart");
 }
 
 class ReadStatistics : public ImageJourney {};
@@ -166,6 +200,7 @@ TEST_F(ReadStatistics, WindowShowsTheDevicesPicturesWithoutPlay) {
         return window ? window->ImagePanel() : nullptr;
     };
     ASSERT_TRUE(WaitFor([&] { return panel() && panel()->ImagesShown() >= 2; }, "the device's pictures", 30000));
+    EXPECT_GE(camera_.ImagesServed() + camera_.TriggerImagesServed(), 2u) << "the pictures came from the reader";
     EXPECT_TRUE(OnUi<bool>([&] {
         return panel()->LiveRunning() && panel()->Toolbar()->Button(CImageControlPlayDlg::ID_STOP)->IsShown();
     }));

@@ -1,14 +1,19 @@
 // The RFID reader's window opened from the home page: a tag inventory listing the
-// reader's tags, the read-tag dialog reading the tag chosen in that list, and an
-// antenna's power changed on the settings page and written to the reader.
+// reader's tags, the read-tag dialog reading the tag chosen in that list, an
+// antenna's power changed on the settings page and written to the reader, and a
+// tag filter longer than its field takes when typed, kept whole through a visit
+// to each of its fields and a save.
 #include "ConfigWindowSteps.h"
 
 #include "rfid/ui/RfidActionControls.h"
 #include "rfid/ui/RfidControls.h"
 #include "pages/ui/TotalInfoStatic.h"
 #include "rfid/ui/TagOutPutDlg.h"
+#include "shell/widgets/ComboBoxes.h"
+#include "shell/widgets/HexEdit.h"
 #include "shell/widgets/ListCtrlEx.h"
 #include "shell/widgets/RangeEdit.h"
+#include "shell/widgets/SkinButtons.h"
 
 #include <wx/textctrl.h>
 #include <wx/vlbox.h>
@@ -170,6 +175,75 @@ TEST_F(RfidReaderWindow, AntennaPowerChangedOnThePageIsWrittenToTheReader) {
     EXPECT_TRUE(written.count("URFAPW30A30B30C20D30E30F30G25H")) << "the new power written to the reader";
     EXPECT_TRUE(WaitFor([this] { return RfidReader()->Engine().Current("URFAPW") == "30A30B30C20D30E30F30G25H"; },
                         "the reader holding the new power"));
+}
+
+TEST_F(RfidReaderWindow, ALongTagFilterSurvivesAVisitToEachFieldAndIsSavedWhole) {
+    Start({.rfidReader = true});
+    // The reader's filter matches 20 bytes, more than the data field takes when typed.
+    const std::string data = "0102030405060708090A0B0C0D0E0F1011121314";
+    const std::string filter = "00000000W1M32P160L" + data + "V0R";
+    sim::SimCommand command;
+    command.name = "URFIFP";
+    command.current = filter;
+    command.defaultValue = "00000000W1M0P0LV0R";
+    command.range = "0-496P0-496L";
+    RfidReader()->Engine().SetCommand(command);
+    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    ScrollTo(wxString(L"反选:"));
+    auto editor = [] {
+        CCmdNameXmlInfo* item = Setting(wxT("URFIFP"));
+        auto* row = item ? dynamic_cast<CURFIFPControl*>(item->m_control) : nullptr;
+        return row ? row->GetDialog() : nullptr;
+    };
+    ASSERT_EQ(OnUi<std::string>([&] { return editor() ? Utf8(editor()->DataEdit()->GetValue()) : std::string(); }),
+              data)
+        << "the match data shown whole";
+    // From the password the focus goes on, field by field, past the match data.
+    ClickAt(OnUi<Spot>([&] {
+                wxWindow* e = editor()->PasswordEdit();
+                return FindWindowWhere([e](wxWindow* w) { return w == e; });
+            }),
+            "the access password");
+    auto focusedField = [&] {
+        CURFIFPControlDlg* dlg = editor();
+        wxWindow* fields[] = {dlg->PasswordEdit(), dlg->BankCombo(), dlg->StartEdit(), dlg->LengthEdit(),
+                              dlg->DataEdit()};
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            for (size_t i = 0; i < std::size(fields); ++i)
+                if (w == fields[i]) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_TRUE(WaitFor([&] { return focusedField() == 0; }, "the focus in the password"));
+    // (A field may hold the focus for more than one press: the bank list has its
+    // own button.)
+    std::set<int> visited{0};
+    for (int press = 0; press < 16; ++press) {
+        const int before = OnUi<int>(focusedField);
+        Key("Tab");
+        Poll([&] { return focusedField() != before; }, 2000);
+        const int now = OnUi<int>(focusedField);
+        if (now >= 0) visited.insert(now);
+        if (before == 4 && now != 4) break;  // past the match data
+    }
+    EXPECT_EQ(visited, (std::set<int>{0, 1, 2, 3, 4})) << "every field of the filter had the focus";
+    Shot("filter-visited");
+    // Nothing was written over: the setting holds the reader's filter still.
+    EXPECT_TRUE(WaitFor([&] { return Utf8(Setting(wxT("URFIFP"))->m_currentValue) == filter; },
+                        "the filter as the reader holds it"));
+    // The inverse selection switched on, and saved: the 20 bytes go to the reader.
+    ClickAt(OnUi<Spot>([&] {
+                wxWindow* e = editor()->InverseSwitch();
+                return FindWindowWhere([e](wxWindow* w) { return w == e; });
+            }),
+            "the inverse selection switch");
+    const std::string changed = "00000000W1M32P160L" + data + "V1R";
+    ASSERT_TRUE(WaitFor([&] { return Utf8(Setting(wxT("URFIFP"))->m_currentValue) == changed; },
+                        "the inverse selection in the setting"));
+    const std::set<std::string> written = FrameSettings(WriteToDevice(RfidReader()), '@');
+    EXPECT_TRUE(written.count("URFIFP" + changed)) << "the whole filter written to the reader";
+    EXPECT_TRUE(WaitFor([&] { return RfidReader()->Engine().Current("URFIFP") == changed; },
+                        "the reader holding the filter"));
+    Shot("filter-saved");
 }
 
 }  // namespace

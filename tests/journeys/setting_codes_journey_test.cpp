@@ -15,9 +15,13 @@
 #include "settingcodes/gui/PreviewPrintDlg.h"
 #include "settingcodes/gui/SettingCodeDlgs.h"
 
+#include <ReadBarcode.h>
 #include <glib.h>
 #include <wx/checkbox.h>
+#include <wx/image.h>
+#include <wx/log.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -30,6 +34,34 @@ CBarCodeDlg* SettingCodeWindow() {
     const Spot spot = FindWindowWhere([](wxWindow* w) { return dynamic_cast<CBarCodeDlg*>(w) != nullptr; },
                                       ShownTopWindows());
     return spot.found ? static_cast<CBarCodeDlg*>(spot.window) : nullptr;
+}
+
+// The texts of the codes on the first page of a PDF, read by ZXing from the
+// page's pictures (a module a pixel each: enlarged first).
+std::vector<std::string> PdfCodeTexts(const std::string& pdf) {
+    const std::string dir = testenv::MakeTempDir("pdf-images");
+    CommandOutput("pdfimages -f 1 -l 1 -png '" + pdf + "' '" + dir + "/code' 2>&1");
+    std::vector<std::string> pictures;
+    for (const auto& entry : fs::directory_iterator(dir)) pictures.push_back(entry.path().string());
+    std::sort(pictures.begin(), pictures.end());
+    std::vector<std::string> texts;
+    for (const std::string& path : pictures) {
+        wxImage picture;
+        {
+            wxLogNull quiet;
+            if (!picture.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) continue;
+        }
+        // A quiet zone of four modules around it, as the page gives it.
+        picture.Resize(picture.GetSize() + wxSize(8, 8), wxPoint(4, 4), 255, 255, 255);
+        picture.Rescale(picture.GetWidth() * 3, picture.GetHeight() * 3, wxIMAGE_QUALITY_NEAREST);
+        std::vector<uint8_t> lum;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x) lum.push_back(picture.GetGreen(x, y));
+        const ZXing::ImageView view(lum.data(), picture.GetWidth(), picture.GetHeight(), ZXing::ImageFormat::Lum);
+        for (const ZXing::Result& read : ZXing::ReadBarcodes(view))
+            if (read.isValid()) texts.emplace_back(read.bytes().begin(), read.bytes().end());
+    }
+    return texts;
 }
 
 class SettingCodes : public DeviceJourney {
@@ -71,7 +103,7 @@ TEST_F(SettingCodes, RebuildsLeaveACodeThatCannotBeMadeOutWithoutAMessage) {
     ClickAt(RowValue(wxT("PFXENA")), "the prefix switch");
     // The prefix text's row shows once the prefix is on.
     Spot prefix;
-    ASSERT_TRUE(Poll([&] { return (prefix = RowSpot(wxT("PFXTXT"))).found; }, 5000)) << "the prefix text's edit";
+    ASSERT_TRUE(WaitFor([&] { return (prefix = RowSpot(wxT("PFXTXT"))).found; }, "the prefix text's edit", 5000));
     ClickAt(prefix, "the prefix text");
     Key("a", "Control_L");
     Type("AB\xE0\xB8\x81");  // U+0E01, Thai
@@ -129,6 +161,12 @@ TEST_F(SettingCodes, OfflineSheetsExportedAsPdfAndWordNameTheModel) {
     SaveThroughChooser(CSettingCodePage::kPdfId, pdf);
     const std::string pdfText = CommandOutput("pdftotext -l 1 '" + pdf + "' - 2>&1");
     EXPECT_NE(pdfText.find(product + "\n"), std::string::npos) << pdfText;
+    // Its codes, read by a decoder, carry the changed setting.
+    const std::string changed = "RRDENA" + Utf8(CurrentValue(wxT("RRDENA")));
+    const std::vector<std::string> codes = PdfCodeTexts(pdf);
+    EXPECT_TRUE(std::any_of(codes.begin(), codes.end(),
+                            [&](const std::string& code) { return code.find(changed) != std::string::npos; }))
+        << changed << " in " << testing::PrintToString(codes);
 
     ClickId(CBarCodeDlg::kTab1DId);
     ASSERT_TRUE(WaitFor([] { return SettingCodeWindow()->CurrentPage() == SettingCodeWindow()->Page1D(); }, "the 1-D page"));

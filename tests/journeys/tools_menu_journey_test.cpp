@@ -13,7 +13,6 @@
 #include "server/OnlineDevicesMntDlg.h"
 #include "server/UserLoginDlg.h"
 #include "settingcodes/gui/BarcodeToolDlgs.h"
-#include "shell/LanguageXmlInfo.h"
 
 #include <wx/choice.h>
 #include <wx/textctrl.h>
@@ -323,7 +322,7 @@ TEST_F(ToolsMenu, StoredImageUploadSavesTheReadersImagesOnlyBesideAConfiguration
     }
     DismissMenus();
 
-    ClickItem(wxT("SIM-HS100"), 10000, wxT("device tree node"));
+    ChooseDevice(wxT("SIM-HS100"));
     ClickId(1355);  // the home page's 参数配置
     ASSERT_TRUE(WaitFor([] { return FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; }).found; },
                         "the configuration window", 60000));
@@ -416,9 +415,8 @@ TEST_F(ToolsMenu, LoginPageShowsItsCaptions) {
     });
     ASSERT_FALSE(edits.user.IsEmpty());
     ASSERT_FALSE(edits.password.IsEmpty());
-    // The login button says what it does, in the words of the menu item that opened the window.
-    EXPECT_EQ(Utf8(OnUi<wxString>([] { return FindControlById(CUserLoginDlg::ID_LOGIN).text; })),
-              Utf8(OnUi<wxString>([] { return TranslateText(wxT("ID_TEXT_LOGIN"), wxT("登录")); })));
+    // The login button says what it does: 登录.
+    EXPECT_EQ(Utf8(OnUi<wxString>([] { return FindControlById(CUserLoginDlg::ID_LOGIN).text; })), "登录");
     // Each caption stands in the 72 pixels left of its edit, over the edit's height;
     // the box's title above the user edit.
     const wxRect userCaption(edits.user.x - 72, edits.user.y, 70, edits.user.height);
@@ -429,15 +427,14 @@ TEST_F(ToolsMenu, LoginPageShowsItsCaptions) {
         const Pixels p = ScreenPixels(r);
         return p.light > r.width * r.height / 2 && p.grey > 30;
     };
-    EXPECT_TRUE(Poll([&] { return caption(userCaption); }, 5000)) << "the user name's caption";
-    EXPECT_TRUE(Poll([&] { return caption(passwordCaption); }, 5000)) << "the password's caption";
-    EXPECT_TRUE(Poll(
+    EXPECT_TRUE(WaitFor([&] { return caption(userCaption); }, "the user name's caption drawn", 5000));
+    EXPECT_TRUE(WaitFor([&] { return caption(passwordCaption); }, "the password's caption drawn", 5000));
+    EXPECT_TRUE(WaitFor(
         [&] {
             const Pixels p = ScreenPixels(title);
             return p.light > title.width * title.height / 2 && p.blue > 30;
         },
-        5000))
-        << "the login box's title";
+        "the login box's title drawn", 5000));
     Shot("login-page");
     CloseFront();
     EXPECT_TRUE(WaitFor([] { return dynamic_cast<COnlineDevicesMntDlg*>(ModalDialog()) == nullptr; }, "the server window closed"));

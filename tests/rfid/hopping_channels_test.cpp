@@ -96,12 +96,45 @@ TEST(ChannelSelection, AddAllAndAddStopAtTheMaximumRemoveAtTheMinimum) {
     EXPECT_FALSE(s.States(0, 0).remove);
     EXPECT_EQ(s.Remove(0), -1);  // the minimum is left
 
-    // Maximum 0: nothing can be added at all.
-    ChannelSelection none(TenChannels(), ParseChannelCount(wxT(""), 10));
-    EXPECT_FALSE(none.States(0, -1).add);
-    EXPECT_EQ(none.Add(0), -1);
-    EXPECT_EQ(none.AddAll(), -1);
-    EXPECT_EQ(none.Value(), wxT(""));
+}
+
+TEST(ChannelSelection, ARangeOfNoChannelsTakesOneIntoAnEmptyList) {
+    // No range reported: minimum and maximum 0.
+    ChannelSelection s(TenChannels(), ParseChannelCount(wxT(""), 10));
+    auto b = s.States(0, -1);
+    EXPECT_TRUE(b.add) << "=> (and a double click) into the empty list";
+    EXPECT_FALSE(b.addAll);
+    EXPECT_FALSE(b.clear);
+    EXPECT_EQ(s.AddAll(), -1);
+    EXPECT_EQ(s.Clear(), -1);  // nothing selected is the minimum
+    EXPECT_EQ(s.Add(3), 0);
+    EXPECT_EQ(s.Value(), wxT("c3"));
+    b = s.States(0, 0);
+    EXPECT_FALSE(b.add) << "one channel is all the list takes";
+    EXPECT_FALSE(b.addAll);
+    EXPECT_TRUE(b.clear);
+    EXPECT_TRUE(b.remove);
+    EXPECT_EQ(s.Add(4), -1);
+    EXPECT_EQ(s.AddAll(), -1);
+    // Clear leaves the table's first channel.
+    EXPECT_EQ(s.Clear(), 0);
+    EXPECT_EQ(s.Value(), wxT("c0"));
+    s.Remove(0);  // down to the minimum, nothing
+    EXPECT_EQ(s.Value(), wxT(""));
+
+    // A value of more channels than the maximum is shown as it is; nothing more is
+    // added, Clear leaves the first channel.
+    s.Fill(wxT("c5|c6"));
+    EXPECT_FALSE(s.States(0, 0).add);
+    EXPECT_FALSE(s.States(0, 0).addAll);
+    EXPECT_EQ(s.AddAll(), -1);
+    EXPECT_EQ(s.Clear(), 0);
+    EXPECT_EQ(s.Value(), wxT("c0"));
+
+    // Without a table there is nothing to take.
+    ChannelSelection empty({}, ParseChannelCount(wxT(""), 0));
+    EXPECT_FALSE(empty.States(-1, -1).add);
+    EXPECT_EQ(empty.Clear(), -1);
 }
 
 TEST(ChannelSelection, ClearMovesAndDuplicates) {

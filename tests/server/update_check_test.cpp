@@ -5,6 +5,7 @@
 #include "shell/Globals.h"
 #include "shell/Utilities.h"
 #include "PmsServer.h"
+#include "common/ChildWork.h"
 #include "common/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -224,12 +225,32 @@ TEST(UpdateCheck, UpdaterStartsWithExactlyThreeArguments) {
     EXPECT_EQ(text, "3\n-URL\nhttp://h/a b;$(id).7z\n-AUTO\n");
 }
 
+// How the updater starts from the folder of the argument, for the user this
+// process runs as.
+VENDRIX_CHILD_WORK(StartUpdaterFrom) {
+    return std::to_string(static_cast<int>(StartUpdater(wxString::FromUTF8(argument), wxT("http://h/p.7z"))));
+}
+
 TEST(UpdateCheck, AFolderTheUserCannotWriteIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "every folder is writable for root";
     const std::string folder = testenv::MakeTempDir("readonly");
     std::ofstream(folder + "/TambleExUpdate") << "#!/bin/sh\n";
     fs::permissions(folder + "/TambleExUpdate", fs::perms::owner_all);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(StartUpdater(wxString::FromUTF8(folder), wxT("http://h/p.7z")), UpdaterStart::FolderNotWritable);
-    fs::permissions(folder, fs::perms::owner_all);
+    testenv::Unprivileged nobody;
+    std::string whyNot;
+    if (!testenv::CanDropPrivileges(nobody, whyNot)) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(StartUpdater(wxString::FromUTF8(folder), wxT("http://h/p.7z")), UpdaterStart::FolderNotWritable);
+        fs::permissions(folder, fs::perms::owner_all);
+        return;
+    }
+    // Root writes everywhere: an unprivileged user starts it from root's folder,
+    // open to read, and from a folder of its own (with no updater it may run).
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    std::string result;
+    ASSERT_TRUE(testenv::RunAsUnprivileged(nobody, "StartUpdaterFrom", folder, result)) << result;
+    EXPECT_EQ(result, std::to_string(static_cast<int>(UpdaterStart::FolderNotWritable)));
+    ASSERT_EQ(::chown(folder.c_str(), nobody.uid, nobody.gid), 0);
+    ASSERT_TRUE(testenv::RunAsUnprivileged(nobody, "StartUpdaterFrom", folder, result)) << result;
+    EXPECT_EQ(result, std::to_string(static_cast<int>(UpdaterStart::Missing)));
 }

@@ -27,15 +27,53 @@ bool ParseLong(const std::string& text, long* value) {
     return end && *end == 0;
 }
 
-// A "a-b" range admits the numbers from a to b; any other range admits anything.
-bool InRange(const std::string& range, const std::string& value) {
-    size_t dash = range.find('-', 1);
-    long low = 0, high = 0, v = 0;
-    if (dash == std::string::npos || !ParseLong(range.substr(0, dash), &low) ||
-        !ParseLong(range.substr(dash + 1), &high)) {
-        return true;
+// The two integers of a range "a-b" ("-5-5" too); false for any other range.
+bool IntegerBounds(const std::string& range, long* low, long* high) {
+    const size_t dash = range.find('-', 1);
+    return dash != std::string::npos && ParseLong(range.substr(0, dash), low) &&
+           ParseLong(range.substr(dash + 1), high);
+}
+
+// The entries of a list range "a|b|c", or of the list after "_" in "a-b_c|d"; none
+// when the range is no list of plain entries (lists of sub-ranges or of
+// letter-tagged parts, "1-17|32-40", are only reported, never checked).
+std::vector<std::string_view> ListEntries(std::string_view range) {
+    if (const size_t list = range.find('_'); list != std::string_view::npos) range = range.substr(list + 1);
+    if (range.find('|') == std::string_view::npos) return {};
+    std::vector<std::string_view> entries;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = range.find('|', start);
+        const std::string_view entry = range.substr(start, end == std::string_view::npos ? end : end - start);
+        if (entry.empty() || entry.find('-', 1) != std::string_view::npos) return {};
+        entries.push_back(entry);
+        if (end == std::string_view::npos) return entries;
+        start = end + 1;
     }
-    return ParseLong(value, &v) && v >= low && v <= high;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The bytes of hexadecimal text: pairs of digits, a "|" standing for a byte of its
+// own; false when the text is anything else.
+bool HexBytes(std::string_view text, std::vector<int>* bytes) {
+    bytes->clear();
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '|') {
+            bytes->push_back('|');
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size() || HexValue(text[i]) < 0 || HexValue(text[i + 1]) < 0) return false;
+        bytes->push_back(HexValue(text[i]) * 16 + HexValue(text[i + 1]));
+        i += 2;
+    }
+    return true;
 }
 
 bool IsQueryChar(char c) { return c == '*' || c == '&' || c == '^'; }
@@ -152,6 +190,13 @@ bool CommandEngine::AnswerDataFormat(std::string_view name, std::string_view res
     // format its rule text starts with (format 0 when it starts with no format).
     std::vector<std::string> blocks = RuleBlocks(current->current);
     const std::string value(rest);
+    // A rule longer than the device keeps (DFMLEN) is refused, and the request with it.
+    if (const SimCommand* command = table_.Find(name))
+        for (std::string_view rule : Split(value, '|'))
+            if (!Admits(*command, std::string(rule))) {
+                *reply = std::string(name) + value + kNAK;
+                return true;
+            }
     for (std::string_view rule : Split(value, '|')) {
         const size_t block = name == "DFMADD" && rule[0] >= '0' && rule[0] <= '3' ? size_t(rule[0] - '0') : 0;
         if (!blocks[block].empty()) blocks[block] += '|';
@@ -162,6 +207,40 @@ bool CommandEngine::AnswerDataFormat(std::string_view name, std::string_view res
     return true;
 }
 
+
+bool IsRequestFrame(std::string_view frame) {
+    static constexpr std::string_view kHeader{"~\x01" "0000", 6};
+    return frame.size() >= 8 && frame.substr(0, 6) == kHeader && (frame[6] == '@' || frame[6] == '#') &&
+           frame.back() == kETX && frame.find(kHeader, 1) == std::string_view::npos;
+}
+
+RequestCut CutRequestFrame(std::string_view input) {
+    static constexpr std::string_view kHeader{"~\x01" "0000", 6};
+    RequestCut cut;
+    const size_t start = input.find(kHeader);
+    if (start == std::string_view::npos) {
+        // Everything before a possible beginning of a header is noise.
+        const size_t tilde = input.rfind('~');
+        cut.skip = tilde == std::string_view::npos ? input.size() : tilde;
+        return cut;
+    }
+    if (start > 0) {
+        cut.skip = start;
+        return cut;
+    }
+    const size_t end = input.find(kETX, kHeader.size());
+    const size_t next = input.find(kHeader, kHeader.size());
+    if (next != std::string_view::npos && (end == std::string_view::npos || next < end)) {
+        // A frame that lost its ETX: the next header begins the next request.
+        cut.kind = RequestCut::Dropped;
+        cut.length = next;
+        return cut;
+    }
+    if (end == std::string_view::npos) return cut;
+    cut.length = end + 1;
+    cut.kind = IsRequestFrame(input.substr(0, cut.length)) ? RequestCut::Request : RequestCut::Dropped;
+    return cut;
+}
 
 std::string ReplyFrame(char mode, std::string_view body) {
     std::string reply{kSTX, kSOH, '0', '0', '0', '0', mode};
@@ -235,10 +314,50 @@ std::string CommandEngine::AnswerItem(std::string_view name, std::string_view re
     if (rest == "&") return reply + c->defaultValue + kACK;
     if (rest == "^") return reply + c->range + kACK;
     std::string value(rest);
-    if (c->mode == SimCommand::ReadOnly || !InRange(c->range, value)) return reply + value + kNAK;
+    if (c->mode == SimCommand::ReadOnly || !Admits(*c, value)) return reply + value + kNAK;
     c->current = value;
     if (!restartCommand_.empty() && name == restartCommand_) silentFrames_ = restartFrames_;
     return reply + value + kACK;
+}
+
+bool CommandEngine::Admits(const SimCommand& c, const std::string& value) {
+    std::vector<int> bytes;
+    const bool hex = c.value == SimCommand::Hex || c.value == SimCommand::Bytes;
+    if (hex && !HexBytes(value, &bytes)) return false;
+    if (!c.longest.empty()) {
+        // A limit the device reports through a query holds only while it reports one.
+        long limit = -1;
+        if (!ParseLong(c.longest, &limit)) {
+            const SimCommand* query = table_.Find(c.longest);
+            if (!query || !ParseLong(query->current, &limit)) limit = -1;
+        }
+        if (limit >= 0 && static_cast<long>(hex ? bytes.size() : value.size()) > limit) return false;
+    }
+    long low = 0, high = 0;
+    switch (c.value) {
+    case SimCommand::Any: return true;
+    case SimCommand::Text:
+        return !IntegerBounds(c.range, &low, &high) ||
+               (static_cast<long>(value.size()) >= low && static_cast<long>(value.size()) <= high);
+    case SimCommand::Hex:
+        return !IntegerBounds(c.range, &low, &high) ||
+               (static_cast<long>(bytes.size()) >= low && static_cast<long>(bytes.size()) <= high);
+    case SimCommand::Bytes: {
+        std::vector<int> bounds;
+        const size_t dash = c.range.find('-');
+        if (dash == std::string::npos || !HexBytes(c.range.substr(0, dash), &bounds) || bounds.size() != 1) return true;
+        const int smallest = bounds[0];
+        if (!HexBytes(c.range.substr(dash + 1), &bounds) || bounds.size() != 1) return true;
+        return std::all_of(bytes.begin(), bytes.end(), [&](int b) { return b >= smallest && b <= bounds[0]; });
+    }
+    case SimCommand::Number: break;
+    }
+    if (IntegerBounds(c.range, &low, &high)) {
+        long v = 0;
+        return ParseLong(value, &v) && v >= low && v <= high;
+    }
+    const std::vector<std::string_view> entries = ListEntries(c.range);
+    return entries.empty() || std::find(entries.begin(), entries.end(), value) != entries.end();
 }
 
 std::string CommandEngine::AnswerAll(char query, std::string_view groupPrefix) {
@@ -266,7 +385,7 @@ std::string CommandEngine::Answer(std::string_view frame, int* delayMs) {
     // '~' SOH "0000" mode commands [';'] ETX
     int delay = 0;
     if (delayMs) *delayMs = 0;
-    if (frame.size() < 8) return {};
+    if (!IsRequestFrame(frame)) return {};
     const char mode = frame[6];
     std::string_view commands = frame.substr(7, frame.size() - 8);
     std::lock_guard<std::mutex> lock(lock_);

@@ -1,6 +1,7 @@
 #pragma once
 // The command interpreter of the scanner simulator: answers request frames
-// ('~' SOH "0000" '@'|'#' commands ';' ETX) item by item from the command table.
+// ('~' SOH "0000" '@'|'#' commands ';' ETX) item by item from the command table,
+// and refuses a setting its table's range or length limit does not admit.
 #include <deque>
 #include <map>
 #include <mutex>
@@ -26,9 +27,9 @@ class CommandEngine {
 public:
     explicit CommandEngine(CommandTable table) : table_(std::move(table)) {}
 
-    // The reply to one whole request frame (from '~' to ETX); `delayMs`, when
-    // given, receives how long the device takes before it answers (the longest
-    // delay of an action in the request).
+    // The reply to one whole request frame (from '~' to ETX); none to anything that
+    // is not a request (IsRequestFrame). `delayMs`, when given, receives how long
+    // the device takes before it answers (the longest delay of an action in the request).
     std::string Answer(std::string_view frame, int* delayMs = nullptr);
     // Another device: every command of the table, and only those.
     void ReplaceTable(CommandTable table);
@@ -47,6 +48,8 @@ public:
     size_t AnswersLeft(const std::string& name);
 
 private:
+    // Whether the device takes `value` for the setting (its range, value kind and length limit).
+    bool Admits(const SimCommand& command, const std::string& value);
     std::string AnswerItem(std::string_view name, std::string_view rest, int& delayMs);
     std::string AnswerAll(char query, std::string_view groupPrefix);
     // The configuration library: MPCADD holds the records joined by "|"; a value
@@ -79,5 +82,21 @@ std::vector<std::string> LibraryRecords(CommandEngine& engine);
 
 // STX SOH "0000" mode, body, ETX.
 std::string ReplyFrame(char mode, std::string_view body);
+
+// Whether a device takes `frame` as a request: '~' SOH "0000", the mode '@' or '#',
+// the commands and ETX, with no other header inside. A device answers nothing else.
+bool IsRequestFrame(std::string_view frame);
+
+// What the bytes a device has received begin with, as a device reading request
+// frames finds them (by header and ETX): `skip` bytes of noise before a header, a
+// whole request or a frame it drops (its mode is neither '@' nor '#', or another
+// header comes before its ETX) of `length` bytes, or nothing whole yet.
+struct RequestCut {
+    enum Kind { Incomplete, Request, Dropped };
+    Kind kind = Incomplete;
+    size_t skip = 0;    // noise before the first header (Incomplete)
+    size_t length = 0;  // the request's or the dropped frame's bytes
+};
+RequestCut CutRequestFrame(std::string_view input);
 
 }  // namespace sim

@@ -65,11 +65,11 @@ bool CommandTable::ParseLine(std::string_view line, SimCommand* command, bool* b
     }
     std::vector<std::string> fields;
     if (!SplitFields(line, &fields, error)) return false;
-    if (fields.size() < 1 || fields.size() > 7) {
-        if (error) *error = "expected 1 to 7 fields separated by |";
+    if (fields.size() < 1 || fields.size() > 9) {
+        if (error) *error = "expected 1 to 9 fields separated by |";
         return false;
     }
-    fields.resize(7);
+    fields.resize(9);
     SimCommand c;
     c.name = fields[0];
     if (c.name.size() != 6 || !std::all_of(c.name.begin(), c.name.end(), [](char ch) {
@@ -110,6 +110,28 @@ bool CommandTable::ParseLine(std::string_view line, SimCommand* command, bool* b
             c.answers.push_back(Trim(answer));
             answer.clear();
         }
+    }
+    std::string value = fields[7];
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (value.empty() || value == "number") c.value = SimCommand::Number;
+    else if (value == "text") c.value = SimCommand::Text;
+    else if (value == "hex") c.value = SimCommand::Hex;
+    else if (value == "bytes") c.value = SimCommand::Bytes;
+    else if (value == "any") c.value = SimCommand::Any;
+    else {
+        if (error) *error = "unknown value kind '" + fields[7] + "' (number, text, hex, bytes, any)";
+        return false;
+    }
+    c.longest = fields[8];
+    const bool count = !c.longest.empty() && std::all_of(c.longest.begin(), c.longest.end(), [](char ch) {
+        return ch >= '0' && ch <= '9';
+    });
+    const bool query = c.longest.size() == 6 && std::all_of(c.longest.begin(), c.longest.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch));
+    });
+    if (!c.longest.empty() && !count && !query) {
+        if (error) *error = "the longest value is a number of bytes or a command that reports it: '" + c.longest + "'";
+        return false;
     }
     *command = std::move(c);
     return true;

@@ -10,16 +10,26 @@ namespace sim {
 
 struct SimCommand {
     enum Mode { Ok, Nak, Enq, ReadOnly };
+    // What a setting's value is, which decides what its range checks (the format in
+    // tests/sim/README.md): a number or list entry, text whose range bounds its length,
+    // hexadecimal text whose range bounds the bytes it codes, bytes in hexadecimal
+    // whose range gives the smallest and largest byte, or anything.
+    enum Value { Number, Text, Hex, Bytes, Any };
     std::string name;          // six-letter mnemonic
     std::string current;       // answer to "NAME*" and to "@*"
     std::string defaultValue;  // answer to "NAME&" and to "@&"
-    std::string range;         // answer to "NAME^" and to "@^"; "a-b" also checks settings
+    std::string range;         // answer to "NAME^" and to "@^"; it also checks settings (`value`)
     Mode mode = Ok;
     int delayMs = 0;           // an action (not a query) is answered only after this long
     // Successive answers to "NAME*" (and "NAME"), the last one for as long as it is
     // asked; none: the current value.
     std::vector<std::string> answers{};
     size_t answered = 0;
+    Value value = Number;
+    // The longest value a setting may have, in bytes (for Hex and Bytes the bytes it
+    // codes): a number, or the name of the command whose current value reports it
+    // (the length query a page names, "PFXLEN"); empty for no limit.
+    std::string longest{};
 };
 
 class CommandTable {

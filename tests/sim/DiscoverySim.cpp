@@ -9,7 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 
@@ -101,6 +104,156 @@ void AdoptGroupSettings(std::vector<std::pair<std::string, std::string>>& group,
     }
     std::erase_if(group, [](const auto& field) { return field.first == "Gr slave"; });
     if (!reported.empty()) group.emplace_back("Gr slave", reported);
+}
+
+// ---- what a device checks in a settings, group or alias message before it takes it
+
+bool IsDecimal(const std::string& text, long low, long high) {
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const long value = std::atol(text.c_str());
+    return value >= low && value <= high;
+}
+
+// Four dotted decimal numbers of 0 to 255.
+bool IsDottedAddress(const std::string& text) {
+    size_t start = 0;
+    for (int part = 0; part < 4; ++part) {
+        const size_t end = part < 3 ? text.find('.', start) : text.size();
+        if (end == std::string::npos || !IsDecimal(text.substr(start, end - start), 0, 255) || end - start > 3)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Six pairs of hexadecimal digits joined by ':'.
+bool IsMacAddress(const std::string& text) {
+    if (text.size() != 17) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i % 3 == 2 ? text[i] != ':' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+// The pairs of a key=value message, in order; false (and why) when it is not one.
+bool KeyValues(const std::string& payload, std::vector<std::pair<std::string, std::string>>& pairs, std::string& why) {
+    if (payload.empty() || payload.back() != ';') {
+        why = "the message does not end with ';'";
+        return false;
+    }
+    for (size_t start = 0; start < payload.size();) {
+        const size_t end = payload.find(';', start);
+        const std::string pair = payload.substr(start, end - start);
+        const size_t eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            why = "\"" + pair + "\" is no key=value pair";
+            return false;
+        }
+        for (const auto& [key, value] : pairs)
+            if (key == pair.substr(0, eq)) {
+                why = "the key \"" + key + "\" comes twice";
+                return false;
+            }
+        pairs.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
+        start = end + 1;
+    }
+    return true;
+}
+
+// The member list "<ip,mac,serial>,<ip,mac,serial>..." of a group message ("" for none).
+bool IsMemberList(const std::string& text) {
+    for (size_t start = 0; start < text.size();) {
+        if (text[start] != '<') return false;
+        const size_t close = text.find('>', start);
+        if (close == std::string::npos) return false;
+        const std::string entry = text.substr(start + 1, close - start - 1);
+        const size_t a = entry.find(','), b = a == std::string::npos ? a : entry.find(',', a + 1);
+        if (b == std::string::npos || entry.find(',', b + 1) != std::string::npos ||
+            !IsDottedAddress(entry.substr(0, a)) || !IsMacAddress(entry.substr(a + 1, b - a - 1)) || b + 1 == entry.size())
+            return false;
+        start = close + 1;
+        if (start < text.size() && (text[start] != ',' || start + 1 == text.size())) return false;
+        if (start < text.size()) ++start;
+    }
+    return true;
+}
+
+struct KeyRule {
+    const char* key;
+    bool required;
+    std::function<bool(const std::string&)> admits;
+};
+
+// Why the device of that serial number and MAC address refuses a text message of
+// this type; empty when it takes it. Each type has its keys, each key its form.
+std::string TextMessageFault(uint8_t type, const std::string& payload, const SimNetDevice& device) {
+    auto number = [](long low, long high) { return [=](const std::string& v) { return IsDecimal(v, low, high); }; };
+    auto anything = [](const std::string&) { return true; };
+    auto integer = [](const std::string& v) {
+        return !v.empty() && IsDecimal(v[0] == '-' ? v.substr(1) : v, 0, 999999999);
+    };
+    const auto own = [&device](const std::string& v) { return v == device.serial; };
+    const auto ownMac = [&device](const std::string& v) { return v == device.mac; };
+    std::vector<KeyRule> rules;
+    switch (type) {
+    case 0x10:  // network settings
+        rules = {{"Serial Number", true, own},       {"MAC Address", true, ownMac},
+                 {"Device Use DHCP", true, number(0, 1)}, {"Device IP Address", true, IsDottedAddress},
+                 {"Device SubNetmask", true, IsDottedAddress}, {"Device Gateway Address", true, IsDottedAddress},
+                 {"Answer Port", true, number(1, 65535)}};
+        break;
+    case 0x40:  // group settings
+        rules = {{"Gr ID", true, number(0, 255)},
+                 {"Serial Number", true, own},
+                 {"MAC Address", true, ownMac},
+                 {"Gr En", true, number(0, 1)},
+                 {"Gr Role", true, number(1, 2)},
+                 {"Gr Mst MAC", true, [](const std::string& v) { return v.empty() || IsMacAddress(v); }},
+                 {"Gr Mst SN", true, anything},
+                 {"Gr Mst IP", true, IsDottedAddress},
+                 {"Gr Name", false, anything},
+                 {"Gr mode", false, integer},
+                 {"Gr sync mode", false, integer},
+                 {"Gr sync min", false, integer},
+                 {"Gr sync max", false, integer},
+                 {"Gr slave", false, IsMemberList},
+                 {"Answer Port", true, number(1, 65535)}};
+        break;
+    case 0x60:  // alias
+        rules = {{"Serial Number", true, own},
+                 {"MAC Address", true, ownMac},
+                 {"P Alias", true, anything},
+                 {"Answer Port", true, number(1, 65535)}};
+        break;
+    default: return {};
+    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string why;
+    if (!KeyValues(payload, pairs, why)) return why;
+    for (const auto& pair : pairs) {
+        const std::string& key = pair.first;
+        const std::string& value = pair.second;
+        const auto rule = std::find_if(rules.begin(), rules.end(), [&](const KeyRule& r) { return key == r.key; });
+        if (rule == rules.end()) return "the key \"" + key + "\" does not belong in this message";
+        if (!rule->admits(value)) return "\"" + key + "=" + value + "\" is not taken";
+    }
+    for (const KeyRule& rule : rules)
+        if (rule.required && std::none_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == rule.key; }))
+            return std::string("the key \"") + rule.key + "\" is missing";
+    return {};
+}
+
+// The same for the JSON settings message: its members and their forms.
+std::string JsonSettingsFault(const std::string& payload, const SimNetDevice& device) {
+    for (const char* key : {"ver", "sn", "mac", "ip", "mask", "gateway"})
+        if (payload.find(std::string("\"") + key + "\"") == std::string::npos)
+            return std::string("the member \"") + key + "\" is missing";
+    if (RequestValue(payload, true, "sn") != device.serial) return "the serial number is not the device's";
+    if (RequestValue(payload, true, "mac") != device.mac) return "the MAC address is not the device's";
+    for (const char* key : {"ip", "mask", "gateway"})
+        if (!IsDottedAddress(RequestValue(payload, true, key)))
+            return std::string("\"") + key + "\" is no address: " + RequestValue(payload, true, key);
+    return {};
 }
 
 sockaddr_in Address(const std::string& ip, uint16_t port) {
@@ -261,7 +414,10 @@ bool DiscoverySim::ChangeDevice(int index, const std::function<void(SimNetDevice
 bool DiscoverySim::MoveDevice(int index, const std::string& address) {
     std::lock_guard<std::mutex> hold(lock_);
     if (index < 0 || static_cast<size_t>(index) >= devices_.size()) return false;
-    Device& d = devices_[index];
+    return MoveLocked(devices_[index], address);
+}
+
+bool DiscoverySim::MoveLocked(Device& d, const std::string& address) {
     Device moved;
     moved.spec = d.spec;
     moved.spec.address = address;
@@ -285,6 +441,11 @@ bool DiscoverySim::SendFrom(int index, uint8_t kind, uint8_t type, const std::st
 std::vector<SimDatagram> DiscoverySim::Received() const {
     std::lock_guard<std::mutex> hold(lock_);
     return received_;
+}
+
+std::vector<std::string> DiscoverySim::Refusals() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return refusals_;
 }
 
 bool DiscoverySim::WaitForQueries(size_t count, int timeoutMs) const {
@@ -355,7 +516,15 @@ void DiscoverySim::Answer(const SimDatagram& request, uint16_t replyPort, const 
         if (s.silent) continue;
         const std::string mac = RequestValue(request.payload, json, json ? "mac" : "MAC Address");
         if (!mac.empty() && mac != s.mac && !s.answersEveryRequest) continue;
-        const std::string result = std::to_string(s.settingResult);
+        // A message meant for this device is taken only when its keys and texts are
+        // right; else the device refuses it (result 0).
+        std::string fault;
+        if (mac.empty() || mac == s.mac) {
+            fault = json ? (request.type == 0x10 ? JsonSettingsFault(request.payload, s) : std::string())
+                         : TextMessageFault(request.type, request.payload, s);
+            if (!fault.empty()) refusals_.push_back(s.serial + ": " + fault + " in \"" + request.payload + "\"");
+        }
+        const std::string result = fault.empty() ? std::to_string(s.settingResult) : "0";
         uint8_t type = 0;
         const char* resultKey = "Setting Result";
         switch (request.type) {
@@ -364,14 +533,18 @@ void DiscoverySim::Answer(const SimDatagram& request, uint16_t replyPort, const 
             case 0x60: type = 0x61; break;
             default: continue;
         }
-        if (request.type == 0x40 && !json && s.settingResult == 1 && mac == s.mac &&
+        if (request.type == 0x40 && !json && fault.empty() && s.settingResult == 1 && mac == s.mac &&
             HasRequestKey(request.payload, "Gr En")) {
             if (s.groupFields.empty()) s.groupFields = {{"Serial Number", s.serial}, {"MAC Address", s.mac}};
             AdoptGroupSettings(s.groupFields, request.payload);
             // Its announcement carries its member ID.
             SetField(s.fields, "Gr ID", RequestValue(request.payload, false, "Gr ID"));
         }
-        if (request.type == 0x60 && !json && s.settingResult == 1 && mac == s.mac &&
+        if (request.type == 0x10 && fault.empty() && s.takesNewAddressFirst && s.settingResult == 1 && mac == s.mac) {
+            const std::string next = RequestValue(request.payload, json, json ? "ip" : "Device IP Address");
+            if (!next.empty() && next != s.address && !MoveLocked(device, next)) continue;
+        }
+        if (request.type == 0x60 && !json && fault.empty() && s.settingResult == 1 && mac == s.mac &&
             request.payload.find("P Alias=") != std::string::npos)
             SetField(s.fields, "P Alias", RequestValue(request.payload, false, "P Alias"));
         if (json)

@@ -32,12 +32,21 @@ struct SimNetDevice {
     // Sent after every announcement when not empty (kind 0x10 type 0x3A).
     std::vector<std::pair<std::string, std::string>> groupFields;
     bool silent = false;      // ignores settings and commands
+    // A settings (0x10), group (0x40) or alias (0x60) message in text form meant for
+    // it (naming its MAC address, or none) is taken only when every key belongs to
+    // that message, the required ones are there, the serial number and MAC address
+    // are its own and every address, number and member list has its form (the JSON
+    // settings message likewise); else it answers result 0, and Refusals() says why.
     // A group settings message it accepts (text, kind 0x10 type 0x40) becomes
     // its reported group block (groupFields).
     int settingResult = 0;    // the value it answers settings and commands with
     std::string mac;          // requests that name another MAC address are not for it
     // Answers settings and commands meant for other devices too (naming itself).
     bool answersEveryRequest = false;
+    // A network settings request for it (type 0x10) that it accepts moves it to the
+    // address the request names before it answers, so the result (and every
+    // announcement after it) comes from the new address.
+    bool takesNewAddressFirst = false;
     std::string serial;
     // When set, each announcement's configuration-tool flag ("Is Connected To
     // Configtool", JSON "cfg_state", a base's "Base Is Connected To Configtool") is
@@ -89,6 +98,9 @@ public:
 
     // Datagrams that reached the segment, oldest first.
     std::vector<SimDatagram> Received() const;
+    // Why devices refused the settings, group and alias messages meant for them
+    // ("serial: what was wrong in \"message\""), oldest first.
+    std::vector<std::string> Refusals() const;
     size_t QueryCount() const { return queries_.load(); }
     bool WaitForQueries(size_t count, int timeoutMs) const;
 
@@ -100,6 +112,7 @@ private:
     void Serve();
     void Answer(const SimDatagram& datagram, uint16_t replyPort, const std::string& replyAddress);
     bool OpenDeviceSocket(Device& device, std::string* error);
+    bool MoveLocked(Device& device, const std::string& address);
 
     int fd_ = -1;
     uint16_t port_ = 0;
@@ -109,6 +122,7 @@ private:
     mutable std::condition_variable changed_;
     std::vector<Device> devices_;
     std::vector<SimDatagram> received_;
+    std::vector<std::string> refusals_;
     std::atomic<size_t> queries_{0};
     uint16_t answerPort_ = 0;  // serve thread only
 };

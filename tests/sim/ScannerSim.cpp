@@ -422,6 +422,11 @@ std::vector<std::string> ScannerSim::ReceivedFrames() const {
     return frames_;
 }
 
+std::vector<std::string> ScannerSim::DroppedFrames() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return dropped_;
+}
+
 bool ScannerSim::WaitForConnections(int count, int timeoutMs) const {
     const auto until = std::chrono::steady_clock::now() + GiveUpAfter(timeoutMs);
     while (TcpConnectionCount() < count) {
@@ -440,6 +445,7 @@ void ScannerSim::ClearReceived() {
     std::lock_guard<std::mutex> lock(lock_);
     frames_.clear();
     frameTimes_.clear();
+    dropped_.clear();
 }
 
 void ScannerSim::PushBeforeNextReply(std::string bytes) {
@@ -635,6 +641,10 @@ void ScannerSim::SendReply(Link& link, const std::string& reply) {
         --dropReplies_;
         return;
     }
+    // The next request is here already (read or waiting on the link): it was sent
+    // before this reply existed.
+    pollfd next{link.fd, POLLIN, 0};
+    if (!link.input.empty() || (::poll(&next, 1, 0) > 0 && (next.revents & POLLIN))) ++interleaved_;
     std::string before;
     std::string written = reply;
     {
@@ -805,23 +815,20 @@ void ScannerSim::Consume(Link& link, bool logPort) {
             WriteAll(link.fd, "!", 1);
             continue;
         }
-        static const std::string kHeader{'~', kSOH, '0', '0', '0', '0'};
-        size_t start = in.find(kHeader);
-        if (start == std::string::npos) {
-            // Keep a possible beginning of a header, drop everything before it.
-            size_t tilde = in.rfind('~');
-            if (tilde == std::string::npos) in.clear();
-            else in.erase(0, tilde);
-            return;
-        }
-        if (start > 0) {
-            in.erase(0, start);
+        const RequestCut cut = CutRequestFrame(in);
+        if (cut.skip > 0) {
+            in.erase(0, cut.skip);
             continue;
         }
-        size_t end = in.find(kETX, kHeader.size());
-        if (end == std::string::npos) return;
-        std::string frame = in.substr(0, end + 1);
-        in.erase(0, end + 1);
+        if (cut.kind == RequestCut::Incomplete) return;
+        std::string frame = in.substr(0, cut.length);
+        in.erase(0, cut.length);
+        if (cut.kind == RequestCut::Dropped) {
+            // A device answers no frame it cannot take: the tool's read waits in vain.
+            std::lock_guard<std::mutex> lock(lock_);
+            dropped_.push_back(frame);
+            continue;
+        }
         Record(frame);
         link.answering = frame;
         if (logPort && frame.compare(7, 6, "LOGACT") == 0) {

@@ -1,8 +1,9 @@
 #pragma once
 // The scanner simulator: plays a device over a pseudo-terminal (a serial port that
 // the device link library opens as "COM n" through its settings file) and over TCP
-// on 127.0.0.1 (a networked device with a control port and a log port). It
-// answers framed commands from its command table, answers the "?" probe with "!",
+// on 127.0.0.1 (a networked device with a control port and a log port). It finds
+// request frames by header and ETX and answers them from its command table (a
+// frame it cannot take gets no reply), answers the "?" probe with "!",
 // pushes data on request, and can split, delay or drop replies and go away and
 // come back. Every request frame it received is recorded.
 #include <atomic>
@@ -204,8 +205,15 @@ public:
     static std::string LibraryTestRecord(int timeMs, int symbology, int quality, const std::string& qualityJson,
                                          const std::string& data);
 
+    // Requests that had reached the device before the reply to the request ahead
+    // of them on the same link was written: two exchanges interleaved their frames.
+    size_t InterleavedRequests() const { return interleaved_.load(); }
+
     // Request frames received so far (all links), oldest first.
     std::vector<std::string> ReceivedFrames() const;
+    // Frames it dropped unanswered, as a device does (a mode other than '@' or '#',
+    // another header before the ETX), oldest first; not among ReceivedFrames.
+    std::vector<std::string> DroppedFrames() const;
     // When each received frame arrived, in the same order.
     std::vector<std::chrono::steady_clock::time_point> ReceivedFrameTimes() const;
     bool WaitForFrames(size_t count, int timeoutMs) const;
@@ -263,10 +271,12 @@ private:
     std::atomic<int> chunkGapMs_{0};
     std::atomic<uint64_t> logSize_{1024};
     std::atomic<uint64_t> logShortBy_{0};
+    std::atomic<size_t> interleaved_{0};
 
     mutable std::mutex lock_;
     mutable std::condition_variable received_;
     std::vector<std::string> frames_;
+    std::vector<std::string> dropped_;
     std::vector<std::chrono::steady_clock::time_point> frameTimes_;
     std::vector<std::string> logActs_;
     std::string pushBeforeReply_;

@@ -9,7 +9,7 @@
 
 TEST(UpdaterProgram, NoAddressEndsAtOnce) {
     const std::string program = testenv::BuildProgramDir() + "/TambleExUpdate";
-    if (!std::filesystem::exists(program)) GTEST_SKIP() << "the updater program is not part of this build";
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
     platform::SpawnOptions options;
     options.extraEnv = {"DISPLAY=", "WAYLAND_DISPLAY="};
     options.quiet = true;

@@ -17,6 +17,7 @@
 #include "shell/widgets_gui/WidgetTestSupport.h"
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/ImageOutPutDlg.h"
 #include "sim/ScannerSim.h"
 #include "sim/images/SimImageDevice.h"
 #include "tests/common/Artifacts.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include <fstream>
 #include <iterator>
@@ -214,6 +216,40 @@ TEST_F(MonitoringPage, WindowsShowTheirDevicesPicturesWithoutPlay) {
     ASSERT_TRUE(WaitUntil([&] { return panel->ImagesShown() >= 2; }, 20000));
     EXPECT_TRUE(panel->LiveRunning());
     EXPECT_TRUE(panel->Toolbar()->Button(CImageControlPlayDlg::ID_STOP)->IsShown());
+    page_->OnPageLeave();
+}
+
+// The panel is made before its device is open: once connected it takes the
+// trigger-image type and a networked device's address. A read the device reports
+// as its own then brings no trigger image; a read its group forwards from another
+// member does.
+TEST_F(MonitoringPage, ConnectedWindowTakesTheTriggerImageTypeAndTheDevicesAddress) {
+    camera_.SetTriggerType(6);
+    camera_.Install(*sims_[0]);
+    // No counter polls: what the device pushes around their replies is dropped.
+    sims_[0]->Engine().SetCommand(sim::SimCommand{"DBGCNT", "", "", "", sim::SimCommand::Nak});
+    page_->OnPageEnter();
+    CImageOptDlg* panel = page_->Windows()[0]->ImagePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !page_->Windows()[0]->Reader().PollingEnabled(); }, 20000));
+    EXPECT_EQ(panel->TriggerImageType(), 6);
+    EXPECT_EQ(panel->DeviceAddress(), wxT("127.0.0.1"));
+    // Bytes pushed during the panel's one-time queries of its first step belong to those exchanges.
+    ASSERT_TRUE(WaitUntil([&] { return Frames(*sims_[0], "@NGRENA") > 0; }, 20000));
+    auto logged = [&](const char* data) { return panel->ResultPanel()->Log()->GetValue().Contains(data); };
+    sim::SimBarcode code;
+    code.data = "OWN-READ";
+    ASSERT_TRUE(sims_[0]->Push(sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload({code}))));
+    ASSERT_TRUE(WaitUntil([&] { return logged("OWN-READ"); }, 20000));
+    // The same address length keeps the item's length field right.
+    code.data = "MEMBER-READ";
+    std::string member = sim::GroupResultsPayload({code}, "NET0009");
+    const size_t owner = member.find("127.0.0.1");
+    ASSERT_NE(owner, std::string::npos);
+    member.replace(owner, 9, "127.0.0.9");
+    ASSERT_TRUE(sims_[0]->Push(sim::NetFrame(0x10, 0x25, member)));
+    ASSERT_TRUE(WaitUntil([&] { return logged("MEMBER-READ") && camera_.TriggerImagesServed() >= 1; }, 20000));
+    EXPECT_EQ(camera_.TriggerImagesServed(), 1u) << "a trigger image for the member's read only";
     page_->OnPageLeave();
 }
 

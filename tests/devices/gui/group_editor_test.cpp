@@ -163,6 +163,22 @@ protected:
         scripts_.WhenOpen<Dlg>(std::move(script));
     }
 
+    // A new group of every ungrouped reader, made with the page's button and its
+    // dialog; the master is the reader whose entry names `master` (else the dialog's choice).
+    void NewGroupOfEveryReader(const wxString& name, const wxString& master = wxString()) {
+        WhenOpen<CGroupNewDlg>([&](CGroupNewDlg& dlg) {
+            dlg.NameEdit()->ChangeValue(name);
+            dlg.Tree()->CheckItem(dlg.TopItem(), wxCHK_CHECKED);
+            dlg.OnBoxClicked(dlg.TopItem());
+            for (unsigned i = 0; !master.empty() && i < dlg.MasterList()->GetCount(); ++i)
+                if (dlg.MasterList()->GetString(i).Contains(master))
+                    dlg.MasterList()->SetSelection(static_cast<int>(i));
+            dlg.OnMasterSelected();
+            dlg.ClickOK();
+        });
+        page_->NewGroupButton()->Click(wxPoint(5, 5));
+        ASSERT_TRUE(WaitUntil([&] { return scripts_.Run() == 1 && !page_->Groups()->Holder().roots.empty(); }, 30000));
+    }
     // Draws a tree so that the node rectangles are those of the present nodes.
     static void Render(CGroupCtrl* tree) {
         wxBitmap bitmap(tree->GetClientSize());
@@ -315,6 +331,24 @@ TEST_F(GroupEditor, NewGroupMadeOnThePageIsSavedToEveryReader) {
     EXPECT_TRUE(page_->UngroupedRoot()->children.empty());
 }
 
+TEST_F(GroupEditor, MemberWhoseSerialHoldsACommaRefusesTheSave) {
+    // "GE-C,X" in the master's member list "<IP,MAC,serial>" would read as another entry.
+    ChineseTexts();
+    StartReaders({{"GE-A", MemberMac(0x21), "127.0.0.61", kUngrouped},
+                  {"GE-B", MemberMac(0x22), "127.0.0.62", kUngrouped},
+                  {"GE-C,X", MemberMac(0x23), "127.0.0.63", kUngrouped}});
+    OpenPage();
+    ASSERT_EQ(page_->UngroupedRoot()->children.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(NewGroupOfEveryReader(wxT("Line C"), wxT("GE-A")));
+    ASSERT_EQ(page_->Groups()->Holder().roots[0]->children.size(), 3u);
+    ASSERT_TRUE(page_->Groups()->Holder().roots[0]->children[0]->IsMaster());
+    ASSERT_EQ(page_->Groups()->Holder().roots[0]->children[0]->data.serial, wxT("GE-A"));
+
+    Save();
+    EXPECT_EQ(Messages().back(), wxString(L"设备的序列号、MAC地址或IP地址含有字符 ; = , < 或 >, 无法发送到设备!"));
+    EXPECT_TRUE(GroupMessages().empty());
+}
+
 namespace {
 
 // A reported group: master M lists S then T, whose own reports number them the
@@ -391,14 +425,7 @@ TEST_F(GroupEditor, GroupOfFortyMembersIsRefusedBeforeAnythingIsSent) {
     StartReaders(readers);
     OpenPage();
     ASSERT_EQ(page_->UngroupedRoot()->children.size(), 41u);
-    WhenOpen<CGroupNewDlg>([&](CGroupNewDlg& dlg) {
-        dlg.NameEdit()->ChangeValue(wxT("Big"));
-        dlg.Tree()->CheckItem(dlg.TopItem(), wxCHK_CHECKED);
-        dlg.OnBoxClicked(dlg.TopItem());
-        dlg.ClickOK();
-    });
-    page_->NewGroupButton()->Click(wxPoint(5, 5));
-    ASSERT_TRUE(WaitUntil([&] { return scripts_.Run() == 1 && !page_->Groups()->Holder().roots.empty(); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(NewGroupOfEveryReader(wxT("Big")));
     ASSERT_EQ(page_->Groups()->Holder().roots[0]->children.size(), 41u);
 
     Save();

@@ -301,8 +301,10 @@ TEST_F(NetworkDialogs, NetworkSettingsTakeOnlyTheDevicesOwnResult) {
     sim::SimNetDevice silent = Reader("SILENT", "02:00:00:00:0C:13", "127.0.0.24", 1);
     silent.silent = true;
     ASSERT_GE(segment_.AddDevice(silent), 0);
-    // Another device at the silent one's address answers every request, naming itself.
-    sim::SimNetDevice meddler = Reader("MEDDLER", "02:00:00:00:0C:14", "127.0.0.24", 1);
+    // Another device at the silent one's address refuses every request, naming
+    // itself: its refusal is no answer of the device the settings were sent to,
+    // whose silence counts as the change taken.
+    sim::SimNetDevice meddler = Reader("MEDDLER", "02:00:00:00:0C:14", "127.0.0.24", 0);
     meddler.answersEveryRequest = true;
     ASSERT_GE(segment_.AddDevice(meddler), 0);
     OpenPage();
@@ -311,7 +313,7 @@ TEST_F(NetworkDialogs, NetworkSettingsTakeOnlyTheDevicesOwnResult) {
     struct Case {
         const char* serial;
         int expected;
-    } cases[] = {{"REFUSES", IDCANCEL}, {"SILENT", IDCANCEL}, {"OK1", IDOK}};
+    } cases[] = {{"REFUSES", IDCANCEL}, {"SILENT", IDOK}, {"OK1", IDOK}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serial);
         const DeviceRecordPtr record = WaitForNetworkDevice(wxString::FromUTF8(c.serial));

@@ -154,11 +154,22 @@ TEST_F(AlgorithmTool, TenThousandAndOneRowsThenASecondRunClearsTheListAndExports
     StartAndReport();
     ASSERT_TRUE(WaitForEnd(1));
     EXPECT_EQ(dlg_->ResultList()->GetItemCount(), kRows);
-    // Typed with ".xls", written as the XLSX workbook it is.
+    // Typed with ".xls", written as the XLSX workbook it is; a workbook of that
+    // name is replaced only when the user says so.
     const std::string folder = testenv::MakeTempDir("alg-export");
-    ASSERT_TRUE(dlg_->ExportTo(wxString::FromUTF8(folder + "/first.xls")));
-    EXPECT_FALSE(platform::FileExists(folder + "/first.xls"));
     const std::string first = folder + "/first.xlsx";
+    ASSERT_TRUE(platform::WriteFileAtomically(first, "an older workbook"));
+    ui_.answers = {IDNO, IDYES};
+    const size_t before = ui_.Messages().size();
+    EXPECT_FALSE(dlg_->ExportTo(wxString::FromUTF8(folder + "/first.xls")));
+    std::string kept;
+    ASSERT_TRUE(platform::ReadWholeFile(first, kept));
+    EXPECT_EQ(kept, "an older workbook");
+    ASSERT_EQ(ui_.Messages().size(), before + 1);
+    EXPECT_TRUE(ui_.Messages().back().text.Contains(wxString::FromUTF8(first))) << ui_.Messages().back().text;
+    ASSERT_TRUE(dlg_->ExportTo(wxString::FromUTF8(folder + "/first.xls")));
+    EXPECT_EQ(ui_.Messages().size(), before + 2);
+    EXPECT_FALSE(platform::FileExists(folder + "/first.xls"));
     EXPECT_NE(RunPython({"-m", "zipfile", "-l", first}).find("xl/workbook.xml"), std::string::npos);
     std::string text = RunPython({testenv::SourceDir() + "/tests/shell/read_xlsx.py", first, "barcode!A1", "barcode!B10002"});
     EXPECT_NE(text.find("sheet barcode 10002\n"), std::string::npos) << text;

@@ -202,6 +202,7 @@ TEST_F(RfidPage, ExtendedAntennaGridShowsEachStateInItsColour) {
     bool ran = false;
     WhenOpen<CURFAEQControlDlg>([&](CURFAEQControlDlg* dlg) {
         ran = true;
+        EXPECT_GT(dlg->GetIcons().GetIconCount(), 0u);  // the program's icon
         ASSERT_TRUE(widgettest::WaitUntil([&] { return dlg->IsShownOnScreen(); }));
         dlg->Update();
         const wxImage shot = testenv::CaptureWindow(dlg, testenv::WindowArea::Client);
@@ -238,6 +239,7 @@ TEST_F(RfidPage, ExtendedAntennaSettingsWriteTheAvailableAntennasAtOnce) {
     auto* settings = RowOf<CURFAESControl>(wxT("URFAES"));
     ASSERT_NE(settings, nullptr);
     WhenOpen<CURFAESControlDlg>([&](CURFAESControlDlg* dlg) {
+        EXPECT_GT(dlg->GetIcons().GetIconCount(), 0u);  // the program's icon
         for (int i = 0; i < rfidcodec::kExtendedAntennas; ++i) EXPECT_EQ(dlg->Box(i)->IsEnabled(), i < 8) << i;
         EXPECT_FALSE(dlg->Box(1)->GetValue());  // AB is off
         EXPECT_TRUE(dlg->Box(2)->GetValue());
@@ -341,6 +343,53 @@ TEST_F(RfidPage, HoppingListShowsAnotherValueOfAsManyChannels) {
     EXPECT_EQ(dlg->SelectedList()->GetString(0), table[20]);
     EXPECT_EQ(dlg->SelectedList()->GetString(1), table[10]);
     EXPECT_EQ(dlg->SelectedList()->GetSelection(), 0);
+}
+
+TEST_F(RfidPage, HoppingWithARangeOfNoChannelsTakesOneChannelByButtonOrDoubleClick) {
+    // A reader that reported no range for its hopping table.
+    CCmdNameXmlInfo* item = Item(wxT("URFFHP"));
+    item->m_range.clear();
+    auto* dlg = new CUrfHpDlg(page_, item, 100, rfidcodec::ChannelTablePath());
+    const auto& table = dlg->Model().Table();
+    ASSERT_GE(table.size(), 3u);
+    auto press = [&](int id) {
+        wxCommandEvent e(wxEVT_BUTTON, id);
+        e.SetEventObject(dlg->Button(id));
+        dlg->Button(id)->ProcessWindowEvent(e);
+    };
+    auto doubleClick = [](wxListBox* list, int index) {
+        list->SetSelection(index);
+        wxCommandEvent e(wxEVT_LISTBOX_DCLICK, list->GetId());
+        e.SetEventObject(list);
+        e.SetInt(index);
+        list->ProcessWindowEvent(e);
+    };
+    // The reader's two channels are shown; nothing more goes in. Clear leaves the
+    // table's first channel.
+    EXPECT_EQ(dlg->SelectedList()->GetCount(), 2u);
+    EXPECT_FALSE(dlg->Button(CUrfHpDlg::kAddId)->IsEnabled());
+    EXPECT_FALSE(dlg->Button(CUrfHpDlg::kAddAllId)->IsEnabled());
+    press(CUrfHpDlg::kClearId);
+    EXPECT_EQ(item->m_currentValue, table[0]);
+    // Taken out by a double click, the list is empty: one channel goes in by "=>"
+    // or by a double click, and only one.
+    doubleClick(dlg->SelectedList(), 0);
+    EXPECT_EQ(item->m_currentValue, wxT(""));
+    EXPECT_TRUE(dlg->Button(CUrfHpDlg::kAddId)->IsEnabled());
+    dlg->AvailableList()->SetSelection(2);
+    press(CUrfHpDlg::kAddId);
+    EXPECT_EQ(item->m_currentValue, table[2]);
+    EXPECT_FALSE(dlg->Button(CUrfHpDlg::kAddId)->IsEnabled());
+    doubleClick(dlg->AvailableList(), 0);
+    EXPECT_EQ(item->m_currentValue, table[2]);
+    press(CUrfHpDlg::kRemoveId);
+    EXPECT_EQ(item->m_currentValue, wxT(""));
+    doubleClick(dlg->AvailableList(), 1);
+    EXPECT_EQ(item->m_currentValue, table[1]);
+    EXPECT_EQ(dlg->SelectedList()->GetCount(), 1u);
+    EXPECT_FALSE(dlg->Button(CUrfHpDlg::kAddAllId)->IsEnabled());
+    dlg->Destroy();
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(RfidPage, HoppingChannelsChosenSavedAndLoadedBackKeepTheirOrder) {

@@ -71,4 +71,49 @@ TEST_F(RfidPage, TheMatchTakesTheHexDialogsAnswerInTheFilterAndTheTagDialogs) {
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(RfidPage, AValueLongerThanAnEditTakesByItselfIsShownWholeAndKept) {
+    auto* filter = RowOf<CURFIFPControl>(wxT("URFIFP"));
+    ASSERT_NE(filter, nullptr);
+    CURFIFPControlDlg* dlg = filter->GetDialog();
+    const wxString twentyBytes = wxT("0102030405060708090A0B0C0D0E0F1011121314");
+    const wxString longFilter = wxT("00000000W1M32P160L") + twentyBytes + wxT("V0R");
+    // Match data beyond the filter's 16 bytes, as the reader reported it: shown
+    // whole, and the focus leaving the edit writes the same value back.
+    Item(wxT("URFIFP"))->m_currentValue = longFilter;
+    filter->ShowValue(2);
+    EXPECT_EQ(dlg->DataEdit()->GetValue().utf8_string(), twentyBytes.utf8_string());
+    EXPECT_EQ(dlg->DataEdit()->Range().byteLimit, 20);
+    dlg->OnDataKillFocus();
+    dlg->OnPasswordKillFocus();
+    EXPECT_EQ(Item(wxT("URFIFP"))->m_currentValue.utf8_string(), longFilter.utf8_string());
+    // A value within the limit puts the filter's own 16 bytes back for typing.
+    Item(wxT("URFIFP"))->m_currentValue = wxT("00000000W1M32P16L3000V0R");
+    filter->ShowValue(2);
+    EXPECT_EQ(dlg->DataEdit()->GetValue(), wxT("3000"));
+    EXPECT_EQ(dlg->DataEdit()->Range().byteLimit, 16);
+
+    // An EPC beyond the tag dialogs' 32 bytes, chosen in the tag list, is the match.
+    auto* read = RowOf<CURFTRDControl>(wxT("URFTRD"));
+    ASSERT_NE(read, nullptr);
+    wxString longEpc;
+    for (int i = 0; i < 34; ++i) longEpc += wxString::Format(wxT("%02X"), i + 1);
+    selected_.epc = longEpc;
+    wxString shown;
+    WhenOpen<CURFTRDControlDlg>([&](CURFTRDControlDlg* d) {
+        shown = d->DataEdit()->GetValue();
+        d->EndModal(wxID_CANCEL);
+    });
+    read->OnClick();
+    EXPECT_EQ(shown.utf8_string(), longEpc.utf8_string());
+    EXPECT_NE(read->GetParams().Find(wxT("P272L") + longEpc + wxT("V")), wxNOT_FOUND) << read->GetParams();
+    // Write data beyond the dialog's limit (the limit the reader gives may shrink
+    // between two runs) is shown whole too.
+    const wxString data = wxT("A1B2C3D4");
+    CURFTWRControlDlg write(page_, wxT("00000000W1M32P8L00V1X0Y") + data + wxT("Z1000T1N"), wxString(), 1);
+    EXPECT_EQ(write.WriteDataEdit()->GetValue().utf8_string(), data.utf8_string());
+    EXPECT_NE(write.BuildParams().Find(data + wxT("Z")), wxNOT_FOUND);
+    selected_.epc.clear();
+    EXPECT_TRUE(Sent().empty());
+}
+
 }  // namespace

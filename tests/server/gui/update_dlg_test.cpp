@@ -160,7 +160,7 @@ TEST_F(UpdateDialog, NoticeWhenNothingIsOffered) {
             s_server->Behave(kCheckPath, c.behaviour);
         CUpdateDlg dlg(nullptr);
         Run(dlg, [&] {
-            EXPECT_TRUE(dlg.IsEnabled());
+            EXPECT_TRUE(dlg.IsEnabled() && dlg.AcceptButton()->IsEnabled());
             EXPECT_TRUE(dlg.Notice()->IsShown());
             EXPECT_EQ(dlg.Notice()->GetLabel(), wxT("已经是最新版本!"));
             EXPECT_FALSE(dlg.AcceptButton()->IsShown());
@@ -193,7 +193,7 @@ TEST_F(UpdateDialog, BusyWhileTheServerIsAsked) {
     dlgtest::RunModal(dlg, [&] {
         ASSERT_TRUE(widgettest::WaitUntil([&] { return dlg.BusyBar()->GetPos() >= 120; }));
         EXPECT_TRUE(dlg.IsChecking());
-        EXPECT_FALSE(dlg.IsEnabled());
+        EXPECT_FALSE(dlg.AcceptButton()->IsEnabled());
         EXPECT_TRUE(dlg.BusyBar()->IsShown());
         EXPECT_FALSE(dlg.Notice()->IsShown());
         EXPECT_FALSE(dlg.Close());  // the window stays until the answer is in

@@ -1,0 +1,319 @@
+// The simulators answer as a device does: the scanner simulator takes request
+// frames by header and ETX and answers nothing else, refuses settings its table's
+// ranges and length limits do not admit, and the discovery simulator takes a
+// settings, group or alias message only when its keys and addresses are right.
+#include "sim/CommandEngine.h"
+#include "sim/DiscoverySim.h"
+#include "sim/GiveUp.h"
+#include "sim/ScannerSim.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kHead{"~\x01" "0000", 6};
+
+std::string Request(const std::string& body) { return kHead + body + '\x03'; }
+
+// A TCP connection to the simulator's control port.
+class Connection {
+public:
+    explicit Connection(uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~Connection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Ok() const { return fd_ >= 0; }
+    void Send(const std::string& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+    // Everything received until it holds `count` ETX bytes (the ends of replies).
+    std::string ReceiveReplies(size_t count) {
+        std::string in;
+        const auto end = Clock::now() + sim::GiveUpAfter(0);
+        while (std::count(in.begin(), in.end(), '\x03') < static_cast<long>(count) && Clock::now() < end) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            in.append(buffer, static_cast<size_t>(n));
+        }
+        return in;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Each case: what reaches the device, then a good request ("@QRYPSN;"); the
+// device answers only the requests it can take, in order, so the replies up to
+// the good one's show what was answered.
+TEST(ScannerSimFrames, AnswersOnlyWholeRequestsFoundByHeaderAndEtx) {
+    struct Case {
+        const char* what;
+        std::string sent;
+        std::string firstReplyHolds;  // "" when the good request's reply is the only one
+        bool dropped;
+    } cases[] = {
+        {"a frame without its ETX, the next header behind it", kHead + "@QRYPDN;", "", true},
+        {"a frame of mode '$'", Request("$QRYPDN;"), "", true},
+        {"a frame of mode 'X' with its ETX", Request("XQRYPDN;"), "", true},
+        {"a frame of mode '#'", Request("#QRYPDN;"), "QRYPDNSIM-HS100", false},
+        {"noise before a request", "abc~~\x01" + Request("@QRYPDN;"), "QRYPDNSIM-HS100", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::ScannerSim device;
+        std::string error;
+        ASSERT_TRUE(device.StartTcp(0, 0, &error)) << error;
+        Connection link(device.ControlPort());
+        ASSERT_TRUE(link.Ok());
+        link.Send(c.sent);
+        // The good request comes in a separate write, in two pieces.
+        const std::string good = Request("@QRYPSN;");
+        link.Send(good.substr(0, 5));
+        link.Send(good.substr(5));
+        const size_t replies = c.firstReplyHolds.empty() ? 1 : 2;
+        const std::string in = link.ReceiveReplies(replies);
+        ASSERT_EQ(std::count(in.begin(), in.end(), '\x03'), static_cast<long>(replies)) << in;
+        if (!c.firstReplyHolds.empty()) EXPECT_NE(in.find(c.firstReplyHolds), std::string::npos) << in;
+        EXPECT_EQ(in.find("QRYPDN") == std::string::npos, c.firstReplyHolds.empty()) << in;
+        EXPECT_NE(in.find("QRYPSNSIM0001\x06;\x03"), std::string::npos) << in;
+        EXPECT_EQ(device.DroppedFrames().size(), c.dropped ? 1u : 0u);
+        EXPECT_EQ(device.ReceivedFrames().size(), replies);
+        device.Stop();
+    }
+}
+
+TEST(ScannerSimFrames, CutRequestFrameFindsRequestsAndDropsBrokenFrames) {
+    struct Case {
+        std::string input;
+        sim::RequestCut::Kind kind;
+        size_t skip, length;
+    } cases[] = {
+        {Request("@A;"), sim::RequestCut::Request, 0, 10},
+        {kHead + "@A;", sim::RequestCut::Incomplete, 0, 0},
+        {kHead + "@A;" + Request("@B;"), sim::RequestCut::Dropped, 0, 9},
+        {Request("?A;"), sim::RequestCut::Dropped, 0, 10},
+        {"xy" + Request("@A;"), sim::RequestCut::Incomplete, 2, 0},
+        {"xy~", sim::RequestCut::Incomplete, 2, 0},
+        {"xyz", sim::RequestCut::Incomplete, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        const sim::RequestCut cut = sim::CutRequestFrame(c.input);
+        EXPECT_EQ(cut.kind, c.kind);
+        EXPECT_EQ(cut.skip, c.skip);
+        EXPECT_EQ(cut.length, c.length);
+    }
+}
+
+// The reply item of one setting as the engine gives it: its status byte.
+char Status(sim::CommandEngine& engine, const std::string& command) {
+    const std::string reply = engine.Answer(Request("@" + command + ";"));
+    return reply.size() >= 3 ? reply[reply.size() - 3] : '?';
+}
+
+TEST(ScannerSimSettings, RefusesWhatTheRangeOrLengthLimitDoesNotAdmit) {
+    sim::CommandTable table;
+    const char* lines[] = {
+        "NUMBER | 5 | 5 | 0-60000 | ok",
+        "INTERF | 0 | 0 | 0\\|1\\|2\\|3 | ok",
+        "USBPOL | 1 | 1 | 1-8_1\\|2\\|4\\|8 | ok",
+        "SDCATR | 8F | 1F | 1-17\\|32-40 | ok",
+        "LCAOUT | 1B | 0B | 0-1B0-1S | ok",
+        "PFXLEN | 4 | 4 | | ro",
+        "PFXTXT | | | | ok | | | text | PFXLEN",
+        "NAMETX | ab | | 1-3 | ok | | | text",
+        "NGRSET | 4E47 | | 0-2 | ok | | | hex",
+        "TRGCMD | 0D | | 00-7F | ok | | | bytes | 2",
+        "URFFHP | 1 | | 1-6 | ok | | | any",
+    };
+    for (const char* line : lines) {
+        sim::SimCommand command;
+        bool blank = false;
+        std::string error;
+        ASSERT_TRUE(sim::CommandTable::ParseLine(line, &command, &blank, &error)) << line << ": " << error;
+        table.Add(command);
+    }
+    sim::CommandEngine engine(std::move(table));
+    struct Case {
+        const char* command;
+        char status;
+    } cases[] = {
+        {"NUMBER60000", '\x06'}, {"NUMBER60001", '\x15'}, {"NUMBERabc", '\x15'},
+        {"INTERF3", '\x06'},     {"INTERF4", '\x15'},     {"INTERF", '\x06'},  // "INTERF" alone asks
+        {"USBPOL4", '\x06'},     {"USBPOL3", '\x15'},
+        {"SDCATR9F2F", '\x06'},  {"LCAOUT1B1S", '\x06'},  // ranges of parts check nothing
+        {"PFXTXTabcd", '\x06'},  {"PFXTXTabcde", '\x15'},
+        {"NAMETXabc", '\x06'},   {"NAMETXabcd", '\x15'},
+        {"NGRSET4E47", '\x06'},  {"NGRSET4E4F52", '\x15'}, {"NGRSET4G", '\x15'}, {"NGRSET4E7", '\x15'},
+        {"TRGCMD0D0A", '\x06'},  {"TRGCMD0D0A0D", '\x15'}, {"TRGCMD80", '\x15'},
+        {"URFFHP902.75|915.25", '\x06'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(Status(engine, c.command), c.status);
+    }
+    // The length limit follows what the device reports.
+    engine.SetCommand({"PFXLEN", "6", "", "", sim::SimCommand::ReadOnly});
+    EXPECT_EQ(Status(engine, "PFXTXTabcdef"), '\x06');
+    EXPECT_EQ(engine.Current("PFXTXT"), "abcdef");
+}
+
+TEST(ScannerSimSettings, TableLinesWithABadValueKindOrLimitAreRefused) {
+    for (const char* line : {"PFXTXT | | | | ok | | | words", "PFXTXT | | | | ok | | | text | PFX",
+                             "PFXTXT | | | | ok | | | text | 1 | 2"}) {
+        SCOPED_TRACE(line);
+        sim::SimCommand command;
+        bool blank = false;
+        std::string error;
+        EXPECT_FALSE(sim::CommandTable::ParseLine(line, &command, &blank, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ScannerSimSettings, DataFormatRulesLongerThanTheDeviceKeepsAreRefused) {
+    sim::CommandTable table;
+    std::string error;
+    ASSERT_TRUE(table.LoadDefault(&error)) << error;
+    sim::CommandEngine engine(std::move(table));
+    const std::string sixty(60, 'R'), longer(61, 'R');
+    EXPECT_EQ(Status(engine, "DFMSET" + sixty), '\x06');
+    EXPECT_EQ(Status(engine, "DFMSET" + sixty + "|" + longer), '\x15');
+    EXPECT_EQ(engine.Current("DFMQCU").find(longer), std::string::npos);
+}
+
+// A socket on 127.0.0.1 from which the test sends discovery messages to the
+// segment; devices answer to its port.
+class Tool {
+public:
+    Tool() {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t size = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
+        port_ = ntohs(a.sin_port);
+    }
+    ~Tool() { ::close(fd_); }
+    uint16_t Port() const { return port_; }
+    void Send(uint16_t segment, uint8_t type, const std::string& payload) {
+        const std::string frame = sim::NetFrame(0x10, type, payload);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(segment);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::sendto(fd_, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    // The payload of the next result datagram.
+    std::string Result() {
+        const auto end = Clock::now() + sim::GiveUpAfter(0);
+        while (Clock::now() < end) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buffer[2048];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n > 12) return std::string(buffer + 12, static_cast<size_t>(n - 12));
+        }
+        return "(no result)";
+    }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+TEST(DiscoverySimMessages, TakesSettingsGroupAndAliasMessagesOnlyWhenTheirKeysAndAddressesAreRight) {
+    sim::DiscoverySim segment;
+    std::string error;
+    ASSERT_TRUE(segment.Start("127.0.0.1", 0, &error)) << error;
+    sim::SimNetDevice reader = sim::MakeTextDevice("SIM-FR500", "NET0001", "02:00:00:00:00:01", "127.0.0.2");
+    reader.settingResult = 1;
+    ASSERT_GE(segment.AddDevice(reader, &error), 0) << error;
+    Tool tool;
+    const std::string port = "Answer Port=" + std::to_string(tool.Port()) + ";";
+    const std::string who = "Serial Number=NET0001;MAC Address=02:00:00:00:00:01;";
+    const std::string settings = "Device Use DHCP=0;Device IP Address=127.0.0.9;Device SubNetmask=255.0.0.0;"
+                                 "Device Gateway Address=127.0.0.1;";
+    const std::string master = "Gr Mst MAC=02:00:00:00:00:01;Gr Mst SN=NET0001;Gr Mst IP=127.0.0.2;Gr Name=Hall;";
+    struct Case {
+        const char* what;
+        uint8_t type;
+        std::string payload;
+        const char* result;
+        const char* why;  // part of the refusal
+    } cases[] = {
+        {"network settings", 0x10, who + settings + port, "Setting Result=1;", ""},
+        {"an address of five numbers", 0x10,
+         who + "Device Use DHCP=0;Device IP Address=127.0.0.9.1;Device SubNetmask=255.0.0.0;"
+               "Device Gateway Address=127.0.0.1;" + port,
+         "Setting Result=0;", "Device IP Address=127.0.0.9.1"},
+        {"a mask part above 255", 0x10,
+         who + "Device Use DHCP=0;Device IP Address=127.0.0.9;Device SubNetmask=256.0.0.0;"
+               "Device Gateway Address=127.0.0.1;" + port,
+         "Setting Result=0;", "Device SubNetmask"},
+        {"no gateway", 0x10,
+         who + "Device Use DHCP=0;Device IP Address=127.0.0.9;Device SubNetmask=255.0.0.0;" + port,
+         "Setting Result=0;", "\"Device Gateway Address\" is missing"},
+        {"another device's serial number", 0x10,
+         "Serial Number=NET0002;MAC Address=02:00:00:00:00:01;" + settings + port, "Setting Result=0;",
+         "Serial Number=NET0002"},
+        {"an alias key among the settings", 0x10, who + settings + "P Alias=x;" + port, "Setting Result=0;",
+         "\"P Alias\" does not belong"},
+        {"a group with a member", 0x40,
+         "Gr ID=1;" + who + "Gr En=1;Gr Role=1;" + master + "Gr mode=0;Gr slave=<127.0.0.3,02:00:00:00:00:02,NET0002>;" + port,
+         "Ret=1;", ""},
+        {"leaving a group", 0x40,
+         "Gr ID=0;" + who + "Gr En=0;Gr Role=2;Gr Mst MAC=;Gr Mst SN=;Gr Mst IP=0.0.0.0;" + port, "Ret=1;", ""},
+        {"a member entry of two parts", 0x40,
+         "Gr ID=1;" + who + "Gr En=1;Gr Role=1;" + master + "Gr slave=<127.0.0.3,02:00:00:00:00:02>;" + port, "Ret=0;",
+         "Gr slave"},
+        {"a role of 3", 0x40, "Gr ID=1;" + who + "Gr En=1;Gr Role=3;" + master + port, "Ret=0;", "Gr Role=3"},
+        {"a master MAC address of five parts", 0x40,
+         "Gr ID=1;" + who + "Gr En=1;Gr Role=2;Gr Mst MAC=02:00:00:00:01;Gr Mst SN=X;Gr Mst IP=127.0.0.2;" + port,
+         "Ret=0;", "Gr Mst MAC"},
+        {"an alias", 0x60, who + "P Alias=Dock-2;" + port, "Setting Result=1;", ""},
+        {"an alias without a port", 0x60, who + "P Alias=Dock-2;", "Setting Result=0;", "\"Answer Port\" is missing"},
+        {"a pair without '='", 0x60, who + "P Alias;" + port, "Setting Result=0;", "no key=value pair"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t refused = segment.Refusals().size();
+        tool.Send(segment.Port(), c.type, c.payload);
+        const std::string result = tool.Result();
+        EXPECT_NE(result.find(c.result), std::string::npos) << result;
+        const std::vector<std::string> refusals = segment.Refusals();
+        if (*c.why) {
+            ASSERT_EQ(refusals.size(), refused + 1);
+            EXPECT_NE(refusals.back().find(c.why), std::string::npos) << refusals.back();
+        } else {
+            EXPECT_EQ(refusals.size(), refused) << (refusals.empty() ? "" : refusals.back());
+        }
+    }
+    segment.Stop();
+}
+
+}  // namespace

@@ -7,7 +7,10 @@
 #include "sim/LibraryRecords.h"
 #include "sim/images/SimImageDevice.h"
 #include "devices/HomePageDlg.h"
+#include "devices/TreeCtrlEx.h"
 #include "devicewindow/DeviceCfgPanes.h"
+#include "controls/LicenseCodeControl.h"
+#include "dataformat/DataFormatatterDlg.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "imaging/ui/ImageOptDlg.h"
@@ -16,10 +19,15 @@
 #include "description/PageMntXmlInfo.h"
 #include "description/PageXmlInfo.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
+#include "pages/ui/CmdSearchDlg.h"
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/PageDlg.h"
 #include "pages/ui/Panel1D2DStatic.h"
 #include "pages/ui/TabNodeStatic.h"
+#include "rfid/ui/TagOutPutDlg.h"
+#include "shell/widgets/BitmapSlider.h"
+#include "shell/widgets/ListCtrlEx.h"
+#include "settingcodes/gui/PreviewPrintDlg.h"
 #include "shell/dialogs/MyMsgBox.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/MenuEx.h"
@@ -28,8 +36,12 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/checklst.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/vlbox.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -120,61 +132,112 @@ std::string OkNeedNotKeep(const std::string& dialogClass) {
          "its Save keeps the rules that hold formatting commands, and the editable fields are those of a rule "
          "without any (the editor's last rule is always empty)"},
         {"CBarCodeViewDlg", "its OK hands the chosen commands to the setting code; opened again it offers the choice anew"},
+        {"CDeviceMonitoringSelectDlg",
+         "its OK hands the checked devices to the monitoring page; opened again it offers every device unchecked"},
     };
     for (const auto& [name, why] : classes)
         if (dialogClass == name) return why;
     return std::string();
 }
 
-// Presses that change nothing in the state the crawl leaves them in, and why that
-// is right ("offline": only without a device).
+// The window of that id in the front window, as its type (user-interface thread).
+template <typename T>
+T* InFront(int id) {
+    const std::vector<wxWindow*> front = FrontWindows();
+    return front.empty() ? nullptr : dynamic_cast<T*>(front.front()->FindWindow(id));
+}
+
+// Whether the chosen entry of a list neither moves up (`up`) nor down: none is
+// chosen, or it is at that end already.
+bool StaysInPlace(int selection, int count, bool up) {
+    return selection < 0 || (up ? selection == 0 : selection >= count - 1);
+}
+
+// Presses that rightly change nothing in the state the program shows when they
+// are made, each with the state that makes it so (read on the user-interface
+// thread once the press was handled; a press without effect leaves it as before).
 bool NoEffectExpected(const std::string& where, bool offline) {
-    static const struct {
-        const char* where;
-        bool offlineOnly;
-    } expected[] = {
+    using Reason = std::function<bool()>;
+    auto imageView = [] {
+        CDeviceMainDlg* window = DeviceWindow();
+        return window && window->ImagePanel() ? window->ImagePanel()->View() : nullptr;
+    };
+    static const std::map<std::string, Reason> expected = {
         // A search for the text the crawl types ("1") that no setting holds lists
         // nothing, as before.
-        {"CCmdSearchDlg / CCancelButton 1649", false},
-        // Zoom in and zoom out before it left the zoom as it was.
-        {"CPreviewPrintDlg / CPngFixHeightButton 1576", false},
-        {"configuration window / CPlayButton 1018", false},
+        {"CCmdSearchDlg / CCancelButton 1649",
+         [] {
+             auto* results = InFront<wxListCtrl>(CCmdSearchDlg::kResultList);
+             return results && results->GetItemCount() == 0;
+         }},
+        // The preview's actual size when it is shown at its actual size.
+        {"CPreviewPrintDlg / CPngFixHeightButton 1576",
+         [] {
+             const std::vector<wxWindow*> front = FrontWindows();
+             auto* preview = front.empty() ? nullptr : dynamic_cast<CPreviewPrintDlg*>(front.front());
+             return preview && preview->View() && preview->View()->Zoom() == 1.0f;
+         }},
+        // The image toolbar's zoom, restore and save act on the picture the view
+        // shows: without one (a view that offers no Play, before Get image) they do
+        // nothing; zoom out and restore do nothing at the picture's own size.
+        {"configuration window / CPlayButton 1012", [imageView] { return imageView() && !imageView()->HasImage(); }},
+        {"configuration window / CPlayButton 1043", [imageView] { return imageView() && !imageView()->HasImage(); }},
+        {"configuration window / CPlayButton 1014",
+         [imageView] { return imageView() && (!imageView()->HasImage() || imageView()->ZoomStep() == 0); }},
+        {"configuration window / CPlayButton 1018",
+         [imageView] { return imageView() && (!imageView()->HasImage() || imageView()->ZoomStep() == 0); }},
         // The script's check has no command of its own: the editor checks and
         // commits when it loses the focus, and the crawl typed nothing into it.
-        {"page row / COKButton 1660", false},
-        // The tag list's Clear, pressed before an inventory filled the list.
-        {"configuration window / CPngFileButton 1002", false},
-        // Buttons that move or take back the chosen element of a list: the element
-        // moved over last is not chosen, and one element neither moves up nor down.
-        {"CDriverLicenseInfoDlg / CCancelButton 1078", false},
-        {"CDriverLicenseInfoDlg / CCancelButton 1079", false},
-        {"CDriverLicenseInfoDlg / CCancelButton 1080", false},
-        {"CDataFormatatterDlg / CCancelButton 1079", false},
-        {"CDataFormatatterDlg / CCancelButton 1080", false},
-        // Setting controls that act on the device do nothing without one.
-        {"page row / CCancelButton 1042", true},
-        // Without a device every setting stands at its default: the comparison's
-        // set-to-default has nothing to set, and the model's script is empty, which
-        // the script's export leaves unwritten.
-        {"page row / CCancelButton 1034", true},
-        {"page row / CCancelButton 1663", true},
+        {"page row / COKButton 1660", [] { return true; }},
+        // The tag list's Clear when no inventory has filled the list.
+        {"configuration window / CPngFileButton 1002",
+         [] {
+             CTagOutPutDlg* panel = nullptr;
+             std::function<void(wxWindow*)> look = [&](wxWindow* w) {
+                 if (!panel) panel = dynamic_cast<CTagOutPutDlg*>(w);
+                 for (wxWindow* c : w->GetChildren())
+                     if (!panel) look(c);
+             };
+             if (CDeviceMainDlg* window = DeviceWindow()) look(window);
+             return panel && panel->List() && panel->List()->GetItemCount() == 0;
+         }},
+        // Buttons that take back or move the chosen entry of a list, when none is
+        // chosen or it is at that end already.
+        {"CDriverLicenseInfoDlg / CCancelButton 1078",
+         [] {
+             auto* chosen = InFront<wxListBox>(CDriverLicenseInfoDlg::kChosenId);
+             return chosen && chosen->GetSelection() == wxNOT_FOUND;
+         }},
+        {"CDriverLicenseInfoDlg / CCancelButton 1079",
+         [] {
+             auto* chosen = InFront<wxListBox>(CDriverLicenseInfoDlg::kChosenId);
+             return chosen && StaysInPlace(chosen->GetSelection(), int(chosen->GetCount()), true);
+         }},
+        {"CDriverLicenseInfoDlg / CCancelButton 1080",
+         [] {
+             auto* chosen = InFront<wxListBox>(CDriverLicenseInfoDlg::kChosenId);
+             return chosen && StaysInPlace(chosen->GetSelection(), int(chosen->GetCount()), false);
+         }},
+        {"CDataFormatatterDlg / CCancelButton 1079",
+         [] {
+             auto* commands = InFront<wxVListBox>(CDataFormatatterDlg::kListId);
+             return commands && StaysInPlace(commands->GetSelection(), int(commands->GetItemCount()), true);
+         }},
+        {"CDataFormatatterDlg / CCancelButton 1080",
+         [] {
+             auto* commands = InFront<wxVListBox>(CDataFormatatterDlg::kListId);
+             return commands && StaysInPlace(commands->GetSelection(), int(commands->GetItemCount()), false);
+         }},
     };
-    for (const auto& e : expected)
-        if (where == e.where && (offline || !e.offlineOnly)) return true;
-    // The image toolbar's zoom, restore and save act on the picture the view
-    // shows: without one (a view that offers no Play, before Get image) they do
-    // nothing.
-    static const char* const pictureButtons[] = {"configuration window / CPlayButton 1012",
-                                                 "configuration window / CPlayButton 1014",
-                                                 "configuration window / CPlayButton 1018",
-                                                 "configuration window / CPlayButton 1043"};
-    for (const char* e : pictureButtons)
-        if (where == e)
-            return OnUi<bool>([] {
-                CDeviceMainDlg* window = DeviceWindow();
-                return window && window->ImagePanel() && !window->ImagePanel()->View()->HasImage();
-            });
-    return false;
+    // Without a device every setting stands at its default and the controls that
+    // act on the device have none: the comparison's set-to-default has nothing to
+    // set, the model's script is empty, which the script's export leaves unwritten,
+    // and the driver-licence fields' clear has no device to clear.
+    static const std::set<std::string> offlineOnly = {"page row / CCancelButton 1034", "page row / CCancelButton 1663",
+                                                      "page row / CCancelButton 1042"};
+    if (offline && offlineOnly.count(where)) return true;
+    const auto found = expected.find(where);
+    return found != expected.end() && OnUi<bool>(found->second);
 }
 
 // A button that takes a dialog's edits: its OK, or the Save of a dialog of settings.
@@ -217,40 +280,36 @@ std::vector<KnownGap> ReadKnownGaps() {
 
 // ---------------------------------------------------------------- editable controls
 
-// A control of a dialog that holds a value a user edits. Its key (class and place
-// among the dialog's editable controls) finds it again in the dialog opened anew,
-// where the toolkit's numbering of windows differs.
-struct Editable {
-    wxWindow* window = nullptr;
-    wxString kind;  // "check", "radio", "switch", "choice", "text", "spin", "slider"
-    std::string key;
-    wxRect rect;
-    wxPoint Centre() const { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
-};
+using Editable = Crawler::Editable;
 
 // On the user-interface thread: the shown, enabled editable controls of a dialog.
 std::vector<Editable> EditablesOf(wxWindow* dialog) {
     std::vector<Editable> out;
+    // Hidden controls are counted too, so that a control keeps its key when an
+    // edit shows or hides others.
     std::map<wxString, int> count;
     std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
-        if (!w->IsShownOnScreen()) return;
         wxString kind;
         if (dynamic_cast<wxCheckBox*>(w)) kind = wxT("check");
         else if (dynamic_cast<wxRadioButton*>(w)) kind = wxT("radio");
         else if (dynamic_cast<CCheckButton*>(w)) kind = wxT("switch");
         else if (auto* combo = dynamic_cast<wxComboBox*>(w))
-            kind = combo->GetCount() > 0 ? wxT("choice") : (combo->IsEditable() ? wxT("text") : wxString());
+            kind = combo->GetCount() > 0 ? wxT("choice") : (combo->IsEditable() ? wxT("text") : wxT("none"));
         else if (dynamic_cast<wxChoice*>(w)) kind = wxT("choice");
         else if (dynamic_cast<wxSpinCtrl*>(w)) kind = wxT("spin");
-        else if (dynamic_cast<wxSlider*>(w)) kind = wxT("slider");
-        else if (auto* text = dynamic_cast<wxTextCtrl*>(w); text && text->IsEditable() && !text->IsMultiLine())
-            kind = wxT("text");
+        else if (dynamic_cast<wxSlider*>(w) || dynamic_cast<CBitmapSlider*>(w)) kind = wxT("slider");
+        else if (auto* text = dynamic_cast<wxTextCtrl*>(w))
+            kind = text->IsEditable() && !text->IsMultiLine() ? wxT("text") : wxT("none");
+        // A list whose entries the dialog's buttons change (fields moved into a
+        // list of chosen ones): its entries are its value.
+        else if (dynamic_cast<wxListBox*>(w) && !dynamic_cast<wxCheckListBox*>(w))
+            kind = wxT("list");
         if (!kind.empty()) {
             const wxString cls = NameOf(w).BeforeFirst(' ');
-            const wxRect r = VisibleScreenRect(w);
-            if (w->IsEnabled() && !r.IsEmpty())
-                out.push_back({w, kind, Utf8(cls) + "#" + std::to_string(count[cls]), r});
-            ++count[cls];
+            const int index = count[cls]++;
+            const wxRect r = w->IsShownOnScreen() ? VisibleScreenRect(w) : wxRect();
+            if (kind != wxT("none") && w->IsEnabled() && !r.IsEmpty())
+                out.push_back({w, kind, Utf8(cls) + "#" + std::to_string(index), r});
             return;
         }
         for (wxWindow* c : w->GetChildren())
@@ -269,7 +328,9 @@ wxString ValueOf(wxWindow* w) {
     if (auto* choice = dynamic_cast<wxChoice*>(w)) return choice->GetStringSelection();
     if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) return wxString::Format(wxT("%d"), spin->GetValue());
     if (auto* slider = dynamic_cast<wxSlider*>(w)) return wxString::Format(wxT("%d"), slider->GetValue());
+    if (auto* slider = dynamic_cast<CBitmapSlider*>(w)) return wxString::Format(wxT("%d"), slider->GetPos());
     if (auto* text = dynamic_cast<wxTextCtrl*>(w)) return text->GetValue();
+    if (auto* list = dynamic_cast<wxListBox*>(w)) return wxJoin(list->GetStrings(), '|');
     return wxString();
 }
 
@@ -300,6 +361,38 @@ wxWindow* ModalOfClass(const std::string& dialogClass) {
 bool AlreadyChosen(wxWindow* w) {
     auto* tab = dynamic_cast<CSKinButtonBase*>(w);
     return tab && Alive(w) && tab->IsSelected();
+}
+
+// The drop-down mark of a menu button is a press target of its own (it offers the
+// button's further choices): a control of kind "drop-down" where the button shows
+// one, else none (user-interface thread).
+ShownControl DropDownOf(const ShownControl& button) {
+    ShownControl mark;
+    auto* menu = Alive(button.window) ? dynamic_cast<CPngMenuButton*>(button.window) : nullptr;
+    const wxRect area = menu && menu->IsShownOnScreen() ? menu->GetDropDownArea() : wxRect();
+    if (area.IsEmpty()) return mark;
+    mark = button;
+    mark.kind = wxT("drop-down");
+    mark.rect = wxRect(menu->ClientToScreen(area.GetTopLeft()), area.GetSize());
+    if (!mark.label.EndsWith(wxT(" (drop-down mark)"))) mark.label += wxT(" (drop-down mark)");
+    return mark;
+}
+
+// The controls with the drop-down mark of each menu button after the button.
+std::vector<ShownControl> WithDropDowns(const std::vector<ShownControl>& controls) {
+    std::vector<ShownControl> out;
+    for (const ShownControl& c : controls) {
+        out.push_back(c);
+        if (c.kind == wxT("button"))
+            if (const ShownControl mark = DropDownOf(c); mark.window) out.push_back(mark);
+    }
+    return out;
+}
+
+// Where a control is now, as a user sees it (user-interface thread).
+wxRect CurrentRect(const ShownControl& c) {
+    if (!Alive(c.window)) return wxRect();
+    return c.kind == wxT("drop-down") ? DropDownOf(c).rect : VisibleScreenRect(c.window);
 }
 
 // The popup page a window frames (a switch item's settings), or null.
@@ -637,7 +730,9 @@ Crawler::Seen Crawler::Look() {
 Crawler::Outcome Crawler::Compare(const Seen& before, const Seen& after) {
     Outcome o;
     if (before.front != after.front || before.native != after.native) {
-        o.what = "in front: " + (after.native.empty() ? after.front : "the toolkit's " + after.native.substr(0, 80));
+        o.what = "in front: " + (after.native.empty() ? after.front : "the toolkit's " + after.native.substr(0, 80)) +
+                 " (before: " + (before.native.empty() ? before.front : "the toolkit's " + before.native.substr(0, 80)) +
+                 ")";
     } else if (before.frames != after.frames) {
         o.what = std::to_string(after.frames - before.frames) + " frames to the device, the last " + after.lastFrame.substr(0, 60);
     } else if (before.clipboard != after.clipboard) {
@@ -877,11 +972,9 @@ void Crawler::CloseExplored(wxWindow* window, int depth) {
         return Control();
     });
     if (cancel.window && shown()) {
-        const Seen before = Look();
+        // Judged as any press: it must close the window or show why not.
         const std::string step = "close with \"" + Utf8(cancel.label) + "\"";
-        SendClick(cancel.Centre(), step, cancel.window);
-        WaitQuiet();
-        const Outcome outcome = Compare(before, Look());
+        const Outcome outcome = Press(cancel.Centre(), step, std::string(), false, cancel.window);
         if (shown() && !outcome.changed)
             Gap("Cancel that leaves its window open: " + ClassOf(name) + " / " + Utf8(cancel.className) + " " +
                     std::to_string(cancel.id),
@@ -908,6 +1001,42 @@ void Crawler::CloseExplored(wxWindow* window, int depth) {
     if (shown())
         Gap("window that does not close: " + ClassOf(name),
             "neither its Cancel nor a close request nor a click beside it nor its OK closed it");
+}
+
+void Crawler::Edit(const Editable& e, const wxString& was) {
+    const std::string step = "edit " + e.key;
+    if (e.kind == wxT("radio") || e.kind == wxT("check") || e.kind == wxT("switch")) {
+        SendClick(e.Centre(), step, e.window);
+    } else if (e.kind == wxT("choice")) {
+        // The toolkit's list opens: the next entry, or the one before the last.
+        const bool last = OnUi<bool>([&] {
+            auto* choice = static_cast<wxChoice*>(e.window);
+            return choice->GetSelection() + 1 >= static_cast<int>(choice->GetCount());
+        });
+        SendClick(e.Centre(), step, e.window);
+        SendKey(last ? "Up" : "Down");
+        SendKey("Return");
+    } else if (e.kind == wxT("text")) {
+        SendClick(e.Centre(), step, e.window);
+        SendKey("a", "Control_L");
+        SendType(EditedText(was));
+        SendKey("Tab");
+    } else if (e.kind == wxT("spin")) {
+        SendClick(e.Centre(), step, e.window);
+        SendKey("Up");
+        SendKey("Tab");
+    } else if (e.kind == wxT("slider")) {
+        SendClick(e.Centre(), step, e.window);
+        SendKey("Right");
+    } else if (e.kind == wxT("list")) {
+        // An entry chosen (the first, at the list's top) where none is: what the
+        // dialog's buttons act on.
+        if (OnUi<bool>([&] {
+                auto* list = static_cast<wxListBox*>(e.window);
+                return list->GetCount() > 0 && list->GetSelection() == wxNOT_FOUND;
+            }))
+            SendClick(wxPoint(e.rect.x + 12, e.rect.y + 12), step, e.window);
+    }
 }
 
 void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& reopen, const std::string& where,
@@ -961,59 +1090,75 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
     });
     if (editables.empty() || !ok.window) {
         CloseExplored(dialog, depth);
-        return NotChecked(dialogClass, editables.empty() ? "no editable control" : "no OK");
+        return NotChecked(dialogClass, editables.empty() ? "no editable control when it opens" : "no OK");
     }
-    // Every editable control changed as a user changes it.
-    const std::map<std::string, wxString> initial = OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(dialog); });
-    std::set<wxWindow*> radioGroups;
-    for (const Editable& e : editables) {
-        if (!OnUi<bool>([&] {
+    // Every editable control changed as a user changes it, each with what it
+    // showed before; those an edit brought out (the rows of a mode chosen) too.
+    std::map<std::string, wxString> beforeEdit;
+    std::set<wxWindow*> radioGroups, done;
+    auto shownEditables = [&] {
+        return OnUi<std::vector<Editable>>([&] { return Alive(dialog) ? EditablesOf(dialog) : std::vector<Editable>(); });
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (Editable e : shownEditables()) {
+            if (!done.insert(e.window).second) continue;
+            // Where it is now: an edit before may have shown rows that moved it.
+            e.rect = OnUi<wxRect>([&] {
                 return Alive(e.window) && e.window->IsShownOnScreen() && e.window->IsEnabled() &&
-                       ModalOfClass(dialogClass) == dialog;
-            }))
-            continue;
-        const std::string step = "edit " + e.key;
-        if (e.kind == wxT("radio")) {
-            // The first radio of its group that is off.
-            const auto [off, group] = OnUi<std::pair<bool, wxWindow*>>([&] {
-                return std::make_pair(!static_cast<wxRadioButton*>(e.window)->GetValue(), e.window->GetParent());
+                               ModalOfClass(dialogClass) == dialog
+                           ? VisibleScreenRect(e.window)
+                           : wxRect();
             });
-            if (!off || !radioGroups.insert(group).second) continue;
-            SendClick(e.Centre(), step, e.window);
-        } else if (e.kind == wxT("check") || e.kind == wxT("switch")) {
-            SendClick(e.Centre(), step, e.window);
-        } else if (e.kind == wxT("choice")) {
-            const bool last = OnUi<bool>([&] {
-                auto* choice = static_cast<wxChoice*>(e.window);
-                return choice->GetSelection() + 1 >= static_cast<int>(choice->GetCount());
-            });
-            SendClick(e.Centre(), step, e.window);
-            SendKey(last ? "Up" : "Down");
-            SendKey("Return");
-        } else if (e.kind == wxT("text")) {
-            const std::string typed = EditedText(initial.count(e.key) ? initial.at(e.key) : wxString());
-            SendClick(e.Centre(), step, e.window);
-            SendKey("a", "Control_L");
-            SendType(typed);
-            SendKey("Tab");
-        } else if (e.kind == wxT("spin")) {
-            SendClick(e.Centre(), step, e.window);
-            SendKey("Up");
-            SendKey("Tab");
-        } else if (e.kind == wxT("slider")) {
-            SendClick(e.Centre(), step, e.window);
-            SendKey("Right");
+            if (e.rect.IsEmpty()) continue;
+            const wxString was = OnUi<wxString>([&] { return ValueOf(e.window); });
+            if (e.kind != wxT("list")) beforeEdit.emplace(e.key, was);
+            if (e.kind == wxT("radio")) {
+                // The first radio of its group that is off.
+                const auto [off, group] = OnUi<std::pair<bool, wxWindow*>>([&] {
+                    return std::make_pair(!static_cast<wxRadioButton*>(e.window)->GetValue(), e.window->GetParent());
+                });
+                if (!off || !radioGroups.insert(group).second) continue;
+            }
+            Edit(e, was);
+            WaitQuiet();
+            // An edit that brings up a window of its own (a question, a chooser): answered.
+            if (OnUi<bool>([&] { return ModalOfClass(dialogClass) != dialog && Alive(dialog); })) closeFront();
         }
+    }
+    // A list is edited through the dialog's buttons: each pressed in turn until a
+    // list's entries change (Add after an entry was chosen).
+    std::vector<Editable> lists;
+    for (const Editable& e : shownEditables())
+        if (e.kind == wxT("list")) lists.push_back(e);
+    auto entries = [&] {
+        return OnUi<std::string>([&] {
+            std::string all;
+            for (const Editable& e : lists)
+                if (Alive(e.window)) all += e.key + "=" + Utf8(ValueOf(e.window)) + "\n";
+            return all;
+        });
+    };
+    const std::string listsBefore = entries();
+    for (const Editable& e : lists) beforeEdit.emplace(e.key, OnUi<wxString>([&] { return ValueOf(e.window); }));
+    for (const Control& b : lists.empty() ? std::vector<Control>()
+                                          : OnUi<std::vector<Control>>([&] { return ControlsOf(dialog); })) {
+        if (b.kind != wxT("button") || IsCancelLike(b.label, b.id) || IsAcceptLike(b.label, b.id)) continue;
+        const wxRect r = OnUi<wxRect>([&] {
+            return ModalOfClass(dialogClass) == dialog && Alive(b.window) ? VisibleScreenRect(b.window) : wxRect();
+        });
+        if (r.IsEmpty()) continue;
+        SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), "edit the lists with \"" + Utf8(b.label) + "\"",
+                  b.window);
         WaitQuiet();
-        // An edit that brings up a window of its own (a question, a chooser): answered.
         if (OnUi<bool>([&] { return ModalOfClass(dialogClass) != dialog && Alive(dialog); })) closeFront();
+        if (entries() != listsBefore) break;
     }
     if (!OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); }))
         return NotChecked(dialogClass, "an edit closed the dialog");
     const std::map<std::string, wxString> edited = OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(dialog); });
     std::map<std::string, std::pair<wxString, wxString>> changes;  // key -> (before, after)
     for (const auto& [key, value] : edited)
-        if (initial.count(key) && initial.at(key) != value) changes[key] = {initial.at(key), value};
+        if (beforeEdit.count(key) && beforeEdit.at(key) != value) changes[key] = {beforeEdit.at(key), value};
     if (changes.empty()) {
         CloseExplored(dialog, depth);
         return NotChecked(dialogClass, "no edit took");
@@ -1021,9 +1166,14 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
     std::string list;
     for (const auto& [key, change] : changes) list += (list.empty() ? "" : ", ") + key + " \"" + Utf8(change.second) + "\"";
     Note("  edited: " + list);
-    const Seen before = Look();
-    SendClick(ok.Centre(), "OK after the edits", ok.window);
-    WaitQuiet();
+    // Where the OK is now: an edit may have shown rows that moved it.
+    const wxRect okNow = OnUi<wxRect>([&] { return Alive(ok.window) ? VisibleScreenRect(ok.window) : wxRect(); });
+    if (okNow.IsEmpty()) {
+        CloseExplored(dialog, depth);
+        return NotChecked(dialogClass, "the edits hid its OK");
+    }
+    const Outcome pressed = Press(wxPoint(okNow.x + okNow.width / 2, okNow.y + okNow.height / 2), "OK after the edits",
+                                  std::string(), false, ok.window);
     // The OK's own messages (saved, refused, a question) are answered as any.
     std::string messages;
     for (int i = 0; i < 3 && OnUi<bool>([&] {
@@ -1044,7 +1194,7 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
     const bool save = !IsOkLike(ok.label, ok.id);
     bool refused = false;
     if (OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) {
-        const Outcome outcome = Compare(before, Look());
+        const Outcome& outcome = pressed;
         if (messages.empty() && !save && !outcome.changed) {
             Gap("OK that leaves its dialog open with nothing shown: " + dialogClass,
                 where + ": OK after editing " + list);
@@ -1083,26 +1233,41 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
 
 void Crawler::ExploreDialog(wxWindow* dialog, int depth) {
     // A user fills a dialog in before pressing its buttons; Cancel and OK are the
-    // closing's and the OK check's.
-    std::vector<Control> controls = OnUi<std::vector<Control>>([&] { return ControlsOf(dialog); });
-    std::stable_partition(controls.begin(), controls.end(), [](const Control& c) { return c.kind != wxT("button"); });
-    for (Control control : controls) {
-        if (control.kind == wxT("button") &&
-            (IsCancelLike(control.label, control.id) || IsAcceptLike(control.label, control.id)))
-            continue;
-        // The same window as listed (a window made anew may take a gone one's
-        // address), shown, and where it is now.
-        control.rect = OnUi<wxRect>([&] {
-            if (!Alive(dialog) || !dialog->IsShown() || !Alive(control.window) || !control.window->IsShownOnScreen() ||
-                !control.window->IsEnabled() || control.window->GetId() != control.id ||
-                NameOf(control.window).BeforeFirst(' ') != control.className || FrontWindows().empty() ||
-                FrontWindows().front() != dialog)
-                return wxRect();
-            return VisibleScreenRect(control.window);
-        });
-        if (control.rect.IsEmpty()) continue;
-        UseControl(dialog, control, depth);
-        if (!OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) break;
+    // closing's and the OK check's. The controls its presses brought out (a
+    // command folder's commands) are used in a second round.
+    // A button by its caption too (a folder's commands share their ids with the
+    // last folder's); a field or list by itself, whatever it shows now.
+    auto keyOf = [](const Control& c) {
+        const bool button = c.kind == wxT("button") || c.kind == wxT("drop-down");
+        return Utf8(c.kind + wxT(" ") + c.className + wxT(" ") + (button ? c.label : wxString())) + " " +
+               std::to_string(c.id);
+    };
+    std::set<std::string> used;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<Control> controls = OnUi<std::vector<Control>>(
+            [&] { return Alive(dialog) && dialog->IsShown() ? WithDropDowns(ControlsOf(dialog)) : std::vector<Control>(); });
+        std::stable_partition(controls.begin(), controls.end(),
+                              [](const Control& c) { return c.kind != wxT("button") && c.kind != wxT("drop-down"); });
+        for (Control control : controls) {
+            if (!used.insert(keyOf(control)).second) continue;
+            if (control.kind == wxT("button") &&
+                (IsCancelLike(control.label, control.id) || IsAcceptLike(control.label, control.id)))
+                continue;
+            // The same window as listed (a window made anew may take a gone one's
+            // address), shown, and where it is now.
+            control.rect = OnUi<wxRect>([&] {
+                if (!Alive(dialog) || !dialog->IsShown() || !Alive(control.window) ||
+                    !control.window->IsShownOnScreen() || !control.window->IsEnabled() ||
+                    control.window->GetId() != control.id ||
+                    NameOf(control.window).BeforeFirst(' ') != control.className || FrontWindows().empty() ||
+                    FrontWindows().front() != dialog)
+                    return wxRect();
+                return CurrentRect(control);
+            });
+            if (control.rect.IsEmpty()) continue;
+            UseControl(dialog, control, depth);
+            if (!OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) return;
+        }
     }
 }
 
@@ -1114,19 +1279,18 @@ void Crawler::UseControl(wxWindow* dialog, const Control& control, int depth) {
     m_path.push_back(name);
     const wxPoint centre = control.Centre();
     // The same control pressed again, where it is then.
-    wxWindow* window = control.window;
-    const Reopen again = [this, window, name] {
-        const wxRect r = OnUi<wxRect>([&] { return Alive(window) ? VisibleScreenRect(window) : wxRect(); });
-        if (!r.IsEmpty()) SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), name, window);
+    const Reopen again = [this, control, name] {
+        const wxRect r = OnUi<wxRect>([&] { return CurrentRect(control); });
+        if (!r.IsEmpty()) SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), name, control.window);
     };
     // A box to type into that offers no entries yet is typed into as a field.
     const bool typed = control.kind == wxT("text") || (control.kind == wxT("choice") && OnUi<bool>([&] {
                                                           auto* combo = dynamic_cast<wxComboBox*>(control.window);
                                                           return combo && combo->IsEditable() && combo->GetCount() == 0;
                                                       }));
-    if (control.kind == wxT("button") || control.kind == wxT("check")) {
-        Press(centre, name, where, true, control.window);
-        AfterPress(control.kind == wxT("button") ? again : Reopen(), name, dialog, depth);
+    if (control.kind == wxT("button") || control.kind == wxT("drop-down") || control.kind == wxT("check")) {
+        Press(centre, name, where + (control.kind == wxT("drop-down") ? " mark" : ""), true, control.window);
+        AfterPress(control.kind == wxT("check") ? Reopen() : again, name, dialog, depth);
     } else if (typed) {
         SendClick(centre, name, control.window);
         SendKey("End");
@@ -1366,56 +1530,48 @@ void Crawler::OpenDeviceWindow() {
     wxString model;
     if (offline) {
         // The offline root comes last in the device tree; below it the catalogue's
-        // kinds of device, and below the first kind its models.
-        auto items = [this] {
-            return OnUi<std::vector<ShownItem>>([] {
-                std::vector<ShownItem> out;
-                std::function<void(wxWindow*)> look = [&](wxWindow* w) {
-                    for (const ShownItem& item : ItemsOf(w))
-                        if (item.kind.StartsWith(wxT("device tree"))) out.push_back(item);
-                    for (wxWindow* c : w->GetChildren()) look(c);
-                };
-                look(MainWindow());
-                return out;
-            });
+        // kinds of device, and below the first kind its models. Each is clicked once
+        // the home page's list is between refreshes, which rebuild it.
+        auto below = [this](const wxString& kind, int top) {
+            ShownItem found;
+            Poll([&] {
+                found = ShownItem();
+                for (const ShownItem& i : OnUi<std::vector<ShownItem>>([] {
+                         CHomePageDlg* home = HomePage();
+                         return home ? ItemsOf(home->Tree()) : std::vector<ShownItem>();
+                     }))
+                    if (i.kind == kind && i.rect.y > top && (found.rect.IsEmpty() || kind == wxT("device tree expander")))
+                        found = i;
+                return !found.rect.IsEmpty();
+            }, 10000);
+            return found;
         };
-        auto centre = [](const ShownItem& i) { return wxPoint(i.rect.x + i.rect.width / 2, i.rect.y + i.rect.height / 2); };
-        ShownItem root;
-        Poll([&] {
-            for (const ShownItem& i : items())
-                if (i.kind == wxT("device tree expander")) root = i;
-            return !root.rect.IsEmpty();
-        }, 10000);
+        // The last expander is the offline root's.
+        const ShownItem root = below(wxT("device tree expander"), -1);
         ASSERT_FALSE(root.rect.IsEmpty()) << "the offline root of the device tree";
-        SendClick(centre(root), "open the offline root", root.window);
+        Send("open the offline root", [&] { ClickHomeTreeItem(root.text, root.kind); });
+        WaitQuiet();
         ShownItem kind;
         Poll([&] {
-            for (const ShownItem& i : items())
-                if (i.kind == wxT("device tree expander") && i.rect.y > root.rect.GetBottom()) {
+            kind = ShownItem();
+            for (const ShownItem& i : OnUi<std::vector<ShownItem>>([] {
+                     CHomePageDlg* home = HomePage();
+                     return home ? ItemsOf(home->Tree()) : std::vector<ShownItem>();
+                 }))
+                if (kind.rect.IsEmpty() && i.kind == wxT("device tree expander") && i.rect.y > root.rect.GetBottom())
                     kind = i;
-                    return true;
-                }
-            return false;
+            return !kind.rect.IsEmpty();
         }, 10000);
         ASSERT_FALSE(kind.rect.IsEmpty()) << "a kind of device below the offline root";
-        SendClick(centre(kind), "open \"" + Utf8(kind.text) + "\"", kind.window);
-        ShownItem chosen;
-        Poll([&] {
-            for (const ShownItem& i : items())
-                if (i.kind == wxT("device tree node") && i.rect.y > kind.rect.GetBottom()) {
-                    chosen = i;
-                    return true;
-                }
-            return false;
-        }, 10000);
+        Send("open \"" + Utf8(kind.text) + "\"", [&] { ClickHomeTreeItem(kind.text, kind.kind); });
+        WaitQuiet();
+        const ShownItem chosen = below(wxT("device tree node"), kind.rect.GetBottom());
         ASSERT_FALSE(chosen.rect.IsEmpty()) << "a model below " << Utf8(kind.text);
         model = chosen.text.BeforeFirst('\n');
-        SendClick(centre(chosen), "offline model \"" + Utf8(model) + "\"", chosen.window);
+        Send("offline model \"" + Utf8(model) + "\"", [&] { ClickHomeTreeItem(model, chosen.kind); });
         m_path.push_back("\"" + Utf8(kind.text) + "\" > \"" + Utf8(model) + "\"");
     } else {
-        // Chosen once the home page's list is between refreshes, which rebuild it.
-        WaitQuiet();
-        Send("the device in the tree", [&] { ClickItem(wxT("SIM-HS100"), 10000, wxT("device tree node")); });
+        Send("the device in the tree", [&] { ChooseDevice(wxT("SIM-HS100")); });
         m_path.push_back("\"SIM-HS100\"");
     }
     // What the device should offer, from its simulator's table or the model's file.
@@ -1571,20 +1727,24 @@ void Crawler::CrawlPageButtons() {
             if (c.kind == wxT("button") && InsidePage(c.window) &&
                 std::find(std::begin(kept), std::end(kept), c.className) != std::end(kept))
                 out.push_back(c);
-        return out;
+        return WithDropDowns(out);
     });
-    for (const Control& b : buttons) {
+    for (Control b : buttons) {
         const std::string name = Utf8(b.className) + " " + std::to_string(b.id) +
                                  (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"");
         if (!m_pageButtonsDone.insert(name).second) continue;
-        if (!OnUi<bool>([&] { return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled(); }))
-            continue;
+        // Shown, enabled and where it is now: a press before may have moved it.
+        b.rect = OnUi<wxRect>([&] {
+            return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled() ? CurrentRect(b) : wxRect();
+        });
+        if (b.rect.IsEmpty()) continue;
         m_path.push_back(name);
-        Press(b.Centre(), name, "page row / " + Utf8(b.className) + " " + std::to_string(b.id), true, b.window);
-        wxWindow* window = b.window;
-        const Reopen again = [this, window, name] {
-            const wxRect r = OnUi<wxRect>([&] { return Alive(window) ? VisibleScreenRect(window) : wxRect(); });
-            if (!r.IsEmpty()) SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), name, window);
+        Press(b.Centre(), name,
+              "page row / " + Utf8(b.className) + " " + std::to_string(b.id) + (b.kind == wxT("drop-down") ? " mark" : ""),
+              true, b.window);
+        const Reopen again = [this, b, name] {
+            const wxRect r = OnUi<wxRect>([&] { return CurrentRect(b); });
+            if (!r.IsEmpty()) SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), name, b.window);
         };
         AfterPress(again, name, nullptr, 0);
         NotePageChange();
@@ -1621,7 +1781,7 @@ std::vector<Crawler::Control> Crawler::StripControls(const wxString& kind) {
         if (!device) return out;
         for (const Control& c : ControlsOf(device))
             if (c.kind == kind && !InsidePage(c.window)) out.push_back(c);
-        return out;
+        return kind == wxT("button") ? WithDropDowns(out) : out;
     });
 }
 
@@ -1631,17 +1791,25 @@ void Crawler::PressStripButtons() {
         if (!OnUi<bool>([&] { return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled(); }))
             continue;
         // Where it is now: a press before may have laid the strip out anew.
-        b.rect = OnUi<wxRect>([&] { return b.window->GetScreenRect(); });
+        b.rect = OnUi<wxRect>([&] { return CurrentRect(b); });
+        if (b.rect.IsEmpty()) continue;
         if (!m_stripsDone.insert(Utf8(b.className) + " " + std::to_string(b.id) + " " + Utf8(b.label)).second) continue;
         const std::string name = Utf8(b.className) + " " + std::to_string(b.id) +
                                  (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"");
         m_path.push_back(name);
-        Press(b.Centre(), name, "configuration window / " + Utf8(b.className) + " " + std::to_string(b.id), true,
+        const bool mark = b.kind == wxT("drop-down");
+        Press(b.Centre(), name,
+              "configuration window / " + Utf8(b.className) + " " + std::to_string(b.id) + (mark ? " mark" : ""), true,
               b.window);
         const int id = b.id;
-        const Reopen again = [this, id, name] {
-            const Spot button = OnUi<Spot>([&] { return FindControlById(id, {DeviceWindow()}); });
-            if (button.found) SendClickSpot(button, name);
+        const Reopen again = [this, id, name, mark] {
+            const Control button = OnUi<Control>([&] {
+                CDeviceMainDlg* device = DeviceWindow();
+                for (const Control& c : device ? WithDropDowns(ControlsOf(device)) : std::vector<Control>())
+                    if (c.id == id && (c.kind == wxT("drop-down")) == mark) return c;
+                return Control();
+            });
+            if (button.window) SendClick(button.Centre(), name, button.window);
         };
         AfterPress(again, name, nullptr, 0);
         NotePageChange();
@@ -1766,7 +1934,14 @@ void Crawler::RunCrawl() {
     m_path.push_back("home");
     Reach("home page", false);
     if (variant.home) {
+        // The home page as it shows a chosen device: the information rows, picture
+        // and statistics its own panels draw are read too.
+        Send("the device in the tree", [&] { ChooseDevice(wxT("SIM-HS100")); });
+        WaitQuiet();
+        Reach("home page with the scanner chosen", true);
         CheckTexts("home page");
+        CheckPlacement(OnUi<wxRect>([] { return MainWindow() ? MainWindow()->GetScreenRect() : wxRect(); }), "window",
+                       "the main window");
         CrawlTopBar();
     } else {
         NoteHomeOffer();

@@ -69,6 +69,16 @@ public:
     };
     // Brings a dialog up again as it was brought up: the same clicks.
     using Reopen = std::function<void()>;
+    // A control of a dialog that holds a value a user edits. Its key (class and
+    // place among the dialog's controls of that class) finds it again in the
+    // dialog opened anew, where the toolkit's numbering of windows differs.
+    struct Editable {
+        wxWindow* window = nullptr;
+        wxString kind;  // "check", "radio", "switch", "choice", "text", "spin", "slider", "list"
+        std::string key;
+        wxRect rect;
+        wxPoint Centre() const { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
+    };
 
 protected:
     void RunCrawl();
@@ -104,6 +114,8 @@ private:
     // (or ask first); then the title bar's close request, a click beside it, its OK.
     void CloseExplored(wxWindow* window, int depth);
     void CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& reopen, const std::string& where, int depth);
+    // Changes an editable control of a dialog as a user does; `was` is what it shows.
+    void Edit(const Editable& control, const wxString& was);
     void NotChecked(const std::string& dialogClass, const std::string& reason);
     void CheckPlacement(const wxRect& placed, const std::string& kind, const std::string& name);
     // The program has done what the last input started: its queued events, the

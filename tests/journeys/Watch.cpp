@@ -5,6 +5,7 @@
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/QuickImageThumbCtrl.h"
 #include "settingcodes/gui/PreviewPrintDlg.h"
+#include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinButtonsStatic.h"
@@ -101,6 +102,9 @@ std::string SeenState() {
                 state = tree->GetItemText(tree->GetSelection());
             else if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) state = wxString::Format(wxT("%d"), spin->GetValue());
             else if (auto* slider = dynamic_cast<wxSlider*>(w)) state = wxString::Format(wxT("%d"), slider->GetValue());
+            else if (auto* drawn = dynamic_cast<CBitmapSlider*>(w)) state = wxString::Format(wxT("%d"), drawn->GetPos());
+            else if (auto* upright = dynamic_cast<CBitmapSliderVertical*>(w))
+                state = wxString::Format(wxT("%d"), upright->GetPos());
             else if (auto* sw = dynamic_cast<CCheckButton*>(w)) state = sw->GetCheck() ? wxT("on") : wxT("off");
             else if (auto* image = dynamic_cast<CImageDeviceBarCodeStatic*>(w))
                 // While live images play the picture changes by itself: then what the

@@ -1,9 +1,9 @@
 #pragma once
 // The crawl: from the home page, every top-bar button that is shown pressed, every
 // menu opened and each of its items chosen, the configuration window's views,
-// navigation nodes, row buttons and strip buttons visited, and in every dialog
-// that opens (at any depth) each control used once the way a user uses it, ending
-// with its Cancel. What it reaches is written to its report with a picture of each
+// navigation nodes, row buttons, strip buttons and drop-down marks visited, and in
+// every dialog that opens (at any depth) each control used once the way a user uses
+// it (then those its presses brought out), ending with its Cancel. What it reaches is written to its report with a picture of each
 // window; what it finds wrong is a gap:
 //   - an input (a click, a key, a list's choice) whose event no window takes;
 //   - a press after which nothing changed that the press should change: no window
@@ -12,8 +12,8 @@
 //     on the clipboard (a caret or focus that moves is no effect);
 //   - a Cancel that leaves its window open with nothing shown;
 //   - a modal dialog whose OK leaves it open with nothing shown, or drops an edit:
-//     every editable control changed, OK, the dialog opened again by the same
-//     clicks must show the edits (a dialog where this cannot run is listed in the
+//     every editable control changed (a list through the dialog's buttons), OK,
+//     the dialog opened again by the same clicks must show the edits (a dialog where this cannot run is listed in the
 //     report with its reason);
 //   - a page shown without a setting row, a page of the device's page file that no
 //     navigation reaches, a navigation node that does not show its page;

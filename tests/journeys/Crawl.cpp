@@ -147,9 +147,19 @@ T* InFront(int id) {
     return front.empty() ? nullptr : dynamic_cast<T*>(front.front()->FindWindow(id));
 }
 
-// Whether the chosen entry of a list neither moves up (`up`) nor down: none is
-// chosen, or it is at that end already.
-bool StaysInPlace(int selection, int count, bool up) {
+// Whether the chosen entry of the front window's list of that id neither moves up
+// (`up`) nor down: none is chosen, or it is at that end already.
+bool ChosenStays(int listId, bool up) {
+    int selection = -1, count = 0;
+    if (auto* list = InFront<wxListBox>(listId)) {
+        selection = list->GetSelection();
+        count = int(list->GetCount());
+    } else if (auto* drawn = InFront<wxVListBox>(listId)) {
+        selection = drawn->GetSelection();
+        count = int(drawn->GetItemCount());
+    } else {
+        return false;
+    }
     return selection < 0 || (up ? selection == 0 : selection >= count - 1);
 }
 
@@ -208,26 +218,10 @@ bool NoEffectExpected(const std::string& where, bool offline) {
              auto* chosen = InFront<wxListBox>(CDriverLicenseInfoDlg::kChosenId);
              return chosen && chosen->GetSelection() == wxNOT_FOUND;
          }},
-        {"CDriverLicenseInfoDlg / CCancelButton 1079",
-         [] {
-             auto* chosen = InFront<wxListBox>(CDriverLicenseInfoDlg::kChosenId);
-             return chosen && StaysInPlace(chosen->GetSelection(), int(chosen->GetCount()), true);
-         }},
-        {"CDriverLicenseInfoDlg / CCancelButton 1080",
-         [] {
-             auto* chosen = InFront<wxListBox>(CDriverLicenseInfoDlg::kChosenId);
-             return chosen && StaysInPlace(chosen->GetSelection(), int(chosen->GetCount()), false);
-         }},
-        {"CDataFormatatterDlg / CCancelButton 1079",
-         [] {
-             auto* commands = InFront<wxVListBox>(CDataFormatatterDlg::kListId);
-             return commands && StaysInPlace(commands->GetSelection(), int(commands->GetItemCount()), true);
-         }},
-        {"CDataFormatatterDlg / CCancelButton 1080",
-         [] {
-             auto* commands = InFront<wxVListBox>(CDataFormatatterDlg::kListId);
-             return commands && StaysInPlace(commands->GetSelection(), int(commands->GetItemCount()), false);
-         }},
+        {"CDriverLicenseInfoDlg / CCancelButton 1079", [] { return ChosenStays(CDriverLicenseInfoDlg::kChosenId, true); }},
+        {"CDriverLicenseInfoDlg / CCancelButton 1080", [] { return ChosenStays(CDriverLicenseInfoDlg::kChosenId, false); }},
+        {"CDataFormatatterDlg / CCancelButton 1079", [] { return ChosenStays(CDataFormatatterDlg::kListId, true); }},
+        {"CDataFormatatterDlg / CCancelButton 1080", [] { return ChosenStays(CDataFormatatterDlg::kListId, false); }},
     };
     // Without a device every setting stands at its default and the controls that
     // act on the device have none: the comparison's set-to-default has nothing to
@@ -1532,7 +1526,8 @@ void Crawler::OpenDeviceWindow() {
         // The offline root comes last in the device tree; below it the catalogue's
         // kinds of device, and below the first kind its models. Each is clicked once
         // the home page's list is between refreshes, which rebuild it.
-        auto below = [this](const wxString& kind, int top) {
+        // The first (or the last) item of that kind below `top` in the device tree.
+        auto below = [this](const wxString& kind, int top, bool last) {
             ShownItem found;
             Poll([&] {
                 found = ShownItem();
@@ -1540,32 +1535,20 @@ void Crawler::OpenDeviceWindow() {
                          CHomePageDlg* home = HomePage();
                          return home ? ItemsOf(home->Tree()) : std::vector<ShownItem>();
                      }))
-                    if (i.kind == kind && i.rect.y > top && (found.rect.IsEmpty() || kind == wxT("device tree expander")))
-                        found = i;
+                    if (i.kind == kind && i.rect.y > top && (found.rect.IsEmpty() || last)) found = i;
                 return !found.rect.IsEmpty();
             }, 10000);
             return found;
         };
-        // The last expander is the offline root's.
-        const ShownItem root = below(wxT("device tree expander"), -1);
+        const ShownItem root = below(wxT("device tree expander"), -1, true);
         ASSERT_FALSE(root.rect.IsEmpty()) << "the offline root of the device tree";
         Send("open the offline root", [&] { ClickHomeTreeItem(root.text, root.kind); });
         WaitQuiet();
-        ShownItem kind;
-        Poll([&] {
-            kind = ShownItem();
-            for (const ShownItem& i : OnUi<std::vector<ShownItem>>([] {
-                     CHomePageDlg* home = HomePage();
-                     return home ? ItemsOf(home->Tree()) : std::vector<ShownItem>();
-                 }))
-                if (kind.rect.IsEmpty() && i.kind == wxT("device tree expander") && i.rect.y > root.rect.GetBottom())
-                    kind = i;
-            return !kind.rect.IsEmpty();
-        }, 10000);
+        const ShownItem kind = below(wxT("device tree expander"), root.rect.GetBottom(), false);
         ASSERT_FALSE(kind.rect.IsEmpty()) << "a kind of device below the offline root";
         Send("open \"" + Utf8(kind.text) + "\"", [&] { ClickHomeTreeItem(kind.text, kind.kind); });
         WaitQuiet();
-        const ShownItem chosen = below(wxT("device tree node"), kind.rect.GetBottom());
+        const ShownItem chosen = below(wxT("device tree node"), kind.rect.GetBottom(), false);
         ASSERT_FALSE(chosen.rect.IsEmpty()) << "a model below " << Utf8(kind.text);
         model = chosen.text.BeforeFirst('\n');
         Send("offline model \"" + Utf8(model) + "\"", [&] { ClickHomeTreeItem(model, chosen.kind); });

@@ -6,22 +6,35 @@
 
 #include <wx/weakref.h>
 
+#include <map>
+#include <utility>
+
 namespace {
 
-// The node's hold on its page window: destroyed with the node.
+// The node's hold on its page window: destroyed with the node that made it.
 class CPageWindowHolder : public IOwnedWindow {
 public:
-    explicit CPageWindowHolder(CPageDlg* page) : m_page(page) {}
+    CPageWindowHolder(CPageDlg* page, bool owned) : m_page(page), m_owned(owned) {}
     ~CPageWindowHolder() override {
-        if (m_page && !m_page->IsBeingDeleted()) m_page->DestroyPage();
+        if (m_owned && m_page && !m_page->IsBeingDeleted()) m_page->DestroyPage();
     }
     CPageDlg* Page() const { return m_page.get(); }
 
 private:
     wxWeakRef<CPageDlg> m_page;
+    bool m_owned;
 };
 
 constexpr unsigned long kPanelGrey = 0xEFEFEF;  // RGB(239, 239, 239)
+
+// A page's rows are made once, by the first window that shows the page: two nodes
+// that name the same page (a title-column node and a quick entry, which without a
+// device are both in the column) show one window, or the second would show none
+// of the rows. The window goes with the node that made it.
+std::map<std::pair<const CPageXmlInfo*, int>, wxWeakRef<CPageDlg>>& PageWindows() {
+    static std::map<std::pair<const CPageXmlInfo*, int>, wxWeakRef<CPageDlg>> windows;
+    return windows;
+}
 
 }  // namespace
 
@@ -37,6 +50,13 @@ CPageDlg* GetPageDlg(CTabPageNodeXmlInfo& node, wxWindow* parent, int, int kind,
     CPageMntXmlInfo* description = node.m_cmdObject->GetPageDescription();
     CPageXmlInfo* pageInfo = description ? description->FindPage(node.m_name) : nullptr;
     if (!pageInfo) return nullptr;
+    wxWeakRef<CPageDlg>& shared = PageWindows()[{pageInfo, kind}];
+    if (CPageDlg* page = shared.get(); page && !page->IsBeingDeleted() && page->GetPageDescription() == pageInfo) {
+        node.m_pageWindow = std::make_unique<CPageWindowHolder>(page, false);
+        page->ShowPage(true);
+        page->Update();
+        return page;
+    }
 
     CPageDlg::Setup setup;
     setup.page = pageInfo;
@@ -52,7 +72,8 @@ CPageDlg* GetPageDlg(CTabPageNodeXmlInfo& node, wxWindow* parent, int, int kind,
         setup.background = kPanelGrey;
     }
     CPageDlg* page = CPageDlg::Create(parent, setup);
-    node.m_pageWindow = std::make_unique<CPageWindowHolder>(page);
+    node.m_pageWindow = std::make_unique<CPageWindowHolder>(page, true);
+    shared = page;
     if (placeNow) {
         page->PlaceAt(rect);
         page->ShowPage(true);

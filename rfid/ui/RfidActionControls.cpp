@@ -15,6 +15,7 @@
 #include "shell/widgets/ComboBoxes.h"
 #include "shell/widgets/HexEdit.h"
 #include "shell/widgets/Label.h"
+#include "shell/widgets/ModalGrab.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SkinButtons.h"
@@ -823,6 +824,9 @@ CURFAUPDlg::CURFAUPDlg(wxWindow* parent)
                      wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER) {
     m_chart = new CStaticURFAUP(this, kChartId);
     ApplyDefaultFont();
+    // Shown beside the main window's modal loop: without input of its own the
+    // full-screen chart could be neither used nor closed.
+    KeepInputBesideModalWindows(this);
     // Closing only hides it: the next run shows it again.
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
         if (e.CanVeto()) {

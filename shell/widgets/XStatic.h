@@ -24,6 +24,7 @@ public:
     uint32_t GetTimeScale() const { return m_timeScale; }
     int GetPlotHeight() const { return m_plotHeight; }
     wxRect GetTabRect(int tab) const { return m_tabRect[tab]; }
+    const wxString& GetTabCaption(int tab) const { return m_caption[tab]; }
 
     void Render(wxDC& dc, const wxRect& rect);
 

@@ -5,55 +5,61 @@
 #include "common/TestEnvironment.h"
 #include "sim/CommandEngine.h"
 #include "sim/LibraryRecords.h"
+#include "sim/images/SimImageDevice.h"
+#include "devices/HomePageDlg.h"
+#include "devices/TreeCtrlEx.h"
 #include "devicewindow/DeviceCfgPanes.h"
+#include "controls/LicenseCodeControl.h"
+#include "dataformat/DataFormatatterDlg.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "imaging/ui/ImageOptDlg.h"
-#include "pages/library/MultipleConfiguration.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/GroupNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
 #include "description/PageXmlInfo.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
+#include "pages/ui/CmdSearchDlg.h"
+#include "pages/ui/ControlBase.h"
 #include "pages/ui/PageDlg.h"
 #include "pages/ui/Panel1D2DStatic.h"
 #include "pages/ui/TabNodeStatic.h"
-#include "connection/SaveCfg.h"
-#include "shell/LanguageXmlInfo.h"
+#include "rfid/ui/TagOutPutDlg.h"
+#include "shell/widgets/BitmapSlider.h"
+#include "shell/widgets/ListCtrlEx.h"
+#include "settingcodes/gui/PreviewPrintDlg.h"
 #include "shell/dialogs/MyMsgBox.h"
 #include "shell/dialogs/WaitDlg.h"
 #include "shell/widgets/MenuEx.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinButtonsStatic.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/checklst.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
-#include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/vlbox.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/treectrl.h>
 
-#include <gtk/gtk.h>
-#include <gdk/gdkx.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+namespace fs = std::filesystem;
+
 namespace journey {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
@@ -67,6 +73,11 @@ CDeviceMainDlg* DeviceWindow() {
     Spot spot = FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; },
                                 ShownTopWindows());
     return spot.found ? static_cast<CDeviceMainDlg*>(spot.window) : nullptr;
+}
+
+CHomePageDlg* HomePage() {
+    CVendrixDlg* main = MainWindow();
+    return main && main->HomePlaceholder() ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
 }
 
 bool IsCjk(wxUniChar c) {
@@ -90,17 +101,20 @@ bool ChineseInEveryLanguage(const wxString& text) {
     return false;
 }
 
+// A row's caption without the colon its label puts after it.
+wxString Caption(const wxString& text) {
+    wxString caption = Plain(text);
+    while (caption.EndsWith(wxT(":")) || caption.EndsWith(wxT("\uFF1A"))) caption.RemoveLast();
+    return caption.Trim();
+}
+
 bool InsidePage(wxWindow* w) {
     for (wxWindow* p = w; p; p = p->GetParent())
         if (dynamic_cast<CPageDlg*>(p)) return true;
     return false;
 }
 
-// Whether the text table has the key (in the language the program runs in).
-bool HasText(const wxString& key) {
-    static const wxString none = wxT("\x01");
-    return TranslateText(key, none) != none;
-}
+std::string ClassOf(const std::string& name) { return name.substr(0, name.find(' ')); }
 
 // Button events no window takes by design, and why.
 bool UnhandledExpected(const UnhandledEvent& e) {
@@ -109,42 +123,120 @@ bool UnhandledExpected(const UnhandledEvent& e) {
     return e.kind == wxT("button") && e.id == 1660 && e.source.StartsWith(wxT("COKButton 1660"));
 }
 
-// Presses that change nothing a user sees in the state the crawl leaves them in,
-// and why that is right.
-// Dialogs whose OK does something other than keep the settings shown, and so show
-// them afresh when opened again.
-bool OkNeedNotKeep(const std::string& dialogClass) {
-    static const char* const classes[] = {
-        "CCmdSearchDlg",  // finds a setting; opened again it searches anew
+// Dialogs whose OK does something other than keep what they show, and so show
+// their fields afresh when opened again: why.
+std::string OkNeedNotKeep(const std::string& dialogClass) {
+    static const std::pair<const char*, const char*> classes[] = {
+        {"CCmdSearchDlg", "its OK finds a setting; opened again it searches anew"},
+        {"CDataformatDomdalDlg",
+         "its Save keeps the rules that hold formatting commands, and the editable fields are those of a rule "
+         "without any (the editor's last rule is always empty)"},
+        {"CBarCodeViewDlg", "its OK hands the chosen commands to the setting code; opened again it offers the choice anew"},
+        {"CDeviceMonitoringSelectDlg",
+         "its OK hands the checked devices to the monitoring page; opened again it offers every device unchecked"},
     };
-    for (const char* c : classes)
-        if (dialogClass == c) return true;
-    return false;
+    for (const auto& [name, why] : classes)
+        if (dialogClass == name) return why;
+    return std::string();
 }
 
-bool NoEffectExpected(const std::string& where) {
-    static const char* const expected[] = {
+// The window of that id in the front window, as its type (user-interface thread).
+template <typename T>
+T* InFront(int id) {
+    const std::vector<wxWindow*> front = FrontWindows();
+    return front.empty() ? nullptr : dynamic_cast<T*>(front.front()->FindWindow(id));
+}
+
+// Whether the chosen entry of the front window's list of that id neither moves up
+// (`up`) nor down: none is chosen, or it is at that end already.
+bool ChosenStays(int listId, bool up) {
+    int selection = -1, count = 0;
+    if (auto* list = InFront<wxListBox>(listId)) {
+        selection = list->GetSelection();
+        count = int(list->GetCount());
+    } else if (auto* drawn = InFront<wxVListBox>(listId)) {
+        selection = drawn->GetSelection();
+        count = int(drawn->GetItemCount());
+    } else {
+        return false;
+    }
+    return selection < 0 || (up ? selection == 0 : selection >= count - 1);
+}
+
+// Presses that rightly change nothing in the state the program shows when they
+// are made, each with the state that makes it so (read on the user-interface
+// thread once the press was handled; a press without effect leaves it as before).
+bool NoEffectExpected(const std::string& where, bool offline) {
+    using Reason = std::function<bool()>;
+    auto imageView = [] {
+        CDeviceMainDlg* window = DeviceWindow();
+        return window && window->ImagePanel() ? window->ImagePanel()->View() : nullptr;
+    };
+    static const std::map<std::string, Reason> expected = {
         // A search for the text the crawl types ("1") that no setting holds lists
         // nothing, as before.
-        "CCmdSearchDlg / CCancelButton 1649",
+        {"CCmdSearchDlg / CCancelButton 1649",
+         [] {
+             auto* results = InFront<wxListCtrl>(CCmdSearchDlg::kResultList);
+             return results && results->GetItemCount() == 0;
+         }},
+        // The preview's actual size when it is shown at its actual size.
+        {"CPreviewPrintDlg / CPngFixHeightButton 1576",
+         [] {
+             const std::vector<wxWindow*> front = FrontWindows();
+             auto* preview = front.empty() ? nullptr : dynamic_cast<CPreviewPrintDlg*>(front.front());
+             return preview && preview->View() && preview->View()->Zoom() == 1.0f;
+         }},
+        // The image toolbar's zoom, restore and save act on the picture the view
+        // shows: without one (a view that offers no Play, before Get image) they do
+        // nothing; zoom out and restore do nothing at the picture's own size.
+        {"configuration window / CPlayButton 1012", [imageView] { return imageView() && !imageView()->HasImage(); }},
+        {"configuration window / CPlayButton 1043", [imageView] { return imageView() && !imageView()->HasImage(); }},
+        {"configuration window / CPlayButton 1014",
+         [imageView] { return imageView() && (!imageView()->HasImage() || imageView()->ZoomStep() == 0); }},
+        {"configuration window / CPlayButton 1018",
+         [imageView] { return imageView() && (!imageView()->HasImage() || imageView()->ZoomStep() == 0); }},
+        // The script's check has no command of its own: the editor checks and
+        // commits when it loses the focus, and the crawl typed nothing into it.
+        {"page row / COKButton 1660", [] { return true; }},
+        // The tag list's Clear when no inventory has filled the list.
+        {"configuration window / CPngFileButton 1002",
+         [] {
+             CTagOutPutDlg* panel = nullptr;
+             std::function<void(wxWindow*)> look = [&](wxWindow* w) {
+                 if (!panel) panel = dynamic_cast<CTagOutPutDlg*>(w);
+                 for (wxWindow* c : w->GetChildren())
+                     if (!panel) look(c);
+             };
+             if (CDeviceMainDlg* window = DeviceWindow()) look(window);
+             return panel && panel->List() && panel->List()->GetItemCount() == 0;
+         }},
+        // Buttons that take back or move the chosen entry of a list, when none is
+        // chosen or it is at that end already.
+        {"CDriverLicenseInfoDlg / CCancelButton 1078",
+         [] {
+             auto* chosen = InFront<wxListBox>(CDriverLicenseInfoDlg::kChosenId);
+             return chosen && chosen->GetSelection() == wxNOT_FOUND;
+         }},
+        {"CDriverLicenseInfoDlg / CCancelButton 1079", [] { return ChosenStays(CDriverLicenseInfoDlg::kChosenId, true); }},
+        {"CDriverLicenseInfoDlg / CCancelButton 1080", [] { return ChosenStays(CDriverLicenseInfoDlg::kChosenId, false); }},
+        {"CDataFormatatterDlg / CCancelButton 1079", [] { return ChosenStays(CDataFormatatterDlg::kListId, true); }},
+        {"CDataFormatatterDlg / CCancelButton 1080", [] { return ChosenStays(CDataFormatatterDlg::kListId, false); }},
     };
-    for (const char* e : expected)
-        if (where == e) return true;
-    // The image toolbar's zoom, restore and save act on the picture the view
-    // shows: without one (the serial scanner sends none, and its quick view
-    // offers no Play) they do nothing.
-    static const char* const pictureButtons[] = {"configuration window / CPlayButton 1012",
-                                                 "configuration window / CPlayButton 1014",
-                                                 "configuration window / CPlayButton 1018",
-                                                 "configuration window / CPlayButton 1043"};
-    for (const char* e : pictureButtons)
-        if (where == e)
-            return OnUi<bool>([] {
-                auto* window = dynamic_cast<CDeviceMainDlg*>(
-                    FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; }).window);
-                return window && window->ImagePanel() && !window->ImagePanel()->View()->HasImage();
-            });
-    return false;
+    // Without a device every setting stands at its default and the controls that
+    // act on the device have none: the comparison's set-to-default has nothing to
+    // set, the model's script is empty, which the script's export leaves unwritten,
+    // and the driver-licence fields' clear has no device to clear.
+    static const std::set<std::string> offlineOnly = {"page row / CCancelButton 1034", "page row / CCancelButton 1663",
+                                                      "page row / CCancelButton 1042"};
+    if (offline && offlineOnly.count(where)) return true;
+    const auto found = expected.find(where);
+    return found != expected.end() && OnUi<bool>(found->second);
+}
+
+// A button that takes a dialog's edits: its OK, or the Save of a dialog of settings.
+bool IsAcceptLike(const wxString& label, int id) {
+    return IsOkLike(label, id) || Plain(label) == wxT("保存") || Plain(label).CmpNoCase(wxT("Save")) == 0;
 }
 
 struct KnownGap {
@@ -180,10 +272,166 @@ std::vector<KnownGap> ReadKnownGaps() {
     return gaps;
 }
 
+// ---------------------------------------------------------------- editable controls
+
+using Editable = Crawler::Editable;
+
+// On the user-interface thread: the shown, enabled editable controls of a dialog.
+std::vector<Editable> EditablesOf(wxWindow* dialog) {
+    std::vector<Editable> out;
+    // Hidden controls are counted too, so that a control keeps its key when an
+    // edit shows or hides others.
+    std::map<wxString, int> count;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+        wxString kind;
+        if (dynamic_cast<wxCheckBox*>(w)) kind = wxT("check");
+        else if (dynamic_cast<wxRadioButton*>(w)) kind = wxT("radio");
+        else if (dynamic_cast<CCheckButton*>(w)) kind = wxT("switch");
+        else if (auto* combo = dynamic_cast<wxComboBox*>(w))
+            kind = combo->GetCount() > 0 ? wxT("choice") : (combo->IsEditable() ? wxT("text") : wxT("none"));
+        else if (dynamic_cast<wxChoice*>(w)) kind = wxT("choice");
+        else if (dynamic_cast<wxSpinCtrl*>(w)) kind = wxT("spin");
+        else if (dynamic_cast<wxSlider*>(w) || dynamic_cast<CBitmapSlider*>(w)) kind = wxT("slider");
+        else if (auto* text = dynamic_cast<wxTextCtrl*>(w))
+            kind = text->IsEditable() && !text->IsMultiLine() ? wxT("text") : wxT("none");
+        // A list whose entries the dialog's buttons change (fields moved into a
+        // list of chosen ones): its entries are its value.
+        else if (dynamic_cast<wxListBox*>(w) && !dynamic_cast<wxCheckListBox*>(w))
+            kind = wxT("list");
+        if (!kind.empty()) {
+            const wxString cls = NameOf(w).BeforeFirst(' ');
+            const int index = count[cls]++;
+            const wxRect r = w->IsShownOnScreen() ? VisibleScreenRect(w) : wxRect();
+            if (kind != wxT("none") && w->IsEnabled() && !r.IsEmpty())
+                out.push_back({w, kind, Utf8(cls) + "#" + std::to_string(index), r});
+            return;
+        }
+        for (wxWindow* c : w->GetChildren())
+            if (!c->IsTopLevel()) walk(c);
+    };
+    walk(dialog);
+    return out;
+}
+
+// On the user-interface thread: what an editable control shows.
+wxString ValueOf(wxWindow* w) {
+    if (auto* check = dynamic_cast<wxCheckBox*>(w)) return check->GetValue() ? wxT("on") : wxT("off");
+    if (auto* radio = dynamic_cast<wxRadioButton*>(w)) return radio->GetValue() ? wxT("on") : wxT("off");
+    if (auto* sw = dynamic_cast<CCheckButton*>(w)) return sw->GetCheck() ? wxT("on") : wxT("off");
+    if (auto* combo = dynamic_cast<wxComboBox*>(w)) return combo->GetValue();
+    if (auto* choice = dynamic_cast<wxChoice*>(w)) return choice->GetStringSelection();
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) return wxString::Format(wxT("%d"), spin->GetValue());
+    if (auto* slider = dynamic_cast<wxSlider*>(w)) return wxString::Format(wxT("%d"), slider->GetValue());
+    if (auto* slider = dynamic_cast<CBitmapSlider*>(w)) return wxString::Format(wxT("%d"), slider->GetPos());
+    if (auto* text = dynamic_cast<wxTextCtrl*>(w)) return text->GetValue();
+    if (auto* list = dynamic_cast<wxListBox*>(w)) return wxJoin(list->GetStrings(), '|');
+    return wxString();
+}
+
+std::map<std::string, wxString> ValuesOf(wxWindow* dialog) {
+    std::map<std::string, wxString> values;
+    if (!Alive(dialog)) return values;
+    for (const Editable& e : EditablesOf(dialog)) values[e.key] = ValueOf(e.window);
+    return values;
+}
+
+// The value a user types over a field's text to change it.
+std::string EditedText(const wxString& value) {
+    long n = 0;
+    if (!value.empty() && value.ToLong(&n)) return std::to_string(n > 0 ? n - 1 : n + 1);
+    return Utf8(value) + "7";
+}
+
+// The modal dialog in front when it is of that class (user-interface thread).
+wxWindow* ModalOfClass(const std::string& dialogClass) {
+    wxWindow* modal = ModalDialog();
+    return modal && !FrontWindows().empty() && FrontWindows().front() == modal &&
+                   Utf8(NameOf(modal).BeforeFirst(' ')) == dialogClass
+               ? modal
+               : nullptr;
+}
+
+// A tab-like button already chosen: pressing it again shows what it shows.
+bool AlreadyChosen(wxWindow* w) {
+    auto* tab = dynamic_cast<CSKinButtonBase*>(w);
+    return tab && Alive(w) && tab->IsSelected();
+}
+
+// The drop-down mark of a menu button is a press target of its own (it offers the
+// button's further choices): a control of kind "drop-down" where the button shows
+// one, else none (user-interface thread).
+ShownControl DropDownOf(const ShownControl& button) {
+    ShownControl mark;
+    auto* menu = Alive(button.window) ? dynamic_cast<CPngMenuButton*>(button.window) : nullptr;
+    const wxRect area = menu && menu->IsShownOnScreen() ? menu->GetDropDownArea() : wxRect();
+    if (area.IsEmpty()) return mark;
+    mark = button;
+    mark.kind = wxT("drop-down");
+    mark.rect = wxRect(menu->ClientToScreen(area.GetTopLeft()), area.GetSize());
+    if (!mark.label.EndsWith(wxT(" (drop-down mark)"))) mark.label += wxT(" (drop-down mark)");
+    return mark;
+}
+
+// The controls with the drop-down mark of each menu button after the button.
+std::vector<ShownControl> WithDropDowns(const std::vector<ShownControl>& controls) {
+    std::vector<ShownControl> out;
+    for (const ShownControl& c : controls) {
+        out.push_back(c);
+        if (c.kind == wxT("button"))
+            if (const ShownControl mark = DropDownOf(c); mark.window) out.push_back(mark);
+    }
+    return out;
+}
+
+// Where a control is now, as a user sees it (user-interface thread).
+wxRect CurrentRect(const ShownControl& c) {
+    if (!Alive(c.window)) return wxRect();
+    return c.kind == wxT("drop-down") ? DropDownOf(c).rect : VisibleScreenRect(c.window);
+}
+
+// The popup page a window frames (a switch item's settings), or null.
+CPageDlg* PopupPageOf(wxWindow* window) {
+    CPageDlg* found = nullptr;
+    std::function<void(wxWindow*)> look = [&](wxWindow* w) {
+        if (auto* page = dynamic_cast<CPageDlg*>(w); page && page->GetFrame() == window && !found) found = page;
+        for (wxWindow* c : w->GetChildren())
+            if (!found) look(c);
+    };
+    look(window);
+    return found;
+}
+
+// Whether the simulated device knows a command: its answer to the command's range
+// query is acknowledged (the commands a device refuses or does not know are none
+// of its settings).
+bool SimulatorKnows(sim::CommandEngine& engine, const wxString& name) {
+    const std::string frame = std::string("~") + sim::kSOH + "0000@" + Utf8(name) + "^;" + sim::kETX;
+    const std::string reply = engine.Answer(frame);
+    return reply.find(sim::kACK) != std::string::npos;
+}
+
+// The place of the program's menus (its own pop-ups, or the toolkit's) on the screen.
+wxRect MenuRect(bool native) {
+    wxRect r;
+    if (native) {
+        for (const ShownItem& item : NativeMenuItems()) r.Union(item.rect);
+        return r;
+    }
+    std::vector<wxWindow*> front = FrontWindows();
+    if (front.empty() || !MenuExPopupFromWindow(front.front())) return r;
+    r = front.front()->GetScreenRect();
+    for (const ShownItem& item : ItemsOf(front.front())) r.Union(item.rect);
+    return r;
+}
+
 }  // namespace
 
 std::string VariantName(const CrawlVariant& variant) {
-    return std::string(variant.language) + (variant.offline ? "-offline" : "-serial");
+    if (variant.home) return std::string(variant.language) + "-home";
+    const char* device = variant.device == CrawlDevice::OfflineModel ? "-offline"
+                         : variant.device == CrawlDevice::RfidReader ? "-rfid"
+                                                                     : "-serial";
+    return std::string(variant.language) + device;
 }
 
 // ---------------------------------------------------------------- bookkeeping
@@ -209,14 +457,22 @@ std::string Crawler::FrontKey() {
     });
 }
 
+void Crawler::CheckPlacement(const wxRect& placed, const std::string& kind, const std::string& name) {
+    // What reaches past the screen's edge holds texts and controls a user cannot reach.
+    if (placed.IsEmpty() || wxRect(0, 0, Input().Width(), Input().Height()).Contains(placed)) return;
+    Gap(kind + " beyond the screen: " + ClassOf(name),
+        name + wxString::Format(" at %d,%d %dx%d", placed.x, placed.y, placed.width, placed.height).ToStdString());
+}
+
 void Crawler::CheckTexts(const std::string& where) {
-    const std::string language = GetParam().language;
+    const bool english = std::string(GetParam().language) == "en";
     struct Finding {
         std::string id, detail;
     };
+    const ShippedTexts& texts = *m_texts;
     const auto findings = OnUi<std::vector<Finding>>([&] {
         std::vector<Finding> out;
-        if (language == "en") {
+        if (english) {
             for (wxWindow* w : FrontWindows())
                 for (const ShownText& t : ShownTexts(w))
                     if (HasCjk(t.text) && !ChineseInEveryLanguage(t.text))
@@ -224,19 +480,33 @@ void Crawler::CheckTexts(const std::string& where) {
                                            Utf8(Plain(t.text).Left(30)) + "\"",
                                        Utf8(t.where)});
         }
-        // Description texts the table should give: captions of the rows and
-        // groups of the shown pages, in either language.
+        // The captions of the rows and groups of the shown pages: the text table
+        // has their keys, and in Chinese no row shows its English text.
         for (wxWindow* w : FrontWindows()) {
             std::function<void(wxWindow*)> pages = [&](wxWindow* c) {
                 if (!c->IsShownOnScreen()) return;
-                if (auto* page = dynamic_cast<CPageDlg*>(c); page && page->GetPageDescription()) {
-                    for (CGroupNameXmlInfo* group : page->GetPageDescription()->m_groups) {
-                        if (!group->m_captionKey.empty() && !HasText(group->m_captionKey))
-                            out.push_back({"text missing: " + Utf8(group->m_captionKey), "group caption"});
-                        for (CCmdNameXmlInfo* item : group->m_items)
-                            if (!item->m_langId.empty() && !HasText(item->m_langId))
-                                out.push_back({"text missing: " + Utf8(item->m_langId),
-                                               "row caption \"" + Utf8(item->m_friendlyText) + "\""});
+                auto* page = dynamic_cast<CPageDlg*>(c);
+                for (CGroupNameXmlInfo* group : page && page->GetPageDescription() ? page->GetPageDescription()->m_groups
+                                                                                   : std::vector<CGroupNameXmlInfo*>()) {
+                    if (!group->m_captionKey.empty() && !texts.Has(group->m_captionKey))
+                        out.push_back({"text missing: " + Utf8(group->m_captionKey), "group caption"});
+                    for (CCmdNameXmlInfo* item : group->m_items) {
+                        if (!item->m_langId.empty() && !texts.Has(item->m_langId))
+                            out.push_back({"text missing: " + Utf8(item->m_langId),
+                                           "row caption \"" + Utf8(item->m_friendlyText) + "\""});
+                        auto* row = dynamic_cast<CControlBase*>(item->m_control);
+                        const auto own = m_expect.englishOnly.find(item->m_commandName);
+                        if (english || !row || !row->IsShown() || own == m_expect.englishOnly.end()) continue;
+                        std::vector<ShownText> shown;
+                        if (CLabel* label = row->GetLabel(); label && label->IsShownOnScreen())
+                            shown.push_back({NameOf(label), label->GetLabel()});
+                        if (wxWindow* value = row->GetValueWindow(); value && value->IsShownOnScreen())
+                            for (const ShownText& t : ShownTexts(value)) shown.push_back(t);
+                        for (const ShownText& t : shown)
+                            if (own->second.count(Caption(t.text)))
+                                out.push_back({"English text in Chinese: row " + Utf8(item->m_commandName) + " \"" +
+                                                   Utf8(Caption(t.text)) + "\"",
+                                               Utf8(t.where)});
                     }
                 }
                 for (wxWindow* k : c->GetChildren()) pages(k);
@@ -251,8 +521,7 @@ void Crawler::CheckTexts(const std::string& where) {
 void Crawler::CheckShownPages(const std::string& where) {
     struct PageSeen {
         wxString name;
-        int rows = 0;       // rows the description gives
-        int shown = 0;      // row windows shown
+        int rows = 0;  // setting rows shown
     };
     const auto pages = OnUi<std::vector<PageSeen>>([] {
         std::vector<PageSeen> out;
@@ -260,14 +529,24 @@ void Crawler::CheckShownPages(const std::string& where) {
             std::function<void(wxWindow*)> look = [&](wxWindow* c) {
                 if (!c->IsShownOnScreen()) return;
                 if (auto* page = dynamic_cast<CPageDlg*>(c); page && page->GetPageDescription()) {
+                    // The windows of the page's setting rows, its tab pages' among them.
+                    std::set<wxWindow*> rowWindows;
+                    std::function<void(const CPageXmlInfo*)> rows = [&](const CPageXmlInfo* description) {
+                        for (CGroupNameXmlInfo* group : description->m_groups) {
+                            for (CCmdNameXmlInfo* item : group->m_items)
+                                if (auto* row = dynamic_cast<CControlBase*>(item->m_control)) {
+                                    if (row->GetLabel()) rowWindows.insert(row->GetLabel());
+                                    if (row->GetValueWindow()) rowWindows.insert(row->GetValueWindow());
+                                }
+                            for (const CPageXmlInfo* tab : group->m_tabPages) rows(tab);
+                        }
+                    };
+                    rows(page->GetPageDescription());
                     PageSeen seen{page->GetPageDescription()->m_name};
-                    for (CGroupNameXmlInfo* group : page->GetPageDescription()->m_groups)
-                        seen.rows += static_cast<int>(group->m_items.size() + group->m_tabPages.size());
                     std::function<void(wxWindow*)> count = [&](wxWindow* k) {
                         for (wxWindow* r : k->GetChildren()) {
-                            if (!r->IsShownOnScreen()) continue;
-                            if (!IsVisible(r)) continue;
-                            ++seen.shown;
+                            if (!r->IsShownOnScreen() || !IsVisible(r)) continue;
+                            if (rowWindows.count(r)) ++seen.rows;
                             count(r);
                         }
                     };
@@ -282,82 +561,304 @@ void Crawler::CheckShownPages(const std::string& where) {
     });
     for (const PageSeen& p : pages) {
         m_pagesVisited.insert(p.name);
-        if (p.rows > 0 && p.shown == 0)
-            Gap("empty page: " + Utf8(p.name), where + ": the description has " + std::to_string(p.rows) + " rows");
+        if (p.rows == 0) Gap("page without a setting row: " + Utf8(p.name), where);
     }
+}
+
+void Crawler::NotChecked(const std::string& dialogClass, const std::string& reason) {
+    // A dialog checked once stays checked; a reason is kept until a check runs.
+    auto [it, fresh] = m_okChecks.emplace(dialogClass, reason);
+    if (!fresh && !it->second.empty()) it->second = reason;
+    Note("  OK of " + dialogClass + " not checked: " + reason);
+}
+
+// ---------------------------------------------------------------- input
+
+void Crawler::CheckWatch() {
+    std::string path;
+    for (const std::string& step : m_path) path += (path.empty() ? "" : " > ") + step;
+    for (const UnhandledEvent& e : TakeUnhandled())
+        if (!UnhandledExpected(e))
+            Gap("click no window takes: " + Utf8(e.kind) + " " + std::to_string(e.id) + " from " +
+                    Utf8(e.source.BeforeFirst('"').Trim()),
+                path + ": " + m_lastInput + " (" + Utf8(e.source) + ")");
+}
+
+void Crawler::Send(const std::string& step, const std::function<void()>& input) {
+    // What an earlier input left is that input's; this one's events follow it.
+    CheckWatch();
+    m_lastInput = step;
+    m_quiet = false;
+    input();
+    CheckWatch();
+}
+
+void Crawler::SendClick(const wxPoint& at, const std::string& step, wxWindow* target) {
+    Send(step, [&] { ClickAtPoint(at, step, 1, target); });
+}
+
+void Crawler::SendClickSpot(const Spot& spot, const std::string& step) {
+    Send(step, [&] { ClickAt(spot, step); });
+}
+
+void Crawler::SendKey(const char* key, const char* modifier) {
+    Send(std::string("key ") + key, [&] { Key(key, modifier); });
+}
+
+void Crawler::SendType(const std::string& text) {
+    Send("typing " + text, [&] { Type(text); });
+}
+
+void Crawler::SendWheel(const wxPoint& at, int turns) {
+    Send("wheel", [&] { Wheel(at, false, turns); });
+}
+
+void Crawler::SendDismissMenus() {
+    Send("a click beside the menu", [&] { DismissMenus(); });
+}
+
+void Crawler::SendClickBeside(wxWindow* window) {
+    // A window that goes when it loses the focus goes with a click beside it, at
+    // the main window's bottom edge.
+    const auto [r, main] = OnUi<std::pair<wxRect, wxRect>>([&] {
+        return std::make_pair(Alive(window) ? window->GetScreenRect() : wxRect(),
+                              MainWindow() ? MainWindow()->GetScreenRect() : wxRect());
+    });
+    const int x = r.GetRight() + 40 < main.GetRight() ? r.GetRight() + 40 : std::max(r.x - 40, main.x + 12);
+    SendClick(wxPoint(x, main.GetBottom() - 12), "beside the window, to leave it");
+}
+
+void Crawler::SendCloseRequest(wxWindow* window) {
+    const unsigned long xid = OnUi<unsigned long>([&] { return Alive(window) ? XidOf(window) : 0UL; });
+    if (!xid) return;
+    Send("the title bar's close request", [&] {
+        // What a window manager sends when the title bar's close button is pressed.
+        Note("close with the title bar's close request");
+        Display* display = Input().Raw();
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = xid;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, xid, False, NoEventMask, &event);
+        Input().Sync();
+        Settle();
+    });
 }
 
 // ---------------------------------------------------------------- pressing
 
+std::string Crawler::ClipboardText() {
+    // Asked as any other program asks the clipboard's owner, over the crawl's own
+    // connection to the X server: the program answers from its event loop.
+    Display* display = Input().Raw();
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    if (XGetSelectionOwner(display, clipboard) == None) return std::string();
+    if (!m_clipboardWindow)
+        m_clipboardWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Window window = m_clipboardWindow;
+    const Atom property = XInternAtom(display, "VENDRIX_CRAWL_CLIPBOARD", False);
+    XConvertSelection(display, clipboard, XInternAtom(display, "UTF8_STRING", False), property, window, CurrentTime);
+    XFlush(display);
+    XEvent event{};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+        if (std::chrono::steady_clock::now() > end || !ProgramRunning()) {
+            Note("the clipboard's owner did not answer within 10 s");
+            return std::string();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (event.xselection.property == None) return std::string();
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items, &left,
+                           &data) == Success &&
+        data) {
+        text.assign(reinterpret_cast<char*>(data), items * static_cast<unsigned long>(format / 8));
+        XFree(data);
+    }
+    return text;
+}
+
+Crawler::Seen Crawler::Look() {
+    Seen seen;
+    seen.state = OnUi<std::string>([] { return SeenState(); });
+    seen.front = FrontKey();
+    seen.native = OnUi<std::string>([] {
+        std::string native;
+        if (NativeDialogShown()) native = "dialog " + Utf8(FrontNativeDialog().title) + ": " + Utf8(FrontNativeDialog().text);
+        for (const ShownItem& item : NativeMenuItems()) native += ";" + Utf8(item.text);
+        return native;
+    });
+    // The image panel asks for images by itself while it plays: what a press does
+    // to it shows in the image view, not in its image requests.
+    for (sim::ScannerSim* d : {Scanner(), NetworkReader(), RfidReader(), FixedReader(), OcrReader()})
+        for (const std::string& frame : Frames(d))
+            if (frame.find("@IMGGET") == std::string::npos) {
+                ++seen.frames;
+                seen.lastFrame = frame;
+            }
+    seen.clipboard = ClipboardText();
+    // The files below the program's folders (settings, exports, logs) with their
+    // sizes and times.
+    for (const std::string& root : {testenv::SettingsDir(), testenv::ProgramDir()}) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec)) {
+            std::error_code e;
+            if (!it->is_regular_file(e)) continue;
+            const auto size = it->file_size(e);
+            const auto time = it->last_write_time(e).time_since_epoch().count();
+            seen.files[it->path().string()] = std::to_string(size) + "@" + std::to_string(time);
+        }
+    }
+    return seen;
+}
+
+Crawler::Outcome Crawler::Compare(const Seen& before, const Seen& after) {
+    Outcome o;
+    if (before.front != after.front || before.native != after.native) {
+        o.what = "in front: " + (after.native.empty() ? after.front : "the toolkit's " + after.native.substr(0, 80)) +
+                 " (before: " + (before.native.empty() ? before.front : "the toolkit's " + before.native.substr(0, 80)) +
+                 ")";
+    } else if (before.frames != after.frames) {
+        o.what = std::to_string(after.frames - before.frames) + " frames to the device, the last " + after.lastFrame.substr(0, 60);
+    } else if (before.clipboard != after.clipboard) {
+        o.what = "the clipboard holds \"" + after.clipboard.substr(0, 60) + "\"";
+    } else if (before.files != after.files) {
+        for (const auto& [file, stamp] : after.files)
+            if (!before.files.count(file) || before.files.at(file) != stamp) o.what = "written: " + file;
+        if (o.what.empty()) o.what = "a file removed";
+    } else if (before.state != after.state) {
+        // The first line that differs says what the windows show now.
+        std::istringstream a(before.state), b(after.state);
+        std::string la, lb;
+        while (std::getline(b, lb)) {
+            if (!std::getline(a, la)) la.clear();
+            if (la != lb) break;
+        }
+        o.what = "shown: " + lb.substr(0, 120);
+    }
+    o.changed = !o.what.empty();
+    return o;
+}
+
 Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, const std::string& gapWhere,
                                 bool expectEffect, wxWindow* target) {
     ++m_presses;
-    // What the screen shows is compared with the pointer aside, so that neither a
-    // hover look nor a tool tip counts as an effect.
-    const wxPoint aside(Input().Width() - 1, Input().Height() - 1);
-    Input().MoveTo(aside.x, aside.y);
-    Settle();
-    TakeUnhandled();
-    const std::string before = OnUi<std::string>([] { return SeenState(); });
-    const size_t pixelsBefore = ScreenHash();
-    const std::string frontBefore = FrontKey();
-    auto frameCount = [&] {
-        size_t n = 0;
-        for (sim::ScannerSim* d : {Scanner(), NetworkReader(), RfidReader(), FixedReader(), OcrReader()})
-            n += Frames(d).size();
-        return n;
-    };
-    const size_t framesBefore = frameCount();
-    ClickAtPoint(at, what, 1, target);
+    if (target && OnUi<bool>([&] { return AlreadyChosen(target); })) expectEffect = false;
+    // The pointer aside, so that neither a hover look nor a tool tip is taken for
+    // what the press shows.
+    Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
+    if (!m_quiet) WaitQuiet();
+    CheckWatch();
+    const Seen before = Look();
+    SendClick(at, what, target);
     if (ProgramRunning()) {
-        Input().MoveTo(aside.x, aside.y);
-        Settle();
-        WaitForDevice();
+        Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
+        WaitQuiet();
     }
-    Outcome outcome;
-    // An effect a user sees may come from a device's answer or a timer: given a
-    // moment before the click is taken for one that does nothing.
-    const auto end = Clock::now() + std::chrono::milliseconds(expectEffect ? 2500 : 0);
-    for (;;) {
-        if (!ProgramRunning()) break;
-        outcome.newWindow = FrontKey() != frontBefore || OnUi<bool>([] { return NativeDialogShown(); });
-        outcome.frames = frameCount() != framesBefore;
-        outcome.changed = outcome.newWindow || outcome.frames ||
-                          OnUi<std::string>([] { return SeenState(); }) != before || ScreenHash() != pixelsBefore;
-        if (outcome.changed || Clock::now() > end) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    for (const UnhandledEvent& e : TakeUnhandled())
-        if (!UnhandledExpected(e))
-            Gap("click no window takes: " + Utf8(e.kind) + " " + std::to_string(e.id) + " from " +
-                Utf8(e.source.BeforeFirst('"').Trim()),
-            gapWhere + ": " + what + " (" + Utf8(e.source) + ")");
-    if (expectEffect && !outcome.changed && !NoEffectExpected(gapWhere)) Gap("click without effect: " + gapWhere, what);
+    CheckWatch();
+    const Outcome outcome = Compare(before, Look());
+    if (outcome.changed) Note("  effect: " + outcome.what);
+    if (expectEffect && !outcome.changed &&
+        !NoEffectExpected(gapWhere, GetParam().device == CrawlDevice::OfflineModel))
+        Gap("click without effect: " + gapWhere,
+            what + ": once the program was done, no window had opened, closed or changed what it shows, no frame "
+                   "had gone to the device and no file had been written");
     return outcome;
 }
 
+bool Crawler::WaitForDevice() {
+    // The device's worker has taken what was asked of it and run a whole pass
+    // since: its answer (a message, a changed value) is on its way to the windows.
+    // A message the worker shows waits for the user, and so does the worker.
+    struct State {
+        bool worker = false;
+        bool pending = false;
+        bool message = false;
+        uint64_t passes = 0;
+        std::string front;
+    };
+    auto read = [] {
+        State s;
+        for (wxWindow* w : FrontWindows()) s.front += Utf8(NameOf(w)) + ";";
+        // A message, or a wait dialog that shows the work's progress itself.
+        s.message = NativeDialogShown() || dynamic_cast<CMyMsgBox*>(ModalDialog()) != nullptr ||
+                    dynamic_cast<CWaitDlg*>(ModalDialog()) != nullptr;
+        CDeviceMainDlg* device = DeviceWindow();
+        if (!device || device->Worker().Finished()) return s;
+        s.worker = true;
+        s.passes = device->Worker().Passes();
+        for (int r = 0; r < static_cast<int>(DeviceRequest::Count); ++r)
+            s.pending = s.pending || device->Worker().IsRequested(static_cast<DeviceRequest>(r));
+        return s;
+    };
+    const State first = OnUi<State>(read);
+    if (!first.worker) return false;
+    if (!Poll(
+            [&] {
+                const State now = read();
+                return !now.worker || now.message || now.front != first.front ||
+                       (!now.pending && now.passes >= first.passes + 2);
+            },
+            60000))
+        Note("the device's worker did not finish its requests within 60 s");
+    return true;
+}
+
+void Crawler::WaitQuiet() {
+    if (!ProgramRunning()) return;
+    Settle();
+    bool waited = WaitForDevice();
+    // The home page's refresh of its list and the rebuild that follows it.
+    auto homeDone = [] {
+        CVendrixDlg* main = MainWindow();
+        CHomePageDlg* home = HomePage();
+        return !main || !home || main->Dispatcher().CurrentPage() != main->HomePage() ||
+               (!home->RefreshRunning() && !home->RebuildPending());
+    };
+    if (!OnUi<bool>(homeDone)) {
+        waited = true;
+        if (!Poll(homeDone, 60000)) Note("the home page's refresh did not end within 60 s");
+    }
+    // What the device's answer or the refresh posted.
+    if (waited) Settle();
+    m_quiet = true;
+}
 
 // ---------------------------------------------------------------- front windows
 
-void Crawler::HandleFront(int depth) {
-    if (depth > 6) return;
+void Crawler::HandleFront(int depth, const Reopen& reopen) {
+    if (depth > 6 || !ProgramRunning()) return;
     // Native dialogs (file choosers, the toolkit's message boxes): noted, then cancelled.
     if (OnUi<bool>([] { return NativeDialogShown(); })) {
         const NativeDialog native = OnUi<NativeDialog>([] { return FrontNativeDialog(); });
-        Reach("toolkit dialog \"" + Utf8(native.title) + "\"" + (native.message ? " \"" + Utf8(native.text) + "\"" : ""),
-              true);
+        const std::string name = "toolkit dialog \"" + Utf8(native.title) + "\"";
+        Reach(name + (native.message ? " \"" + Utf8(native.text) + "\"" : ""), true);
+        CheckPlacement(native.rect, "message box", name);
         // The toolkit's own message box shows an error the program left to the
         // toolkit's log, in the toolkit's words: not a message for a user.
         if (native.message && native.title.Contains(wxT("Error")))
             Gap("toolkit error box: " + Utf8(native.text), Utf8(native.title));
         if (std::string(GetParam().language) == "en" && (HasCjk(native.text) || HasCjk(native.title)))
             Gap("Chinese text in English: message box \"" + Utf8(native.text.Left(30)) + "\"", Utf8(native.title));
-        for (int i = 0; i < 3 && OnUi<bool>([] { return NativeDialogShown(); }); ++i) Key("Escape");
+        for (int i = 0; i < 3 && OnUi<bool>([] { return NativeDialogShown(); }); ++i) {
+            SendKey("Escape");
+            WaitQuiet();
+        }
         return;
     }
     if (!OnUi<std::vector<ShownItem>>([] { return NativeMenuItems(); }).empty()) {
         Reach("toolkit menu", true);
-        DismissMenus();
+        CheckPlacement(OnUi<wxRect>([] { return MenuRect(true); }), "menu", "toolkit menu");
+        SendDismissMenus();
         return;
     }
     struct Front {
@@ -365,8 +866,10 @@ void Crawler::HandleFront(int depth) {
         bool menu = false;
         bool messageBox = false;
         bool wait = false;
+        bool modal = false;
         std::string name;
         std::string text;
+        wxRect rect;
     };
     const Front front = OnUi<Front>([] {
         Front f;
@@ -376,6 +879,9 @@ void Crawler::HandleFront(int depth) {
         f.menu = MenuExPopupFromWindow(f.window) != nullptr;
         f.wait = dynamic_cast<CWaitDlg*>(f.window) != nullptr;
         f.name = Utf8(NameOf(f.window));
+        f.rect = f.menu ? MenuRect(false) : f.window->GetScreenRect();
+        auto* dialog = dynamic_cast<wxDialog*>(f.window);
+        f.modal = dialog && dialog->IsModal();
         if (auto* box = dynamic_cast<CMyMsgBox*>(f.window)) {
             f.messageBox = true;
             f.text = Utf8(box->TextLabel()->GetLabel());
@@ -383,140 +889,379 @@ void Crawler::HandleFront(int depth) {
         return f;
     });
     if (!front.window) return;
+    // A window an outer step is handling stays its business.
+    if (std::find(m_open.begin(), m_open.end(), front.window) != m_open.end()) return;
     if (front.wait) {
-        // A wait dialog goes by itself when its work ends; the user cannot close it.
+        // A wait dialog goes by itself when its work ends. One that offers its stop
+        // button runs until the user stops it (an inventory): stopped, it must go.
         Reach("wait " + front.name, false);
+        const Control stop = OnUi<Control>([&] {
+            auto* wait = dynamic_cast<CWaitDlg*>(front.window);
+            for (const Control& c : Alive(front.window) ? ControlsOf(front.window) : std::vector<Control>())
+                if (wait && c.window == wait->StopButton()) return c;
+            return Control();
+        });
+        if (stop.window) SendClick(stop.Centre(), "stop the wait", stop.window);
         if (!Poll([&] { return !Alive(front.window) || !front.window->IsShown(); }, 90000))
-            Gap("wait that never ends: " + front.name.substr(0, front.name.find(' ')), "after 90 s");
+            Gap("wait that never ends: " + ClassOf(front.name), stop.window ? "stopped, still there after 90 s" : "after 90 s");
+        WaitQuiet();
         return;
     }
     if (front.menu) {
         Reach("menu " + front.name, true);
-        DismissMenus();
+        CheckPlacement(front.rect, "menu", front.name);
+        CheckTexts("menu " + front.name);
+        SendDismissMenus();
         return;
     }
     if (front.messageBox) {
         Reach("message box \"" + front.text.substr(0, 80) + "\"", false);
+        CheckPlacement(front.rect, "message box", front.name);
         CheckTexts("message box");
-        CloseWindow(front.window, depth, [this](int d) { HandleFront(d); });
+        CloseExplored(front.window, depth);
+        return;
+    }
+    if (OnUi<bool>([&] { return PopupPageOf(front.window) != nullptr; })) {
+        // A page in a window of its own (a switch item's settings): a page as any,
+        // gone when the user clicks elsewhere.
+        Reach("popup page " + front.name, true);
+        CheckPlacement(front.rect, "window", front.name);
+        CheckShownPages("popup page");
+        CheckTexts("popup page");
+        SendClickBeside(front.window);
+        WaitQuiet();
+        if (OnUi<bool>([&] { return Alive(front.window) && front.window->IsShown(); }))
+            Gap("window that does not close: " + ClassOf(front.name), "a click beside the popup page leaves it shown");
         return;
     }
     Reach("window " + front.name, true);
-    // A window a user cannot see whole has controls a user cannot reach.
-    const wxRect placed = OnUi<wxRect>([&] { return front.window->GetScreenRect(); });
-    if (!wxRect(0, 0, Input().Width(), Input().Height()).Contains(placed))
-        Gap("window beyond the screen: " + front.name.substr(0, front.name.find(' ')),
-            wxString::Format("at %d,%d %dx%d", placed.x, placed.y, placed.width, placed.height).ToStdString());
+    ++m_windows;
+    CheckPlacement(front.rect, "window", front.name);
     CheckTexts(front.name);
     CheckShownPages(front.name);
-    if (depth == 1) m_lastDialog = OnUi<DialogSeen>([&] { return SeeDialog(front.window); });
-    if (depth < 2) ExploreDialog(front.window, depth);
-    CloseWindow(front.window, depth, [this](int d) { HandleFront(d); });
-    if (OnUi<bool>([&] { return Alive(front.window) && front.window->IsShown(); }))
-        Gap("window that does not close: " + front.name.substr(0, front.name.find(' ')),
-            "neither its buttons nor a close request nor a click beside it closed it");
+    m_open.push_back(front.window);
+    ExploreDialog(front.window, depth);
+    CloseExplored(front.window, depth);
+    m_open.pop_back();
+    if (front.modal) CheckOkKeepsEdits(ClassOf(front.name), reopen, m_path.empty() ? "" : m_path.back(), depth);
 }
 
-Crawler::DialogSeen Crawler::SeeDialog(wxWindow* dialog) {
-    DialogSeen seen;
-    seen.className = NameOf(dialog).BeforeFirst(' ');
-    for (const ShownControl& c : ControlsOf(dialog)) {
-        if (c.kind == wxT("button") && IsOkLike(c.label, c.id)) seen.hasOk = true;
-        // An edit control that says which it is: its own id, not one of the
-        // toolkit's numbering.
-        if (!seen.edit.window && c.id > 0 && (c.kind == wxT("check") || c.kind == wxT("text") || c.kind == wxT("choice")))
-            seen.edit = c;
+void Crawler::CloseExplored(wxWindow* window, int depth) {
+    auto shown = [&] { return OnUi<bool>([&] { return Alive(window) && window->IsShown(); }); };
+    auto answerQuestions = [&] {
+        // A question on closing (unsaved changes, are you sure): answered as any window in front.
+        for (int i = 0; i < 3 && OnUi<bool>([&] {
+                            if (NativeDialogShown()) return true;
+                            std::vector<wxWindow*> f = FrontWindows();
+                            return !f.empty() && f.front() != window && f.front() != MainWindow();
+                        });
+             ++i)
+            HandleFront(depth + 1, nullptr);
+    };
+    const std::string name = Utf8(OnUi<wxString>([&] { return Alive(window) ? NameOf(window) : wxString(); }));
+    // Its Cancel first: it must close the window, or ask before it does.
+    const Control cancel = OnUi<Control>([&] {
+        for (const Control& k : Alive(window) ? ControlsOf(window) : std::vector<Control>())
+            if (k.kind == wxT("button") && IsCancelLike(k.label, k.id)) return k;
+        return Control();
+    });
+    if (cancel.window && shown()) {
+        // Judged as any press: it must close the window or show why not.
+        const std::string step = "close with \"" + Utf8(cancel.label) + "\"";
+        const Outcome outcome = Press(cancel.Centre(), step, std::string(), false, cancel.window);
+        if (shown() && !outcome.changed)
+            Gap("Cancel that leaves its window open: " + ClassOf(name) + " / " + Utf8(cancel.className) + " " +
+                    std::to_string(cancel.id),
+                step + ": the window stays, nothing shown, nothing changed");
+        answerQuestions();
     }
-    return seen;
+    // Then as a user closes a window without a Cancel (or whose Cancel kept it).
+    for (int attempt = 0; attempt < 3 && shown(); ++attempt) {
+        if (attempt == 0) {
+            SendCloseRequest(window);
+        } else if (attempt == 1) {
+            SendClickBeside(window);
+        } else {
+            const Control ok = OnUi<Control>([&] {
+                for (const Control& k : Alive(window) ? ControlsOf(window) : std::vector<Control>())
+                    if (k.kind == wxT("button") && IsOkLike(k.label, k.id)) return k;
+                return Control();
+            });
+            if (ok.window) SendClick(ok.Centre(), "close with \"" + Utf8(ok.label) + "\"", ok.window);
+        }
+        WaitQuiet();
+        answerQuestions();
+    }
+    if (shown())
+        Gap("window that does not close: " + ClassOf(name),
+            "neither its Cancel nor a close request nor a click beside it nor its OK closed it");
 }
 
-// What an edit control holds as a user reads it (empty when it is not shown).
-static wxString EditValue(wxWindow* dialog, int id) {
-    const Spot spot = FindControlById(id, {dialog});
-    if (!spot.found) return wxString();
-    if (auto* check = dynamic_cast<wxCheckBox*>(spot.window)) return check->GetValue() ? wxT("on") : wxT("off");
-    if (auto* text = dynamic_cast<wxTextCtrl*>(spot.window)) return text->GetValue();
-    if (auto* choice = dynamic_cast<wxChoice*>(spot.window)) return choice->GetStringSelection();
-    if (auto* combo = dynamic_cast<wxComboBox*>(spot.window)) return combo->GetValue();
-    return wxString();
+void Crawler::Edit(const Editable& e, const wxString& was) {
+    const std::string step = "edit " + e.key;
+    if (e.kind == wxT("radio") || e.kind == wxT("check") || e.kind == wxT("switch")) {
+        SendClick(e.Centre(), step, e.window);
+    } else if (e.kind == wxT("choice")) {
+        // The toolkit's list opens: the next entry, or the one before the last.
+        const bool last = OnUi<bool>([&] {
+            auto* choice = static_cast<wxChoice*>(e.window);
+            return choice->GetSelection() + 1 >= static_cast<int>(choice->GetCount());
+        });
+        SendClick(e.Centre(), step, e.window);
+        SendKey(last ? "Up" : "Down");
+        SendKey("Return");
+    } else if (e.kind == wxT("text")) {
+        SendClick(e.Centre(), step, e.window);
+        SendKey("a", "Control_L");
+        SendType(EditedText(was));
+        SendKey("Tab");
+    } else if (e.kind == wxT("spin")) {
+        SendClick(e.Centre(), step, e.window);
+        SendKey("Up");
+        SendKey("Tab");
+    } else if (e.kind == wxT("slider")) {
+        SendClick(e.Centre(), step, e.window);
+        SendKey("Right");
+    } else if (e.kind == wxT("list")) {
+        // An entry chosen (the first, at the list's top) where none is: what the
+        // dialog's buttons act on.
+        if (OnUi<bool>([&] {
+                auto* list = static_cast<wxListBox*>(e.window);
+                return list->GetCount() > 0 && list->GetSelection() == wxNOT_FOUND;
+            }))
+            SendClick(wxPoint(e.rect.x + 12, e.rect.y + 12), step, e.window);
+    }
 }
 
-void Crawler::CheckOkKeepsEdits(const std::function<void()>& open, const std::string& where) {
-    const DialogSeen seen = m_lastDialog;
-    m_lastDialog = DialogSeen();
-    if (!seen.hasOk || !seen.edit.window || OkNeedNotKeep(Utf8(seen.className))) return;
-    auto front = [&] {
-        return OnUi<wxWindow*>([&] {
-            wxWindow* modal = ModalDialog();
-            return modal && NameOf(modal).BeforeFirst(' ') == seen.className ? modal : nullptr;
+void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& reopen, const std::string& where,
+                                int depth) {
+    // Checked once; and what the dialog is (no OK, nothing to edit) does not change
+    // with the way to it.
+    if (m_okChecks.count(dialogClass) && !m_okRetry.count(dialogClass)) return;
+    if (const std::string why = OkNeedNotKeep(dialogClass); !why.empty()) return NotChecked(dialogClass, why);
+    if (!reopen) {
+        m_okRetry.insert(dialogClass);
+        return NotChecked(dialogClass, "reached in a way the crawl cannot repeat");
+    }
+    if (!ProgramRunning()) return;
+    m_okRetry.erase(dialogClass);
+    Note("check that OK keeps the edits of " + dialogClass);
+    auto open = [&]() -> wxWindow* {
+        reopen();
+        WaitQuiet();
+        // Work that comes before the dialog (a query in a wait dialog) ends first.
+        if (!Poll([] { return !dynamic_cast<CWaitDlg*>(ModalDialog()); }, 90000))
+            Note("a wait dialog before " + dialogClass + " did not end within 90 s");
+        WaitQuiet();
+        return OnUi<wxWindow*>([&] { return ModalOfClass(dialogClass); });
+    };
+    auto closeFront = [&] {
+        // Whatever came instead of the dialog, or the dialog itself, as any window.
+        for (int i = 0; i < 3 && OnUi<bool>([] {
+                            return NativeDialogShown() ||
+                                   (!FrontWindows().empty() && FrontWindows().front() != MainWindow());
+                        });
+             ++i) {
+            wxWindow* front = OnUi<wxWindow*>([] { return FrontWindows().front(); });
+            if (OnUi<bool>([] { return NativeDialogShown() || !NativeMenuItems().empty(); }) ||
+                OnUi<bool>([&] { return MenuExPopupFromWindow(front) != nullptr; }))
+                HandleFront(depth + 1, nullptr);
+            else
+                CloseExplored(front, depth);
+        }
+    };
+    wxWindow* dialog = open();
+    if (!dialog) {
+        closeFront();
+        m_okRetry.insert(dialogClass);
+        return NotChecked(dialogClass, "does not open again by the same clicks");
+    }
+    const std::vector<Editable> editables = OnUi<std::vector<Editable>>([&] { return EditablesOf(dialog); });
+    const Control ok = OnUi<Control>([&] {
+        for (const Control& c : ControlsOf(dialog))
+            if (c.kind == wxT("button") && IsAcceptLike(c.label, c.id)) return c;
+        return Control();
+    });
+    if (editables.empty() || !ok.window) {
+        CloseExplored(dialog, depth);
+        return NotChecked(dialogClass, editables.empty() ? "no editable control when it opens" : "no OK");
+    }
+    // Every editable control changed as a user changes it, each with what it
+    // showed before; those an edit brought out (the rows of a mode chosen) too.
+    std::map<std::string, wxString> beforeEdit;
+    std::set<wxWindow*> radioGroups, done;
+    auto shownEditables = [&] {
+        return OnUi<std::vector<Editable>>([&] { return Alive(dialog) ? EditablesOf(dialog) : std::vector<Editable>(); });
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (Editable e : shownEditables()) {
+            if (!done.insert(e.window).second) continue;
+            // Where it is now: an edit before may have shown rows that moved it.
+            e.rect = OnUi<wxRect>([&] {
+                return Alive(e.window) && e.window->IsShownOnScreen() && e.window->IsEnabled() &&
+                               ModalOfClass(dialogClass) == dialog
+                           ? VisibleScreenRect(e.window)
+                           : wxRect();
+            });
+            if (e.rect.IsEmpty()) continue;
+            const wxString was = OnUi<wxString>([&] { return ValueOf(e.window); });
+            if (e.kind != wxT("list")) beforeEdit.emplace(e.key, was);
+            if (e.kind == wxT("radio")) {
+                // The first radio of its group that is off.
+                const auto [off, group] = OnUi<std::pair<bool, wxWindow*>>([&] {
+                    return std::make_pair(!static_cast<wxRadioButton*>(e.window)->GetValue(), e.window->GetParent());
+                });
+                if (!off || !radioGroups.insert(group).second) continue;
+            }
+            Edit(e, was);
+            WaitQuiet();
+            // An edit that brings up a window of its own (a question, a chooser): answered.
+            if (OnUi<bool>([&] { return ModalOfClass(dialogClass) != dialog && Alive(dialog); })) closeFront();
+        }
+    }
+    // A list is edited through the dialog's buttons: each pressed in turn until a
+    // list's entries change (Add after an entry was chosen).
+    std::vector<Editable> lists;
+    for (const Editable& e : shownEditables())
+        if (e.kind == wxT("list")) lists.push_back(e);
+    auto entries = [&] {
+        return OnUi<std::string>([&] {
+            std::string all;
+            for (const Editable& e : lists)
+                if (Alive(e.window)) all += e.key + "=" + Utf8(ValueOf(e.window)) + "\n";
+            return all;
         });
     };
-    // Again, one edit, OK.
-    open();
-    wxWindow* dialog = front();
-    if (!dialog) return;
-    const Spot edit = OnUi<Spot>([&] { return FindControlById(seen.edit.id, {dialog}); });
-    if (!edit.found || !edit.enabled) {
-        CloseWindow(dialog, 0, [this](int d) { HandleFront(d); });
-        return;
+    const std::string listsBefore = entries();
+    for (const Editable& e : lists) beforeEdit.emplace(e.key, OnUi<wxString>([&] { return ValueOf(e.window); }));
+    for (const Control& b : lists.empty() ? std::vector<Control>()
+                                          : OnUi<std::vector<Control>>([&] { return ControlsOf(dialog); })) {
+        if (b.kind != wxT("button") || IsCancelLike(b.label, b.id) || IsAcceptLike(b.label, b.id)) continue;
+        const wxRect r = OnUi<wxRect>([&] {
+            return ModalOfClass(dialogClass) == dialog && Alive(b.window) ? VisibleScreenRect(b.window) : wxRect();
+        });
+        if (r.IsEmpty()) continue;
+        SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), "edit the lists with \"" + Utf8(b.label) + "\"",
+                  b.window);
+        WaitQuiet();
+        if (OnUi<bool>([&] { return ModalOfClass(dialogClass) != dialog && Alive(dialog); })) closeFront();
+        if (entries() != listsBefore) break;
     }
-    Note("check that OK keeps an edit of " + Utf8(seen.className) + " control " + std::to_string(seen.edit.id));
-    ClickAt(edit, "edit before OK");
-    if (seen.edit.kind == wxT("text")) {
-        Key("End");
-        Type("7");
-    } else if (seen.edit.kind == wxT("choice")) {
-        Key("Down");
-        Key("Return");
+    if (!OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); }))
+        return NotChecked(dialogClass, "an edit closed the dialog");
+    const std::map<std::string, wxString> edited = OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(dialog); });
+    std::map<std::string, std::pair<wxString, wxString>> changes;  // key -> (before, after)
+    for (const auto& [key, value] : edited)
+        if (beforeEdit.count(key) && beforeEdit.at(key) != value) changes[key] = {beforeEdit.at(key), value};
+    if (changes.empty()) {
+        CloseExplored(dialog, depth);
+        return NotChecked(dialogClass, "no edit took");
     }
-    const wxString edited = OnUi<wxString>([&] { return EditValue(dialog, seen.edit.id); });
-    const Spot ok = OnUi<Spot>([&] {
-        for (const ShownControl& c : ControlsOf(dialog))
-            if (c.kind == wxT("button") && IsOkLike(c.label, c.id)) return FindWindowWhere([&](wxWindow* w) { return w == c.window; }, {dialog});
-        return Spot();
-    });
-    if (!ok.found) {
-        CloseWindow(dialog, 0, [this](int d) { HandleFront(d); });
-        return;
+    std::string list;
+    for (const auto& [key, change] : changes) list += (list.empty() ? "" : ", ") + key + " \"" + Utf8(change.second) + "\"";
+    Note("  edited: " + list);
+    // Where the OK is now: an edit may have shown rows that moved it.
+    const wxRect okNow = OnUi<wxRect>([&] { return Alive(ok.window) ? VisibleScreenRect(ok.window) : wxRect(); });
+    if (okNow.IsEmpty()) {
+        CloseExplored(dialog, depth);
+        return NotChecked(dialogClass, "the edits hid its OK");
     }
-    ClickAt(ok, "OK");
-    WaitForDevice();
-    // The OK's own messages (saved, refused) are answered as any.
+    const Outcome pressed = Press(wxPoint(okNow.x + okNow.width / 2, okNow.y + okNow.height / 2), "OK after the edits",
+                                  std::string(), false, ok.window);
+    // The OK's own messages (saved, refused, a question) are answered as any.
+    std::string messages;
     for (int i = 0; i < 3 && OnUi<bool>([&] {
                         return NativeDialogShown() || (ModalDialog() && ModalDialog() != dialog);
                     });
-         ++i)
-        HandleFront(5);
-    if (OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) {
-        // OK refused the edit (a check of the value): nothing to compare.
-        CloseWindow(dialog, 0, [this](int d) { HandleFront(d); });
-        return;
+         ++i) {
+        const std::string text = OnUi<std::string>([] {
+            if (NativeDialogShown()) return Utf8(FrontNativeDialog().text);
+            auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog());
+            return box ? Utf8(box->TextLabel()->GetLabel()) : Utf8(NameOf(ModalDialog()));
+        });
+        messages += (messages.empty() ? "" : "; ") + text;
+        HandleFront(depth + 1, nullptr);
     }
-    open();
-    wxWindow* again = front();
-    if (!again) return;
-    const wxString kept = OnUi<wxString>([&] { return EditValue(again, seen.edit.id); });
-    if (kept != edited)
-        Gap("OK drops the edits: " + Utf8(seen.className),
-            where + ": control " + std::to_string(seen.edit.id) + " edited to \"" + Utf8(edited) + "\", shown again as \"" +
-                Utf8(kept) + "\"");
-    CloseWindow(again, 0, [this](int d) { HandleFront(d); });
+    // OK may leave its dialog open with a message (a value refused, or kept with a
+    // warning): what opens again tells which. A Save keeps its window open by
+    // design (the window's close ends it).
+    const bool save = !IsOkLike(ok.label, ok.id);
+    bool refused = false;
+    if (OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) {
+        const Outcome& outcome = pressed;
+        if (messages.empty() && !save && !outcome.changed) {
+            Gap("OK that leaves its dialog open with nothing shown: " + dialogClass,
+                where + ": OK after editing " + list);
+            CloseExplored(dialog, depth);
+            return;
+        }
+        if (messages.empty() && !save) {
+            CloseExplored(dialog, depth);
+            return NotChecked(dialogClass, "its OK leaves the dialog open (" + outcome.what + ")");
+        }
+        refused = !messages.empty();
+        CloseExplored(dialog, depth);
+    }
+    wxWindow* again = open();
+    if (!again) {
+        closeFront();
+        return NotChecked(dialogClass, "does not open again after its OK");
+    }
+    const std::map<std::string, wxString> kept = OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(again); });
+    std::string dropped;
+    for (const auto& [key, change] : changes) {
+        const wxString now = kept.count(key) ? kept.at(key) : wxString(wxT("(not shown)"));
+        if (now != change.second)
+            dropped += (dropped.empty() ? "" : ", ") + key + " edited to \"" + Utf8(change.second) + "\", shown again as \"" +
+                       Utf8(now) + "\"";
+    }
+    if (!dropped.empty() && refused) {
+        CloseExplored(again, depth);
+        return NotChecked(dialogClass, "its OK refused the edits (" + list + ") with \"" + messages + "\"");
+    }
+    if (!dropped.empty()) Gap("OK drops the edits: " + dialogClass, where + ": " + dropped);
+    m_okChecks[dialogClass] = std::string();
+    Note("  OK of " + dialogClass + (dropped.empty() ? " keeps the edits" : " drops edits"));
+    CloseExplored(again, depth);
 }
 
 void Crawler::ExploreDialog(wxWindow* dialog, int depth) {
-    // A user fills a dialog in before pressing its buttons.
-    std::vector<Control> controls = OnUi<std::vector<Control>>([&] { return ControlsOf(dialog); });
-    std::stable_partition(controls.begin(), controls.end(), [](const Control& c) { return c.kind != wxT("button"); });
-    for (const Control& control : controls) {
-        if (control.kind == wxT("button") && (IsCancelLike(control.label, control.id) || IsOkLike(control.label, control.id)))
-            continue;
-        if (!OnUi<bool>([&] {
-                return Alive(dialog) && dialog->IsShown() && Alive(control.window) && control.window->IsShownOnScreen() &&
-                       control.window->IsEnabled() && !FrontWindows().empty() && FrontWindows().front() == dialog;
-            }))
-            continue;
-        UseControl(dialog, control, depth);
-        if (!OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) break;
+    // A user fills a dialog in before pressing its buttons; Cancel and OK are the
+    // closing's and the OK check's. The controls its presses brought out (a
+    // command folder's commands) are used in a second round.
+    // A button by its caption too (a folder's commands share their ids with the
+    // last folder's); a field or list by itself, whatever it shows now.
+    auto keyOf = [](const Control& c) {
+        const bool button = c.kind == wxT("button") || c.kind == wxT("drop-down");
+        return Utf8(c.kind + wxT(" ") + c.className + wxT(" ") + (button ? c.label : wxString())) + " " +
+               std::to_string(c.id);
+    };
+    std::set<std::string> used;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<Control> controls = OnUi<std::vector<Control>>(
+            [&] { return Alive(dialog) && dialog->IsShown() ? WithDropDowns(ControlsOf(dialog)) : std::vector<Control>(); });
+        std::stable_partition(controls.begin(), controls.end(),
+                              [](const Control& c) { return c.kind != wxT("button") && c.kind != wxT("drop-down"); });
+        for (Control control : controls) {
+            if (!used.insert(keyOf(control)).second) continue;
+            if (control.kind == wxT("button") &&
+                (IsCancelLike(control.label, control.id) || IsAcceptLike(control.label, control.id)))
+                continue;
+            // The same window as listed (a window made anew may take a gone one's
+            // address), shown, and where it is now.
+            control.rect = OnUi<wxRect>([&] {
+                if (!Alive(dialog) || !dialog->IsShown() || !Alive(control.window) ||
+                    !control.window->IsShownOnScreen() || !control.window->IsEnabled() ||
+                    control.window->GetId() != control.id ||
+                    NameOf(control.window).BeforeFirst(' ') != control.className || FrontWindows().empty() ||
+                    FrontWindows().front() != dialog)
+                    return wxRect();
+                return CurrentRect(control);
+            });
+            if (control.rect.IsEmpty()) continue;
+            UseControl(dialog, control, depth);
+            if (!OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) return;
+        }
     }
 }
 
@@ -527,28 +1272,44 @@ void Crawler::UseControl(wxWindow* dialog, const Control& control, int depth) {
                               Utf8(control.className) + " " + std::to_string(control.id);
     m_path.push_back(name);
     const wxPoint centre = control.Centre();
-    if (control.kind == wxT("button") || control.kind == wxT("check")) {
-        Press(centre, name, where, true, control.window);
-        AfterPress(centre, name, dialog, depth);
+    // The same control pressed again, where it is then.
+    const Reopen again = [this, control, name] {
+        const wxRect r = OnUi<wxRect>([&] { return CurrentRect(control); });
+        if (!r.IsEmpty()) SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), name, control.window);
+    };
+    // A box to type into that offers no entries yet is typed into as a field.
+    const bool typed = control.kind == wxT("text") || (control.kind == wxT("choice") && OnUi<bool>([&] {
+                                                          auto* combo = dynamic_cast<wxComboBox*>(control.window);
+                                                          return combo && combo->IsEditable() && combo->GetCount() == 0;
+                                                      }));
+    if (control.kind == wxT("button") || control.kind == wxT("drop-down") || control.kind == wxT("check")) {
+        Press(centre, name, where + (control.kind == wxT("drop-down") ? " mark" : ""), true, control.window);
+        AfterPress(control.kind == wxT("check") ? Reopen() : again, name, dialog, depth);
+    } else if (typed) {
+        SendClick(centre, name, control.window);
+        SendKey("End");
+        SendType("1");
+        // Leaving the field, as a user does before pressing a button: what its
+        // focus loss does is the field's, not the next button's.
+        SendKey("Tab");
+        WaitQuiet();
+        AfterPress(Reopen(), name, dialog, depth);
     } else if (control.kind == wxT("choice")) {
-        ClickAtPoint(centre, name, 1, control.window);
+        SendClick(centre, name, control.window);
         // The toolkit's list is open: the next entry, taken.
-        Key("Down");
-        Key("Return");
-        AfterPress(centre, name, dialog, depth);
-    } else if (control.kind == wxT("text")) {
-        ClickAtPoint(centre, name, 1, control.window);
-        Key("End");
-        Type("1");
-        AfterPress(centre, name, dialog, depth);
+        SendKey("Down");
+        SendKey("Return");
+        WaitQuiet();
+        AfterPress(Reopen(), name, dialog, depth);
     } else {
-        ClickAtPoint(wxPoint(control.rect.x + 12, control.rect.y + 12), name, 1, control.window);
-        AfterPress(centre, name, dialog, depth);
+        SendClick(wxPoint(control.rect.x + 12, control.rect.y + 12), name, control.window);
+        WaitQuiet();
+        AfterPress(Reopen(), name, dialog, depth);
     }
     m_path.pop_back();
 }
 
-void Crawler::AfterPress(const wxPoint& opener, const std::string& openerName, wxWindow* context, int depth) {
+void Crawler::AfterPress(const Reopen& again, const std::string& openerName, wxWindow* context, int depth) {
     for (int i = 0; i < 4 && ProgramRunning(); ++i) {
         struct Seen {
             bool menu = false, nativeMenu = false, other = false;
@@ -559,19 +1320,20 @@ void Crawler::AfterPress(const wxPoint& opener, const std::string& openerName, w
             std::vector<wxWindow*> front = FrontWindows();
             s.menu = !front.empty() && MenuExPopupFromWindow(front.front());
             s.other = NativeDialogShown() ||
-                      (!front.empty() && front.front() != MainWindow() && front.front() != context);
+                      (!front.empty() && front.front() != MainWindow() && front.front() != context &&
+                       std::find(m_open.begin(), m_open.end(), front.front()) == m_open.end());
             return s;
         });
         if (seen.menu || seen.nativeMenu) {
-            CrawlMenu(opener, openerName, seen.nativeMenu, depth);
+            CrawlMenu(again, openerName, seen.nativeMenu, depth);
             return;
         }
         if (!seen.other) return;
-        HandleFront(depth + 1);
+        HandleFront(depth + 1, again);
     }
 }
 
-void Crawler::CrawlMenu(const wxPoint& opener, const std::string& openerName, bool native, int depth) {
+void Crawler::CrawlMenu(const Reopen& open, const std::string& openerName, bool native, int depth) {
     const auto entries = OnUi<std::vector<ShownItem>>([native] {
         if (native) return NativeMenuItems();
         std::vector<wxWindow*> front = FrontWindows();
@@ -579,6 +1341,7 @@ void Crawler::CrawlMenu(const wxPoint& opener, const std::string& openerName, bo
     });
     const std::string menu = "menu of " + openerName;
     Reach(menu, true);
+    CheckPlacement(OnUi<wxRect>([native] { return MenuRect(native); }), "menu", menu);
     if (native) {
         if (std::string(GetParam().language) == "en")
             for (const ShownItem& item : entries)
@@ -586,32 +1349,33 @@ void Crawler::CrawlMenu(const wxPoint& opener, const std::string& openerName, bo
     } else {
         CheckTexts(menu);
     }
-    DismissMenus();
+    SendDismissMenus();
+    if (!open) return;
     for (const ShownItem& entry : entries) {
         if (!entry.enabled || (!native && entry.id <= 0)) continue;
         const std::string key = native ? Utf8(entry.text) : std::to_string(entry.id);
         if (!m_menuItemsDone.insert(key).second) continue;
         // Checking for a new version leaves the program for the updater.
         if (!native && entry.id + kMenuItemIdBase == ID_CMD_CHECK_UPDATE) continue;
-        ClickAtPoint(opener, "open " + menu);
+        // The item of the menu opened again, where it is then.
+        auto find = [&, native] {
+            ShownItem item;
+            if (native) {
+                for (const ShownItem& i : NativeMenuItems())
+                    if (i.text == entry.text) item = i;
+            } else {
+                item = FindMenuItemById(entry.id);
+            }
+            return item;
+        };
+        open();
+        // The toolkit maps a menu a moment after it was asked to.
         ShownItem item;
-        // The toolkit maps its menus a moment after it was asked to.
-        Poll(
-            [&] {
-                if (native) {
-                    for (const ShownItem& i : NativeMenuItems())
-                        if (i.text == entry.text) item = i;
-                } else {
-                    item = FindMenuItemById(entry.id);
-                }
-                return !item.rect.IsEmpty();
-            },
-            5000);
-        if (item.rect.IsEmpty()) {
-            Gap("menu item not offered again: " + key, menu);
+        if (!Poll([&] { return !(item = find()).rect.IsEmpty(); }, 20000)) {
+            Gap("menu item not offered again: " + key, menu + ": the menu opened again does not show it");
             Shot("menu-not-offered");
             DumpFront();
-            DismissMenus();
+            SendDismissMenus();
             continue;
         }
         const std::string step = "menu item \"" + Utf8(entry.text) + "\"";
@@ -619,20 +1383,14 @@ void Crawler::CrawlMenu(const wxPoint& opener, const std::string& openerName, bo
         const wxPoint at(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2);
         Press(at, step, native ? menu + " / " + Utf8(entry.text) : "menu item " + std::to_string(entry.id + kMenuItemIdBase),
               true, item.window);
-        AfterPress(at, step, nullptr, depth);
-        if (depth == 0 && !native)
-            CheckOkKeepsEdits(
-                [&] {
-                    ClickAtPoint(opener, "open " + menu);
-                    ShownItem again;
-                    Poll([&] { return !(again = FindMenuItemById(entry.id)).rect.IsEmpty(); }, 5000);
-                    if (!again.rect.IsEmpty())
-                        ClickAtPoint(wxPoint(again.rect.x + again.rect.width / 2, again.rect.y + again.rect.height / 2),
-                                     step, 1, again.window);
-                    Poll([] { return ModalDialog() != nullptr; }, 5000);
-                },
-                step);
-        m_lastDialog = DialogSeen();
+        const Reopen again = [this, open, find, step] {
+            open();
+            ShownItem shown;
+            if (Poll([&] { return !(shown = find()).rect.IsEmpty(); }, 20000))
+                SendClick(wxPoint(shown.rect.x + shown.rect.width / 2, shown.rect.y + shown.rect.height / 2), step,
+                          shown.window);
+        };
+        AfterPress(again, step, nullptr, depth);
         NotePageChange();
         m_path.pop_back();
     }
@@ -664,7 +1422,7 @@ void Crawler::ReturnToBase() {
                                (!FrontWindows().empty() && FrontWindows().front() != MainWindow());
                     });
          ++i)
-        HandleFront(5);
+        HandleFront(5, nullptr);
     // The configuration window's view while it is open, else home.
     for (int id : {IDB_DEVICE_PARAMETERS, IDB_OFFLINE_CFG, IDB_HOME}) {
         if (id != IDB_HOME && !m_inDeviceWindow) continue;
@@ -673,8 +1431,9 @@ void Crawler::ReturnToBase() {
             return main ? FindControlById(id, {main}) : Spot();
         });
         if (!button.found || !button.enabled) continue;
-        ClickAt(button, "back to " + std::to_string(id));
-        HandleFront(5);
+        SendClickSpot(button, "back to " + std::to_string(id));
+        WaitQuiet();
+        HandleFront(5, nullptr);
         return;
     }
 }
@@ -714,77 +1473,134 @@ void Crawler::CrawlTopBar() {
         if (!menu && !m_topBarDone.insert(id).second) continue;
         m_path.push_back(step);
         Press(b.Centre(), step, "top bar " + std::to_string(id), true, b.window);
-        AfterPress(b.Centre(), step, nullptr, 0);
+        const Reopen again = [this, id, step] {
+            const Control now = TopBarButton(id);
+            if (now.window) SendClick(now.Centre(), step, now.window);
+        };
+        AfterPress(again, step, nullptr, 0);
         m_path.pop_back();
         if (id == IDB_MAXIMISE || id == IDB_RESTORE) {
             // Maximise and restore come in pairs: the window is left as it was.
-            Control other;
-            Poll([&] { return (other = TopBarButton(id == IDB_MAXIMISE ? IDB_RESTORE : IDB_MAXIMISE)).window != nullptr; },
-                 5000);
-            if (other.window) ClickAtPoint(other.Centre(), "place the window back", 1, other.window);
+            WaitQuiet();
+            const Control other = TopBarButton(id == IDB_MAXIMISE ? IDB_RESTORE : IDB_MAXIMISE);
+            if (other.window) SendClick(other.Centre(), "place the window back", other.window);
+            else Gap("top bar without the way back: " + std::to_string(id), "the button that places the window back is not shown");
+            WaitQuiet();
         } else {
             NotePageChange();
         }
     }
 }
 
+void Crawler::NoteHomeOffer() {
+    for (const int id : OnUi<std::vector<int>>([&] {
+             std::vector<int> out;
+             CVendrixDlg* main = MainWindow();
+             for (CSkinButtonsStatic* strip : {main->TitleStrip(), main->PageStrip(), main->WindowStrip()})
+                 for (const Control& c : ControlsOf(strip)) out.push_back(c.id);
+             return out;
+         })) {
+        m_topBarDone.insert(id);
+        if (id != IDB_OPTIONS_MENU && id != IDB_TOOLS_MENU && id != IDB_HELP_MENU && id != IDB_BATCH_MENU) continue;
+        const Control b = TopBarButton(id);
+        if (!b.window) continue;
+        SendClick(b.Centre(), "the menu of top bar " + std::to_string(id), b.window);
+        WaitQuiet();
+        for (const ShownItem& item : OnUi<std::vector<ShownItem>>([] {
+                 std::vector<ShownItem> native = NativeMenuItems();
+                 if (!native.empty()) return native;
+                 std::vector<wxWindow*> front = FrontWindows();
+                 return front.empty() || !MenuExPopupFromWindow(front.front()) ? std::vector<ShownItem>()
+                                                                               : ItemsOf(front.front());
+             }))
+            if (item.enabled) m_menuItemsDone.insert(item.id > 0 ? std::to_string(item.id) : Utf8(item.text));
+        SendDismissMenus();
+    }
+}
+
 void Crawler::OpenDeviceWindow() {
-    m_path.push_back(GetParam().offline ? "offline model" : "serial scanner");
-    if (GetParam().offline) {
+    const bool offline = GetParam().device == CrawlDevice::OfflineModel;
+    m_path.push_back(offline ? "offline model" : GetParam().device == CrawlDevice::RfidReader ? "RFID reader" : "serial scanner");
+    wxString model;
+    if (offline) {
         // The offline root comes last in the device tree; below it the catalogue's
-        // kinds of device, and below the first kind its models.
-        auto items = [this] {
-            return OnUi<std::vector<ShownItem>>([] {
-                std::vector<ShownItem> out;
-                std::function<void(wxWindow*)> look = [&](wxWindow* w) {
-                    for (const ShownItem& item : ItemsOf(w))
-                        if (item.kind.StartsWith(wxT("device tree"))) out.push_back(item);
-                    for (wxWindow* c : w->GetChildren()) look(c);
-                };
-                look(MainWindow());
-                return out;
-            });
+        // kinds of device, and below the first kind its models. Each is clicked once
+        // the home page's list is between refreshes, which rebuild it.
+        // The first (or the last) item of that kind below `top` in the device tree.
+        auto below = [this](const wxString& kind, int top, bool last) {
+            ShownItem found;
+            Poll([&] {
+                found = ShownItem();
+                for (const ShownItem& i : OnUi<std::vector<ShownItem>>([] {
+                         CHomePageDlg* home = HomePage();
+                         return home ? ItemsOf(home->Tree()) : std::vector<ShownItem>();
+                     }))
+                    if (i.kind == kind && i.rect.y > top && (found.rect.IsEmpty() || last)) found = i;
+                return !found.rect.IsEmpty();
+            }, 10000);
+            return found;
         };
-        auto centre = [](const ShownItem& i) { return wxPoint(i.rect.x + i.rect.width / 2, i.rect.y + i.rect.height / 2); };
-        ShownItem root;
-        Poll([&] {
-            for (const ShownItem& i : items())
-                if (i.kind == wxT("device tree expander")) root = i;
-            return !root.rect.IsEmpty();
-        }, 10000);
+        const ShownItem root = below(wxT("device tree expander"), -1, true);
         ASSERT_FALSE(root.rect.IsEmpty()) << "the offline root of the device tree";
-        ClickAtPoint(centre(root), "open the offline root", 1, root.window);
-        ShownItem kind;
-        Poll([&] {
-            for (const ShownItem& i : items())
-                if (i.kind == wxT("device tree expander") && i.rect.y > root.rect.GetBottom()) {
-                    kind = i;
-                    return true;
-                }
-            return false;
-        }, 10000);
+        Send("open the offline root", [&] { ClickHomeTreeItem(root.text, root.kind); });
+        WaitQuiet();
+        const ShownItem kind = below(wxT("device tree expander"), root.rect.GetBottom(), false);
         ASSERT_FALSE(kind.rect.IsEmpty()) << "a kind of device below the offline root";
-        ClickAtPoint(centre(kind), "open \"" + Utf8(kind.text) + "\"", 1, kind.window);
-        ShownItem model;
-        Poll([&] {
-            for (const ShownItem& i : items())
-                if (i.kind == wxT("device tree node") && i.rect.y > kind.rect.GetBottom()) {
-                    model = i;
-                    return true;
-                }
-            return false;
-        }, 10000);
-        ASSERT_FALSE(model.rect.IsEmpty()) << "a model below " << Utf8(kind.text);
-        ClickAtPoint(centre(model), "offline model \"" + Utf8(model.text) + "\"", 1, model.window);
-        m_path.push_back("\"" + Utf8(kind.text) + "\" > \"" + Utf8(model.text.BeforeFirst('\n')) + "\"");
+        Send("open \"" + Utf8(kind.text) + "\"", [&] { ClickHomeTreeItem(kind.text, kind.kind); });
+        WaitQuiet();
+        const ShownItem chosen = below(wxT("device tree node"), kind.rect.GetBottom(), false);
+        ASSERT_FALSE(chosen.rect.IsEmpty()) << "a model below " << Utf8(kind.text);
+        model = chosen.text.BeforeFirst('\n');
+        Send("offline model \"" + Utf8(model) + "\"", [&] { ClickHomeTreeItem(model, chosen.kind); });
+        m_path.push_back("\"" + Utf8(kind.text) + "\" > \"" + Utf8(model) + "\"");
     } else {
-        ClickItem(wxT("SIM-HS100"), 10000, wxT("device tree node"));
+        Send("the device in the tree", [&] { ChooseDevice(wxT("SIM-HS100")); });
         m_path.push_back("\"SIM-HS100\"");
     }
-    ClickId(1355);  // the home page's parameter configuration
+    // What the device should offer, from its simulator's table or the model's file.
+    std::string error;
+    sim::ScannerSim* device = GetParam().device == CrawlDevice::RfidReader ? RfidReader() : Scanner();
+    const auto knows = [device](const wxString& name) { return device && SimulatorKnows(device->Engine(), name); };
+    const bool library = Scanner() && !sim::LibraryRecords(Scanner()->Engine()).empty();
+    m_expect = ExpectationsFor(GetParam().device, GetParam().language, knows, model, library, &error);
+    ASSERT_TRUE(error.empty()) << error;
+    WaitQuiet();
+    Send("the home page's parameter configuration", [&] { ClickId(1355); });
     WaitFor([] { return DeviceWindow() != nullptr; }, "the configuration window", 60000);
+    WaitQuiet();
     m_inDeviceWindow = true;
     Reach("configuration window", true);
+}
+
+void Crawler::CheckNodeShowsPage(const ShownItem& node, const std::string& step) {
+    // A node, tab or switch item chosen is the chosen one, and shows its page.
+    const auto pages = m_expect.captionPages.find(Plain(node.text));
+    struct After {
+        bool chosen = false;
+        std::set<wxString> shown;
+    };
+    const After after = OnUi<After>([&] {
+        After a;
+        // The page shows in the configuration window, or in a popup of its own.
+        std::function<void(wxWindow*)> look = [&](wxWindow* w) {
+            if (!w->IsShownOnScreen()) return;
+            if (auto* page = dynamic_cast<CPageDlg*>(w); page && page->GetPageDescription() && IsVisible(page))
+                a.shown.insert(page->GetPageDescription()->m_name);
+            for (const ShownItem& item : ItemsOf(w))
+                if (item.kind == node.kind && item.text == node.text && item.selected) a.chosen = true;
+            for (wxWindow* c : w->GetChildren()) look(c);
+        };
+        for (wxWindow* top : ShownTopWindows()) look(top);
+        return a;
+    });
+    if (!after.chosen) Gap("navigation item not chosen: " + Utf8(node.kind) + " \"" + Utf8(node.text) + "\"", step);
+    if (pages == m_expect.captionPages.end()) return;
+    for (const wxString& page : pages->second)
+        if (after.shown.count(page)) return;
+    std::string shown;
+    for (const wxString& page : after.shown) shown += (shown.empty() ? "" : ", ") + Utf8(page);
+    Gap("navigation item without its page: " + Utf8(node.kind) + " \"" + Utf8(node.text) + "\"",
+        step + ": shows " + (shown.empty() ? std::string("no page") : shown) + ", not " + Utf8(*pages->second.begin()));
 }
 
 void Crawler::CrawlNavigation() {
@@ -792,7 +1608,6 @@ void Crawler::CrawlNavigation() {
     // strip and every item of a switch panel that the shown page offers.
     std::set<std::string> visited;
     int scrolled = 0;
-    size_t lastScreen = 0;
     for (int round = 0; round < 300; ++round) {
         const ShownItem next = OnUi<ShownItem>([&] {
             ShownItem n;
@@ -824,19 +1639,20 @@ void Crawler::CrawlNavigation() {
             if (column.IsEmpty() || scrolled >= 10) break;
             ++scrolled;
             const std::string before = OnUi<std::string>([] { return SeenState(); });
-            Wheel(wxPoint(column.x + column.width / 2, column.y + column.height / 2), false, 3);
-            if (OnUi<std::string>([] { return SeenState(); }) == before && ScreenHash() == lastScreen) break;
-            lastScreen = ScreenHash();
+            SendWheel(wxPoint(column.x + column.width / 2, column.y + column.height / 2), 3);
+            WaitQuiet();
+            if (OnUi<std::string>([] { return SeenState(); }) == before) break;
             continue;
         }
         visited.insert(Utf8(next.kind + wxT(":") + next.text));
         const std::string step = Utf8(next.kind) + " \"" + Utf8(next.text) + "\"";
         m_path.push_back(step);
-        // A switch panel item is chosen by its caption, left of its switch.
-        wxPoint at(next.rect.x + next.rect.width / 2, next.rect.y + next.rect.height / 2);
-        if (next.kind == wxT("switch panel item")) at.x = next.rect.x + 20;
-        Press(at, step, "navigation " + Utf8(next.kind), false, next.window);
-        AfterPress(at, step, nullptr, 0);
+        // A switch panel item's frame (its caption, right of its switch) opens its page.
+        const wxPoint at(next.rect.x + next.rect.width / 2, next.rect.y + next.rect.height / 2);
+        // A node already chosen shows what it showed; any other press changes what is shown.
+        Press(at, step, "navigation " + Utf8(next.kind) + " \"" + Utf8(next.text) + "\"", !next.selected, next.window);
+        if (next.kind != wxT("navigation expander")) CheckNodeShowsPage(next, step);
+        AfterPress(Reopen(), step, nullptr, 0);
         if (next.kind != wxT("navigation expander")) {
             Note("  shown: " + OnUi<std::string>([] {
                      CDeviceMainDlg* device = DeviceWindow();
@@ -857,6 +1673,28 @@ void Crawler::CrawlNavigation() {
 }
 
 void Crawler::CrawlPageButtons() {
+    // A row that embeds a panel of its own (the comparisons, the script editor) is
+    // filled in before its buttons are pressed: its check boxes and lists, once.
+    const auto panels = OnUi<std::vector<wxWindow*>>([] {
+        std::vector<wxWindow*> out;
+        CDeviceMainDlg* device = DeviceWindow();
+        std::function<void(wxWindow*, bool)> look = [&](wxWindow* w, bool inPage) {
+            if (!w->IsShownOnScreen()) return;
+            if (inPage && dynamic_cast<CHalvorBasePage*>(w) && !dynamic_cast<CPageDlg*>(w)) out.push_back(w);
+            for (wxWindow* c : w->GetChildren())
+                if (!c->IsTopLevel()) look(c, inPage || dynamic_cast<CPageDlg*>(w) != nullptr);
+        };
+        if (device) look(device, false);
+        return out;
+    });
+    for (wxWindow* panel : panels) {
+        const std::string panelName = Utf8(OnUi<wxString>([&] { return NameOf(panel).BeforeFirst(' '); }));
+        if (!m_pageButtonsDone.insert("panel " + panelName).second) continue;
+        for (const Control& c : OnUi<std::vector<Control>>([&] { return Alive(panel) ? ControlsOf(panel) : std::vector<Control>(); }))
+            if ((c.kind == wxT("check") || c.kind == wxT("choice")) &&
+                OnUi<bool>([&] { return Alive(c.window) && c.window->IsShownOnScreen() && c.window->IsEnabled(); }))
+                UseControl(panel, c, 0);
+    }
     // The buttons of the shown page's rows: each opens its editor or runs its
     // command once.
     const auto buttons = OnUi<std::vector<Control>>([] {
@@ -872,27 +1710,36 @@ void Crawler::CrawlPageButtons() {
             if (c.kind == wxT("button") && InsidePage(c.window) &&
                 std::find(std::begin(kept), std::end(kept), c.className) != std::end(kept))
                 out.push_back(c);
-        return out;
+        return WithDropDowns(out);
     });
-    for (const Control& b : buttons) {
+    for (Control b : buttons) {
         const std::string name = Utf8(b.className) + " " + std::to_string(b.id) +
                                  (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"");
         if (!m_pageButtonsDone.insert(name).second) continue;
-        if (!OnUi<bool>([&] { return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled(); }))
-            continue;
+        // Shown, enabled and where it is now: a press before may have moved it.
+        b.rect = OnUi<wxRect>([&] {
+            return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled() ? CurrentRect(b) : wxRect();
+        });
+        if (b.rect.IsEmpty()) continue;
         m_path.push_back(name);
-        Press(b.Centre(), name, "page row / " + Utf8(b.className) + " " + std::to_string(b.id), false, b.window);
-        AfterPress(b.Centre(), name, nullptr, 0);
+        Press(b.Centre(), name,
+              "page row / " + Utf8(b.className) + " " + std::to_string(b.id) + (b.kind == wxT("drop-down") ? " mark" : ""),
+              true, b.window);
+        const Reopen again = [this, b, name] {
+            const wxRect r = OnUi<wxRect>([&] { return CurrentRect(b); });
+            if (!r.IsEmpty()) SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), name, b.window);
+        };
+        AfterPress(again, name, nullptr, 0);
         NotePageChange();
         m_path.pop_back();
     }
 }
 
 void Crawler::CrawlStrips() {
-    // The configuration window's own buttons and lists, outside its settings pages.
-    PressStripButtons();
-    // A list's entry may enable buttons that were disabled for the first one (the
-    // library's Rename for a set other than the current settings).
+    // The configuration window's own lists and buttons, outside its settings pages:
+    // the lists first, as a user chooses before pressing (the library's Copy copies
+    // between the sets its lists name, its Rename needs a set other than the current
+    // settings).
     const auto lists = StripControls(wxT("choice"));
     for (const Control& list : lists) {
         if (!OnUi<bool>([&] { return Alive(list.window) && list.window->IsShownOnScreen() && list.window->IsEnabled(); }))
@@ -900,15 +1747,14 @@ void Crawler::CrawlStrips() {
         if (!m_stripsDone.insert(Utf8(list.className) + " " + std::to_string(list.id)).second) continue;
         const std::string name = Utf8(list.className) + " " + std::to_string(list.id) + ": the next entry";
         m_path.push_back(name);
-        ClickAtPoint(list.Centre(), name, 1, list.window);
-        Key("Down");
-        Key("Return");
-        WaitForDevice();
+        SendClick(list.Centre(), name, list.window);
+        SendKey("Down");
+        SendKey("Return");
         WaitQuiet();
-        AfterPress(list.Centre(), name, nullptr, 0);
-        PressStripButtons();
+        AfterPress(Reopen(), name, nullptr, 0);
         m_path.pop_back();
     }
+    PressStripButtons();
 }
 
 std::vector<Crawler::Control> Crawler::StripControls(const wxString& kind) {
@@ -918,7 +1764,7 @@ std::vector<Crawler::Control> Crawler::StripControls(const wxString& kind) {
         if (!device) return out;
         for (const Control& c : ControlsOf(device))
             if (c.kind == kind && !InsidePage(c.window)) out.push_back(c);
-        return out;
+        return kind == wxT("button") ? WithDropDowns(out) : out;
     });
 }
 
@@ -928,105 +1774,57 @@ void Crawler::PressStripButtons() {
         if (!OnUi<bool>([&] { return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled(); }))
             continue;
         // Where it is now: a press before may have laid the strip out anew.
-        b.rect = OnUi<wxRect>([&] { return b.window->GetScreenRect(); });
+        b.rect = OnUi<wxRect>([&] { return CurrentRect(b); });
+        if (b.rect.IsEmpty()) continue;
         if (!m_stripsDone.insert(Utf8(b.className) + " " + std::to_string(b.id) + " " + Utf8(b.label)).second) continue;
         const std::string name = Utf8(b.className) + " " + std::to_string(b.id) +
                                  (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"");
         m_path.push_back(name);
-        Press(b.Centre(), name, "configuration window / " + Utf8(b.className) + " " + std::to_string(b.id), true,
+        const bool mark = b.kind == wxT("drop-down");
+        Press(b.Centre(), name,
+              "configuration window / " + Utf8(b.className) + " " + std::to_string(b.id) + (mark ? " mark" : ""), true,
               b.window);
-        // The device's answer may bring a message a moment later.
-        WaitQuiet();
-        AfterPress(b.Centre(), name, nullptr, 0);
-        CheckOkKeepsEdits(
-            [&] {
-                const Spot button = OnUi<Spot>([&] { return FindControlById(b.id, {DeviceWindow()}); });
-                if (button.found) ClickAt(button, name);
-                Poll([] { return ModalDialog() != nullptr; }, 5000);
-            },
-            name);
+        const int id = b.id;
+        const Reopen again = [this, id, name, mark] {
+            const Control button = OnUi<Control>([&] {
+                CDeviceMainDlg* device = DeviceWindow();
+                for (const Control& c : device ? WithDropDowns(ControlsOf(device)) : std::vector<Control>())
+                    if (c.id == id && (c.kind == wxT("drop-down")) == mark) return c;
+                return Control();
+            });
+            if (button.window) SendClick(button.Centre(), name, button.window);
+        };
+        AfterPress(again, name, nullptr, 0);
         NotePageChange();
         m_path.pop_back();
     }
 }
 
-void Crawler::WaitForDevice() {
-    // The device's worker has taken what was asked of it and run a whole pass
-    // since: its answer (a message, a changed value) is on its way to the windows.
-    struct State {
-        bool worker = false;
-        bool pending = false;
-        uint64_t passes = 0;
-    };
-    auto read = [] {
-        State s;
-        CDeviceMainDlg* device = DeviceWindow();
-        if (!device || device->Worker().Finished()) return s;
-        s.worker = true;
-        s.passes = device->Worker().Passes();
-        for (int r = 0; r < static_cast<int>(DeviceRequest::Count); ++r)
-            s.pending = s.pending || device->Worker().IsRequested(static_cast<DeviceRequest>(r));
-        return s;
-    };
-    const State first = OnUi<State>(read);
-    if (!first.worker) return;
-    Poll([&] {
-        const State now = read();
-        return !now.worker || (!now.pending && now.passes >= first.passes + 2);
-    }, 30000);
-    Settle();
-}
-
-void Crawler::WaitQuiet() {
-    // Unchanged for a moment: the work a press started has shown what it shows.
-    std::string last = OnUi<std::string>([] { return SeenState(); });
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    auto stable = Clock::now();
-    while (Clock::now() < end && ProgramRunning() && Clock::now() - stable < std::chrono::milliseconds(400)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::string now = OnUi<std::string>([] { return SeenState() + (NativeDialogShown() ? "native" : ""); });
-        if (now != last) {
-            last = now;
-            stable = Clock::now();
-        }
-    }
-}
-
 void Crawler::CrawlDeviceWindow() {
-    // The views the top bar must offer for this device: parameters always (offline
-    // settings for a model), quick settings for a device that is no RFID reader,
-    // the configuration library for a device whose read returned configuration sets.
-    struct Views {
-        std::vector<int> expected, shown;
-    };
-    const Views views = OnUi<Views>([] {
-        Views v;
+    // The views the top bar offers for the device, against those it should offer.
+    const std::vector<int> shown = OnUi<std::vector<int>>([] {
+        std::vector<int> v;
         CVendrixDlg* main = MainWindow();
-        CDeviceMainDlg* device = DeviceWindow();
-        if (!main || !device) return v;
-        if (device->IsOnline()) {
-            v.expected.push_back(IDB_DEVICE_PARAMETERS);
-            if (!device->IsRfid()) v.expected.push_back(IDB_DEVICE_QUICK);
-            if (device->Library() && device->Library()->Count() > 0) v.expected.push_back(IDB_DEVICE_LIBRARY);
-        } else {
-            v.expected.push_back(IDB_OFFLINE_CFG);
-        }
+        if (!main) return v;
         for (const Control& c : ControlsOf(main->PageStrip()))
             if (c.id == IDB_DEVICE_QUICK || c.id == IDB_DEVICE_PARAMETERS || c.id == IDB_DEVICE_LIBRARY ||
                 c.id == IDB_OFFLINE_CFG)
-                v.shown.push_back(c.id);
+                v.push_back(c.id);
         return v;
     });
-    for (int id : views.expected)
-        if (std::find(views.shown.begin(), views.shown.end(), id) == views.shown.end())
+    for (int id : m_expect.views)
+        if (std::find(shown.begin(), shown.end(), id) == shown.end())
             Gap("view without a top-bar button: " + std::to_string(id), "the device's configuration window");
-    for (int id : views.shown) {
-        const Control shown = TopBarButton(id);
-        if (!shown.window) continue;
-        const std::string step = "view " + std::to_string(id) + " \"" + Utf8(shown.label) + "\"";
+    for (int id : shown)
+        if (!m_expect.views.count(id))
+            Gap("view the device does not have: " + std::to_string(id), "the device's configuration window");
+    for (int id : shown) {
+        const Control view = TopBarButton(id);
+        if (!view.window) continue;
+        const std::string step = "view " + std::to_string(id) + " \"" + Utf8(view.label) + "\"";
         m_path.push_back(step);
-        Press(shown.Centre(), step, "top bar " + std::to_string(id), false, shown.window);
-        AfterPress(shown.Centre(), step, nullptr, 0);
+        Press(view.Centre(), step, "top bar " + std::to_string(id), true, view.window);
+        AfterPress(Reopen(), step, nullptr, 0);
         Reach("view " + std::to_string(id), true);
         CheckShownPages("view " + std::to_string(id));
         CheckTexts("view " + std::to_string(id));
@@ -1036,18 +1834,15 @@ void Crawler::CrawlDeviceWindow() {
         ReturnToView(id);
         m_path.pop_back();
     }
-    // The pages of the device's page file that the navigation reached; online
-    // every page of the file has its node (offline some are hidden by design).
-    m_pagesOfFile = OnUi<std::set<wxString>>([] {
-        std::set<wxString> names;
-        if (CDeviceMainDlg* device = DeviceWindow())
-            if (CPageMntXmlInfo* description = device->Command().GetPageDescription())
-                for (const auto& page : description->Pages()) names.insert(page.first);
-        return names;
-    });
-    if (!GetParam().offline)
-        for (const wxString& page : m_pagesOfFile)
-            if (!m_pagesVisited.count(page)) Gap("page no navigation reaches: " + Utf8(page), "the device's page file");
+    // Every page of the device's page file that holds one of its settings is
+    // reached (without a device, less those only a node marked OffLine names).
+    for (const wxString& page : m_expect.pages)
+        if (!m_pagesVisited.count(page)) {
+            const auto named = m_expect.pageNamedBy.find(page);
+            Gap("page no navigation reaches: " + Utf8(page),
+                m_expect.pageFile + (named == m_expect.pageNamedBy.end() ? ", named by no navigation file"
+                                                                          : ", named in " + named->second));
+        }
     ReturnToBase();
     CrawlTopBar();
 }
@@ -1060,16 +1855,28 @@ void Crawler::ReturnToView(int id) {
     });
     if (!elsewhere) return;
     const Control view = TopBarButton(id);
-    if (view.window) ClickAtPoint(view.Centre(), "back to view " + std::to_string(id), 1, view.window);
+    if (view.window) SendClick(view.Centre(), "back to view " + std::to_string(id), view.window);
+    WaitQuiet();
 }
 
 void Crawler::Finish() {
+    CheckWatch();
     const std::string variant = VariantName(GetParam());
+    std::vector<std::string> notChecked;
+    int checked = 0;
+    for (const auto& [dialog, reason] : m_okChecks)
+        if (reason.empty()) ++checked;
+        else notChecked.push_back(dialog + ": " + reason);
     std::ofstream summary(ReportDir() + "/crawl-summary.txt");
-    summary << "crawl " << variant << ": " << m_reached.size() << " windows, menus and pages reached, " << m_presses
-            << " presses\n\nreached:\n";
+    summary << "crawl " << variant << ": " << m_reached.size() << " windows, menus and pages reached (" << m_windows
+            << " windows), " << m_presses << " presses; OK kept the edits in " << checked << " of " << m_okChecks.size()
+            << " modal dialogs\n\nreached:\n";
     for (const std::string& r : m_reachedLog) summary << "  " << r << "\n";
-    summary << "\ngaps:\n";
+    summary << "\nmodal dialogs whose OK could not be checked:\n";
+    for (const std::string& n : notChecked) summary << "  " << n << "\n";
+    summary << "\npages the navigation must reach (" << m_expect.pageFile << ", " << m_expect.navigationFile << "):";
+    for (const wxString& page : m_expect.pages) summary << " " << Utf8(page);
+    summary << "\n\ngaps:\n";
     for (const auto& [id, detail] : m_gaps) summary << "  " << id << "  (" << detail << ")\n";
     const std::vector<KnownGap> known = ReadKnownGaps();
     std::set<std::string> expected;
@@ -1083,28 +1890,48 @@ void Crawler::Finish() {
         if (!m_gaps.count(id))
             ADD_FAILURE() << "crawl " << variant << " no longer finds the known gap \"" << id
                           << "\": take its line out of tests/journeys/known_gaps.txt";
-    std::printf("crawl %s: %zu reached, %zu gaps, %d presses\n", variant.c_str(), m_reached.size(), m_gaps.size(),
-                m_presses);
+    std::printf("crawl %s: %zu reached (%d windows), %d presses, %zu gaps; OK checked in %d of %zu modal dialogs\n",
+                variant.c_str(), m_reached.size(), m_windows, m_presses, m_gaps.size(), checked, m_okChecks.size());
+    for (const std::string& n : notChecked) std::printf("  OK not checked: %s\n", n.c_str());
 }
 
 void Crawler::RunCrawl() {
     const CrawlVariant variant = GetParam();
-    Start({.language = variant.language, .serialScanner = !variant.offline});
+    Start({.language = variant.language,
+           .serialScanner = variant.device == CrawlDevice::SerialScanner,
+           .rfidReader = variant.device == CrawlDevice::RfidReader});
     if (HasFatalFailure()) return;
-    // The scanner holds configuration sets, so that the library view is offered and crawled too.
-    if (!variant.offline)
+    // The scanner holds configuration sets, so that the library view is offered and
+    // crawled too, and its camera gives images as a device's does.
+    if (variant.device == CrawlDevice::SerialScanner) {
         sim::SetLibrary(Scanner()->Engine(),
                         {sim::EncodeLibrarySet({0, "Line A", true, 2, -1, -1, "SCNMOD0;C12ENA1;"}),
                          sim::EncodeLibrarySet({1, "Line B", false, 1, -1, -1, "SCNMOD1;C39ENA1;"})},
                         true);
+        m_camera.Install(*Scanner());
+        // It holds a device script ("ab"), so that the script editor has one to export.
+        Scanner()->Engine().SetCommand(sim::SimCommand{"SCRDAT", "0M4L6162", "0M0L", "", sim::SimCommand::Ok});
+    }
+    m_texts = std::make_unique<ShippedTexts>(variant.language);
     RunOnUi([] { InstallUnhandledWatch(); });
     m_path.push_back("home");
     Reach("home page", false);
-    CheckTexts("home page");
-    CrawlTopBar();
-    OpenDeviceWindow();
-    if (HasFatalFailure()) return;
-    CrawlDeviceWindow();
+    if (variant.home) {
+        // The home page as it shows a chosen device: the information rows, picture
+        // and statistics its own panels draw are read too.
+        Send("the device in the tree", [&] { ChooseDevice(wxT("SIM-HS100")); });
+        WaitQuiet();
+        Reach("home page with the scanner chosen", true);
+        CheckTexts("home page");
+        CheckPlacement(OnUi<wxRect>([] { return MainWindow() ? MainWindow()->GetScreenRect() : wxRect(); }), "window",
+                       "the main window");
+        CrawlTopBar();
+    } else {
+        NoteHomeOffer();
+        OpenDeviceWindow();
+        if (HasFatalFailure()) return;
+        CrawlDeviceWindow();
+    }
     m_path.resize(1);
     Finish();
 }

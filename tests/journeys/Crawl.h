@@ -1,21 +1,38 @@
 #pragma once
 // The crawl: from the home page, every top-bar button that is shown pressed, every
 // menu opened and each of its items chosen, the configuration window's views,
-// navigation nodes and strip buttons visited, and in every dialog that opens each
-// control used once the way a user uses it, ending with Cancel or close. What it
-// reaches is written to its report with a picture of each window; what it finds
-// wrong is a gap:
-//   - a click whose event no window takes, or after which nothing a user sees changes;
-//   - a page shown without rows where its description has rows;
-//   - a page of the device's page file that no navigation reaches;
-//   - in English, a shown text with Chinese characters; in Chinese, a caption that
-//     falls back to the description's English text because the text table lacks it.
+// navigation nodes, row buttons, strip buttons and drop-down marks visited, and in
+// every dialog that opens (at any depth) each control used once the way a user uses
+// it (then those its presses brought out), ending with its Cancel. What it reaches is written to its report with a picture of each
+// window; what it finds wrong is a gap:
+//   - an input (a click, a key, a list's choice) whose event no window takes;
+//   - a press after which nothing changed that the press should change: no window
+//     opened, closed or hidden, no page, tab, value, list row or chosen item
+//     changed, no frame went to a device, no file was written and nothing was put
+//     on the clipboard (a caret or focus that moves is no effect);
+//   - a Cancel that leaves its window open with nothing shown;
+//   - a modal dialog whose OK leaves it open with nothing shown, or drops an edit:
+//     every editable control changed (a list through the dialog's buttons), OK,
+//     the dialog opened again by the same clicks must show the edits (a dialog where this cannot run is listed in the
+//     report with its reason);
+//   - a page shown without a setting row, a page of the device's page file that no
+//     navigation reaches, a navigation node that does not show its page;
+//   - a window, message box or menu reaching past the screen;
+//   - in English, a shown text with Chinese characters; in Chinese, a row whose
+//     caption or list entry is its English text, or a caption whose text the text
+//     table lacks.
+// What the device should offer (its views and pages) comes from its simulator's
+// table and the shipped files (CrawlExpectations.h), not from the program.
 // Gaps listed in known_gaps.txt (each with the issue that mends it) are expected; any
 // other gap fails the crawl, and so does a listed gap the crawl no longer finds.
+#include "CrawlExpectations.h"
 #include "Journey.h"
 #include "Watch.h"
+#include "sim/images/SimImageDevice.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,25 +41,43 @@ namespace journey {
 
 struct CrawlVariant {
     const char* language;  // "cn" or "en"
-    bool offline;          // an offline model from the catalogue instead of the serial scanner
+    CrawlDevice device;    // the serial scanner, the RFID reader, or an offline model from the catalogue
+    // The home page's top bar, its menus and what they open (beside the serial
+    // scanner), or else the device's configuration window and what its presence
+    // adds to the top bar.
+    bool home = false;
 };
 std::string VariantName(const CrawlVariant& variant);
 
 class Crawler : public Journey, public ::testing::WithParamInterface<CrawlVariant> {
 public:
+    using Control = ShownControl;
+    // What the windows, the devices and the files show at one moment.
+    struct Seen {
+        std::string state;  // SeenState(): windows, texts, values, chosen items
+        std::string front;  // the windows in front, by name
+        std::string native;  // the toolkit's dialog or menu in front
+        size_t frames = 0;  // frames the simulated devices received
+        std::string lastFrame;
+        std::string clipboard;  // what a copy put there
+        std::map<std::string, std::string> files;  // file -> size and time, below the program's folders
+    };
     // What a press did.
     struct Outcome {
-        bool changed = false;      // something a user sees is different
-        bool newWindow = false;    // a window or menu came to the front
-        bool frames = false;       // a device received something
+        bool changed = false;
+        std::string what;  // for the report
     };
-    using Control = ShownControl;
-    // A dialog the crawl explored: its class, whether it has an OK, and the first
-    // control in it that a user edits.
-    struct DialogSeen {
-        wxString className;
-        bool hasOk = false;
-        ShownControl edit;
+    // Brings a dialog up again as it was brought up: the same clicks.
+    using Reopen = std::function<void()>;
+    // A control of a dialog that holds a value a user edits. Its key (class and
+    // place among the dialog's controls of that class) finds it again in the
+    // dialog opened anew, where the toolkit's numbering of windows differs.
+    struct Editable {
+        wxWindow* window = nullptr;
+        wxString kind;  // "check", "radio", "switch", "choice", "text", "spin", "slider", "list"
+        std::string key;
+        wxRect rect;
+        wxPoint Centre() const { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
     };
 
 protected:
@@ -51,9 +86,12 @@ protected:
 private:
     // --- the parts of the program
     void CrawlTopBar();
+    // What the top bar offers on the home page, left to the home page's crawl.
+    void NoteHomeOffer();
     void OpenDeviceWindow();
     void CrawlDeviceWindow();
     void CrawlNavigation();
+    void CheckNodeShowsPage(const ShownItem& node, const std::string& step);
     void CrawlStrips();
     std::vector<Control> StripControls(const wxString& kind);
     void PressStripButtons();
@@ -61,26 +99,50 @@ private:
 
     // --- front windows
     // Handles what came to the front (a menu, a dialog, a message box, a native
-    // dialog): notes it, explores it up to `depth` and closes it.
-    void HandleFront(int depth);
+    // dialog): notes it, checks it, explores it up to `depth`, closes it, and for a
+    // modal dialog checks that its OK keeps edits (brought up again by `reopen`).
+    void HandleFront(int depth, const Reopen& reopen);
     void ExploreDialog(wxWindow* dialog, int depth);
     void UseControl(wxWindow* dialog, const Control& control, int depth);
-    // What a press at `opener` brought to the front: a menu has each item chosen
-    // (the menu opened again by the same press each time), a window is explored
-    // and closed; `context` is the window the press was made in.
-    void AfterPress(const wxPoint& opener, const std::string& openerName, wxWindow* context, int depth);
-    void CrawlMenu(const wxPoint& opener, const std::string& openerName, bool native, int depth);
+    // What a press brought to the front: a menu has each item chosen (opened
+    // again by `again` each time), a window is handled; `context` is the window
+    // the press was made in.
+    void AfterPress(const Reopen& again, const std::string& openerName, wxWindow* context, int depth);
+    void CrawlMenu(const Reopen& open, const std::string& openerName, bool native, int depth);
     void NotePageChange();
-    // A dialog reached by `open` shows again what its OK kept: an edit, OK, and
-    // the dialog opened once more.
-    void CheckOkKeepsEdits(const std::function<void()>& open, const std::string& where);
-    static DialogSeen SeeDialog(wxWindow* dialog);
+    // Closes a window the crawl has explored: its Cancel first, which must close it
+    // (or ask first); then the title bar's close request, a click beside it, its OK.
+    void CloseExplored(wxWindow* window, int depth);
+    void CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& reopen, const std::string& where, int depth);
+    // Changes an editable control of a dialog as a user does; `was` is what it shows.
+    void Edit(const Editable& control, const wxString& was);
+    void NotChecked(const std::string& dialogClass, const std::string& reason);
+    void CheckPlacement(const wxRect& placed, const std::string& kind, const std::string& name);
+    // The program has done what the last input started: its queued events, the
+    // device worker's requests, the home page's refresh.
     void WaitQuiet();
-    void WaitForDevice();
+    // True when the device's worker was waited for.
+    bool WaitForDevice();
     void ReturnToBase();
     void ReturnToView(int id);
 
+    // --- input, each checked against the event watch
+    void Send(const std::string& step, const std::function<void()>& input);
+    void SendClick(const wxPoint& at, const std::string& step, wxWindow* target = nullptr);
+    void SendClickSpot(const Spot& spot, const std::string& step);
+    void SendKey(const char* key, const char* modifier = nullptr);
+    void SendType(const std::string& text);
+    void SendWheel(const wxPoint& at, int turns);
+    void SendCloseRequest(wxWindow* window);
+    void SendClickBeside(wxWindow* window);
+    void SendDismissMenus();
+    // The events of clicks that no window took since the last look: each a gap.
+    void CheckWatch();
+
     // --- a press with its effect checked
+    Seen Look();
+    std::string ClipboardText();
+    static Outcome Compare(const Seen& before, const Seen& after);
     Outcome Press(const wxPoint& at, const std::string& what, const std::string& gapWhere, bool expectEffect,
                   wxWindow* target = nullptr);
 
@@ -92,20 +154,28 @@ private:
     std::string FrontKey();
     void Finish();
 
+    sim::SimImageDevice m_camera{160, 120};  // small pictures: a live image runs fast
+    DeviceExpectations m_expect;
+    std::unique_ptr<ShippedTexts> m_texts;  // the table of the language the program runs in
     std::vector<std::string> m_path;
     std::set<std::string> m_reached;
     std::vector<std::string> m_reachedLog;
     std::map<std::string, std::string> m_gaps;  // id -> first detail
     std::set<wxString> m_pagesVisited;
-    std::set<wxString> m_pagesOfFile;
-    std::set<std::string> m_textsChecked;
     std::set<std::string> m_menuItemsDone;
     std::set<int> m_topBarDone;
     std::set<std::string> m_stripsDone;
     std::set<std::string> m_pageButtonsDone;
+    // Modal dialogs met: class -> "" once their OK was checked, else why it could not be.
+    std::map<std::string, std::string> m_okChecks;
+    std::set<std::string> m_okRetry;  // not checked on one way to them: tried again on another
+    std::vector<wxWindow*> m_open;  // the windows the crawl is handling, outermost first
+    std::string m_lastInput = "the start";
     bool m_inDeviceWindow = false;
-    DialogSeen m_lastDialog;
+    bool m_quiet = false;  // no input since the program was last waited for
+    unsigned long m_clipboardWindow = 0;  // the crawl's own X window that receives the clipboard
     int m_presses = 0;
+    int m_windows = 0;
 };
 
 }  // namespace journey

@@ -1,6 +1,14 @@
 #include "Finder.h"
 
+#include "devices/DeviceStatistics.h"
+#include "devices/GroupCtrl.h"
+#include "devices/NetUpgradeStatic.h"
+#include "devices/OnLineDeviceInfoStatic.h"
 #include "devices/TreeCtrlEx.h"
+#include "pages/ui/TotalInfoStatic.h"
+#include "settingcodes/gui/BarcodeToolDlgs.h"
+#include "shell/widgets/ListCtrlEx.h"
+#include "shell/widgets/XStatic.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
 #include "pages/ui/Panel1D2DStatic.h"
 #include "pages/ui/TabNodeStatic.h"
@@ -65,27 +73,69 @@ wxRect ToScreen(wxWindow* window, const RowRect& r) {
     return wxRect(window->ClientToScreen(wxPoint(r.left, r.top)), wxSize(r.Width(), r.Height()));
 }
 
+// An item drawn at `rect` of the window's client area.
+ShownItem Drawn(wxWindow* w, const wxString& text, const wxRect& rect, const wxString& kind, bool selected = false,
+                const wxString& state = wxString()) {
+    ShownItem item{text, wxRect(w->ClientToScreen(rect.GetTopLeft()), rect.GetSize()), kind};
+    item.selected = selected;
+    item.state = state;
+    return item;
+}
+
+// A text a window draws without a place of its own that we know: the window's
+// whole area stands for it.
+ShownItem DrawnText(wxWindow* w, const wxString& text, const wxString& kind) {
+    return Drawn(w, text, wxRect(wxPoint(0, 0), w->GetClientSize()), kind);
+}
+
 void TreeNodes(CTreeCtrlEx* tree, const TreeNodeList& list, std::vector<ShownItem>& out) {
     for (const auto& node : list) {
+        const bool selected = tree->Content().Selected() == node.get();
         if (!node->rowRect.IsEmpty())
-            out.push_back({node->text, wxRect(tree->ClientToScreen(node->rowRect.GetTopLeft()), node->rowRect.GetSize()),
-                           wxT("device tree node")});
+            out.push_back(Drawn(tree, node->text, node->rowRect, wxT("device tree node"), selected));
         if (!node->expanderRect.IsEmpty())
-            out.push_back({node->text,
-                           wxRect(tree->ClientToScreen(node->expanderRect.GetTopLeft()), node->expanderRect.GetSize()),
-                           wxT("device tree expander")});
+            out.push_back(Drawn(tree, node->text, node->expanderRect, wxT("device tree expander"), false,
+                                node->expanded ? wxT("expanded") : wxString()));
         if (node->expanded) TreeNodes(tree, node->children, out);
     }
 }
 
-void TitleNodes(wxWindow* w, const std::vector<std::unique_ptr<CCfgTitlePanelInfo>>& nodes, bool shown,
+void TitleNodes(CCfgTitlePanelStatic* w, const std::vector<std::unique_ptr<CCfgTitlePanelInfo>>& nodes, bool shown,
                 std::vector<ShownItem>& out) {
     for (const auto& node : nodes) {
-        if (shown && !node->m_rowRect.IsEmpty())
-            out.push_back({node->m_caption, ToScreen(w, node->m_rowRect), wxT("navigation node")});
-        if (shown && node->HasChildren() && !node->m_expanderRect.IsEmpty())
-            out.push_back({node->m_caption, ToScreen(w, node->m_expanderRect), wxT("navigation expander")});
+        if (shown && !node->m_rowRect.IsEmpty()) {
+            ShownItem item{node->m_caption, ToScreen(w, node->m_rowRect), wxT("navigation node")};
+            item.selected = w->List().m_selected == node.get();
+            out.push_back(item);
+        }
+        if (shown && node->HasChildren() && !node->m_expanderRect.IsEmpty()) {
+            ShownItem item{node->m_caption, ToScreen(w, node->m_expanderRect), wxT("navigation expander")};
+            if (node->m_expanded) item.state = wxT("expanded");
+            out.push_back(item);
+        }
         TitleNodes(w, node->m_children, shown && node->m_expanded, out);
+    }
+}
+
+void GroupNodes(CGroupCtrl* tree, const std::vector<std::unique_ptr<CGroupCtrlNodeInfo>>& nodes,
+                std::vector<ShownItem>& out) {
+    for (const auto& node : nodes) {
+        if (!node->rowRect.IsEmpty())
+            out.push_back(Drawn(tree, node->label, node->rowRect, wxT("group tree node"),
+                                tree->Holder().selected == node.get(), node->expanded ? wxT("expanded") : wxString()));
+        if (node->expanded) GroupNodes(tree, node->children, out);
+    }
+}
+
+// The name/value rows an information panel draws.
+void InfoRows(wxWindow* w, const CInfoRowList& rows, std::vector<ShownItem>& out) {
+    for (size_t i = 0; i < rows.Count(); ++i) {
+        const InfoRow& row = rows.Row(i);
+        wxRect r(row.left, row.top, row.right - row.left, row.bottom - row.top);
+        // A row not drawn yet (below the panel's end) has no place: the panel stands for it.
+        if (r.IsEmpty()) r = wxRect(wxPoint(0, 0), w->GetClientSize());
+        out.push_back(Drawn(w, row.caption, r, wxT("information caption")));
+        out.push_back(Drawn(w, row.value, r, wxT("information value")));
     }
 }
 
@@ -265,14 +315,55 @@ std::vector<ShownItem> ItemsOf(wxWindow* w) {
         TreeNodes(tree, tree->Content().Online(), out);
         TreeNodes(tree, tree->Content().Offline(), out);
     } else if (auto* title = dynamic_cast<CCfgTitlePanelStatic*>(w)) {
-        TitleNodes(w, title->List().m_nodes, true, out);
+        TitleNodes(title, title->List().m_nodes, true, out);
     } else if (auto* tabs = dynamic_cast<CTabNodeStatic*>(w)) {
         for (const auto& tab : tabs->List().m_nodes)
-            if (tab->IsShown() && !tab->m_rect.IsEmpty())
-                out.push_back({tab->m_caption, ToScreen(w, tab->m_rect), wxT("navigation tab")});
+            if (tab->IsShown() && !tab->m_rect.IsEmpty()) {
+                ShownItem item{tab->m_caption, ToScreen(w, tab->m_rect), wxT("navigation tab")};
+                item.selected = tabs->List().m_selected == tab.get();
+                out.push_back(item);
+            }
     } else if (auto* panel = dynamic_cast<CPanel1D2DStatic*>(w)) {
         for (const auto& item : panel->List().Items())
-            if (!item->m_rect.IsEmpty()) out.push_back({item->m_caption, ToScreen(w, item->m_rect), wxT("switch panel item")});
+            if (!item->m_rect.IsEmpty()) {
+                ShownItem shown{item->m_caption, ToScreen(w, item->m_rect), wxT("switch panel item")};
+                shown.selected = panel->List().m_selected == item.get();
+                shown.state = item->m_onState ? wxT("on") : wxT("off");
+                out.push_back(shown);
+            }
+    } else if (auto* groups = dynamic_cast<CGroupCtrl*>(w)) {
+        GroupNodes(groups, groups->Holder().roots, out);
+    } else if (auto* info = dynamic_cast<COnLineDeviceInfoStatic*>(w)) {
+        InfoRows(w, info->Rows(), out);
+        if (!info->HintText().empty()) out.push_back(DrawnText(w, info->HintText(), wxT("information hint")));
+    } else if (auto* totals = dynamic_cast<CTotalInfoStatic*>(w)) {
+        InfoRows(w, totals->Rows(), out);
+    } else if (auto* statistics = dynamic_cast<CDeviceStatistics*>(w)) {
+        for (const wxString& text : {statistics->InformationLine(), statistics->Counts().total, statistics->Counts().success,
+                                     statistics->Counts().rate, statistics->Counts().average})
+            if (!text.empty()) out.push_back(DrawnText(w, text, wxT("statistics text")));
+    } else if (auto* thumbnail = dynamic_cast<CDeviceThumbnail*>(w)) {
+        if (!thumbnail->Text().empty()) out.push_back(DrawnText(w, thumbnail->Text(), wxT("device picture text")));
+    } else if (auto* chart = dynamic_cast<CXStatic*>(w)) {
+        for (int tab = 0; tab < 2; ++tab)
+            out.push_back(Drawn(w, chart->GetTabCaption(tab), chart->GetTabRect(tab), wxT("chart tab"),
+                                chart->GetSelectedTab() == tab));
+    } else if (auto* density = dynamic_cast<CImageCalcMilStatic*>(w)) {
+        out.push_back(DrawnText(w, wxString::Format(wxT("%.8f"), density->Mil()), wxT("code density")));
+    } else if (auto* rows = dynamic_cast<CListCtrlEx*>(w)) {
+        const long chosen = rows->GetFirstSelected();
+        for (long row = 0; row < rows->GetItemCount(); ++row)
+            for (int c = 0; c < std::max(1, rows->GetColumnCount()); ++c) {
+                ShownItem cell = DrawnText(w, rows->GetItemText(row, c), wxT("list cell"));
+                cell.selected = row == chosen;
+                out.push_back(cell);
+            }
+    } else if (auto* batch = dynamic_cast<CNetUpgradeStatic*>(w)) {
+        batch->Rows().ForEachRow([&](CNetUpgradeInfo& row) {
+            const wxRect r = row.lastDrawn.IsEmpty() ? wxRect(wxPoint(0, 0), w->GetClientSize()) : row.lastDrawn;
+            out.push_back(Drawn(w, row.Item().Title(), r, wxT("batch row")));
+            if (!row.Item().StateText().empty()) out.push_back(Drawn(w, row.Item().StateText(), r, wxT("batch row status")));
+        });
     } else if (auto* list = dynamic_cast<wxListCtrl*>(w)) {
         const int columns = std::max(1, list->GetColumnCount());
         for (long row = 0; row < list->GetItemCount(); ++row) {
@@ -462,6 +553,11 @@ NativeDialog FrontNativeDialog() {
     auto dialogs = NativeDialogs();
     if (dialogs.empty()) return n;
     n.shown = true;
+    if (GdkWindow* window = gtk_widget_get_window(dialogs.front())) {
+        GdkRectangle frame;
+        gdk_window_get_frame_extents(window, &frame);
+        n.rect = wxRect(frame.x, frame.y, frame.width, frame.height);
+    }
     const char* t = gtk_window_get_title(GTK_WINDOW(dialogs.front()));
     n.title = t ? wxString::FromUTF8(t) : wxString();
     if (GTK_IS_MESSAGE_DIALOG(dialogs.front())) {

@@ -38,6 +38,8 @@ struct ShownItem {
     int id = 0;   // a menu item's command, else 0
     bool whole = true;  // not cut off by the window's edge
     wxWindow* window = nullptr;  // the window that draws it (a token, as Spot's)
+    bool selected = false;       // the chosen node, tab, item or row
+    wxString state{};            // what else it shows: "expanded", a switch's "on" or "off"
 };
 
 // The windows a user can act on now: the open pop-up menus when one is open, else
@@ -105,6 +107,7 @@ struct NativeDialog {
     bool shown = false;
     bool message = false;
     wxString title, text;
+    wxRect rect;  // where it is on the screen, with its frame
 };
 NativeDialog FrontNativeDialog();
 // Whether the toolkit has the window (or one inside it) under the pointer now: a

@@ -1,13 +1,26 @@
 #include "Watch.h"
 
 #include "Finder.h"
+#include "imaging/ui/ImageDeviceBarCodeStatic.h"
+#include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/QuickImageThumbCtrl.h"
+#include "settingcodes/gui/PreviewPrintDlg.h"
+#include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinButtonsStatic.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/treectrl.h>
 
 #include <algorithm>
 #include <functional>
@@ -29,6 +42,13 @@ wxString SourceOf(wxEvent& e) {
 void Note(const UnhandledEvent& event) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_events.push_back(event);
+}
+
+// Whether the image panel that holds the window plays live images.
+bool LiveImages(wxWindow* w) {
+    for (; w; w = w->GetParent())
+        if (auto* panel = dynamic_cast<CImageOptDlg*>(w)) return panel->LiveRunning();
+    return false;
 }
 
 }  // namespace
@@ -74,15 +94,52 @@ std::string SeenState() {
             if (auto* check = dynamic_cast<wxCheckBox*>(w)) state = check->GetValue() ? wxT("on") : wxT("off");
             else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) state = radio->GetValue() ? wxT("on") : wxT("off");
             else if (auto* choice = dynamic_cast<wxChoice*>(w)) state = wxString::Format(wxT("%d"), choice->GetSelection());
+            else if (auto* combo = dynamic_cast<wxComboBox*>(w)) state = wxString::Format(wxT("%d"), combo->GetSelection());
+            else if (auto* box = dynamic_cast<wxListBox*>(w)) state = wxString::Format(wxT("%d"), box->GetSelection());
+            else if (auto* list = dynamic_cast<wxListCtrl*>(w))
+                state = wxString::Format(wxT("%ld"), list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+            else if (auto* tree = dynamic_cast<wxTreeCtrl*>(w); tree && tree->GetSelection().IsOk())
+                state = tree->GetItemText(tree->GetSelection());
+            else if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) state = wxString::Format(wxT("%d"), spin->GetValue());
+            else if (auto* slider = dynamic_cast<wxSlider*>(w)) state = wxString::Format(wxT("%d"), slider->GetValue());
+            else if (auto* drawn = dynamic_cast<CBitmapSlider*>(w)) state = wxString::Format(wxT("%d"), drawn->GetPos());
+            else if (auto* upright = dynamic_cast<CBitmapSliderVertical*>(w))
+                state = wxString::Format(wxT("%d"), upright->GetPos());
+            else if (auto* sw = dynamic_cast<CCheckButton*>(w)) state = sw->GetCheck() ? wxT("on") : wxT("off");
+            else if (auto* image = dynamic_cast<CImageDeviceBarCodeStatic*>(w))
+                // While live images play the picture changes by itself: then what the
+                // user sets (the zoom) is the view's state, else also which image it shows.
+                state = wxString::Format(wxT("zoom %d image %d %dx%d "), image->ZoomStep(), int(image->HasImage()),
+                                         image->ImageWidth(), image->ImageHeight()) +
+                        (LiveImages(w) ? wxString(wxT("live")) : image->ImageName());
+            else if (auto* thumbs = dynamic_cast<CQuickImageThumbCtrl*>(w))
+                state = LiveImages(w) ? wxString(wxT("live"))
+                                      : wxString::Format(wxT("%zu images, %d chosen"), thumbs->Count(), thumbs->Selection());
+            else if (auto* zoom = dynamic_cast<CZoomView*>(w)) state = wxString::Format(wxT("zoom %.3f"), zoom->Zoom());
             else if (auto* skin = dynamic_cast<CSkinButtonWindow*>(w)) {
                 // Hover and focus follow the pointer, not the click's effect.
                 const ButtonState s = skin->State();
-                state = wxString::Format(wxT("%d%d"), int(s.selectedFlag), int(s.toggled));
+                auto* strip = dynamic_cast<CSKinButtonBase*>(w);
+                state = wxString::Format(wxT("%d%d%d"), int(s.selectedFlag), int(s.toggled),
+                                         int(strip && strip->IsSelected()));
+            }
+            if (auto* scrolled = dynamic_cast<wxScrollHelper*>(w)) {
+                const wxPoint start = scrolled->GetViewStart();
+                state += wxString::Format(wxT(" scrolled %d,%d"), start.x, start.y);
             }
             const wxRect b = w->GetRect();
             out += std::string(NameOf(w).utf8_str()) +
                    wxString::Format(" %d,%d,%d,%d %s %d\n", b.x, b.y, b.width, b.height, state, int(w->IsEnabled()))
                        .ToStdString();
+            // Where each drawn item is (a scroll moves them), which is chosen, and
+            // what a drawn switch or node shows.
+            for (const ShownItem& item : ItemsOf(w))
+                out += std::string((wxT("  ") + item.kind + wxT(" \"") + item.text +
+                                    wxString::Format(wxT("\" %d,%d,%d,%d "), item.rect.x, item.rect.y, item.rect.width,
+                                                     item.rect.height) +
+                                    (item.selected ? wxT("chosen ") : wxT("")) + item.state)
+                                       .utf8_str()) +
+                       "\n";
             for (wxWindow* c : w->GetChildren()) states(c);
         };
         states(top);

@@ -22,8 +22,9 @@ void InstallUnhandledWatch();
 std::vector<UnhandledEvent> TakeUnhandled();
 
 // A picture in text of what the windows show: which windows are shown, where, and
-// every text, value, state and item they show. Two equal pictures: a click changed
-// nothing a user can see. Runs on the user-interface thread.
+// every text, value, state, chosen item and drawn item they show; not what only the
+// pointer or the focus changes (a hover look, a caret). Two equal pictures: a click
+// changed nothing a user can see. Runs on the user-interface thread.
 std::string SeenState();
 
 }  // namespace journey

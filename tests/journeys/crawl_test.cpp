@@ -1,5 +1,6 @@
-// The crawl of the whole program, in Chinese and in English, beside the serial
-// scanner and with an offline model from the catalogue.
+// The crawl of the whole program, in Chinese and in English: the home page's top
+// bar and what it opens; the configuration window beside the serial scanner and
+// for an offline model from the catalogue; in Chinese, beside the RFID reader.
 #include "Crawl.h"
 
 namespace journey {
@@ -8,8 +9,13 @@ namespace {
 TEST_P(Crawler, ReachesEveryWindowAndFindsNoUnknownGap) { RunCrawl(); }
 
 INSTANTIATE_TEST_SUITE_P(Program, Crawler,
-                         ::testing::Values(CrawlVariant{"cn", false}, CrawlVariant{"en", false},
-                                           CrawlVariant{"cn", true}, CrawlVariant{"en", true}),
+                         ::testing::Values(CrawlVariant{"cn", CrawlDevice::SerialScanner, true},
+                                           CrawlVariant{"en", CrawlDevice::SerialScanner, true},
+                                           CrawlVariant{"cn", CrawlDevice::SerialScanner},
+                                           CrawlVariant{"en", CrawlDevice::SerialScanner},
+                                           CrawlVariant{"cn", CrawlDevice::OfflineModel},
+                                           CrawlVariant{"en", CrawlDevice::OfflineModel},
+                                           CrawlVariant{"cn", CrawlDevice::RfidReader}),
                          [](const ::testing::TestParamInfo<CrawlVariant>& info) {
                              std::string name = VariantName(info.param);
                              for (char& c : name)

@@ -348,3 +348,29 @@ TEST_F(DevicePages, NavigationNodesMakeTheirPageWindowOnce) {
     unknown.m_name = wxT("NoSuchPage");
     EXPECT_EQ(GetPageDlg(unknown, frame_, 0, 0, true), nullptr);
 }
+
+TEST_F(DevicePages, TwoNodesOfOnePageShowOneWindowWithItsRows) {
+    // A title-column node and a quick entry both name the page (as without a
+    // device, where both stand in the column): its rows are made once.
+    ReadDevice();
+    auto first = std::make_unique<CTabPageNodeXmlInfo>(cfg_.get());
+    auto second = std::make_unique<CTabPageNodeXmlInfo>(cfg_.get());
+    first->m_name = second->m_name = wxT("Beeper");
+    CPageDlg* page = GetPageDlg(*first, frame_, 0, 0, true);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetPageDlg(*second, frame_, 0, 0, true), page);
+    int rows = 0;
+    for (CGroupNameXmlInfo* group : page->GetPageDescription()->m_groups)
+        for (CCmdNameXmlInfo* item : group->m_items)
+            if (auto* row = dynamic_cast<CControlBase*>(item->m_control); row && row->GetLabel())
+                rows += page->IsDescendant(row->GetLabel()) ? 1 : 0;
+    EXPECT_GT(rows, 0);
+    // The window goes with the node that made it, not with the other.
+    wxWeakRef<CPageDlg> watch(page);
+    second.reset();
+    widgettest::Pump(20);
+    EXPECT_TRUE(watch);
+    first.reset();
+    widgettest::Pump(20);
+    EXPECT_FALSE(watch);
+}

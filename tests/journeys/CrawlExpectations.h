@@ -1,0 +1,59 @@
+#pragma once
+// What the crawl expects of the device it opens, taken from outside the program:
+// the device's simulator table (or, for a model without a device, the settings
+// file its catalogue entry links), the shipped page and navigation files and the
+// shipped text tables under Config/. The program's own state (its loaded page
+// description, its idea of the device) is never asked: a program that drops a page
+// or a view must not lower what the crawl looks for.
+#include <wx/string.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace journey {
+
+// A text table as shipped (Config/text_<language>.xml): keys without regard to
+// case, the first entry of a key counts.
+class ShippedTexts {
+public:
+    explicit ShippedTexts(const std::string& language);
+    bool Has(const wxString& key) const;
+    // The key's text, or `fallback` when the table lacks the key.
+    wxString Text(const wxString& key, const wxString& fallback) const;
+
+private:
+    std::map<wxString, wxString> m_texts;  // upper-cased key -> text
+};
+
+enum class CrawlDevice { SerialScanner, RfidReader, OfflineModel };
+
+struct DeviceExpectations {
+    // The top-bar views of the configuration window.
+    std::set<int> views;
+    // Pages the crawl must see shown: every page of the device's page file that
+    // holds a setting the device has (top-level pages and tab pages), less, for a
+    // model without a device, those that only a node marked OffLine names.
+    std::set<wxString> pages;
+    // Where each page is named in the navigation files (for the report).
+    std::map<wxString, std::string> pageNamedBy;
+    // The caption a user sees on a title-column node, a tab or a switch item ->
+    // the pages such a caption shows.
+    std::map<wxString, std::set<wxString>> captionPages;
+    // Per command of the page file: its English caption and list entries that the
+    // Chinese program must not show on its row (the text table gives them another
+    // text, or lacks them).
+    std::map<wxString, std::set<wxString>> englishOnly;
+    std::string navigationFile, pageFile;
+};
+
+// `knows`: whether the attached device's simulator answers a command (none for a
+// model without a device); `offlineModel`: the model's caption in the device tree;
+// `library`: the device holds configuration sets.
+DeviceExpectations ExpectationsFor(CrawlDevice device, const std::string& language,
+                                   const std::function<bool(const wxString&)>& knows, const wxString& offlineModel,
+                                   bool library, std::string* error);
+
+}  // namespace journey

@@ -228,19 +228,20 @@ TEST_F(MonitoringPage, ConnectedWindowTakesTheTriggerImageTypeAndTheDevicesAddre
     camera_.Install(*sims_[0]);
     // No counter polls: what the device pushes around their replies is dropped.
     sims_[0]->Engine().SetCommand(sim::SimCommand{"DBGCNT", "", "", "", sim::SimCommand::Nak});
+    // The device's own read follows at once the answer to the last of the panel's
+    // one-time queries (a read pushed while those run would belong to them).
+    sim::SimBarcode code;
+    code.data = "OWN-READ";
+    sims_[0]->PushAfterReplyTo("NGRENA", sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload({code})));
     page_->OnPageEnter();
     CImageOptDlg* panel = page_->Windows()[0]->ImagePanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return !page_->Windows()[0]->Reader().PollingEnabled(); }, 20000));
     EXPECT_EQ(panel->TriggerImageType(), 6);
     EXPECT_EQ(panel->DeviceAddress(), wxT("127.0.0.1"));
-    // Bytes pushed during the panel's one-time queries of its first step belong to those exchanges.
-    ASSERT_TRUE(WaitUntil([&] { return Frames(*sims_[0], "@NGRENA") > 0; }, 20000));
     auto logged = [&](const char* data) { return panel->ResultPanel()->Log()->GetValue().Contains(data); };
-    sim::SimBarcode code;
-    code.data = "OWN-READ";
-    ASSERT_TRUE(sims_[0]->Push(sim::NetFrame(0x10, 0x21, sim::OwnResultsPayload({code}))));
     ASSERT_TRUE(WaitUntil([&] { return logged("OWN-READ"); }, 20000));
+    EXPECT_EQ(camera_.TriggerImagesServed(), 0u) << "no trigger image for the device's own read";
     // The same address length keeps the item's length field right.
     code.data = "MEMBER-READ";
     std::string member = sim::GroupResultsPayload({code}, "NET0009");

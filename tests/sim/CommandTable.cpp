@@ -6,6 +6,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -22,6 +24,25 @@ int HexDigit(char c) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
+}
+
+// A word of a column with a fixed set of words, without regard to case; empty
+// is the first word. False with the words named when it is none of them.
+template <class T>
+bool ParseWord(const std::string& text, std::initializer_list<std::pair<const char*, T>> words, const char* what,
+               T* out, std::string* error) {
+    std::string word = text;
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    std::string names;
+    for (const auto& [name, value] : words) {
+        if (word == name || (word.empty() && names.empty())) {
+            *out = value;
+            return true;
+        }
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    }
+    if (error) *error = "unknown " + std::string(what) + " '" + text + "' (" + names + ")";
+    return false;
 }
 
 // Splits at unescaped '|' and resolves \| \\ \t \xHH.
@@ -81,16 +102,10 @@ bool CommandTable::ParseLine(std::string_view line, SimCommand* command, bool* b
     c.current = fields[1];
     c.defaultValue = fields[2];
     c.range = fields[3];
-    std::string mode = fields[4];
-    std::transform(mode.begin(), mode.end(), mode.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    if (mode.empty() || mode == "ok") c.mode = SimCommand::Ok;
-    else if (mode == "nak") c.mode = SimCommand::Nak;
-    else if (mode == "enq") c.mode = SimCommand::Enq;
-    else if (mode == "ro") c.mode = SimCommand::ReadOnly;
-    else {
-        if (error) *error = "unknown mode '" + mode + "' (ok, nak, enq, ro)";
+    if (!ParseWord(fields[4], {{"ok", SimCommand::Ok}, {"nak", SimCommand::Nak}, {"enq", SimCommand::Enq},
+                               {"ro", SimCommand::ReadOnly}},
+                   "mode", &c.mode, error))
         return false;
-    }
     if (!fields[5].empty()) {
         char* end = nullptr;
         const long delay = std::strtol(fields[5].c_str(), &end, 10);
@@ -111,17 +126,10 @@ bool CommandTable::ParseLine(std::string_view line, SimCommand* command, bool* b
             answer.clear();
         }
     }
-    std::string value = fields[7];
-    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    if (value.empty() || value == "number") c.value = SimCommand::Number;
-    else if (value == "text") c.value = SimCommand::Text;
-    else if (value == "hex") c.value = SimCommand::Hex;
-    else if (value == "bytes") c.value = SimCommand::Bytes;
-    else if (value == "any") c.value = SimCommand::Any;
-    else {
-        if (error) *error = "unknown value kind '" + fields[7] + "' (number, text, hex, bytes, any)";
+    if (!ParseWord(fields[7], {{"number", SimCommand::Number}, {"text", SimCommand::Text}, {"hex", SimCommand::Hex},
+                               {"bytes", SimCommand::Bytes}, {"any", SimCommand::Any}},
+                   "value kind", &c.value, error))
         return false;
-    }
     c.longest = fields[8];
     const bool count = !c.longest.empty() && std::all_of(c.longest.begin(), c.longest.end(), [](char ch) {
         return ch >= '0' && ch <= '9';

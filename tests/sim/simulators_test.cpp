@@ -183,7 +183,7 @@ TEST(ScannerSimSettings, RefusesWhatTheRangeOrLengthLimitDoesNotAdmit) {
 
 TEST(ScannerSimSettings, TableLinesWithABadValueKindOrLimitAreRefused) {
     for (const char* line : {"PFXTXT | | | | ok | | | words", "PFXTXT | | | | ok | | | text | PFX",
-                             "PFXTXT | | | | ok | | | text | 1 | 2"}) {
+                             "PFXTXT | | | | ok | | | text | 1 | 2", "PFXTXT | | | | maybe"}) {
         SCOPED_TRACE(line);
         sim::SimCommand command;
         bool blank = false;
@@ -191,6 +191,15 @@ TEST(ScannerSimSettings, TableLinesWithABadValueKindOrLimitAreRefused) {
         EXPECT_FALSE(sim::CommandTable::ParseLine(line, &command, &blank, &error));
         EXPECT_FALSE(error.empty());
     }
+    // Mode and value kind without regard to case; left out, the first of each.
+    sim::SimCommand command;
+    bool blank = false;
+    ASSERT_TRUE(sim::CommandTable::ParseLine("PFXTXT | | | | RO | | | Hex", &command, &blank, nullptr));
+    EXPECT_EQ(command.mode, sim::SimCommand::ReadOnly);
+    EXPECT_EQ(command.value, sim::SimCommand::Hex);
+    ASSERT_TRUE(sim::CommandTable::ParseLine("PFXTXT | 1", &command, &blank, nullptr));
+    EXPECT_EQ(command.mode, sim::SimCommand::Ok);
+    EXPECT_EQ(command.value, sim::SimCommand::Number);
 }
 
 TEST(ScannerSimSettings, DataFormatRulesLongerThanTheDeviceKeepsAreRefused) {

@@ -50,6 +50,9 @@ CPageDlg* GetPageDlg(CTabPageNodeXmlInfo& node, wxWindow* parent, int, int kind,
     CPageMntXmlInfo* description = node.m_cmdObject->GetPageDescription();
     CPageXmlInfo* pageInfo = description ? description->FindPage(node.m_name) : nullptr;
     if (!pageInfo) return nullptr;
+    // Entries of page windows gone with their nodes go first: a page description
+    // made later may take the same address.
+    std::erase_if(PageWindows(), [](const auto& entry) { return !entry.second; });
     wxWeakRef<CPageDlg>& shared = PageWindows()[{pageInfo, kind}];
     if (CPageDlg* page = shared.get(); page && !page->IsBeingDeleted() && page->GetPageDescription() == pageInfo) {
         node.m_pageWindow = std::make_unique<CPageWindowHolder>(page, false);

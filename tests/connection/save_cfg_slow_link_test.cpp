@@ -133,7 +133,9 @@ TEST_P(SlowLinkSave, ManySettingsTakeSecondsWhileTheUserAndAnotherThreadGoOn) {
         // Every reply took its time: the save took seconds, each batch answered in time.
         std::printf("[ figure ] %s %s save of %d settings in %zu batches: %lld ms\n", GetParam(), link.how,
                     kSettings + 1, batches, static_cast<long long>(took.count()));
-        if (!link.trickle) EXPECT_GE(took.count(), static_cast<long long>((batches + 1) * kReplyDelayMs));
+        if (!link.trickle) {
+            EXPECT_GE(took.count(), static_cast<long long>((batches + 1) * kReplyDelayMs));
+        }
 
         // Nothing the user-interface thread owns was touched by the worker.
         EXPECT_EQ(cfg_->GetValueMap(), valuesBefore);

@@ -170,7 +170,9 @@ TEST_F(ConfigExport, MenuSavesTheSettingsAndTheSheetAndPrintsIt) {
         EXPECT_NE(commands.find("DFMCAL;"), std::string::npos) << commands;
         for (const wxString& line : wxSplit(wxString::FromUTF8(value), '\n')) {
             const std::string rules = Utf8(line.AfterFirst(':').BeforeLast(';'));
-            if (!rules.empty()) EXPECT_NE(commands.find(name + rules + ";"), std::string::npos) << commands;
+            if (!rules.empty()) {
+                EXPECT_NE(commands.find(name + rules + ";"), std::string::npos) << commands;
+            }
         }
     }
     EXPECT_NE(codes.back().find("INTERF" + Scanner()->Engine().Current("INTERF") + ";"), std::string::npos)

@@ -96,7 +96,9 @@ TEST(ScannerSimFrames, AnswersOnlyWholeRequestsFoundByHeaderAndEtx) {
         const size_t replies = c.firstReplyHolds.empty() ? 1 : 2;
         const std::string in = link.ReceiveReplies(replies);
         ASSERT_EQ(std::count(in.begin(), in.end(), '\x03'), static_cast<long>(replies)) << in;
-        if (!c.firstReplyHolds.empty()) EXPECT_NE(in.find(c.firstReplyHolds), std::string::npos) << in;
+        if (!c.firstReplyHolds.empty()) {
+            EXPECT_NE(in.find(c.firstReplyHolds), std::string::npos) << in;
+        }
         EXPECT_EQ(in.find("QRYPDN") == std::string::npos, c.firstReplyHolds.empty()) << in;
         EXPECT_NE(in.find("QRYPSNSIM0001\x06;\x03"), std::string::npos) << in;
         EXPECT_EQ(device.DroppedFrames().size(), c.dropped ? 1u : 0u);

@@ -119,7 +119,7 @@ public:
     // The value map into the setting items as values read from the device.
     int32_t ApplyValueMapToItems(bool ownValues, int32_t* status);
     // The value map into the setting items as values the user chose, so that they
-    // show as changes to be written.
+    // show as changes to be written; none of them is tried on the device.
     int32_t ApplyLoadedValuesToItems();
 
     // ---------------------------------------------------------------- writing

@@ -140,6 +140,7 @@ int32_t CSaveCfg::ApplyValueMapToItems(bool ownValues, int32_t* status) {
 }
 
 int32_t CSaveCfg::ApplyLoadedValuesToItems() {
+    CUndoMntCmd::PreviewHold held(m_undo);
     const int32_t applied = ApplyToMappedItems([this](CCmdNameXmlInfo* item, const wxString& mapped) {
         wxString value = mapped;
         const wxString& type = item->m_controlType;

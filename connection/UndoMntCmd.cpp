@@ -60,7 +60,7 @@ void CUndoMntCmd::RecordChange(CCmdNameXmlInfo* item, bool send) {
         if (!item->m_isCopy && item->m_control) item->m_control->ShowValue(0);
         return;
     }
-    if (!item->m_noPreview && send) SendTemporaryItem(item);
+    if (!item->m_noPreview && send && !PreviewsHeld()) SendTemporaryItem(item);
     TrackCrop(item);
     std::lock_guard<std::mutex> hold(m_lock);
     if (std::find(m_items.begin(), m_items.end(), item) == m_items.end()) m_items.push_back(item);

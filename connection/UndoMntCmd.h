@@ -1,7 +1,8 @@
 #pragma once
 // The undo list of a command object: the setting items changed since the last
 // save, in the order of their first change, each once. A change is previewed on
-// the device as a temporary "#" command unless the item forbids it.
+// the device as a temporary "#" command unless the item forbids it or previews
+// are held (the values of a settings file being applied).
 //
 // The user-interface thread records and removes changes while a device thread
 // may be writing: the list is kept under its own lock, read as a copy and handed
@@ -27,6 +28,22 @@ class CUndoMntCmd : public IChangeRecorder {
 public:
     CUndoMntCmd() = default;
     ~CUndoMntCmd() override = default;
+
+    // While one lasts, changes are recorded without being tried on the device (the
+    // values of a settings file reach the device only with a save the user asks
+    // for). Taking a change back still puts the device's own value back, as a
+    // previewed change of before may still stand there. User-interface thread.
+    class PreviewHold {
+    public:
+        explicit PreviewHold(CUndoMntCmd& undo) : m_undo(undo) { ++m_undo.m_previewHolds; }
+        ~PreviewHold() { --m_undo.m_previewHolds; }
+        PreviewHold(const PreviewHold&) = delete;
+        PreviewHold& operator=(const PreviewHold&) = delete;
+
+    private:
+        CUndoMntCmd& m_undo;
+    };
+    bool PreviewsHeld() const { return m_previewHolds.load() > 0; }
 
     void Clear();
     void RecordChange(CCmdNameXmlInfo* item, bool send) override;
@@ -64,5 +81,6 @@ private:
     ICommandQueue* m_imagePanel = nullptr;
     ICommandQueue* m_deviceWindow = nullptr;
     std::atomic<bool> m_deviceQueueEnabled{false};
+    std::atomic<int> m_previewHolds{0};
     std::function<bool(const wxString&, const wxString&)> m_previewFilter;
 };

@@ -10,6 +10,7 @@
 #include "shell/LayoutMetrics.h"
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
+#include "shell/widgets/SaveFileDialog.h"
 #include "shell/widgets/SkinButtons.h"
 
 #include <wx/ffile.h>
@@ -25,8 +26,12 @@
 namespace {
 
 bool ChooseScriptFile(wxWindow* parent, bool save, wxString& path) {
-    wxFileDialog dlg(parent, wxString(), wxString(), wxString(), wxT("js (*.js)|*.js"),
-                     save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN);
+    const wxString filter = wxT("js (*.js)|*.js");
+    if (save) {
+        path = ChooseFileToSave(parent, filter);
+        return !path.empty();
+    }
+    wxFileDialog dlg(parent, wxString(), wxString(), wxString(), filter, wxFD_OPEN);
     if (dlg.ShowModal() != wxID_OK) return false;
     path = dlg.GetPath();
     return true;
@@ -164,8 +169,10 @@ wxString CJsDlg::HelpDocumentPath() {
 }
 
 void CJsDlg::OnHelp() {
-    if (!OpenDocument(HelpDocumentPath()))
+    auto failed = [] {
         ShowMessageBox(TranslateText(wxT("ID_STRING_HELP_OPEN_ERROR"), wxString(L"打开帮助文件失败!")), MB_OK);
+    };
+    if (!OpenDocument(HelpDocumentPath(), failed)) failed();
 }
 
 // ---- the row

@@ -116,7 +116,9 @@ std::vector<SearchResult> CCmdSearchModel::FindMatches(const wxString& text) {
             for (CCmdNameXmlInfo* item : group->m_items) {
                 item->m_page = page;
                 const wxString caption = ItemCaption(*item);
-                if (!item->m_commandName.Contains(text) && !caption.Contains(text)) continue;
+                // The text comes upper-cased: captions are compared without regard
+                // to case ("tone" finds "Good read tone"), mnemonics as they are.
+                if (!item->m_commandName.Contains(text) && !caption.Upper().Contains(text)) continue;
                 SearchResult row;
                 row.item = item;
                 row.text = item->m_group ? wxString::Format(wxT("(%s)%s_%s"), item->m_commandName, caption,

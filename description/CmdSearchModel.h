@@ -59,8 +59,9 @@ public:
     // The caption stored for the page name, else the name itself.
     wxString PageCaption(const wxString& pageName) const;
     std::vector<SearchTreeNode> BuildTree();
-    // Every setting whose command name or caption holds the text, in the order
-    // the list shows them (the reverse of the walk).
+    // Every setting whose command name holds the upper-cased text, or whose caption
+    // holds it in any letter case, in the order the list shows them (the reverse
+    // of the walk).
     std::vector<SearchResult> FindMatches(const wxString& text);
 
     // The dialog's handlers.

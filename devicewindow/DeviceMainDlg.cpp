@@ -865,10 +865,16 @@ void CDeviceMainDlg::LoadSettingsFile() {
         ShowMessage(text);
         return;
     }
-    m_cmd->ApplyLoadedValuesToItems();
-    // A file with a library took its values into the sets: the rows of the chosen
-    // set show them again.
-    if (m_library && g_currentConfigIndex != kCurrentSettingsIndex) m_library->ShowConfiguration(g_currentConfigIndex);
+    {
+        // The file's values only change the items (and the undo list): they reach
+        // the device with the next save to it, as typed values do.
+        CUndoMntCmd::PreviewHold held(m_cmd->UndoList());
+        m_cmd->ApplyLoadedValuesToItems();
+        // A file with a library took its values into the sets: the rows of the
+        // chosen set show them again.
+        if (m_library && g_currentConfigIndex != kCurrentSettingsIndex)
+            m_library->ShowConfiguration(g_currentConfigIndex);
+    }
     DeviceWindowPrompts().ShowTimedMessage(this, TranslateText(wxT("ID_DEVICE_LOAD_SUCCESS"), wxString(L"导入配置成功")),
                                            5);
 }

@@ -1,6 +1,7 @@
 #include "devicewindow/DeviceWindowPrompts.h"
 
 #include "shell/dialogs/MyMsgBox.h"
+#include "shell/widgets/SaveFileDialog.h"
 
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -11,9 +12,10 @@ namespace {
 class CWindowPrompts final : public IDeviceWindowPrompts {
 public:
     wxString ChooseSettingsFile(wxWindow* parent, bool save) override {
-        const long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        wxFileDialog dialog(parent, wxEmptyString, wxEmptyString, wxEmptyString, wxT("Vendrix Files (*.xml)|*.xml"),
-                            style);
+        const wxString filter = wxT("Vendrix Files (*.xml)|*.xml");
+        if (save) return ChooseFileToSave(parent, filter);
+        wxFileDialog dialog(parent, wxEmptyString, wxEmptyString, wxEmptyString, filter,
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return wxString();
         return dialog.GetPath();
     }

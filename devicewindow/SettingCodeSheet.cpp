@@ -12,6 +12,7 @@
 #include "settingcodes/gui/PreviewPrintDlg.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Utilities.h"
+#include "shell/widgets/SaveFileDialog.h"
 
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
@@ -159,8 +160,8 @@ bool CDeviceMainDlg::SaveSettingCodeSheet(const wxString& chosen) {
     if (path.empty()) {
         wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), wxString(), wxT("Image File (*.bmp)|*.bmp"),
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK) return false;
-        path = dialog.GetPath();
+        path = ShowSaveDialog(dialog);
+        if (path.empty()) return false;
     }
     wxString failure;
     const wxBitmap sheet = RenderSettingCodeSheet(&failure);

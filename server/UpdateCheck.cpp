@@ -131,6 +131,7 @@ UpdateOffer EvaluateUpdateReply(const UpdateReply& reply) {
     UpdateOffer offer;
     wxString result, needUpdate, version, address;
     if (!reply.requestOk) return offer;
+    offer.serverReached = true;
     if (!ReadReplyMember(reply.body, "result", result) || !result.IsSameAs(wxT("true"), false)) return offer;
     if (!ReadReplyMember(reply.body, "isNeedUpdate", needUpdate) || !needUpdate.IsSameAs(wxT("true"), false))
         return offer;

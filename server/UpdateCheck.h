@@ -40,6 +40,7 @@ bool IsAcceptablePackageAddress(const wxString& address);
 
 struct UpdateOffer {
     bool offered = false;
+    bool serverReached = false;  // a server answered the request (status 200)
     wxString version;  // as received, shown without a "V"
     wxString address;  // the package's address, handed to the updater
 };

@@ -112,6 +112,9 @@ void CUpdateDlg::ApplyResult(const UpdateOffer& offer) {
     m_busyTimer.Stop();
     m_busy->Hide();
     if (!offer.offered) {
+        // No server to ask is not the same as nothing newer: the notice says which.
+        if (!offer.serverReached)
+            m_notice->SetLabel(TranslateText(wxT("IDD_DLG_UPDATE_SERVER_UNREACHABLE"), wxT("无法连接更新服务器!")));
         m_notice->Show();
     } else {
         m_versionText = offer.version;

@@ -2,7 +2,7 @@
 // The update check dialog: shows the installed version, asks the application
 // server for a newer one on a thread of its own while a busy bar runs, and offers
 // the newer version with its badge and the update button, or says that the
-// installed version is the latest. Accepting starts the updater; the dialog then
+// installed version is the latest, or that no server could be reached. Accepting starts the updater; the dialog then
 // ends with IDOK and the caller closes the program.
 #include "server/UpdateCheck.h"
 #include "shell/widgets/HalvorBaseDlg.h"

@@ -8,6 +8,7 @@
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
 #include "shell/dialogs/WaitDlg.h"
+#include "shell/widgets/SaveFileDialog.h"
 #include "shell/widgets/SkinEnv.h"
 
 #include <wx/button.h>
@@ -298,9 +299,7 @@ void CBrisyncDlg::OnExport() {
         path = m_chooseExportPath(this);
     } else {
         // The workbook is written as .xlsx; the file choice says so.
-        wxFileDialog choose(this, wxString(), wxString(), wxString(), wxT("xlsx (*.xlsx)|*.xlsx"),
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (choose.ShowModal() == wxID_OK) path = choose.GetPath();
+        path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx"));
     }
     if (path.empty() || path.utf8_string().size() > 1024) return;
     if (!ExportXlsTable(titles, path, BuildExportCells(*m_retrieval, kinds)))

@@ -14,8 +14,12 @@
 #include <wx/dcbuffer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/wfstream.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -90,10 +94,7 @@ void CCommandCenterDlg::Init() {
     m_command->SetHexOnly(false);
     SyncSwitches();
 
-    {
-        wxFileInputStream in(HistoryPath());
-        if (in.IsOk()) m_command->Load(in);  // an unreadable history stays empty
-    }
+    LoadHistory();
     m_model.LoadSymbologies();
     std::weak_ptr<bool> alive = m_alive;
     m_model.SetViewNotifier([this, alive] {
@@ -103,6 +104,21 @@ void CCommandCenterDlg::Init() {
     });
     m_model.SetWindowAlive(true);
     RecalcLayout();
+}
+
+void CCommandCenterDlg::LoadHistory() {
+    // A history not written yet (the console's first opening) is an empty one. One
+    // that cannot be read stays empty too: it is noted in the debugging log, never
+    // put before the user, whose commands do not depend on it.
+    const wxString path = HistoryPath();
+    if (!wxFileName::FileExists(path)) return;
+    std::string bytes;
+    if (!platform::ReadWholeFile(path.utf8_string(), bytes)) {
+        wxLogDebug(wxT("command history %s not read: %s"), path, wxString::FromUTF8(std::strerror(errno)));
+        return;
+    }
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    if (!m_command->Load(in)) wxLogDebug(wxT("command history %s not read: not a history"), path);
 }
 
 wxString CCommandCenterDlg::HistoryPath() {

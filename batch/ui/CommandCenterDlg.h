@@ -69,6 +69,7 @@ public:
 
 private:
     void Init();
+    void LoadHistory();
     void OnDestroy();
     void OnPaint();
     void SyncSwitches();

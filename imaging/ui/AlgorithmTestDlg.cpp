@@ -20,6 +20,7 @@
 #include "shell/SpreadsheetExport.h"
 #include "shell/UiServices.h"
 #include "shell/widgets/ListCtrlEx.h"
+#include "shell/widgets/SaveFileDialog.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
 
@@ -137,9 +138,8 @@ void CAlgorithmTestDlg::CreateControls() {
     m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteFolder(); });
     m_start->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StartOrStop(); });
     m_export->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxFileDialog save(this, wxString(), wxString(), wxString(), "xlsx (*.xlsx)|*.xlsx",
-                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (save.ShowModal() == wxID_OK) ExportTo(save.GetPath());
+        const wxString path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx"));
+        if (!path.empty()) ExportTo(path);
     });
     m_clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClearResults(); });
 }

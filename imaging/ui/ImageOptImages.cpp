@@ -23,6 +23,7 @@
 #include "shell/ToolSettings.h"
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
+#include "shell/widgets/SaveFileDialog.h"
 
 wxDEFINE_EVENT(wxEVT_IMAGE_READY, CImageReadyEvent);
 
@@ -314,8 +315,7 @@ void CImageOptDlg::SaveCurrentImage() {
     } else {
         wxString wxFilter = filter;
         wxFilter.Replace(wxT("||"), wxString());
-        wxFileDialog dialog(this, wxString(), wxString(), name, wxFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK) path = dialog.GetPath();
+        path = ChooseFileToSave(this, wxFilter, name);
     }
     if (path.empty()) return;
     const wxString ext = wxFileName(path).GetExt().Lower();

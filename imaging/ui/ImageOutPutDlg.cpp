@@ -21,6 +21,7 @@
 #include "shell/LayoutMetrics.h"
 #include "shell/ToolSettings.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/SaveFileDialog.h"
 #include "shell/widgets/SkinEnv.h"
 
 std::atomic<int> g_learningProgress{0};
@@ -374,9 +375,7 @@ void CImageOutPutDlg::ExportResults() {
     if (SaveFileChooser()) {
         path = SaveFileChooser()(this);
     } else {
-        wxFileDialog dialog(this, wxString(), wxString(), wxString(), wxT("xlsx (*.xlsx)|*.xlsx|txt (*.txt)|*.txt"),
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK) path = dialog.GetPath();
+        path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx|txt (*.txt)|*.txt"));
     }
     if (!path.empty()) ExportToFile(path);
 }

@@ -444,7 +444,8 @@ void CMultipleConfigurationMnt::SetItemValue(int number, const wxString& name, c
 
 void CMultipleConfigurationMnt::SendIfChanged(int number) {
     CMultipleConfiguration* config = GetConfiguration(number);
-    if (!config || !m_undo) return;
+    // Held previews leave the record unsent, and so not yet the one last sent.
+    if (!config || !m_undo || m_undo->PreviewsHeld()) return;
     wxString record;
     if (!config->LastSent().empty()) {
         record = config->Encode(true);

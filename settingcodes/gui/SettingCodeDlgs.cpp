@@ -13,6 +13,7 @@
 #include "shell/LanguageXmlInfo.h"
 #include "shell/Utilities.h"
 #include "shell/ui/UiGlobals.h"
+#include "shell/widgets/SaveFileDialog.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
 
@@ -422,7 +423,7 @@ namespace {
 wxString AskSavePath(wxWindow* parent, const wxString& filter) {
     wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxString(), wxString(), filter,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    return ShowSaveDialog(dialog);
 }
 
 void ShowSaveFailure(const wxString& path, const wxString& reason) {

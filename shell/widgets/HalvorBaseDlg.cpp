@@ -9,27 +9,63 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/process.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+
+#include <string>
 
 std::atomic<int> g_fullScreen{0};
 
 namespace {
-// The desktop's opener (xdg-open, found on the PATH) starts the program of the
-// document's type; the path is never handed to a shell.
-bool OpenWithDesktop(const wxString& path) { return wxFileName::FileExists(path) && wxLaunchDefaultApplication(path); }
+// Watches the desktop's opener to its end: it fails (a status other than 0) when
+// no program of the machine takes the document, a PDF without a PDF viewer.
+class COpenerWatch : public wxProcess {
+public:
+    explicit COpenerWatch(std::function<void()> failed) : m_failed(std::move(failed)) {}
+    void OnTerminate(int, int status) override {
+        if (status != 0 && m_failed) m_failed();
+        delete this;
+    }
 
+private:
+    std::function<void()> m_failed;
+};
+
+// The desktop's opener (xdg-open, found on the PATH) starts the program of the
+// document's type; the path is never handed to a shell. Its end is awaited without
+// holding up the windows: a viewer it starts may keep it running.
+bool OpenWithDesktop(const wxString& path, std::function<void()> failed) {
+    if (!wxFileName::FileExists(path)) return false;
+    auto* watch = new COpenerWatch(std::move(failed));
+    const std::wstring document = path.ToStdWstring();
+    const wchar_t* argv[] = {L"xdg-open", document.c_str(), nullptr};
+    wxLogNull quiet;  // a start that fails is told by the caller's own message
+    if (wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE, watch) > 0) return true;
+    delete watch;
+    return false;
+}
+
+// The opener tests put in place; empty: the desktop's.
 std::function<bool(const wxString&)>& DocumentOpener() {
-    static std::function<bool(const wxString&)> opener = OpenWithDesktop;
+    static std::function<bool(const wxString&)> opener;
     return opener;
+}
+
+void ShowHelpOpenError() {
+    skin::ShowMessage(skin::Text(wxT("ID_STRING_HELP_OPEN_ERROR"), wxT("打开帮助文件失败!")), MB_OK, skin::MainWindow());
 }
 }  // namespace
 
 void CHalvorBase::SetDocumentOpener(std::function<bool(const wxString&)> opener) {
-    DocumentOpener() = opener ? std::move(opener) : OpenWithDesktop;
+    DocumentOpener() = std::move(opener);
 }
 
-bool CHalvorBase::OpenDocument(const wxString& path) { return DocumentOpener()(path); }
+bool CHalvorBase::OpenDocument(const wxString& path, std::function<void()> failedLater) {
+    if (DocumentOpener()) return DocumentOpener()(path);
+    return OpenWithDesktop(path, std::move(failedLater));
+}
 
 CHalvorBase::CHalvorBase(wxWindow* self) : m_self(self) {
     // One watch serves every dialog, so one resume raises the flag once.
@@ -100,8 +136,8 @@ void CHalvorBase::ApplyDefaultFont() {
 void CHalvorBase::ApplyLargeFont() { ApplyFont(skin::LargeFont()); }
 
 bool CHalvorBase::OpenHelpFile() {
-    if (DocumentOpener()(skin::HelpFilePath())) return true;
-    skin::ShowMessage(skin::Text(wxT("ID_STRING_HELP_OPEN_ERROR"), wxT("打开帮助文件失败!")), MB_OK, skin::MainWindow());
+    if (OpenDocument(skin::HelpFilePath(), ShowHelpOpenError)) return true;
+    ShowHelpOpenError();
     return false;
 }
 

@@ -36,7 +36,8 @@ public:
     // The shared default font on the window and its direct children.
     void ApplyDefaultFont();
     void ApplyLargeFont();
-    // Opens the help document; shows a message and returns false when it cannot.
+    // Opens the help document; shows a message and returns false when it cannot,
+    // and shows it later when the desktop's opener fails to open it.
     bool OpenHelpFile();
 
     wxWindow* Window() const { return m_self; }
@@ -49,8 +50,11 @@ public:
     // How documents are opened: tests put their own opener in place, an empty one
     // puts the desktop's opener back.
     static void SetDocumentOpener(std::function<bool(const wxString&)> opener);
-    // Opens a document with the opener; false when it could not be opened.
-    static bool OpenDocument(const wxString& path);
+    // Opens a document with the opener; false when it could not be handed to it.
+    // The desktop's opener says only when it ends whether a program took the
+    // document: when it ends in failure, `failedLater` runs on the user-interface
+    // thread.
+    static bool OpenDocument(const wxString& path, std::function<void()> failedLater = {});
 
 protected:
     // Installs the base's handlers on the window (called by the two bases).

@@ -17,6 +17,12 @@ CLabel::CLabel(wxWindow* parent, wxWindowID id, const wxString& text, const wxPo
     Bind(wxEVT_LEFT_UP, [](wxMouseEvent&) {});
 }
 
+void CLabel::SetLabel(const wxString& text) {
+    if (text == GetLabel()) return;
+    wxControl::SetLabel(text);
+    Refresh();
+}
+
 void CLabel::SetImage(const wxString& fileName) {
     m_picture = skin::Picture(fileName);
     Refresh();

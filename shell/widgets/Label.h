@@ -9,6 +9,8 @@ public:
     CLabel(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos = wxDefaultPosition,
            const wxSize& size = wxDefaultSize, long style = wxALIGN_LEFT);
 
+    // The label draws its text itself: a new text is drawn at once.
+    void SetLabel(const wxString& text) override;
     void SetImage(const wxString& fileName);
     void SetTextColor(const wxColour& colour);
     void SetMarker(bool on) { m_marker = on; Refresh(); }

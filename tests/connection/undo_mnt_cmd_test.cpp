@@ -119,6 +119,39 @@ TEST(UndoMntCmd, RemoveChangeSendsTheValueUnlessAskedToSkipAnUnchangedOne) {
     }
 }
 
+// The values of a settings file are recorded as changes and wait for a save; a
+// change taken back still puts the device's own value back (a preview of before
+// may stand on the device).
+TEST(UndoMntCmd, HeldPreviewsRecordWithoutTryingTheValue) {
+    CCropRecorder object;
+    CQueue panel;
+    object.undo.SetImagePanel(&panel);
+    auto volume = MakeItem(object, wxT("BEPVOL"), wxT("COMBOBOX"), wxT("1"));
+    auto tone = MakeItem(object, wxT("BEPFQ1"), wxT("RANGEEDIT"), wxT("2700"));
+    {
+        CUndoMntCmd::PreviewHold file(object.undo);
+        {
+            CUndoMntCmd::PreviewHold library(object.undo);  // holds nest
+            tone->m_currentValue = wxT("3100");
+            object.undo.RecordChange(tone.get(), true);
+        }
+        EXPECT_TRUE(object.undo.PreviewsHeld());
+        volume->m_currentValue = wxT("2");
+        object.undo.RecordChange(volume.get(), true);
+        EXPECT_TRUE(panel.texts.empty());
+        EXPECT_EQ(object.undo.GetCount(), 2u);
+        volume->m_currentValue = wxT("1");
+        object.undo.RemoveChange(volume.get(), true, false);
+    }
+    EXPECT_FALSE(object.undo.PreviewsHeld());
+    EXPECT_EQ(panel.texts, std::vector<wxString>{wxT("#BEPVOL1")});
+    EXPECT_EQ(object.undo.GetItems(), std::list<CCmdNameXmlInfo*>{tone.get()});
+    // Typed again once the hold is over: tried as before.
+    tone->m_currentValue = wxT("3200");
+    object.undo.RecordChange(tone.get(), true);
+    EXPECT_EQ(panel.texts.back(), wxT("#BEPFQ13200"));
+}
+
 TEST(UndoMntCmd, TemporaryCommandsReachTheDeviceWindowOnlyWhileItsQueueIsOn) {
     CUndoMntCmd undo;
     undo.SendTemporaryValue(wxT("BEPVOL"), wxT("2"));  // no target: nothing happens

@@ -134,7 +134,8 @@ TEST_F(CommandSearch, TextsAreTrimmedUpperCasedAndMatchedNewestFirst) {
 
     struct Case { const wchar_t* typed; std::vector<wxString> found; } cases[] = {
         {L"vol", {wxT("(BEPVOL)Volume_Beep")}},
-        {L"Volume", {}},                                  // captions compare with case
+        {L"Volume", {wxT("(BEPVOL)Volume_Beep")}},        // captions compare without case
+        {L"up bEEP", {wxT("(BEPPWR)Power-up beep_Beep")}},
         {L"LED", {wxT("(PWRLED)LED_Sleep")}},              // command and caption alike
         {L"cmpdef", {wxT("(CMPDEF)Compare_Compare")}},     // found, though not in the tree
     };

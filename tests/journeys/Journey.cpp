@@ -108,6 +108,27 @@ size_t Journey::ScreenHash() {
     return hash;
 }
 
+wxImage Journey::ScreenPart(const wxRect& rect) {
+    Display* display = m_input->Raw();
+    const int screen = DefaultScreen(display);
+    const wxRect part = wxRect(rect).Intersect(wxRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)));
+    if (part.IsEmpty()) return wxImage();
+    XImage* shot = XGetImage(display, RootWindow(display, screen), part.x, part.y, static_cast<unsigned>(part.width),
+                             static_cast<unsigned>(part.height), AllPlanes, ZPixmap);
+    if (!shot) return wxImage();
+    wxImage image(part.width, part.height);
+    unsigned char* rgb = image.GetData();
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x) {
+            const unsigned long p = XGetPixel(shot, x, y);
+            *rgb++ = static_cast<unsigned char>((p & shot->red_mask) >> 16);
+            *rgb++ = static_cast<unsigned char>((p & shot->green_mask) >> 8);
+            *rgb++ = static_cast<unsigned char>(p & shot->blue_mask);
+        }
+    XDestroyImage(shot);
+    return image;
+}
+
 void Journey::Shot(const std::string& name) {
     char file[160];
     std::snprintf(file, sizeof file, "%03d-%s.png", ++m_shots, name.c_str());
@@ -187,14 +208,15 @@ void Journey::Start(const StartOptions& setup) {
     // Documents the program opens go to the desktop's opener: the test's stand-in
     // notes each request in a file instead of opening a viewer.
     static const std::string path = std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    ::setenv("PATH", (testenv::SourceDir() + "/tests/sim/opener:" + path).c_str(), 1);
+    const std::string opener = setup.documentViewer ? "/tests/sim/opener:" : "/tests/journeys/opener-without-viewer:";
+    ::setenv("PATH", (testenv::SourceDir() + opener + path).c_str(), 1);
     ::setenv("VENDRIX_TEST_OPENED", OpenedDocumentsFile().c_str(), 1);
     StartDevices();
     if (HasFatalFailure()) return;
     Note("start: language " + setup.language + (setup.serialScanner ? ", serial scanner" : "") +
          (setup.networkReader ? ", networked reader" : "") + (setup.rfidReader ? ", RFID reader" : "") +
          (setup.fixedReader ? ", fixed reader" : "") + (setup.ocrReader ? ", OCR reader" : ""));
-    ASSERT_TRUE(RequestProgramStart());
+    ASSERT_TRUE(RequestProgramStart(setup.logging));
     m_started = true;
     ASSERT_TRUE(WaitFor([] { return MainWindow() != nullptr; }, "the main window shows", 60000));
     RunOnUi([] {
@@ -463,7 +485,9 @@ bool WatchChooserEntry() {
     if (!g_object_get_data(G_OBJECT(entry), "journey-watched")) {
         g_object_set_data(G_OBJECT(entry), "journey-watched", GINT_TO_POINTER(1));
         g_signal_connect(entry, "changed", G_CALLBACK(CountTextChange), nullptr);
-        g_signal_connect(chooser, "selection-changed", G_CALLBACK(NoteSettled), entry);
+        // An entry the chooser replaces (its location after a change of folder)
+        // takes its watch with it.
+        g_signal_connect_object(chooser, "selection-changed", G_CALLBACK(NoteSettled), entry, GConnectFlags(0));
     }
     return true;
 }
@@ -492,6 +516,65 @@ void Journey::AnswerFileChooser(const std::string& path) {
     ASSERT_TRUE(WaitFor([&] { return ChooserTook(path); }, "the file chooser holding " + path + ", settled on it"));
     Key("Return");
     WaitFor([] { return ChooserShown() == nullptr; }, "the file chooser gone with " + path, 30000);
+}
+
+namespace {
+
+// The names the chooser's file list shows, in its order: the first text column of
+// the list's rows (the file's shown name).
+std::vector<std::string> ChooserListedNames() {
+    std::vector<std::string> names;
+    GtkFileChooser* chooser = ChooserShown();
+    if (!chooser) return names;
+    struct Walk {
+        std::vector<std::string>* names;
+        static void Visit(GtkWidget* w, gpointer data) {
+            auto* walk = static_cast<Walk*>(data);
+            if (GTK_IS_TREE_VIEW(w) && gtk_widget_get_mapped(w)) {
+                GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(w));
+                int column = -1;
+                for (int c = 0; model && c < gtk_tree_model_get_n_columns(model) && column < 0; ++c)
+                    if (gtk_tree_model_get_column_type(model, c) == G_TYPE_STRING) column = c;
+                GtkTreeIter row;
+                for (bool more = column >= 0 && gtk_tree_model_get_iter_first(model, &row); more;
+                     more = gtk_tree_model_iter_next(model, &row)) {
+                    gchar* name = nullptr;
+                    gtk_tree_model_get(model, &row, column, &name, -1);
+                    if (name) walk->names->push_back(name);
+                    g_free(name);
+                }
+            }
+            if (GTK_IS_CONTAINER(w)) gtk_container_forall(GTK_CONTAINER(w), &Walk::Visit, data);
+        }
+    } walk{&names};
+    Walk::Visit(gtk_widget_get_toplevel(GTK_WIDGET(chooser)), &walk);
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> Journey::ListFolderInFileChooser(const std::string& folder) {
+    std::vector<std::string> names;
+    EXPECT_TRUE(WaitFor([] { return ChooserShown() != nullptr; }, "the file chooser"));
+    if (HasFailure()) return names;
+    Key("l", "Control_L");
+    if (!WaitFor([] { return WatchChooserEntry(); }, "the file chooser's location with the keyboard")) return names;
+    const std::string typed = folder + "/";
+    Type(typed);
+    if (!WaitFor([&] { return ChooserTook(typed); }, "the file chooser holding " + typed + ", settled on it")) return names;
+    Key("Return");
+    WaitFor(
+        [&] {
+            GtkFileChooser* chooser = ChooserShown();
+            gchar* shown = chooser ? gtk_file_chooser_get_current_folder(chooser) : nullptr;
+            std::error_code ec;
+            const bool there = shown && fs::equivalent(fs::path(shown), fs::path(folder), ec);
+            g_free(shown);
+            names = there ? ChooserListedNames() : std::vector<std::string>{};
+            return !names.empty();
+        },
+        "the file chooser listing " + folder);
+    return names;
 }
 
 int Journey::FirstOf(const std::vector<std::function<bool()>>& outcomes, const std::string& what, int timeoutMs) {

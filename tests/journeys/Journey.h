@@ -18,6 +18,7 @@
 #include "sim/ScannerSim.h"
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 
 #include <chrono>
 #include <fstream>
@@ -41,6 +42,12 @@ struct StartOptions {
     bool rfidReader = false;       // an RFID reader on serial port COM41
     bool fixedReader = false;      // a reader of the VZ470 family on serial port COM42
     bool ocrReader = false;        // the OCR reader on serial port COM43
+    // The program's log records reach its own log target, as in a user's run: an
+    // error logged on the way shows its message box (the tests' set-up has them off).
+    bool logging = false;
+    // The desktop has a program for every document type; without, its opener
+    // notes each request and ends in failure, as one that finds no PDF viewer.
+    bool documentViewer = true;
 };
 
 class Journey : public ::testing::Test {
@@ -90,6 +97,10 @@ protected:
     // open chooser shows its location with Ctrl+L), then Return once the chooser
     // has read the path's folder; fails when the chooser does not go.
     void AnswerFileChooser(const std::string& path);
+    // Takes the open file chooser that a press brought up to `folder` as a user
+    // does (its location typed, Return), and waits until it lists that folder's
+    // files: the names its list shows then, those its file type lets through.
+    std::vector<std::string> ListFolderInFileChooser(const std::string& folder);
     // Clicks into the text field showing `label` nearest after it... or by id, selects all and types.
     void TypeInto(int id, const std::string& utf8);
     void Type(const std::string& utf8);
@@ -122,6 +133,9 @@ protected:
     void Shot(const std::string& name);
     // A digest of every pixel the screen shows.
     size_t ScreenHash();
+    // What the X server shows in a rectangle of the screen now (nothing is
+    // repainted for it); empty when it cannot be read.
+    wxImage ScreenPart(const wxRect& rect);
     // A line of the report.
     void Note(const std::string& line);
     // The front windows with their children and drawn items, into the report.
@@ -170,7 +184,8 @@ private:
 };
 
 // The program's one run in this process, on the main thread (JourneyMain.cpp).
-bool RequestProgramStart();
+// `logging`: its log records reach its log targets (StartOptions::logging).
+bool RequestProgramStart(bool logging = false);
 // Waits until the program's run has ended; its exit status, or -1 when it did not end in time.
 int WaitForProgramEnd(int timeoutMs);
 bool ProgramRunning();

@@ -8,6 +8,7 @@
 #include "common/ChildWork.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +25,7 @@ namespace {
 std::mutex g_mutex;
 std::condition_variable g_changed;
 bool g_startAsked = false;
+bool g_logging = false;
 bool g_running = false;
 bool g_ran = false;
 bool g_testsDone = false;
@@ -31,10 +33,11 @@ int g_status = -1;
 
 }  // namespace
 
-bool RequestProgramStart() {
+bool RequestProgramStart(bool logging) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_ran || g_startAsked) return false;
     g_startAsked = true;
+    g_logging = logging;
     g_changed.notify_all();
     return true;
 }
@@ -78,6 +81,8 @@ int main(int argc, char** argv) {
             g_changed.wait(lock, [] { return g_testsDone || (g_startAsked && !g_ran); });
             if (g_testsDone) break;
             g_running = true;
+            // Logging is switched for the whole program from its own thread.
+            wxLog::EnableLogging(g_logging);
         }
         char* programArgv[] = {argv[0], nullptr};
         const int status = RunVendrixProgram(1, programArgv);

@@ -1,14 +1,18 @@
 // The export menu of the configuration window's second strip: the settings saved
 // as a file, the setting-code sheet saved as a picture and read back, and the
-// sheet's print preview.
+// sheet's print preview. Names typed without an extension, and a settings file
+// opened: it changes the rows and sends nothing until the save to the device.
 #include "ConfigWindowSteps.h"
 
+#include "common/TestEnvironment.h"
 #include "settingcodes/gui/PreviewPrintDlg.h"
+#include "shell/dialogs/MyMsgBox.h"
 
 #include <ReadBarcode.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -186,6 +190,135 @@ TEST_F(ConfigExport, MenuSavesTheSettingsAndTheSheetAndPrintsIt) {
     CloseFront();
     EXPECT_TRUE(WaitFor([] { return dynamic_cast<CPreviewPrintDlg*>(ModalDialog()) == nullptr; }, "the preview closed",
                         5000));
+}
+
+// The language's text of the two given.
+class SettingsFileNames : public ConfigExport, public ::testing::WithParamInterface<const char*> {
+protected:
+    wxString T(const wchar_t* cn, const wchar_t* en) const {
+        return std::string(GetParam()) == "en" ? wxString(en) : wxString(cn);
+    }
+    static bool Exists(const std::string& path) { return wxFileName::FileExists(wxString::FromUTF8(path)); }
+    // The program's box that says a settings file was taken is in front.
+    static bool LoadedShown(const wxString& text) {
+        auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog());
+        return box && box->TextLabel()->GetLabel().Contains(text);
+    }
+};
+
+// A name typed without an extension gets the chosen file type's before anything is
+// written or asked: 保存 as "cfg1" writes cfg1.xml, which 打开 lists and opens; the
+// export menu's settings and setting-code sheet likewise; saving as "cfg1" again
+// asks about cfg1.xml, and No brings the chooser back with that name.
+TEST_P(SettingsFileNames, ANameWithoutExtensionGetsTheFileTypesOwn) {
+    Start({.language = GetParam(), .serialScanner = true});
+    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    const std::string folder = testenv::MakeTempDir("typed-names");
+
+    Click(T(L"保存", L"Save"));
+    AnswerFileChooser(folder + "/cfg1");
+    ASSERT_TRUE(WaitFor([&] { return Exists(folder + "/cfg1.xml"); }, "cfg1.xml written"));
+    EXPECT_FALSE(Exists(folder + "/cfg1")) << "a file without the settings files' extension";
+    EXPECT_EQ(SettingsFileValues(folder + "/cfg1.xml").count("SCNTMO"), 1u);
+
+    ChooseExport(T(L"导出配置", L"Export settings"));
+    AnswerFileChooser(folder + "/cfg2");
+    EXPECT_TRUE(WaitFor([&] { return Exists(folder + "/cfg2.xml"); }, "cfg2.xml written"));
+    ChooseExport(T(L"导出设置码", L"Export setting codes"));
+    AnswerFileChooser(folder + "/codes1");
+    ASSERT_TRUE(WaitFor([&] { return Exists(folder + "/codes1.bmp"); }, "codes1.bmp written", 20000));
+    EXPECT_FALSE(Exists(folder + "/codes1"));
+    EXPECT_FALSE(SheetCodes(folder + "/codes1.bmp").empty()) << "the sheet's codes in the picture";
+
+    // The same name again: the question names the file that would be replaced.
+    Click(T(L"保存", L"Save"));
+    AnswerFileChooser(folder + "/cfg1");
+    ASSERT_TRUE(WaitFor(
+        [] {
+            const NativeDialog box = FrontNativeDialog();
+            return box.shown && box.message && box.text.Contains(wxT("cfg1.xml"));
+        },
+        "the question whether to replace cfg1.xml"));
+    Shot("replace-question");
+    CloseFront();
+    ASSERT_TRUE(WaitFor(
+        [] {
+            GtkFileChooser* chooser = ShownFileChooser();
+            gchar* name = chooser ? gtk_file_chooser_get_current_name(chooser) : nullptr;
+            const bool back = name && std::string(name) == "cfg1.xml";
+            g_free(name);
+            return back;
+        },
+        "the chooser back with cfg1.xml"));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([] { return ShownFileChooser() == nullptr; }, "the chooser closed"));
+
+    // 打开: its file type lists the two settings files, not the picture.
+    Click(T(L"打开", L"Open"));
+    const std::vector<std::string> listed = ListFolderInFileChooser(folder);
+    Settle();
+    Shot("open-dialog");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "cfg1.xml"), listed.end()) << testing::PrintToString(listed);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "cfg2.xml"), listed.end()) << testing::PrintToString(listed);
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "codes1.bmp"), listed.end()) << testing::PrintToString(listed);
+    AnswerFileChooser(folder + "/cfg1.xml");
+    const wxString loaded = T(L"导入配置成功", L"Settings file loaded");
+    ASSERT_TRUE(WaitFor([&] { return LoadedShown(loaded); }, "the file taken"));
+    CloseFront();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsFileNames, ::testing::Values("cn", "en"));
+
+// A settings file that differs from the device in one value: opening it changes
+// that row and the undo list and sends nothing; 保存到设备 sends it.
+TEST_F(ConfigExport, OpeningAFileSendsNothingUntilTheSaveToTheDevice) {
+    Start({.serialScanner = true});
+    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    ShowPage(wxT("提示音"), wxT("Beeper"));
+    const std::string path = testenv::MakeTempDir("one-value") + "/tone.xml";
+    const std::map<std::string, std::string> saved = SaveSettingsFile(path);
+    ASSERT_EQ(saved.count("BEPFQ1"), 1u);
+    const std::string device = Scanner()->Engine().Current("BEPFQ1");
+    ASSERT_EQ(saved.at("BEPFQ1"), device);
+    const std::string tone = device == "3100" ? "3200" : "3100";
+    {
+        wxXmlDocument doc;
+        ASSERT_TRUE(doc.Load(wxString::FromUTF8(path)));
+        for (wxXmlNode* n = doc.GetRoot()->GetChildren(); n; n = n->GetNext())
+            if (n->GetName() == wxT("Command") && n->GetAttribute(wxT("CommandName")) == wxT("BEPFQ1")) {
+                n->DeleteAttribute(wxT("Value"));
+                n->AddAttribute(wxT("Value"), wxString::FromUTF8(tone));
+            }
+        ASSERT_TRUE(doc.Save(wxString::FromUTF8(path)));
+    }
+    ASSERT_EQ(SettingsFileValues(path).at("BEPFQ1"), tone);
+
+    const size_t before = Frames(Scanner()).size();
+    Click(wxString(L"打开"));
+    AnswerFileChooser(path);
+    ASSERT_TRUE(WaitFor(
+        [] {
+            auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog());
+            return box && box->TextLabel()->GetLabel().Contains(wxString(L"导入配置成功"));
+        },
+        "the file taken"));
+    CloseFront();
+    ASSERT_TRUE(WaitFor([&] { return Setting(wxT("BEPFQ1"))->m_currentValue == wxString::FromUTF8(tone); },
+                        "the file's tone in its row"));
+    EXPECT_TRUE(OnUi<bool>([] { return ShownDeviceWindow()->Command().UndoList().Contains(Setting(wxT("BEPFQ1"))); }))
+        << "the tone is a change to save";
+    Settle();
+    Shot("file-opened");
+    const std::vector<std::string> frames = Frames(Scanner());
+    const std::vector<std::string> sent(frames.begin() + static_cast<long>(before), frames.end());
+    EXPECT_TRUE(sent.empty()) << "sent on opening: " << testing::PrintToString(sim::FrameBodies(sent));
+    EXPECT_EQ(Scanner()->Engine().Current("BEPFQ1"), device);
+
+    // 保存到设备: the tone goes to the device with the save, and was never tried before.
+    const std::vector<std::string> written = WriteToDevice(Scanner());
+    EXPECT_EQ(FrameSettings(written, '@').count("BEPFQ1" + tone), 1u) << testing::PrintToString(written);
+    EXPECT_FALSE(Received(Scanner(), "#BEPFQ1", before));
+    EXPECT_EQ(Scanner()->Engine().Current("BEPFQ1"), tone);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A settings file opened through the configuration window's strip while a set of
 // the device's configuration library is chosen: the file's values for that set
-// show in the set's rows.
+// show in the set's rows, and reach the device only with the save to it.
 #include "ConfigWindowSteps.h"
 
 #include "common/TestEnvironment.h"
@@ -79,6 +79,7 @@ TEST_F(ConfigFileLibrary, FileOpenedWithASetChosenShowsTheFilesValuesInTheSetsRo
     WriteLibraryInto(path, TwoSets("4321"));
     if (HasFatalFailure()) return;
 
+    const size_t before = Frames(Scanner()).size();
     Click(wxString(L"打开"));
     AnswerFileChooser(path);
     ASSERT_TRUE(WaitFor(
@@ -96,6 +97,17 @@ TEST_F(ConfigFileLibrary, FileOpenedWithASetChosenShowsTheFilesValuesInTheSetsRo
     EXPECT_EQ(OnUi<wxString>([] { return ShownDeviceWindow()->LibraryStrip()->List()->GetStringSelection(); }),
               wxT("Line A"));
     Shot("row-shows-the-file");
+    // Nothing was sent: not the set bound again with the file's values either.
+    EXPECT_TRUE(SetsReceived(before).empty()) << "a library record sent on opening";
+    EXPECT_FALSE(Received(Scanner(), "MPCADD", before));
+
+    // 保存到设备: the file's record of Line A goes to the device.
+    const size_t saving = Frames(Scanner()).size();
+    const std::vector<std::string> written = WriteToDevice(Scanner());
+    bool lineA = false;
+    for (const sim::LibrarySet& set : SetsReceived(saving))
+        lineA = lineA || (set.name == "Line A" && FrameSettings({"@" + set.commands}, '@').count("SCNTMO4321"));
+    EXPECT_TRUE(lineA) << "Line A with the file's time-out in the save: " << testing::PrintToString(written);
 }
 
 }  // namespace

@@ -169,6 +169,35 @@ TEST_F(ConfigViews, CommandSearchShowsASettingOfTheQuickViewThere) {
     EXPECT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_PARAMETERS; }, "the parameter view", 5000));
 }
 
+// In English a caption is found whatever the letter case typed: "tone" finds the
+// beeper's "Good read tone (Hz)", and the result leads to its row.
+TEST_F(ConfigViews, CommandSearchFindsAnEnglishCaptionInAnyCase) {
+    Start({.language = "en", .serialScanner = true});
+    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    Click(wxT("Find command"));
+    ASSERT_TRUE(WaitForControl(wxT("Search")));
+    ClickPlaced(CCmdSearchDlg::kSearchEdit);
+    Type("tone");
+    ClickPlaced(CCmdSearchDlg::kSearchButton);
+    ShownItem result;
+    ASSERT_TRUE(WaitFor([&] { return !(result = FindItem(wxT("(BEPFQ1)Good read tone (Hz)"), {}, true)).rect.IsEmpty(); },
+                        "the beeper's tone among the results", 5000));
+    Shot("search-tone");
+    const unsigned long before = InputReleasesSeen();
+    Input().DoubleClick(result.rect.x + result.rect.width / 2, result.rect.y + result.rect.height / 2);
+    WaitFor([before] { return InputReleasesSeen() > before; }, "the double click taken", 10000);
+    EXPECT_TRUE(WaitFor(
+        [] {
+            CDeviceMainDlg* w = ShownDeviceWindow();
+            CPageDlg* page = w && w->RightPane() ? w->RightPane()->CurrentPage() : nullptr;
+            wxWindow* value = ValueWindowOf(wxT("BEPFQ1"));
+            return page && page->GetPageDescription() && page->GetPageDescription()->m_name == wxT("Beeper") &&
+                   value && IsVisible(value);
+        },
+        "the beeper page with the tone's row", 10000));
+    Shot("search-jump");
+}
+
 // Which of the window's controls take clicks now, by name (user-interface thread).
 std::map<std::string, bool> ControlsTakingClicks() {
     CDeviceMainDlg* w = ShownDeviceWindow();

@@ -1,13 +1,16 @@
 // The command console of the tools menu: on the device whose configuration window
 // is open, and on a serial port of its own from the home page; a typed command
-// reaches the device and its answer shows in the console's log.
+// reaches the device and its answer shows in the console's log. Its first opening
+// on a fresh settings folder shows no message.
 #include "ConfigWindowSteps.h"
 
 #include "batch/ui/CmdDlg.h"
 #include "batch/ui/CmdOnLineDlg.h"
 #include "batch/ui/CommandCenterDlg.h"
+#include "shell/widgets/HistoryCombo.h"
 
 #include <wx/combobox.h>
+#include <wx/filename.h>
 #include <wx/textctrl.h>
 
 namespace journey {
@@ -49,6 +52,27 @@ protected:
             << Utf8(OnUi<wxString>(ConsoleLog));
     }
 };
+
+// No command history has been written yet: the console starts with an empty one and
+// says nothing, with the program's log records on as in a user's run.
+TEST_F(CommandConsole, FirstOpeningOnAFreshSettingsFolderShowsNoMessage) {
+    Start({.logging = true});
+    const std::string history = Utf8(OnUi<wxString>([] { return CCommandCenterDlg::HistoryPath(); }));
+    ASSERT_FALSE(wxFileName::Exists(wxString::FromUTF8(history))) << history;
+    OpenConsole();
+    // Whatever the opening logged has been handed to the log targets once the
+    // program is idle again.
+    Settle();
+    Shot("console-first-opening");
+    EXPECT_FALSE(OnUi<bool>([] { return NativeDialogShown(); })) << Utf8(OnUi<wxString>([] {
+        return FrontNativeDialog().text;
+    }));
+    EXPECT_TRUE(OnUi<bool>([] {
+        wxWindow* modal = ModalDialog();
+        return !modal || modal == ProgramWindow();
+    })) << "a dialog in front of the console";
+    EXPECT_EQ(OnUi<unsigned>([] { return ShownConsole()->CommandBox()->GetCount(); }), 0u) << "an empty history";
+}
 
 TEST_F(CommandConsole, TalksToTheDeviceOfTheOpenConfigurationWindow) {
     Start({.serialScanner = true});

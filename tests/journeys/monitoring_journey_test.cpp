@@ -40,7 +40,7 @@ protected:
 
 TEST_F(Monitoring, LockedPageOpensLocalSettingsAndUpdateCheckWithoutThePassword) {
     // The administrator password of this installation, and an update server that
-    // is not there (the check finds no newer version; nothing leaves the machine).
+    // is not there (the check says so; nothing leaves the machine).
     const std::string ini = testenv::SettingsDir() + "/zeph.ini";
     platform::WriteProfileString(ini, "USER", "pwd", std::string(Md5HexOfText(wxT("journey-admin")).utf8_str()));
     testenv::ClosedLoopbackPort nobody;

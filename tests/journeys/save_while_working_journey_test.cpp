@@ -151,7 +151,8 @@ TEST_F(SaveWhileWorking, OpenAndPresetButtonWaitForTheSave) {
         return true;
     });
     ASSERT_EQ(order.size(), values.size());
-    SlowDownAfterPreviews(order, previews);
+    // They wait for the save: none is tried on the device first.
+    Scanner()->SetReplyDelayMs(kSlowReplyMs);
 
     const size_t from = StartSaving();
     const wxString refusal = OnUi<wxString>([] { return CSaveCfg::SaveRunningText(); });
@@ -165,6 +166,8 @@ TEST_F(SaveWhileWorking, OpenAndPresetButtonWaitForTheSave) {
     Scanner()->SetReplyDelayMs(0);
     ExpectSavedAlone(from, order);
     EXPECT_FALSE(Received(Scanner(), "MODPRE", from));
+    for (const auto& [command, value] : order)
+        EXPECT_FALSE(Received(Scanner(), "#" + command + value, previews)) << "the file's " << command << " tried";
     // The rows show what the device holds; nothing waits for a save.
     EXPECT_TRUE(OnUi<bool>([] { return ShownDeviceWindow()->Command().UndoList().GetItems().empty(); }));
     for (const auto& [command, value] : values) {

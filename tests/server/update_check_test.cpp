@@ -141,6 +141,7 @@ TEST(UpdateCheck, WhatCountsAsAnOffer) {
         SCOPED_TRACE(c.what);
         UpdateOffer offer = EvaluateUpdateReply({c.requestOk, c.reply});
         EXPECT_EQ(offer.offered, c.offered);
+        EXPECT_EQ(offer.serverReached, c.requestOk);  // what the notice tells apart
     }
     UpdateOffer offer = EvaluateUpdateReply(
         {true, R"({"result":"TRUE","isNeedUpdate":true,"softwareVer":"2.00.000.1","url":"http://h/p.7z"})"});

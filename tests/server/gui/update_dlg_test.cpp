@@ -162,7 +162,9 @@ TEST_F(UpdateDialog, NoticeWhenNothingIsOffered) {
         Run(dlg, [&] {
             EXPECT_TRUE(dlg.IsEnabled() && dlg.AcceptButton()->IsEnabled());
             EXPECT_TRUE(dlg.Notice()->IsShown());
-            EXPECT_EQ(dlg.Notice()->GetLabel(), wxT("已经是最新版本!"));
+            // No server reached is not passed off as the latest version.
+            EXPECT_EQ(dlg.Notice()->GetLabel(),
+                      c.behaviour.empty() ? wxString(L"无法连接更新服务器!") : wxString(L"已经是最新版本!"));
             EXPECT_FALSE(dlg.AcceptButton()->IsShown());
             EXPECT_FALSE(dlg.Badge()->IsShown());
             EXPECT_FALSE(dlg.BusyBar()->IsShown());
@@ -179,11 +181,21 @@ TEST_F(UpdateDialog, NoticeWhenNothingIsOffered) {
 TEST_F(UpdateDialog, NoticeFitsInEnglish) {
     Language("en");
     s_server->Behave(kCheckPath, R"({"json":{"result":"TRUE","isNeedUpdate":false}})");
+    {
+        CUpdateDlg dlg(nullptr);
+        Run(dlg, [&] {
+            EXPECT_EQ(dlg.Notice()->GetLabel(), wxT("This is the latest version!"));
+            ExpectTextsFit(dlg);
+            shottest::SaveChecked(shottest::Picture(&dlg), wxT("server"), wxT("update-notice-en.png"));
+        });
+    }
+    Servers("http://127.0.0.1:" + std::to_string(testenv::FreeLoopbackPort()) + "/appserver");
     CUpdateDlg dlg(nullptr);
     Run(dlg, [&] {
-        EXPECT_EQ(dlg.Notice()->GetLabel(), wxT("This is the latest version!"));
+        EXPECT_EQ(dlg.Notice()->GetLabel(), wxT("The update server could not be reached!"));
+        EXPECT_FALSE(dlg.AcceptButton()->IsShown());
         ExpectTextsFit(dlg);
-        shottest::SaveChecked(shottest::Picture(&dlg), wxT("server"), wxT("update-notice-en.png"));
+        shottest::SaveChecked(shottest::Picture(&dlg), wxT("server"), wxT("update-unreachable-en.png"));
     });
 }
 

@@ -19,6 +19,7 @@
 #include "description/PageMntXmlInfo.h"
 #include "description/PageXmlInfo.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
+#include "platform/IniFile.h"
 #include "pages/ui/CmdSearchDlg.h"
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/PageDlg.h"
@@ -1903,6 +1904,10 @@ void Crawler::Finish() {
 
 void Crawler::RunCrawl() {
     const CrawlVariant variant = GetParam();
+    // Beside the RFID reader, as a user who has its changes take effect at once:
+    // every edit of a setting row then reaches the reader.
+    if (variant.device == CrawlDevice::RfidReader)
+        platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "REALTIMETRANS", "1");
     Start({.language = variant.language,
            .serialScanner = variant.device == CrawlDevice::SerialScanner,
            .rfidReader = variant.device == CrawlDevice::RfidReader});

@@ -20,6 +20,7 @@
 #include "devicewindow/DeviceMainDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "pages/ui/ControlBase.h"
+#include "platform/IniFile.h"
 #include "pages/ui/PageDlg.h"
 #include "shell/widgets/BitmapSlider.h"
 #include "sim/LibraryRecords.h"
@@ -493,8 +494,28 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
         CDeviceMainDlg* window = DeviceWindow();
         return window && window->ImagePanel() && !window->ImagePanel()->IsShownOnScreen();
     });
+    // An RFID reader's window has no image panel: its settings are previewed
+    // through the tag panel while the tool's real-time changes are on, else they
+    // only go with the save.
+    const bool previewed = OnUi<bool>([] {
+                                CDeviceMainDlg* window = DeviceWindow();
+                                return !window || window->ImagePanel() != nullptr;
+                            }) ||
+                            platform::GetProfileInt(testenv::SettingsDir() + "/zeph.ini", "cfg", "REALTIMETRANS", 0) != 0;
     HeldEdit edit1{rowName, name, edited, was, engine.WriteCount(), where + ": " + step};
     bool done = edit();
+    if (done && !previewed) {
+        if (!interrupted() && undo()) interrupted();
+        WaitQuiet();
+        for (const auto& [value, accepted] : RowWrites(edit1))
+            Gap("row edit previewed without real-time changes: " + rowName,
+                edit1.where + "; the device received #" + name + value);
+        ++m_rowsEdited;
+        m_rowsLog.push_back(Utf8(row.page) + ": " + rowName + " \"" + was + "\" -> \"" + edited +
+                            "\" and back (not previewed: real-time changes are off)");
+        m_path.pop_back();
+        return true;
+    }
     if (done && !interrupted()) {
         edit1.edited = edited;  // a combo's entry is known once chosen
         if (!held) {

@@ -167,6 +167,7 @@ private:
         std::string row, name, edited, was;
         size_t from = 0;
         std::string where;
+        std::string partTyped;  // a table's: the number typed into one part
     };
     std::vector<std::pair<std::string, bool>> RowWrites(const HeldEdit& edit);
     bool JudgeRowEdit(const HeldEdit& edit, bool wasHeld);

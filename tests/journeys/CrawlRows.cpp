@@ -23,6 +23,7 @@
 #include "platform/IniFile.h"
 #include "pages/ui/PageDlg.h"
 #include "shell/widgets/BitmapSlider.h"
+#include "shell/widgets/RangeEdit.h"
 #include "sim/LibraryRecords.h"
 
 #include <wx/choice.h>
@@ -103,6 +104,11 @@ wxString RowKind(const wxString& type) {
     if (type == wxT("SLIDEREDIT")) return wxT("slider");
     if (type == wxT("RADIOGROUP")) return wxT("radio group");
     if (type == wxT("ASSEMBLY")) return wxT("assembled row");
+    // Rows that edit the parts of one value in fields of their own (antenna powers,
+    // trigger timing, I/O units).
+    if (type == wxT("URFAPW") || type == wxT("URFTIMCONTROL") || type == wxT("URFIRP") ||
+        type == wxT("IOCSETCONTROL"))
+        return wxT("table");
     return wxString();
 }
 
@@ -206,6 +212,7 @@ struct Crawler::RowToEdit {
     std::vector<bool> chosen;
     std::string part;  // the assembled row's part edited
     bool lastEntry = false;  // a combo showing its last entry
+    std::string shown;       // what a table's field shows
     bool clipped = false;    // not wholly in the page's shown part
     wxRect pageRect;         // the page's shown part
 };
@@ -268,6 +275,20 @@ std::vector<Crawler::RowToEdit> Crawler::RowsShown() {
                                     r.part = Utf8(part->m_commandName);
                                     break;
                                 }
+                            }
+                            if (r.kind == wxT("table")) {
+                                // Its first number field a user can reach.
+                                wxWindow* field = nullptr;
+                                std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+                                    if (!field && dynamic_cast<CRangeEdit*>(w) && w->IsEnabled() && !whole(w).IsEmpty())
+                                        field = w;
+                                    for (wxWindow* c : w->GetChildren())
+                                        if (!field && !c->IsTopLevel()) find(c);
+                                };
+                                if (r.value) find(r.value);
+                                if (!field) continue;
+                                r.value = field;
+                                r.shown = Utf8(static_cast<CRangeEdit*>(field)->GetValue());
                             }
                             r.rect = whole(r.value);
                             // A row outside the page's shown part (or whose windows the
@@ -387,7 +408,7 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
     };
     // The input of the edit and of its undoing, and the value each must send.
     std::function<bool()> edit, undo;
-    std::string edited;
+    std::string edited, partTyped;
     if (row.kind == wxT("field")) {
         edited = NumberBeside(was, range);
         edit = [&] { return typeInto(edited); };
@@ -454,6 +475,15 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
             SendKey(up ? "Left" : "Right");
             return true;
         };
+    } else if (row.kind == wxT("table")) {
+        // A number typed over the field's: the row's value must change in that one part.
+        long shown = 0;
+        if (wxString::FromUTF8(row.shown).ToLong(&shown)) {
+            partTyped = std::to_string(shown > 0 ? shown - 1 : shown + 1);
+            edited = "(" + row.shown + " changed to " + partTyped + " in one part)";
+        }
+        edit = [&] { return typeInto(partTyped); };
+        undo = [&] { return typeInto(row.shown); };
     } else if (row.kind == wxT("radio group")) {
         size_t pick = row.options.size(), back = row.options.size();
         for (size_t i = 0; i < row.options.size(); ++i) {
@@ -502,7 +532,7 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
                                 return !window || window->ImagePanel() != nullptr;
                             }) ||
                             platform::GetProfileInt(testenv::SettingsDir() + "/zeph.ini", "cfg", "REALTIMETRANS", 0) != 0;
-    HeldEdit edit1{rowName, name, edited, was, engine.WriteCount(), where + ": " + step};
+    HeldEdit edit1{rowName, name, edited, was, engine.WriteCount(), where + ": " + step, partTyped};
     bool done = edit();
     if (done && !previewed) {
         if (!interrupted() && undo()) interrupted();
@@ -529,7 +559,7 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
                 Note("  held while the image panel is not shown: " + rowName);
             } else {
                 WaitQuiet();
-                JudgeRowEdit(HeldEdit{rowName, name, std::string(), was, undoFrom, edit1.where}, false);
+                JudgeRowEdit(HeldEdit{rowName, name, std::string(), was, undoFrom, edit1.where, partTyped}, false);
             }
         }
         ++m_rowsEdited;
@@ -569,12 +599,26 @@ bool Crawler::JudgeRowEdit(const HeldEdit& e, bool wasHeld) {
     std::vector<std::pair<std::string, bool>> writes;
     const std::string expected = e.edited.empty() ? e.was : e.edited;
     const bool undoToo = wasHeld;
+    sim::CommandEngine& engine = RowDevice()->Engine();
+    // A value of parts (a table's) is the edit when it differs from the device's
+    // value in one part, which holds the number typed; the undoing gives back
+    // every part.
+    auto is = [&](const std::string& value, const std::string& wanted) {
+        if (e.partTyped.empty()) return value == wanted;
+        const std::vector<std::string> now = engine.Parts(e.name, value), before = engine.Parts(e.name, e.was);
+        if (wanted == e.was) return now == before;
+        if (now.size() != before.size()) return false;
+        int changed = 0;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] != before[i]) changed += now[i].substr(now[i].find('=') + 1) == e.partTyped ? 1 : 2;
+        return changed == 1;
+    };
     auto holds = [&] {
         writes = RowWrites(e);
-        if (!undoToo) return !writes.empty() && writes.back().first == expected;
+        if (!undoToo) return !writes.empty() && is(writes.back().first, expected);
         size_t i = 0;
-        while (i < writes.size() && writes[i].first != e.edited) ++i;
-        return i < writes.size() && writes.back().first == e.was;
+        while (i < writes.size() && !is(writes[i].first, e.edited)) ++i;
+        return i < writes.size() && is(writes.back().first, e.was);
     };
     if (Poll(holds, 3000)) {
         for (const auto& [value, accepted] : writes)

@@ -357,6 +357,21 @@ std::string CommandEngine::Stored(std::string_view name) {
     return c ? c->stored.value_or(c->current) : std::string();
 }
 
+std::vector<std::string> CommandEngine::Parts(std::string_view name, std::string_view value) {
+    std::lock_guard<std::mutex> lock(lock_);
+    const SimCommand* c = table_.Find(name);
+    std::vector<std::string> out;
+    if (!c || (c->value != SimCommand::Parts && c->value != SimCommand::Named)) return out;
+    const auto bounds = RangeParts(c->range);
+    size_t unit = 0;
+    for (std::string_view piece : Split(value, '|')) {
+        for (const auto& [part, tag] : ValueParts(piece, c->value == SimCommand::Named, bounds))
+            out.push_back(std::to_string(unit) + "." + tag + "=" + part);
+        ++unit;
+    }
+    return out;
+}
+
 std::vector<SimWrite> CommandEngine::Writes(size_t from) {
     std::lock_guard<std::mutex> lock(lock_);
     return from < writes_.size() ? std::vector<SimWrite>(writes_.begin() + long(from), writes_.end())

@@ -50,6 +50,10 @@ public:
     std::string Stored(std::string_view name);
     // Every setting received (not the queries), oldest first; `from` skips the first ones.
     std::vector<SimWrite> Writes(size_t from = 0);
+    // A value of the command read part by part as the device reads it (its value
+    // kind `parts` or `named`): each part as "unit.tag=value", in order; none for
+    // a command of another kind.
+    std::vector<std::string> Parts(std::string_view name, std::string_view value);
     size_t WriteCount();
     void SetCommand(SimCommand command);
     bool RemoveCommand(std::string_view name);

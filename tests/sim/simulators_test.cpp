@@ -221,6 +221,11 @@ TEST(ScannerSimSettings, ValuesOfPartsAreCheckedPartByPartInTheFormTheyAreSent) 
         SCOPED_TRACE(c.command);
         EXPECT_EQ(Status(engine, c.command), c.status);
     }
+    // The parts as the device reads them, for a test to compare values part by part.
+    EXPECT_EQ(engine.Parts("URFAPW", "30A0B"), (std::vector<std::string>{"0.A=30", "0.B=0"}));
+    EXPECT_EQ(engine.Parts("TRGTMG", "TMO30DLY5"), (std::vector<std::string>{"0.TMO=30", "0.DLY=5"}));
+    EXPECT_EQ(engine.Parts("IOCSET", "1N1E0D0AT0P1L500D|2N0ETP0L10D")[2], "0.T=0D0A");
+    EXPECT_TRUE(engine.Parts("NOSUCH", "1A").empty());
 }
 
 TEST(ScannerSimSettings, ATemporarySettingRunsWithoutReplacingTheStoredValue) {

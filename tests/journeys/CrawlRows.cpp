@@ -237,88 +237,85 @@ std::vector<Crawler::RowToEdit> Crawler::RowsShown() {
             if (!w->IsShownOnScreen()) return;
             auto* page = dynamic_cast<CPageDlg*>(w);
             if (page && page->GetPageDescription() && IsVisible(page)) {
-                std::function<void(const CPageXmlInfo*)> rows = [&](const CPageXmlInfo* description) {
-                    for (CGroupNameXmlInfo* group : description->m_groups) {
-                        for (CCmdNameXmlInfo* item : group->m_items) {
-                            auto* row = dynamic_cast<CControlBase*>(item->m_control);
-                            const auto file = described.find(item->m_commandName);
-                            if (!row || !row->IsShown() || file == described.end()) continue;
-                            RowToEdit r;
-                            r.command = item->m_commandName;
-                            r.kind = RowKind(file->second.type);
-                            r.page = page->GetPageDescription()->m_name;
-                            r.list = file->second.list;
-                            r.listKey = file->second.listKey;
-                            if (r.kind.empty() || file->second.noPreview) continue;
-                            r.value = row->GetValueWindow();
-                            if (r.kind == wxT("radio group")) {
-                                auto* options = dynamic_cast<COptionGroupControl*>(row);
-                                for (size_t i = 0; options && i < options->GetButtonCount(); ++i) {
-                                    auto* radio = dynamic_cast<wxRadioButton*>(options->GetButton(i));
-                                    if (!radio) continue;
-                                    r.clipped = r.clipped || whole(radio).IsEmpty();
-                                    r.options.emplace_back(radio->GetLabel(), whole(radio));
-                                    r.chosen.push_back(radio->GetValue());
-                                }
-                                r.pageRect = VisibleScreenRect(page);
-                                if (r.options.size() >= 2) out.push_back(r);
-                                continue;
+                // (The rows of its tab pages belong to their own page windows.)
+                for (CGroupNameXmlInfo* group : page->GetPageDescription()->m_groups) {
+                    for (CCmdNameXmlInfo* item : group->m_items) {
+                        auto* row = dynamic_cast<CControlBase*>(item->m_control);
+                        const auto file = described.find(item->m_commandName);
+                        if (!row || !row->IsShown() || file == described.end()) continue;
+                        RowToEdit r;
+                        r.command = item->m_commandName;
+                        r.kind = RowKind(file->second.type);
+                        r.page = page->GetPageDescription()->m_name;
+                        r.list = file->second.list;
+                        r.listKey = file->second.listKey;
+                        if (r.kind.empty() || file->second.noPreview) continue;
+                        r.value = row->GetValueWindow();
+                        if (r.kind == wxT("radio group")) {
+                            auto* options = dynamic_cast<COptionGroupControl*>(row);
+                            for (size_t i = 0; options && i < options->GetButtonCount(); ++i) {
+                                auto* radio = dynamic_cast<wxRadioButton*>(options->GetButton(i));
+                                if (!radio) continue;
+                                r.clipped = r.clipped || whole(radio).IsEmpty();
+                                r.options.emplace_back(radio->GetLabel(), whole(radio));
+                                r.chosen.push_back(radio->GetValue());
                             }
-                            if (r.kind == wxT("assembled row")) {
-                                // The first part shown as a number field.
-                                r.value = nullptr;
-                                for (CCmdNameXmlInfo* part : item->m_nestedGroup ? item->m_nestedGroup->m_items
-                                                                                 : std::vector<CCmdNameXmlInfo*>()) {
-                                    auto* partRow = dynamic_cast<CControlBase*>(part->m_control);
-                                    if (part->m_isCopy || !partRow || part->m_controlType != wxT("RANGEEDIT")) continue;
-                                    r.value = partRow->GetValueWindow();
-                                    r.part = Utf8(part->m_commandName);
-                                    break;
-                                }
-                            }
-                            if (r.kind == wxT("table")) {
-                                // Its first number field a user can reach.
-                                wxWindow* field = nullptr;
-                                std::function<void(wxWindow*)> find = [&](wxWindow* w) {
-                                    if (!field && dynamic_cast<CRangeEdit*>(w) && w->IsEnabled() && !whole(w).IsEmpty())
-                                        field = w;
-                                    for (wxWindow* c : w->GetChildren())
-                                        if (!field && !c->IsTopLevel()) find(c);
-                                };
-                                if (r.value) find(r.value);
-                                if (!field) continue;
-                                r.value = field;
-                                r.shown = Utf8(static_cast<CRangeEdit*>(field)->GetValue());
-                            }
-                            r.rect = whole(r.value);
-                            // A row outside the page's shown part (or whose windows the
-                            // page makes only when it comes near) is scrolled to.
                             r.pageRect = VisibleScreenRect(page);
-                            r.clipped = r.rect.IsEmpty();
-                            if (r.clipped && r.value && !r.value->IsEnabled()) continue;
-                            if (auto* combo = dynamic_cast<wxChoice*>(r.value))
-                                r.lastEntry = combo->GetSelection() + 1 >= static_cast<int>(combo->GetCount());
-                            else if (auto* box = dynamic_cast<wxComboBox*>(r.value))
-                                r.lastEntry = box->GetSelection() + 1 >= static_cast<int>(box->GetCount());
-                            if (r.kind == wxT("slider")) {
-                                // The slider beside the row's number field.
-                                const wxRect field = r.rect;
-                                for (wxWindow* c : r.value ? r.value->GetParent()->GetChildren() : wxWindowList())
-                                    if (auto* slider = dynamic_cast<CBitmapSlider*>(c)) {
-                                        const wxRect s = whole(slider);
-                                        if (!s.IsEmpty() && s.GetBottom() >= field.y + field.height / 2 &&
-                                            s.y <= field.y + field.height / 2 && s.x < field.x)
-                                            r.slider = slider;
-                                    }
-                                if (!r.slider && !r.clipped) continue;
-                                r.clipped = r.clipped || !r.slider;
-                            }
-                            out.push_back(r);
+                            if (r.options.size() >= 2) out.push_back(r);
+                            continue;
                         }
-                        // (The rows of its tab pages belong to their own page windows.)
+                        if (r.kind == wxT("assembled row")) {
+                            // The first part shown as a number field.
+                            r.value = nullptr;
+                            for (CCmdNameXmlInfo* part : item->m_nestedGroup ? item->m_nestedGroup->m_items
+                                                                             : std::vector<CCmdNameXmlInfo*>()) {
+                                auto* partRow = dynamic_cast<CControlBase*>(part->m_control);
+                                if (part->m_isCopy || !partRow || part->m_controlType != wxT("RANGEEDIT")) continue;
+                                r.value = partRow->GetValueWindow();
+                                r.part = Utf8(part->m_commandName);
+                                break;
+                            }
+                        }
+                        if (r.kind == wxT("table")) {
+                            // Its first number field a user can reach.
+                            wxWindow* field = nullptr;
+                            std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+                                if (!field && dynamic_cast<CRangeEdit*>(w) && w->IsEnabled() && !whole(w).IsEmpty())
+                                    field = w;
+                                for (wxWindow* c : w->GetChildren())
+                                    if (!field && !c->IsTopLevel()) find(c);
+                            };
+                            if (r.value) find(r.value);
+                            if (!field) continue;
+                            r.value = field;
+                            r.shown = Utf8(static_cast<CRangeEdit*>(field)->GetValue());
+                        }
+                        r.rect = whole(r.value);
+                        // A row outside the page's shown part (or whose windows the
+                        // page makes only when it comes near) is scrolled to.
+                        r.pageRect = VisibleScreenRect(page);
+                        r.clipped = r.rect.IsEmpty();
+                        if (r.clipped && r.value && !r.value->IsEnabled()) continue;
+                        if (auto* combo = dynamic_cast<wxChoice*>(r.value))
+                            r.lastEntry = combo->GetSelection() + 1 >= static_cast<int>(combo->GetCount());
+                        else if (auto* box = dynamic_cast<wxComboBox*>(r.value))
+                            r.lastEntry = box->GetSelection() + 1 >= static_cast<int>(box->GetCount());
+                        if (r.kind == wxT("slider")) {
+                            // The slider beside the row's number field.
+                            const wxRect field = r.rect;
+                            for (wxWindow* c : r.value ? r.value->GetParent()->GetChildren() : wxWindowList())
+                                if (auto* slider = dynamic_cast<CBitmapSlider*>(c)) {
+                                    const wxRect s = whole(slider);
+                                    if (!s.IsEmpty() && s.GetBottom() >= field.y + field.height / 2 &&
+                                        s.y <= field.y + field.height / 2 && s.x < field.x)
+                                        r.slider = slider;
+                                }
+                            if (!r.slider && !r.clipped) continue;
+                            r.clipped = r.clipped || !r.slider;
+                        }
+                        out.push_back(r);
                     }
-                };
-                rows(page->GetPageDescription());
+                }
             }
             for (wxWindow* c : w->GetChildren())
                 if (!c->IsTopLevel()) look(c);
@@ -594,8 +591,8 @@ std::vector<std::pair<std::string, bool>> Crawler::RowWrites(const HeldEdit& e) 
 }
 
 bool Crawler::JudgeRowEdit(const HeldEdit& e, bool wasHeld) {
-    // The edit (when one is expected) and then the undoing, in that order, each
-    // the last of the row's settings at its time.
+    // The edit (when one is expected) or its undoing as the last of the row's
+    // settings; held ones, the edit and then the undoing.
     std::vector<std::pair<std::string, bool>> writes;
     const std::string expected = e.edited.empty() ? e.was : e.edited;
     const bool undoToo = wasHeld;
@@ -616,13 +613,15 @@ bool Crawler::JudgeRowEdit(const HeldEdit& e, bool wasHeld) {
     auto holds = [&] {
         writes = RowWrites(e);
         if (!undoToo) return !writes.empty() && is(writes.back().first, expected);
+        // What the page's buttons queued after them may follow.
         size_t i = 0;
         while (i < writes.size() && !is(writes[i].first, e.edited)) ++i;
-        return i < writes.size() && is(writes.back().first, e.was);
+        while (i < writes.size() && !is(writes[i].first, e.was)) ++i;
+        return i < writes.size();
     };
     if (Poll(holds, 3000)) {
         for (const auto& [value, accepted] : writes)
-            if (!accepted)
+            if (!accepted && ((!e.edited.empty() && is(value, e.edited)) || is(value, e.was)))
                 Gap("row edit the device refuses: " + e.row, e.where + "; the device refused #" + e.name + value);
         return true;
     }

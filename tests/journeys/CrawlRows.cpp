@@ -1,9 +1,14 @@
 // Edits of the setting rows: on each page the crawl shows beside a device, one row
 // of each kind (a number field, a combo box, a switch, a slider, a radio group, a
-// row assembled from parts) is edited through the display as a user edits it, and
-// the edit must reach the device at once as the temporary ("#") setting of the
-// row's command with the edited value; then the edit is taken back the same way,
-// which must reach the device too, with the value the device had.
+// row assembled from parts, a table of number fields for the parts of one value)
+// is edited through the display as a user edits it, and the edit must reach the
+// device as the temporary ("#") setting of the row's command with the edited value
+// (a row bound to a configuration set sends the set, holding the value); then the
+// edit is taken back the same way, which must reach the device too, with the
+// value the device had. The image panel holds its queue of temporary settings
+// while it is not shown (a page whose node hides it): such edits must reach the
+// device, in order, once it shows again. An RFID reader's window has no image
+// panel; its edits are previewed only while the tool's real-time changes are on.
 //
 // What value the device should get comes from outside the program: the number
 // typed, the entry chosen read through the page file's list for the row (in the
@@ -619,7 +624,7 @@ bool Crawler::JudgeRowEdit(const HeldEdit& e, bool wasHeld) {
         while (i < writes.size() && !is(writes[i].first, e.was)) ++i;
         return i < writes.size();
     };
-    if (Poll(holds, 3000)) {
+    if (Poll(holds, 10000)) {
         for (const auto& [value, accepted] : writes)
             if (!accepted && ((!e.edited.empty() && is(value, e.edited)) || is(value, e.was)))
                 Gap("row edit the device refuses: " + e.row, e.where + "; the device refused #" + e.name + value);

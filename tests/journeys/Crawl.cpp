@@ -19,6 +19,7 @@
 #include "description/PageMntXmlInfo.h"
 #include "description/PageXmlInfo.h"
 #include "pages/ui/CfgTitlePanelStatic.h"
+#include "platform/IniFile.h"
 #include "pages/ui/CmdSearchDlg.h"
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/PageDlg.h"
@@ -1666,6 +1667,7 @@ void Crawler::CrawlNavigation() {
             Reach("page of " + step, false);
             CheckShownPages(step);
             CheckTexts(step);
+            EditShownRows(step);
             CrawlPageButtons();
         }
         m_path.pop_back();
@@ -1828,6 +1830,7 @@ void Crawler::CrawlDeviceWindow() {
         Reach("view " + std::to_string(id), true);
         CheckShownPages("view " + std::to_string(id));
         CheckTexts("view " + std::to_string(id));
+        EditShownRows("view " + std::to_string(id));
         if (id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) CrawlNavigation();
         // Each view shows strips of its own.
         CrawlStrips();
@@ -1870,13 +1873,15 @@ void Crawler::Finish() {
     std::ofstream summary(ReportDir() + "/crawl-summary.txt");
     summary << "crawl " << variant << ": " << m_reached.size() << " windows, menus and pages reached (" << m_windows
             << " windows), " << m_presses << " presses; OK kept the edits in " << checked << " of " << m_okChecks.size()
-            << " modal dialogs\n\nreached:\n";
+            << " modal dialogs; " << m_rowsEdited << " setting rows edited\n\nreached:\n";
     for (const std::string& r : m_reachedLog) summary << "  " << r << "\n";
     summary << "\nmodal dialogs whose OK could not be checked:\n";
     for (const std::string& n : notChecked) summary << "  " << n << "\n";
     summary << "\npages the navigation must reach (" << m_expect.pageFile << ", " << m_expect.navigationFile << "):";
     for (const wxString& page : m_expect.pages) summary << " " << Utf8(page);
-    summary << "\n\ngaps:\n";
+    summary << "\n";
+    FinishRowEdits(summary);
+    summary << "\ngaps:\n";
     for (const auto& [id, detail] : m_gaps) summary << "  " << id << "  (" << detail << ")\n";
     const std::vector<KnownGap> known = ReadKnownGaps();
     std::set<std::string> expected;
@@ -1890,13 +1895,19 @@ void Crawler::Finish() {
         if (!m_gaps.count(id))
             ADD_FAILURE() << "crawl " << variant << " no longer finds the known gap \"" << id
                           << "\": take its line out of tests/journeys/known_gaps.txt";
-    std::printf("crawl %s: %zu reached (%d windows), %d presses, %zu gaps; OK checked in %d of %zu modal dialogs\n",
-                variant.c_str(), m_reached.size(), m_windows, m_presses, m_gaps.size(), checked, m_okChecks.size());
+    std::printf("crawl %s: %zu reached (%d windows), %d presses, %d setting rows edited, %zu gaps; OK checked in %d "
+                "of %zu modal dialogs\n",
+                variant.c_str(), m_reached.size(), m_windows, m_presses, m_rowsEdited, m_gaps.size(), checked,
+                m_okChecks.size());
     for (const std::string& n : notChecked) std::printf("  OK not checked: %s\n", n.c_str());
 }
 
 void Crawler::RunCrawl() {
     const CrawlVariant variant = GetParam();
+    // Beside the RFID reader, as a user who has its changes take effect at once:
+    // every edit of a setting row then reaches the reader.
+    if (variant.device == CrawlDevice::RfidReader)
+        platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "REALTIMETRANS", "1");
     Start({.language = variant.language,
            .serialScanner = variant.device == CrawlDevice::SerialScanner,
            .rfidReader = variant.device == CrawlDevice::RfidReader});

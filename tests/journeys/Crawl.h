@@ -31,6 +31,7 @@
 #include "sim/images/SimImageDevice.h"
 
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
@@ -153,6 +154,30 @@ private:
     void CheckShownPages(const std::string& where);
     std::string FrontKey();
     void Finish();
+
+    // --- edits of the setting rows (CrawlRows.cpp): on the pages shown beside a
+    // device, one row of each kind edited through the display and taken back.
+    struct RowToEdit;
+    void EditShownRows(const std::string& where);
+    std::vector<RowToEdit> RowsShown();
+    bool EditRow(const RowToEdit& row, const std::string& where);
+    sim::ScannerSim* RowDevice();
+    // An edit and its undoing that the device must receive, from its write `from` on.
+    struct HeldEdit {
+        std::string row, name, edited, was;
+        size_t from = 0;
+        std::string where;
+        std::string partTyped;  // a table's: the number typed into one part
+    };
+    std::vector<std::pair<std::string, bool>> RowWrites(const HeldEdit& edit);
+    bool JudgeRowEdit(const HeldEdit& edit, bool wasHeld);
+    void SendHeldRowEdits();
+    // Resolves what is left and writes the rows edited to the report.
+    void FinishRowEdits(std::ostream& out);
+    std::vector<HeldEdit> m_heldEdits;  // held by the image panel while it is not shown
+    std::set<std::string> m_rowKindsDone;  // page / kind
+    std::vector<std::string> m_rowsLog;
+    int m_rowsEdited = 0;
 
     sim::SimImageDevice m_camera{160, 120};  // small pictures: a live image runs fast
     DeviceExpectations m_expect;

@@ -55,6 +55,21 @@ wxImage ScreenImage(Display* display) {
     return image;
 }
 
+// Bytes as text, a control byte as "\xHH".
+std::string Printable(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        if (std::isprint(static_cast<unsigned char>(c))) {
+            out += c;
+            continue;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+        out += hex;
+    }
+    return out;
+}
+
 CVendrixDlg* MainWindow() {
     for (wxWindow* w : wxTopLevelWindows)
         if (auto* dlg = dynamic_cast<CVendrixDlg*>(w); dlg && dlg->IsShown()) return dlg;
@@ -80,12 +95,39 @@ void Journey::SetUp() {
 
 void Journey::TearDown() {
     if (m_started) Close();
+    CheckSimulatorsTookEverything();
     if (m_scanner) m_scanner->Stop();
     if (m_network) m_network->Stop();
     if (m_rfid) m_rfid->Stop();
     if (m_fixed) m_fixed->Stop();
     if (m_ocr) m_ocr->Stop();
     if (m_segment) m_segment->Stop();
+}
+
+void Journey::CheckSimulatorsTookEverything() {
+    const std::pair<const char*, sim::ScannerSim*> devices[] = {{"the serial scanner", m_scanner.get()},
+                                                                {"the networked reader", m_network.get()},
+                                                                {"the RFID reader", m_rfid.get()},
+                                                                {"the fixed reader", m_fixed.get()},
+                                                                {"the OCR reader", m_ocr.get()}};
+    for (const auto& [name, device] : devices) {
+        if (!device || m_droppedFramesExpected) continue;
+        for (const std::string& frame : device->DroppedFrames()) {
+            const std::string shown = Printable(frame.substr(0, 80));
+            Note(std::string("DROPPED by ") + name + ": " + shown);
+            ADD_FAILURE() << name << " dropped a frame it could not take (a mode other than '@' or '#', or a "
+                          << "header before its ETX): " << shown << " (report: " << m_reportDir << ")";
+        }
+    }
+    if (!m_segment) return;
+    for (const std::string& refusal : m_segment->Refusals()) {
+        bool expected = false;
+        for (const std::string& why : m_expectedRefusals) expected = expected || refusal.find(why) != std::string::npos;
+        if (expected) continue;
+        Note("REFUSED on the discovery segment: " + refusal);
+        ADD_FAILURE() << "a device of the discovery segment refused a message the journey did not expect it to: "
+                      << refusal << " (report: " << m_reportDir << ")";
+    }
 }
 
 void Journey::Note(const std::string& line) {

@@ -157,6 +157,13 @@ protected:
     // Whether any frame received since `from` holds `text`.
     static bool Received(sim::ScannerSim* device, const std::string& text, size_t from = 0);
 
+    // What the simulators may refuse in this journey: every journey ends by
+    // checking that no device dropped a frame it could not take and that no
+    // device of the discovery segment refused a message, unless the journey said
+    // so here first: a refusal whose reason holds `why`, or dropped frames.
+    void ExpectDiscoveryRefusal(const std::string& why) { m_expectedRefusals.push_back(why); }
+    void ExpectDroppedFrames() { m_droppedFramesExpected = true; }
+
     // The documents the program handed to the desktop's opener (help files, folders).
     std::vector<std::string> OpenedDocuments() const;
     std::string OpenedDocumentsFile() const;
@@ -171,6 +178,10 @@ private:
     // A failure that `what` was not seen within `timeoutMs`, with a picture and the front windows.
     void NotSeen(const std::string& what, int timeoutMs);
     void StartDevices();
+    // The failures of what the simulators dropped or refused unexpectedly.
+    void CheckSimulatorsTookEverything();
+    std::vector<std::string> m_expectedRefusals;
+    bool m_droppedFramesExpected = false;
     std::unique_ptr<XInput> m_input;
     StartOptions m_setup;
     std::unique_ptr<sim::ScannerSim> m_scanner, m_network, m_rfid, m_fixed, m_ocr;

@@ -14,17 +14,6 @@ namespace {
 
 class ResultExport : public ImageJourney {
 protected:
-    // The save chooser in front takes the whole path in its name field; Return
-    // again while it only took the typing.
-    void TypeIntoSaveChooser(const std::string& path) {
-        ASSERT_TRUE(WaitFor([] { return ChooserShown(); }, "the save chooser"));
-        Type(path);
-        for (int press = 0; press < 3 && OnUi<bool>([] { return ChooserShown(); }); ++press) {
-            Key("Return");
-            Poll([] { return !ChooserShown(); }, 2000);
-        }
-        ASSERT_FALSE(OnUi<bool>([] { return ChooserShown(); })) << "the chooser did not take " << path;
-    }
     // Answers the toolkit's message box in front with the button of `response`,
     // which must read `label`: a click where it is shown.
     void Answer(GtkResponseType response, const wxString& label) {
@@ -60,7 +49,9 @@ protected:
     // Report, the name typed, and the question about the file really written.
     void ReportAs(const std::string& typed, const std::string& written) {
         ClickId(CImageOutPutDlg::ID_REPORT);
-        TypeIntoSaveChooser(typed);
+        // The save chooser takes the whole path in its name field, and Return once
+        // it has settled on it.
+        AnswerFileChooser(typed);
         ASSERT_TRUE(WaitFor(
             [&] {
                 const NativeDialog front = FrontNativeDialog();

@@ -18,6 +18,8 @@
 #include <wx/textctrl.h>
 #include <wx/vlbox.h>
 
+#include <gtk/gtk.h>
+
 #include <set>
 
 namespace journey {
@@ -216,11 +218,19 @@ TEST_F(RfidReaderWindow, ALongTagFilterSurvivesAVisitToEachFieldAndIsSavedWhole)
     ASSERT_TRUE(WaitFor([&] { return focusedField() == 0; }, "the focus in the password"));
     // (A field may hold the focus for more than one press: the bank list has its
     // own button.)
+    // The toolkit's widget with the keyboard in the editor's window: each Tab moves it on.
+    auto keyboardWidget = [&] {
+        GtkWidget* top = gtk_widget_get_toplevel(static_cast<GtkWidget*>(editor()->PasswordEdit()->GetHandle()));
+        return GTK_IS_WINDOW(top) ? static_cast<void*>(gtk_window_get_focus(GTK_WINDOW(top))) : nullptr;
+    };
     std::set<int> visited{0};
     for (int press = 0; press < 16; ++press) {
         const int before = OnUi<int>(focusedField);
+        void* const had = OnUi<void*>(keyboardWidget);
         Key("Tab");
-        Poll([&] { return focusedField() != before; }, 2000);
+        if (!WaitFor([&] { return keyboardWidget() != had; },
+                     "the keyboard moved on from field " + std::to_string(before) + " by Tab"))
+            break;
         const int now = OnUi<int>(focusedField);
         if (now >= 0) visited.insert(now);
         if (before == 4 && now != 4) break;  // past the match data

@@ -78,6 +78,85 @@ bool HexBytes(std::string_view text, std::vector<int>* bytes) {
 
 bool IsQueryChar(char c) { return c == '*' || c == '&' || c == '^'; }
 
+bool IsTagChar(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The parts of a range of parts: each range ("0-200", "1\|5-7") with the tag after it.
+std::vector<std::pair<std::string, std::string>> RangeParts(std::string_view range) {
+    std::vector<std::pair<std::string, std::string>> parts;
+    size_t i = 0;
+    while (i < range.size()) {
+        const size_t start = i;
+        while (i < range.size() && !IsTagChar(range[i])) ++i;
+        const size_t tag = i;
+        while (i < range.size() && IsTagChar(range[i])) ++i;
+        if (tag == i) break;
+        parts.emplace_back(std::string(range.substr(start, tag - start)), std::string(range.substr(tag, i - tag)));
+    }
+    return parts;
+}
+
+// The parts of one unit of a value, each (value, tag). Cut at the range's tags in
+// the range's order where that takes the whole unit (a part's value may hold
+// capital hexadecimal digits, "0D0AT"); else each run of capital letters is a tag
+// (a count followed by repeated parts, "4S0I10L..."), which `named` puts before
+// its value.
+std::vector<std::pair<std::string, std::string>> ValueParts(std::string_view unit, bool named,
+                                                            const std::vector<std::pair<std::string, std::string>>& range) {
+    std::vector<std::pair<std::string, std::string>> parts;
+    if (!named) {
+        size_t at = 0;
+        for (const auto& [bounds, tag] : range) {
+            const size_t found = unit.find(tag, at);
+            if (found == std::string_view::npos) break;
+            parts.emplace_back(std::string(unit.substr(at, found - at)), tag);
+            at = found + tag.size();
+        }
+        if (at == unit.size()) return parts;
+        parts.clear();
+    }
+    size_t i = 0;
+    while (i < unit.size()) {
+        std::string value, tag;
+        if (named) {
+            while (i < unit.size() && IsTagChar(unit[i])) tag += unit[i++];
+            while (i < unit.size() && !IsTagChar(unit[i])) value += unit[i++];
+        } else {
+            while (i < unit.size() && !IsTagChar(unit[i])) value += unit[i++];
+            while (i < unit.size() && IsTagChar(unit[i])) tag += unit[i++];
+        }
+        parts.emplace_back(value, tag);
+    }
+    return parts;
+}
+
+// Whether a part's value lies in its range: "a-b" or a list "a|b-c" of numbers and
+// ranges; a value that is no number (hexadecimal bytes, text) is not checked.
+bool PartAdmitted(const std::string& bounds, const std::string& value) {
+    if (value.empty() || value.find_first_not_of("-0123456789") != std::string::npos) return true;
+    char* end = nullptr;
+    const long v = std::strtol(value.c_str(), &end, 10);
+    if (*end) return true;
+    bool any = false;
+    for (std::string_view entry : Split(bounds, '|')) {
+        const std::string e(entry);
+        const size_t dash = e.find('-', 1);
+        char* a = nullptr;
+        char* b = nullptr;
+        const long low = std::strtol(e.c_str(), &a, 10);
+        if (dash == std::string::npos) {
+            if (*a) continue;
+            any = true;
+            if (v == low) return true;
+            continue;
+        }
+        const long high = std::strtol(e.c_str() + dash + 1, &b, 10);
+        if (a != e.c_str() + dash || *b) continue;
+        any = true;
+        if (v >= low && v <= high) return true;
+    }
+    return !any;
+}
+
 constexpr const char* kNoRules = "Data Format 0:;\r\nData Format 1:;\r\nData Format 2:;\r\nData Format 3:;\r\n";
 
 // The rules of each block of a data-format value ("Data Format N:rules;\r\n").
@@ -128,6 +207,23 @@ int RecordNumber(std::string_view record) {
 }
 
 }  // namespace
+
+bool PartsAdmitted(std::string_view range, std::string_view value, bool named) {
+    const auto bounds = RangeParts(range);
+    if (bounds.empty()) return true;
+    for (std::string_view unit : Split(value, '|'))
+        for (const auto& [part, tag] : ValueParts(unit, named, bounds)) {
+            bool known = false;
+            for (const auto& [limits, name] : bounds)
+                if (name == tag) {
+                    known = true;
+                    if (!PartAdmitted(limits, part)) return false;
+                }
+            // An assembled value names every part it holds, each with a value.
+            if (named && (!known || part.empty())) return false;
+        }
+    return true;
+}
 
 void SetLibrary(CommandEngine& engine, const std::vector<std::string>& records, bool currentSettings) {
     engine.SetCommand({"MPCADD", JoinRecords(records), JoinRecords(records), "", SimCommand::Ok});
@@ -255,6 +351,38 @@ std::string CommandEngine::Current(std::string_view name) {
     return c ? c->current : std::string();
 }
 
+std::string CommandEngine::Stored(std::string_view name) {
+    std::lock_guard<std::mutex> lock(lock_);
+    SimCommand* c = table_.Find(name);
+    return c ? c->stored.value_or(c->current) : std::string();
+}
+
+std::vector<std::string> CommandEngine::Parts(std::string_view name, std::string_view value) {
+    std::lock_guard<std::mutex> lock(lock_);
+    const SimCommand* c = table_.Find(name);
+    std::vector<std::string> out;
+    if (!c || (c->value != SimCommand::Parts && c->value != SimCommand::Named)) return out;
+    const auto bounds = RangeParts(c->range);
+    size_t unit = 0;
+    for (std::string_view piece : Split(value, '|')) {
+        for (const auto& [part, tag] : ValueParts(piece, c->value == SimCommand::Named, bounds))
+            out.push_back(std::to_string(unit) + "." + tag + "=" + part);
+        ++unit;
+    }
+    return out;
+}
+
+std::vector<SimWrite> CommandEngine::Writes(size_t from) {
+    std::lock_guard<std::mutex> lock(lock_);
+    return from < writes_.size() ? std::vector<SimWrite>(writes_.begin() + long(from), writes_.end())
+                                 : std::vector<SimWrite>();
+}
+
+size_t CommandEngine::WriteCount() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return writes_.size();
+}
+
 void CommandEngine::ReplaceTable(CommandTable table) {
     std::lock_guard<std::mutex> lock(lock_);
     table_ = std::move(table);
@@ -289,7 +417,7 @@ size_t CommandEngine::AnswersLeft(const std::string& name) {
     return it == sequences_.end() ? 0 : it->second.size();
 }
 
-std::string CommandEngine::AnswerItem(std::string_view name, std::string_view rest, int& delayMs) {
+std::string CommandEngine::AnswerItem(std::string_view name, std::string_view rest, bool temporary, int& delayMs) {
     std::string reply(name);
     if (const auto it = sequences_.find(name); it != sequences_.end() && !it->second.empty()) {
         const SimAnswer answer = it->second.front();
@@ -315,6 +443,10 @@ std::string CommandEngine::AnswerItem(std::string_view name, std::string_view re
     if (rest == "^") return reply + c->range + kACK;
     std::string value(rest);
     if (c->mode == SimCommand::ReadOnly || !Admits(*c, value)) return reply + value + kNAK;
+    // A temporary setting runs until the next one or a restart; the device keeps
+    // what it had before.
+    if (temporary && !c->stored) c->stored = c->current;
+    else if (!temporary) c->stored.reset();
     c->current = value;
     if (!restartCommand_.empty() && name == restartCommand_) silentFrames_ = restartFrames_;
     return reply + value + kACK;
@@ -350,6 +482,8 @@ bool CommandEngine::Admits(const SimCommand& c, const std::string& value) {
         if (!HexBytes(c.range.substr(dash + 1), &bounds) || bounds.size() != 1) return true;
         return std::all_of(bytes.begin(), bytes.end(), [&](int b) { return b >= smallest && b <= bounds[0]; });
     }
+    case SimCommand::Parts:
+    case SimCommand::Named: return PartsAdmitted(c.range, value, c.value == SimCommand::Named);
     case SimCommand::Number: break;
     }
     if (IntegerBounds(c.range, &low, &high)) {
@@ -415,7 +549,10 @@ std::string CommandEngine::Answer(std::string_view frame, int* delayMs) {
                                       : std::string(prefix) + std::string(items[i].substr(0, 3));
             std::string_view rest = items[i].substr(i == 0 ? std::min<size_t>(6, items[i].size())
                                                            : std::min<size_t>(3, items[i].size()));
-            std::string answer = AnswerItem(name, rest, delay);
+            std::string answer = AnswerItem(name, rest, mode == '#', delay);
+            // A setting (not a query) is noted with whether the device took it.
+            if (!rest.empty() && !(rest.size() == 1 && IsQueryChar(rest[0])))
+                writes_.push_back({name, std::string(rest), mode == '#', !answer.empty() && answer.back() == kACK});
             if (i > 0) {
                 groupReply += ',';
                 answer.erase(0, 3);  // later items of a group carry the short name

@@ -23,6 +23,15 @@ struct SimAnswer {
     Kind kind = Ack;
 };
 
+// One setting a request carried: permanent ('@') or temporary ('#', a preview the
+// device runs with but does not keep), and whether the device took it.
+struct SimWrite {
+    std::string name;
+    std::string value;
+    bool temporary = false;
+    bool accepted = false;
+};
+
 class CommandEngine {
 public:
     explicit CommandEngine(CommandTable table) : table_(std::move(table)) {}
@@ -33,8 +42,19 @@ public:
     std::string Answer(std::string_view frame, int* delayMs = nullptr);
     // Another device: every command of the table, and only those.
     void ReplaceTable(CommandTable table);
-    // Current value of a command ("" when unknown).
+    // Current value of a command ("" when unknown): what the device runs with,
+    // a temporary setting's value included.
     std::string Current(std::string_view name);
+    // The value the device keeps (over a restart): the current value less the
+    // temporary settings made since the last permanent one.
+    std::string Stored(std::string_view name);
+    // Every setting received (not the queries), oldest first; `from` skips the first ones.
+    std::vector<SimWrite> Writes(size_t from = 0);
+    // A value of the command read part by part as the device reads it (its value
+    // kind `parts` or `named`): each part as "unit.tag=value", in order; none for
+    // a command of another kind.
+    std::vector<std::string> Parts(std::string_view name, std::string_view value);
+    size_t WriteCount();
     void SetCommand(SimCommand command);
     bool RemoveCommand(std::string_view name);
     // A device that restarts after an accepted write of `written`: the next
@@ -50,7 +70,7 @@ public:
 private:
     // Whether the device takes `value` for the setting (its range, value kind and length limit).
     bool Admits(const SimCommand& command, const std::string& value);
-    std::string AnswerItem(std::string_view name, std::string_view rest, int& delayMs);
+    std::string AnswerItem(std::string_view name, std::string_view rest, bool temporary, int& delayMs);
     std::string AnswerAll(char query, std::string_view groupPrefix);
     // The configuration library: MPCADD holds the records joined by "|"; a value
     // with "|" replaces the library, a single record replaces the set of its
@@ -68,7 +88,14 @@ private:
     int silentFrames_ = 0;
     std::map<std::string, std::deque<SimAnswer>, std::less<>> sequences_;
     bool frameSilent_ = false;
+    std::vector<SimWrite> writes_;
 };
+
+// Whether a value of parts is admitted by a range of parts ("0-30000TMO0-5000DLY"):
+// every part whose tag the range names and whose value is a number lies in that
+// part's range. `named`: each part's tag comes before its value ("TMO3000DLY500"),
+// else after it ("30A25B"); units of parts are joined by "|".
+bool PartsAdmitted(std::string_view range, std::string_view value, bool named);
 
 // The two kinds of rule command: DFMSET (acknowledges "DFMSET*", every rule in
 // format 0) or DFMADD (refuses "DFMSET*", rules carry their format).

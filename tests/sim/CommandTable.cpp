@@ -127,7 +127,8 @@ bool CommandTable::ParseLine(std::string_view line, SimCommand* command, bool* b
         }
     }
     if (!ParseWord(fields[7], {{"number", SimCommand::Number}, {"text", SimCommand::Text}, {"hex", SimCommand::Hex},
-                               {"bytes", SimCommand::Bytes}, {"any", SimCommand::Any}},
+                               {"bytes", SimCommand::Bytes}, {"any", SimCommand::Any},
+                               {"parts", SimCommand::Parts}, {"named", SimCommand::Named}},
                    "value kind", &c.value, error))
         return false;
     c.longest = fields[8];

@@ -2,6 +2,7 @@
 // The simulator's commands as data: every file tests/sim/commands/*.tbl (or the
 // files a test names) adds commands, so that new commands need no code. The format
 // is in tests/sim/README.md.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,12 @@ struct SimCommand {
     // What a setting's value is, which decides what its range checks (the format in
     // tests/sim/README.md): a number or list entry, text whose range bounds its length,
     // hexadecimal text whose range bounds the bytes it codes, bytes in hexadecimal
-    // whose range gives the smallest and largest byte, or anything.
-    enum Value { Number, Text, Hex, Bytes, Any };
+    // whose range gives the smallest and largest byte, anything, or a value of
+    // parts, each checked against its part of a range such as "0-1AE10-200AF": each
+    // part's value before its tag as in the range ("0AE20AF", units joined by "|"),
+    // or each part's tag before its value ("TMO3000DLY500", as an assembled value
+    // is sent).
+    enum Value { Number, Text, Hex, Bytes, Any, Parts, Named };
     std::string name;          // six-letter mnemonic
     std::string current;       // answer to "NAME*" and to "@*"
     std::string defaultValue;  // answer to "NAME&" and to "@&"
@@ -30,6 +35,10 @@ struct SimCommand {
     // codes): a number, or the name of the command whose current value reports it
     // (the length query a page names, "PFXLEN"); empty for no limit.
     std::string longest{};
+    // The value the device keeps over a restart while a temporary ('#') setting
+    // runs: set when the first temporary setting comes, then by each permanent
+    // ('@') one. None: the current value is the kept one.
+    std::optional<std::string> stored{};
 };
 
 class CommandTable {

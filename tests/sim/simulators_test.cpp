@@ -183,6 +183,73 @@ TEST(ScannerSimSettings, RefusesWhatTheRangeOrLengthLimitDoesNotAdmit) {
     EXPECT_EQ(engine.Current("PFXTXT"), "abcdef");
 }
 
+TEST(ScannerSimSettings, ValuesOfPartsAreCheckedPartByPartInTheFormTheyAreSent) {
+    sim::CommandTable table;
+    const char* lines[] = {
+        "TRGTMG | TMO3000DLY500 | | 0-30000TMO0-5000DLY | ok | | | named",
+        "URFAPW | 30A25B | | 0-30A0-30B | ok | | | parts",
+        "URFTIM | 0A2B1000C | | 0-1\\|4A0-3B100-60000C | ok | | | parts",
+        "IOCSET | 1N1E0D0AT0P1L500D | | 1-4N0-1E0-10T0-10P0-1L10-60000D | ok | | | parts",
+        "CADMRI | 1S0I0L0T9R9B | | 1-4S0-1279L0-959T0-1279R0-959B | ok | | | parts",
+    };
+    for (const char* line : lines) {
+        sim::SimCommand command;
+        bool blank = false;
+        std::string error;
+        ASSERT_TRUE(sim::CommandTable::ParseLine(line, &command, &blank, &error)) << line << ": " << error;
+        table.Add(command);
+    }
+    sim::CommandEngine engine(std::move(table));
+    struct Case {
+        const char* command;
+        char status;
+    } cases[] = {
+        // An assembled value names each part before its value.
+        {"TRGTMGTMO30000DLY0", '\x06'}, {"TRGTMGTMO30001DLY0", '\x15'}, {"TRGTMGTMO0DLY5001", '\x15'},
+        // The range's own form (value before name) is not how this device reads it.
+        {"TRGTMG3000TMO6000DLY", '\x15'},
+        {"URFAPW30A0B", '\x06'}, {"URFAPW31A0B", '\x15'}, {"URFAPW30A-1B", '\x15'},
+        {"URFTIM4A3B100C", '\x06'}, {"URFTIM2A3B100C", '\x15'}, {"URFTIM1A3B99C", '\x15'},
+        // Units joined by "|", parts holding hexadecimal bytes (checked for nothing else).
+        {"IOCSET1N1E0D0AT0D0AP1L500D|4N0ET0DP0L100D", '\x06'}, {"IOCSET5N0ETP0L100D", '\x15'},
+        {"IOCSET1N0ETP0L9D", '\x15'},
+        // Regions: a count, then each region's parts (its index has no range).
+        {"CADMRI2S0I10L20T110R120B1I0L0T1279R959B", '\x06'}, {"CADMRI2S0I10L20T1280R120B", '\x15'},
+        {"CADMRI5S", '\x15'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(Status(engine, c.command), c.status);
+    }
+    // The parts as the device reads them, for a test to compare values part by part.
+    EXPECT_EQ(engine.Parts("URFAPW", "30A0B"), (std::vector<std::string>{"0.A=30", "0.B=0"}));
+    EXPECT_EQ(engine.Parts("TRGTMG", "TMO30DLY5"), (std::vector<std::string>{"0.TMO=30", "0.DLY=5"}));
+    EXPECT_EQ(engine.Parts("IOCSET", "1N1E0D0AT0P1L500D|2N0ETP0L10D")[2], "0.T=0D0A");
+    EXPECT_TRUE(engine.Parts("NOSUCH", "1A").empty());
+}
+
+TEST(ScannerSimSettings, ATemporarySettingRunsWithoutReplacingTheStoredValue) {
+    sim::CommandTable table;
+    table.Add({"BEPFQ1", "2700", "2700", "20-20000", sim::SimCommand::Ok});
+    sim::CommandEngine engine(std::move(table));
+    auto send = [&](const std::string& body) { return engine.Answer(Request(body)); };
+    send("#BEPFQ13100;");
+    EXPECT_EQ(engine.Current("BEPFQ1"), "3100");
+    EXPECT_EQ(engine.Stored("BEPFQ1"), "2700");
+    send("#BEPFQ13200;");
+    EXPECT_EQ(engine.Stored("BEPFQ1"), "2700");
+    send("@BEPFQ13300;BEPFQ1*;");
+    EXPECT_EQ(engine.Stored("BEPFQ1"), "3300");
+    send("#BEPFQ199999;");  // refused: nothing changes
+    EXPECT_EQ(engine.Current("BEPFQ1"), "3300");
+    const std::vector<sim::SimWrite> writes = engine.Writes();
+    ASSERT_EQ(writes.size(), 4u) << "the query is no setting";
+    EXPECT_TRUE(writes[0].temporary && writes[0].accepted && writes[0].value == "3100");
+    EXPECT_FALSE(writes[2].temporary);
+    EXPECT_TRUE(writes[3].temporary && !writes[3].accepted);
+    EXPECT_EQ(engine.Writes(3).size(), 1u);
+}
+
 TEST(ScannerSimSettings, TableLinesWithABadValueKindOrLimitAreRefused) {
     for (const char* line : {"PFXTXT | | | | ok | | | words", "PFXTXT | | | | ok | | | text | PFX",
                              "PFXTXT | | | | ok | | | text | 1 | 2", "PFXTXT | | | | maybe"}) {

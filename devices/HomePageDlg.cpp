@@ -188,8 +188,8 @@ bool CHomePageDlg::OnInitDialog() {
     for (size_t i = 0; i < std::size(actions); ++i) {
         const wxString text = TranslateText(actions[i].key, actions[i].text);
         m_actions[i] = new CPngFixHeightButton(this, actions[i].id, text);
-        m_actions[i]->SetIcons(CataloguePicturePath(wxString(actions[i].icon) + wxT("0.png")),
-                               CataloguePicturePath(wxString(actions[i].icon) + wxT("1.png")));
+        // Names in the `Images` folder, as every skinned button takes its pictures.
+        m_actions[i]->SetIcons(wxString(actions[i].icon) + wxT("0.png"), wxString(actions[i].icon) + wxT("1.png"));
         m_actions[i]->Hide();
         widest = std::max(widest, TextWidth(text, this));
     }

@@ -108,6 +108,8 @@ size_t Journey::ScreenHash() {
     return hash;
 }
 
+wxImage Journey::Screen() { return ScreenImage(m_input->Raw()); }
+
 void Journey::Shot(const std::string& name) {
     char file[160];
     std::snprintf(file, sizeof file, "%03d-%s.png", ++m_shots, name.c_str());

@@ -157,7 +157,7 @@ wxBitmap CDeviceMainDlg::RenderSettingCodeSheet(wxString* failure) {
 bool CDeviceMainDlg::SaveSettingCodeSheet(const wxString& chosen) {
     wxString path = chosen;
     if (path.empty()) {
-        wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), wxString(), wxT("Image File (*.bmp)|*.bmp"),
+        wxFileDialog dialog(this, wxString(), wxString(), wxString(), wxT("Image File (*.bmp)|*.bmp"),
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return false;
         path = dialog.GetPath();

@@ -45,6 +45,7 @@ void CComboBoxControl::FillCombo(const ComboFill& fill) {
     m_combo->Clear();
     for (const ComboOption& o : m_options) m_combo->AppendEntry(o.text, static_cast<int>(o.number));
     m_combo->SetSelection(fill.selected >= 0 ? fill.selected : wxNOT_FOUND);
+    m_entriesWidth = WidthForWidestEntry(m_combo.get());
 }
 
 bool CComboBoxControl::Create() {
@@ -83,7 +84,7 @@ void CComboBoxControl::PlaceCombo(const RowRect& rect, bool centred, int width, 
     // The list height is the drop-down's: the toolkit sizes its pop-up itself,
     // so the field keeps one line.
     (void)listHeight;
-    PlaceWindow(m_combo.get(), {f.valueX, y, width, g_controlHeight});
+    PlaceWindow(m_combo.get(), {f.valueX, y, std::max(width, m_entriesWidth), g_controlHeight});
 }
 
 void CComboBoxControl::Layout(const RowRect& rect) {
@@ -231,6 +232,7 @@ bool CComboBoxCustomControl::Create() {
     combo->Freeze();
     for (const ComboOption& o : m_options) combo->AppendEntry(o.text, o.number);
     combo->Thaw();
+    m_entriesWidth = WidthForWidestEntry(combo);
     combo->Bind(GetLink(), edit);
     Select(LeadingDecimal(item->m_currentValue), item->m_currentValue);
     return true;
@@ -280,6 +282,11 @@ bool CComboBoxCustomControl::Enable(bool enabled) {
     if (m_combo) m_combo->Enable(enabled);
     if (m_edit) m_edit->Enable(enabled && m_combo && m_combo->IsCustomSelected());
     return true;
+}
+
+int CComboBoxCustomControl::GetValueWidth() const {
+    const int edit = m_edit ? 10 + ScaleToScreen(60) : 0;
+    return std::max(CControlBase::GetValueWidth(), m_entriesWidth + edit);
 }
 
 void CComboBoxCustomControl::Layout(const RowRect& rect) {

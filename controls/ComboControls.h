@@ -10,6 +10,8 @@
 
 #include <wx/weakref.h>
 
+#include <algorithm>
+
 class CRangeEdit;
 
 class CComboBoxControl : public CControlBase {
@@ -20,6 +22,9 @@ public:
     void Layout(const RowRect& rect) override;
     void ShowValue(int kind) override;
     void ShowCurrentValue() override;
+    // The row's value width, widened to what the combo box needs to show its
+    // widest entry whole.
+    int GetValueWidth() const override { return std::max(CControlBase::GetValueWidth(), m_entriesWidth); }
 
     CMyComboBox* GetCombo() const { return m_combo.get(); }
     const std::vector<ComboOption>& Options() const { return m_options; }
@@ -34,6 +39,7 @@ protected:
 
     wxWeakRef<CMyComboBox> m_combo;
     std::vector<ComboOption> m_options;
+    int m_entriesWidth = 0;  // the combo box's width for its widest entry
 };
 
 class CComboBoxExControl : public CComboBoxControl {
@@ -85,6 +91,9 @@ public:
     void ShowCurrentValue() override;
     bool Show(bool shown) override;
     bool Enable(bool enabled) override;
+    // The row's value width, widened so that the combo box shows its widest entry
+    // whole beside the custom edit.
+    int GetValueWidth() const override;
 
     CComboBoxCustom* GetCombo() const { return m_combo.get(); }
     CRangeEdit* GetCustomEdit() const { return m_edit.get(); }
@@ -97,6 +106,7 @@ private:
     wxWeakRef<CComboBoxCustom> m_combo;
     wxWeakRef<CRangeEdit> m_edit;
     std::vector<ComboOption> m_options;
+    int m_entriesWidth = 0;  // the combo box's width for its widest entry
 };
 
 // The text of the custom entry.

@@ -9,7 +9,9 @@
 #include "shell/widgets/SkinButtons.h"
 
 #include <wx/checkbox.h>
+#include <wx/settings.h>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -58,6 +60,13 @@ void CCompareList::SetTicked(size_t row, bool ticked) {
     RefreshItem(static_cast<long>(row));
 }
 
+int CCompareList::NeededWidth() const {
+    int width = 0;
+    for (int i = 0; i < GetColumnCount(); ++i) width += GetColumnWidth(i);
+    // The frame and the vertical scroll bar that a long list brings.
+    return width + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
+}
+
 std::vector<CCmdNameXmlInfo*> CCompareList::TickedItems() const {
     std::vector<CCmdNameXmlInfo*> items;
     for (size_t i = 0; i < m_rows.size(); ++i)
@@ -102,14 +111,33 @@ CCompareDefaultDlg::CCompareDefaultDlg(wxWindow* parent, CCmdNameXmlInfo* item)
     });
 }
 
+void PlaceCompareCheckBoxes(wxCheckBox* const (&boxes)[3], int width, int y) {
+    const int a = (width - 88) / 3;
+    const int shares[3] = {a - 2, a, a}, places[3] = {2, a + 2, 2 * a + 2};
+    int next = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int x = std::max(places[i], next);
+        const int w = std::max(shares[i], boxes[i]->GetBestSize().x);
+        boxes[i]->SetSize(x, y, std::max(w, 0), 24);
+        next = x + w + 4;
+    }
+}
+
+int CompareCheckBoxesWidth(wxCheckBox* const (&boxes)[3]) {
+    int width = 2;
+    for (wxCheckBox* box : boxes) width += box->GetBestSize().x + 4;
+    return width + 80;
+}
+
 void CCompareDefaultDlg::RecalcLayout() {
     const wxSize client = GetClientSize();
-    const int a = (client.x - 88) / 3;
-    m_showMatched->SetSize(2, 2, std::max(a - 2, 0), 24);
-    m_showDiffering->SetSize(a + 2, 2, std::max(a, 0), 24);
-    m_selectAll->SetSize(2 * a + 2, 2, std::max(a, 0), 24);
+    PlaceCompareCheckBoxes({m_showMatched, m_showDiffering, m_selectAll}, client.x, 2);
     m_clone->SetSize(client.x - 80, 2, 78, 24);
     m_list->SetSize(2, 28, std::max(client.x - 4, 0), std::max(client.y - 30, 0));
+}
+
+int CCompareDefaultDlg::NeededWidth() const {
+    return std::max(CompareCheckBoxesWidth({m_showMatched, m_showDiffering, m_selectAll}), m_list->NeededWidth() + 4);
 }
 
 void CCompareDefaultDlg::Fill(bool showDiffering, bool showMatching) {
@@ -174,3 +202,7 @@ void LayoutDialogToPageBottom(CControlBase& row, wxWindow* dialog, const RowRect
 }
 
 void CCompareDefaultControl::Layout(const RowRect& rect) { LayoutDialogToPageBottom(*this, m_dialog.get(), rect, 0); }
+
+int CCompareDefaultControl::GetValueWidth() const {
+    return std::max(CControlBase::GetValueWidth(), m_dialog ? m_dialog->NeededWidth() : 0);
+}

@@ -29,6 +29,8 @@ public:
     bool IsTicked(size_t row) const { return row < m_ticked.size() && m_ticked[row]; }
     void SetTicked(size_t row, bool ticked);
     std::vector<CCmdNameXmlInfo*> TickedItems() const;
+    // The width that shows every column whole, with the vertical scroll bar.
+    int NeededWidth() const;
     // The colours of one cell (none for the first two columns).
     const wxItemAttr* CellAttr(long item, long column) const { return OnGetItemColumnAttr(item, column); }
 
@@ -49,6 +51,8 @@ public:
 
     CCompareDefaultDlg(wxWindow* parent, CCmdNameXmlInfo* item);
     void RecalcLayout() override;
+    // The width that shows every caption and every list column whole.
+    int NeededWidth() const;
     // Rebuilds the list from the item's page description.
     void Fill(bool showDiffering, bool showMatching);
 
@@ -75,12 +79,22 @@ private:
 // to the bottom of the page. A given rectangle sets the row's left and right edges.
 void LayoutDialogToPageBottom(CControlBase& row, wxWindow* dialog, const RowRect& rect, int indent);
 
+// The comparison pages' three show/select check boxes in a row at `y` of a dialog
+// `width` wide, 24 high, with the set-to-default button in the last 80 pixels:
+// each box gets its share a = (width - 88) / 3 (the first a - 2) at 2, a + 2 and
+// 2a + 2, but at least its caption's width, the next box moved behind it.
+void PlaceCompareCheckBoxes(wxCheckBox* const (&boxes)[3], int width, int y);
+// The dialog width at which the three boxes and the button show whole.
+int CompareCheckBoxesWidth(wxCheckBox* const (&boxes)[3]);
+
 class CCompareDefaultControl : public CControlBase {
 public:
     CCompareDefaultControl();
     static CControlBase* CreateInstance();
     bool Create() override;
     void Layout(const RowRect& rect) override;
+    // The row's value width, widened to what the page needs to show whole.
+    int GetValueWidth() const override;
     CCompareDefaultDlg* GetDialog() const { return m_dialog.get(); }
 
 private:

@@ -13,6 +13,7 @@
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -54,12 +55,13 @@ void CCompareXmlDlg::RecalcLayout() {
     const int w = client.x;
     m_path->SetSize(2, 2, std::max(w - 142, 0), 24);
     m_browse->SetSize(w - 122, 2, 120, 24);
-    const int a = std::max((w - 88) / 3, 0);
-    m_showMatched->SetSize(2, 28, std::max(a - 2, 0), 24);
-    m_showUnmatched->SetSize(a + 2, 28, a, 24);
-    m_selectAll->SetSize(2 * a + 2, 28, a, 24);
+    PlaceCompareCheckBoxes({m_showMatched, m_showUnmatched, m_selectAll}, w, 28);
     m_clone->SetSize(w - 80, 28, 78, 24);
     m_list->SetSize(2, 54, std::max(w - 4, 0), std::max(client.y - 56, 0));
+}
+
+int CCompareXmlDlg::NeededWidth() const {
+    return std::max(CompareCheckBoxesWidth({m_showMatched, m_showUnmatched, m_selectAll}), m_list->NeededWidth() + 4);
 }
 
 void CCompareXmlDlg::OnBrowse() {
@@ -136,3 +138,7 @@ bool CCompareXmlControl::Create() {
 bool CCompareXmlControl::RefreshEditor() { return RefreshEmbeddedEditor(m_dialog.get()); }
 
 void CCompareXmlControl::Layout(const RowRect& rect) { LayoutDialogToPageBottom(*this, m_dialog.get(), rect, 0); }
+
+int CCompareXmlControl::GetValueWidth() const {
+    return std::max(CControlBase::GetValueWidth(), m_dialog ? m_dialog->NeededWidth() : 0);
+}

@@ -21,6 +21,8 @@ public:
 
     CCompareXmlDlg(wxWindow* parent, CCmdNameXmlInfo* item);
     void RecalcLayout() override;
+    // The width that shows every caption and every list column whole.
+    int NeededWidth() const;
     bool OnPageEnter() override;
 
     // The handlers of the controls (also called by tests after setting the boxes).
@@ -64,6 +66,8 @@ public:
     bool Create() override;
     bool RefreshEditor() override;
     void Layout(const RowRect& rect) override;
+    // The row's value width, widened to what the page needs to show whole.
+    int GetValueWidth() const override;
     CCompareXmlDlg* GetDialog() const { return m_dialog.get(); }
 
 private:

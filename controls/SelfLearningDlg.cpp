@@ -91,6 +91,14 @@ void CSelfLearningDlg::Initialise() {
     });
     Relayout(false);
     CentreOnScreen();
+    // A window manager may put a new window where it likes and honour a move only
+    // once the window is up: centred once more when it first shows.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        e.Skip();
+        if (!e.IsShown() || m_centredShown) return;
+        m_centredShown = true;
+        CallAfter([this] { CentreOnScreen(); });
+    });
 }
 
 void CSelfLearningDlg::BuildRows() {

@@ -87,6 +87,7 @@ private:
     bool m_saveOffered = false;
     int m_resultKind = kResultStart;
     bool m_initialised = false;
+    bool m_centredShown = false;  // centred again once it first showed
     SelfLearningModel m_model;
     std::vector<RowWindows> m_windows;
     COKButton* m_start = nullptr;

@@ -260,6 +260,7 @@ bool CGroupNameXmlInfo::ApplyAssemblyRange(const wxString& range) {
 namespace {
 constexpr int kRowGap = 6;           // between rows, and after the caption row
 constexpr int kTabValueWidth = 160;  // value width of a group showing tabs
+constexpr int kTabLabelWidth = 160;  // label column of a group showing an on/off panel
 constexpr int kTabInset = 10;        // a tab container sits this far inside the caption's indent
 constexpr int kNoControlWidth = 40;  // value width counted for a row without control
 }  // namespace
@@ -318,7 +319,11 @@ int CGroupNameXmlInfo::GetLabelWidth(const TextMeasurer& measure) {
 }
 
 int CGroupNameXmlInfo::GetValueWidth() const {
-    if (m_tabContainer && m_isTabGroup) return kTabValueWidth;
+    if (m_tabContainer && m_isTabGroup) {
+        // The on/off panel spans the label and the value columns: the value column
+        // takes what the panel needs beyond its label column.
+        return std::max(kTabValueWidth, m_tabContainer->GetInnerPageWidth() - kTabLabelWidth);
+    }
     if (m_tabContainer && m_isTabGroupEx) {
         int inner = m_tabContainer->GetInnerPageWidth();
         return inner > 0 ? inner + 20 : 0;

@@ -101,7 +101,8 @@ public:
     virtual int GetPreferredHeight() = 0;
     virtual int GetHeight() const = 0;
     virtual int GetLabelWidth(const TextMeasurer& measure) = 0;
-    // Label plus value width of the inner page, 0 without one.
+    // Label plus value width of the inner page (the least width of an on/off
+    // panel), 0 without one.
     virtual int GetInnerPageWidth() = 0;
     virtual void Show(bool show) = 0;
     virtual void Enable(bool enabled) = 0;

@@ -6,7 +6,14 @@
 #include "SettingsList.h"
 #include "shell/LayoutMetrics.h"
 
+#include <wx/arrstr.h>
 #include <wx/xml/xml.h>
+
+#include <algorithm>
+
+namespace {
+constexpr int kCaptionMargin = 6;  // between a caption and its frame's right edge
+}  // namespace
 
 // ---------------------------------------------------------------- one switch
 
@@ -80,16 +87,43 @@ void CSwitchPanelInfo::SetLampOn(bool on) {
     if (m_panelWindow) m_panelWindow->Repaint(true);
 }
 
+int CSwitchPanelInfo::LeastWidth(INavPainter& painter) const {
+    int pw = 0, ph = 0;
+    // What Draw puts before and after the caption.
+    int around = 2;
+    if (!m_noFrame && painter.PictureSize(m_framePicture, pw, ph)) around += 6 + 2 + kCaptionMargin;
+    if (m_check != 0 && painter.PictureSize(m_onPicture, pw, ph)) around += pw + 6;
+    // The caption is centred in the height, inside the frame's 4 pixels less.
+    const int room = m_height - 8;
+    const int oneLine = std::max(1, painter.MeasureText(m_caption, 0, 0).width);
+    if (m_caption.empty() || painter.MeasureText(m_caption, oneLine, INavPainter::kWrap).height > room)
+        return around + oneLine;
+    // No word is cut: the widest one is the least.
+    int low = 1;
+    for (const wxString& word : wxSplit(m_caption, ' ', 0))
+        low = std::max(low, painter.MeasureText(word, 0, 0).width);
+    // The narrowest wrap whose lines fit: fewer lines never need more width.
+    int high = std::max(low, oneLine);
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (painter.MeasureText(m_caption, mid, INavPainter::kWrap).height <= room) high = mid;
+        else low = mid + 1;
+    }
+    return around + low;
+}
+
 int CSwitchPanelInfo::Draw(INavPainter& painter, const CSwitchPanelInfo* selected) {
     const bool isSelected = selected == this;
     painter.FillRect(m_rect, m_background);
     int x = m_rect.left + 2;
     int pw = 0, ph = 0;
     const wxString& frame = isSelected ? m_selectedFramePicture : m_framePicture;
+    bool framed = false;
     if (!m_noFrame && painter.PictureSize(frame, pw, ph)) {
         m_frameRect = {m_rect.left + 4, m_rect.top, m_rect.left + 4 + m_rect.Width() - 6, m_rect.top + m_rect.Height() - 4};
         painter.StretchPicture(frame, RowRect(), m_frameRect);
         x += 6;
+        framed = true;
     }
     if (m_check != 0) {
         const wxString& picture = m_onState == 1 ? m_onPicture : m_offPicture;
@@ -99,10 +133,14 @@ int CSwitchPanelInfo::Draw(INavPainter& painter, const CSwitchPanelInfo* selecte
         m_switchRect = {x, top, x + pw, top + ph};
         x += pw + 6;
     }
-    RowRect caption{x, m_rect.top, m_rect.right, m_rect.bottom};
+    // Inside a frame the caption keeps the frame's margin on the right too, so that
+    // no text runs onto the frame.
+    const int right = framed ? m_frameRect.right - kCaptionMargin : m_rect.right;
+    RowRect caption{x, m_rect.top, std::max(x, right), m_rect.bottom};
     const TextExtent extent = painter.MeasureText(m_caption, caption.Width(), INavPainter::kWrap);
     caption.top = m_rect.top + (m_height - extent.height) / 2;
     caption.bottom = caption.top + extent.height;
+    m_captionRect = caption;
     painter.DrawText(m_caption, caption, isSelected ? m_selectedText : m_text, INavPainter::kWrap);
     return m_height;
 }
@@ -136,6 +174,13 @@ bool CSwitchPanelMntInfo::LoadSwitches(const wxString& fileName) {
         m_items.push_back(std::move(item));
     }
     return true;
+}
+
+int CSwitchPanelMntInfo::LeastWidth(INavPainter& painter) const {
+    int widest = 0;
+    for (const auto& item : m_items) widest = std::max(widest, item->LeastWidth(painter));
+    const int header = m_header ? m_header->LeastWidth(painter) : 0;
+    return std::max(header, widest * m_columns);
 }
 
 int CSwitchPanelMntInfo::GetPanelHeight() const {

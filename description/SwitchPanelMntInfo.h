@@ -30,6 +30,9 @@ public:
     // Draws the switch into its rectangle, recording the frame and switch
     // rectangles; returns the height.
     int Draw(INavPainter& painter, const CSwitchPanelInfo* selected);
+    // The least width at which the switch shows its caption whole: wrapped into
+    // the lines its height holds, inside its frame.
+    int LeastWidth(INavPainter& painter) const;
     // Switches and writes the bound setting (nothing when the state is already that).
     void SetOn(bool on);
     // The bound setting changed: show its state (repainted when it changed).
@@ -51,6 +54,7 @@ public:
     int m_height = 0;
     ICommandObject* m_owner = nullptr;
     RowRect m_switchRect, m_frameRect;
+    RowRect m_captionRect;  // where the caption was drawn last
     wxString m_onPicture = wxT("on.png"), m_offPicture = wxT("off.png");
     wxString m_framePicture = wxT("cancelnorm.png"), m_selectedFramePicture = wxT("cancelselect.png");
     std::uint32_t m_background = NavRgb(235, 235, 235);
@@ -80,6 +84,9 @@ public:
     void DrawAll(INavPainter& painter);
     // Header height + one item row per three items.
     int GetPanelHeight() const;
+    // The least width at which the header and every item (in its column) show
+    // their captions whole.
+    int LeastWidth(INavPainter& painter) const;
 
     CSwitchPanelInfo& Header() { return *m_header; }
     const std::vector<std::unique_ptr<CSwitchPanelInfo>>& Items() const { return m_items; }

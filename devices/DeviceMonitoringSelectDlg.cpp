@@ -2,16 +2,20 @@
 
 #include "connection/DeviceInfo.h"
 #include "devices/DrawSupport.h"
+#include "devices/HomePageDlg.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/ImageStrip.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
+#include "shell/widgets/TreeListCheckClicks.h"
 
 #include <wx/imaglist.h>
 
 namespace {
 
 DeviceRecordList AllDevices() {
+    // A refresh of the home page's list may be under way: its end gives the lists whole.
+    WaitForDeviceListRefresh();
     DeviceRecordList all;
     CQXDataStreamMnt::Instance()->GetAllDevices(all);
     return all;
@@ -34,6 +38,8 @@ CDeviceMonitoringSelectDlg::CDeviceMonitoringSelectDlg(wxWindow* parent, const D
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, wxID_CANCEL);
     m_tree->Bind(wxEVT_TREELIST_ITEM_CHECKED, [this](wxTreeListEvent& e) { OnBoxClicked(e.GetItem()); });
+    // Rows as tall as the device pictures: a click anywhere on a drawn box ticks it.
+    TickTreeListBoxesWhereDrawn(m_tree, [this](const wxTreeListItem& item) { OnBoxClicked(item); });
     ApplyDefaultFont();
     Build(all);
     Place();

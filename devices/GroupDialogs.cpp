@@ -11,6 +11,7 @@
 #include "shell/widgets/ImageStrip.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
+#include "shell/widgets/TreeListCheckClicks.h"
 
 #include <wx/choice.h>
 #include <wx/imaglist.h>
@@ -65,6 +66,8 @@ CGroupDeviceTreeDlg::CGroupDeviceTreeDlg(wxWindow* parent, int templateId, const
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(wxID_CANCEL); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Finish(wxID_CANCEL); });
     m_tree->Bind(wxEVT_TREELIST_ITEM_CHECKED, [this](wxTreeListEvent& e) { OnBoxClicked(e.GetItem()); });
+    // Rows as tall as the device pictures: a click anywhere on a drawn box ticks it.
+    TickTreeListBoxesWhereDrawn(m_tree, [this](const wxTreeListItem& item) { OnBoxClicked(item); });
 
     DeviceRecordList listed;
     for (const DeviceRecordPtr& r : candidates)

@@ -22,9 +22,12 @@
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/evtloop.h>
 #include <wx/textctrl.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -188,8 +191,8 @@ bool CHomePageDlg::OnInitDialog() {
     for (size_t i = 0; i < std::size(actions); ++i) {
         const wxString text = TranslateText(actions[i].key, actions[i].text);
         m_actions[i] = new CPngFixHeightButton(this, actions[i].id, text);
-        m_actions[i]->SetIcons(CataloguePicturePath(wxString(actions[i].icon) + wxT("0.png")),
-                               CataloguePicturePath(wxString(actions[i].icon) + wxT("1.png")));
+        // Names in the `Images` folder, as every skinned button takes its pictures.
+        m_actions[i]->SetIcons(wxString(actions[i].icon) + wxT("0.png"), wxString(actions[i].icon) + wxT("1.png"));
         m_actions[i]->Hide();
         widest = std::max(widest, TextWidth(text, this));
     }
@@ -254,6 +257,21 @@ bool CHomePageDlg::IsAliasUsed(const wxString& serial, const wxString& alias) co
 
 bool IsAliasUsed(const wxString& serial, const wxString& alias) {
     return g_homePage && g_homePage->IsAliasUsed(serial, alias);
+}
+
+void WaitForDeviceListRefresh() {
+    if (!g_homePage || !g_homePage->RefreshRunning() || !wxThread::IsMain()) return;
+    wxBusyCursor busy;
+    // The refresh's end reaches the page as a posted message, which a yield that
+    // holds back the user's input leaves waiting: it is handed on here. Input is
+    // held back so that nothing the user does starts anew while this waits.
+    while (g_homePage && g_homePage->RefreshRunning()) {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (!loop || loop->IsYielding() || !wxTheApp) break;
+        loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(10);
+    }
 }
 
 void CHomePageDlg::OnPrivateMessage(CPrivateMessageEvent& e) {

@@ -222,3 +222,9 @@ extern CHomePageDlg* g_homePage;
 
 // The same alias is held under another serial number (false without a home page).
 bool IsAliasUsed(const wxString& serial, const wxString& alias);
+
+// Returns once no refresh of the home page's device list runs: the refresh task
+// empties the device manager's lists and fills them again on another thread, and
+// whatever reads them meanwhile finds them empty or half made. Windows keep being
+// painted while it waits; the user's input waits with it.
+void WaitForDeviceListRefresh();

@@ -296,7 +296,7 @@ void CDeviceCfgQuickDlg::OnFocusArrow() {
         for (const auto& [id, text] : items) menu->Append(id - kMenuItemIdBase, text);
         m_focusMenu = std::make_unique<CMenuEx>(this);
         m_focusMenu->Attach(menu);
-        m_focusMenu->MakeOwnerDraw(true);
+        m_focusMenu->MakeOwnerDraw(false);
         m_focusMenu->TrackPopupMenu(wxGetMousePosition());
         return;
     }

@@ -158,7 +158,7 @@ wxBitmap CDeviceMainDlg::RenderSettingCodeSheet(wxString* failure) {
 bool CDeviceMainDlg::SaveSettingCodeSheet(const wxString& chosen) {
     wxString path = chosen;
     if (path.empty()) {
-        wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), wxString(), wxT("Image File (*.bmp)|*.bmp"),
+        wxFileDialog dialog(this, wxString(), wxString(), wxString(), wxT("Image File (*.bmp)|*.bmp"),
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         path = ShowSaveDialog(dialog);
         if (path.empty()) return false;

@@ -139,7 +139,7 @@ CDeviceBatchFileCopyDlg::CDeviceBatchFileCopyDlg(wxWindow* parent, CBatchJobQueu
 CDeviceBatchFileCopyDlg::~CDeviceBatchFileCopyDlg() { StopRun(); }
 
 void CDeviceBatchFileCopyDlg::OnChooseFile() {
-    wxFileDialog dialog(this, wxASCII_STR(wxFileSelectorPromptStr), wxString(), wxString(),
+    wxFileDialog dialog(this, wxString(), wxString(), wxString(),
                         wxT("Vendrix Files (*.xml)|*.xml"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK) m_path->SetValue(dialog.GetPath());
 }

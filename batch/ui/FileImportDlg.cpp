@@ -19,7 +19,7 @@ wxString ForLabel(const wxString& text) {
 }  // namespace
 
 CFileImportDlg::CFileImportDlg(wxWindow* parent, const wxString& filter)
-    : wxFileDialog(parent, wxASCII_STR(wxFileSelectorPromptStr), wxEmptyString, wxEmptyString, filter,
+    : wxFileDialog(parent, wxEmptyString, wxEmptyString, wxEmptyString, filter,
                    wxFD_OPEN | wxFD_FILE_MUST_EXIST),
       m_hook(this) {
     SetCustomizeHook(m_hook);

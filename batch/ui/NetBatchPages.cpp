@@ -13,6 +13,8 @@
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kNetRepaintTimerId = 1002;
@@ -107,8 +109,11 @@ void CNetBatchPage::RecalcLayout() {
     const wxRect band = Band();
     const int h = g_batchRowHeight, w = g_batchButtonWidth;
     const int left = band.GetLeft(), right = band.GetRight() + 1, top = band.GetTop(), bottom = band.GetBottom() + 1;
-    Place(m_path, left + 4, top + 4, right - 2 * w - left - 16, h);
-    Place(m_choose, right - 2 * w - 4, top + 4, w - 4, h);
+    // The choose button is at least as wide as its caption; the path gives way.
+    const int chooseWidth = std::max(w - 4, m_choose->GetBestSize().x);
+    const int wider = chooseWidth - (w - 4);
+    Place(m_path, left + 4, top + 4, right - 2 * w - left - 16 - wider, h);
+    Place(m_choose, right - 2 * w - 4 - wider, top + 4, chooseWidth, h);
     Place(m_start, right - w - 4, top + 4, w, h);
     int listTop = top + h + 8;
     if (m_match) {

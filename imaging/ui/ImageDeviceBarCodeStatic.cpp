@@ -273,7 +273,7 @@ void CImageDeviceBarCodeStatic::OnContextMenu(wxMouseEvent& e) {
     for (const auto& [id, text] : ContextMenuEntries()) menu->Append(id - kMenuItemIdBase, text);
     m_menu = std::make_unique<CMenuEx>(this);  // kept while its pop-up is open
     m_menu->Attach(menu);
-    m_menu->MakeOwnerDraw(true);
+    m_menu->MakeOwnerDraw(false);
     m_menu->TrackPopupMenu(ClientToScreen(e.GetPosition()));
 }
 

@@ -17,6 +17,8 @@
 #include <wx/display.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned long kContainerBrush = 0xEFEFEF;  // RGB(239, 239, 239)
@@ -154,6 +156,13 @@ void CPageTabDlg::RestoreDefaults() {
     if (m_panel) m_panel->List().RestoreDefaults();
 }
 
+int CPageTabDlg::GetInnerPageWidth() {
+    if (!m_panel) return 0;
+    wxClientDC dc(m_panel);
+    CDcNavPainter painter(dc);
+    return m_panel->List().LeastWidth(painter);
+}
+
 CPageDlg* CPageTabDlg::OpenItemPage(CPanel1D2DInfo* item) {
     if (!item || !item->m_page) return nullptr;
     // Made hidden and shown once it stands where it belongs (no flash at the
@@ -161,7 +170,11 @@ CPageDlg* CPageTabDlg::OpenItemPage(CPanel1D2DInfo* item) {
     CPageDlg* page = GetPageDlg(*item->m_page, this, 0, 1, false);
     if (!page) return nullptr;
     page->OnPageEnter();
-    const int width = page->GetValueColumnWidth() + page->GetLabelColumnWidth() + 20;
+    // As wide as the settings pane makes the same page (the columns with the rows'
+    // indent and what a row puts beside its value: a spin, a switch), and never
+    // narrower than the page lays its rows out.
+    const int width = std::max({page->GetValueColumnWidth() + page->GetLabelColumnWidth() + 20, page->GetPreferredWidth(),
+                                page->GetMinimumWidth()});
     const int height = page->GetContentHeight() + 4;
     wxBusyCursor wait;
     int display = wxDisplay::GetFromWindow(this);

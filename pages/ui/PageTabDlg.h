@@ -71,6 +71,8 @@ public:
     void RecalcLayout() override;
     int GetContainerHeight() override;
     int GetLabelColumnWidth() override { return 160; }
+    // The least width at which the panel shows every caption whole.
+    int GetInnerPageWidth() override;
     bool AllGroupsCollapsed() const override { return false; }
     bool SelectTabByPageName(const wxString& name) override;
     CCmdNameXmlInfo* FindCommand(const wxString& name) override;

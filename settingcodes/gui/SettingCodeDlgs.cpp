@@ -421,7 +421,7 @@ void CSettingCodePage::OnPrint() {
 namespace {
 
 wxString AskSavePath(wxWindow* parent, const wxString& filter) {
-    wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxString(), wxString(), filter,
+    wxFileDialog dialog(parent, wxString(), wxString(), wxString(), filter,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     return ShowSaveDialog(dialog);
 }

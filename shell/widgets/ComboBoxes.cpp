@@ -3,6 +3,7 @@
 #include "shell/widgets/SkinEnv.h"
 #include "shell/widgets/WidgetSupport.h"
 
+#include <algorithm>
 
 ComboBoxUnSupportedWheel::ComboBoxUnSupportedWheel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                                    const wxSize& size, long style)
@@ -11,6 +12,13 @@ ComboBoxUnSupportedWheel::ComboBoxUnSupportedWheel(wxWindow* parent, wxWindowID 
     // Handled here, the wheel never reaches the toolkit's own handling, which
     // would step the selection.
     Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) {});
+}
+
+int WidthForWidestEntry(wxComboBox* combo) {
+    if (!combo || combo->GetCount() == 0) return 0;
+    int widest = 0;
+    for (unsigned i = 0; i < combo->GetCount(); ++i) widest = std::max(widest, combo->GetTextExtent(combo->GetString(i)).x);
+    return combo->GetSizeFromTextSize(widest).x;
 }
 
 ComboSelectionTask SelectionTaskFor(const wxString& command, const wxString& deviceTypeName, bool isCopy,

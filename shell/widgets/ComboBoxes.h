@@ -13,6 +13,11 @@ public:
                              const wxSize& size = wxDefaultSize, long style = wxCB_READONLY);
 };
 
+// The width a combo box needs to show its widest entry whole in its own font:
+// the text and what the toolkit draws around it (frame, margins, arrow); 0 for a
+// combo box without entries.
+int WidthForWidestEntry(wxComboBox* combo);
+
 // What a selection of the bound combo box runs on the device before (or instead of)
 // setting the item's value.
 enum class ComboSelectionTask { None, ImageResolution, CropMode };

@@ -132,6 +132,17 @@ void CMenuEx::DrawItem(wxDC& dc, const wxRect& rect, const Item& item, bool high
 
 // ---- pop-up windows ----
 
+namespace {
+// A pop-up window has no menu bar: whatever flag a level's items were converted
+// with (a menu built directly and converted as a whole carries the top-level
+// flag), they are measured by their text and painted as pop-up items.
+CMenuEx::Item AsPopupItem(const CMenuEx::Item& item) {
+    CMenuEx::Item shown = item;
+    shown.topLevel = false;
+    return shown;
+}
+}  // namespace
+
 // One level of an open menu: its items, the highlighted one and the open sub-menu.
 // The first level is a transient pop-up (a click elsewhere or a lost focus closes
 // the menu); sub-menus are plain pop-ups that never take the focus from it.
@@ -145,7 +156,7 @@ public:
         wxClientDC measure(m_self);
         int width = 0, y = 0;
         for (const CMenuEx::Item& item : m_menu->Items()) {
-            wxSize s = m_menu->MeasureItem(measure, item);
+            wxSize s = m_menu->MeasureItem(measure, AsPopupItem(item));
             m_rects.emplace_back(0, y, s.x, s.y);
             width = std::max(width, s.x + 24);
             y += s.y;
@@ -162,7 +173,7 @@ public:
         dc.SetBackground(wxBrush(wxColour(240, 240, 240)));
         dc.Clear();
         for (size_t i = 0; i < m_rects.size(); ++i)
-            m_menu->DrawItem(dc, m_rects[i], m_menu->Items()[i], static_cast<int>(i) == m_hot);
+            m_menu->DrawItem(dc, m_rects[i], AsPopupItem(m_menu->Items()[i]), static_cast<int>(i) == m_hot);
         // A thin frame in the separator colour sets the pop-up off from a dialog of the same grey.
         dc.SetPen(wxPen(wxColour(217, 217, 217)));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);

@@ -36,16 +36,20 @@ using Clock = std::chrono::steady_clock;
 
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
-// The screen as the X server holds it.
-wxImage ScreenImage(Display* display) {
+// The screen as the X server holds it, or the part of it in `rect` (nothing is
+// repainted for it); empty when unreadable.
+wxImage ScreenImage(Display* display, const wxRect& rect = wxRect()) {
     const int screen = DefaultScreen(display);
-    const int w = DisplayWidth(display, screen), h = DisplayHeight(display, screen);
-    XImage* shot = XGetImage(display, RootWindow(display, screen), 0, 0, w, h, AllPlanes, ZPixmap);
+    const wxRect whole(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
+    const wxRect part = rect.IsEmpty() ? whole : wxRect(rect).Intersect(whole);
+    if (part.IsEmpty()) return wxImage();
+    XImage* shot = XGetImage(display, RootWindow(display, screen), part.x, part.y, static_cast<unsigned>(part.width),
+                             static_cast<unsigned>(part.height), AllPlanes, ZPixmap);
     if (!shot) return wxImage();
-    wxImage image(w, h);
+    wxImage image(part.width, part.height);
     unsigned char* rgb = image.GetData();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x) {
             const unsigned long p = XGetPixel(shot, x, y);
             *rgb++ = static_cast<unsigned char>((p & shot->red_mask) >> 16);
             *rgb++ = static_cast<unsigned char>((p & shot->green_mask) >> 8);
@@ -150,26 +154,9 @@ size_t Journey::ScreenHash() {
     return hash;
 }
 
-wxImage Journey::ScreenPart(const wxRect& rect) {
-    Display* display = m_input->Raw();
-    const int screen = DefaultScreen(display);
-    const wxRect part = wxRect(rect).Intersect(wxRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)));
-    if (part.IsEmpty()) return wxImage();
-    XImage* shot = XGetImage(display, RootWindow(display, screen), part.x, part.y, static_cast<unsigned>(part.width),
-                             static_cast<unsigned>(part.height), AllPlanes, ZPixmap);
-    if (!shot) return wxImage();
-    wxImage image(part.width, part.height);
-    unsigned char* rgb = image.GetData();
-    for (int y = 0; y < part.height; ++y)
-        for (int x = 0; x < part.width; ++x) {
-            const unsigned long p = XGetPixel(shot, x, y);
-            *rgb++ = static_cast<unsigned char>((p & shot->red_mask) >> 16);
-            *rgb++ = static_cast<unsigned char>((p & shot->green_mask) >> 8);
-            *rgb++ = static_cast<unsigned char>(p & shot->blue_mask);
-        }
-    XDestroyImage(shot);
-    return image;
-}
+wxImage Journey::Screen() { return ScreenImage(m_input->Raw()); }
+
+wxImage Journey::ScreenPart(const wxRect& rect) { return ScreenImage(m_input->Raw(), rect); }
 
 void Journey::Shot(const std::string& name) {
     char file[160];

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <wx/image.h>
+
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -131,6 +133,8 @@ protected:
     void DismissMenus();
     // A picture of the screen into the report.
     void Shot(const std::string& name);
+    // What the screen shows now, as the X server holds it (empty when unreadable).
+    wxImage Screen();
     // A digest of every pixel the screen shows.
     size_t ScreenHash();
     // What the X server shows in a rectangle of the screen now (nothing is

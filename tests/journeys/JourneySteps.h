@@ -15,6 +15,7 @@
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/PageDlg.h"
 #include "shell/dialogs/UndoSaveInfoDlg.h"
+#include "shell/widgets/TreeListCheckClicks.h"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -65,16 +66,16 @@ T* ModalOf() {
 }
 
 // Where a check-box tree (wxTreeListCtrl) draws an item's check box, at the start
-// of its row (user-interface thread; not found when the item is not shown).
+// of its row and centred in its height (user-interface thread; not found when the
+// item is not shown).
 inline Spot TreeListCheckBox(wxTreeListCtrl* tree, const wxTreeListItem& item) {
     Spot spot;
-    if (!tree || !item.IsOk()) return spot;
+    const wxRect box = TreeListCheckBoxRect(tree, item);
+    if (box.IsEmpty()) return spot;
     wxDataViewCtrl* view = tree->GetDataView();
-    const wxRect r = view->GetItemRect(wxDataViewItem(item.GetID()), view->GetColumn(0));
-    if (r.IsEmpty()) return spot;
     spot.found = true;
     spot.window = view;
-    spot.rect = wxRect(view->ClientToScreen(wxPoint(r.x + 2, r.y)), wxSize(18, r.height));
+    spot.rect = wxRect(view->ClientToScreen(box.GetTopLeft()), box.GetSize());
     spot.text = tree->GetItemText(item);
     spot.kind = wxT("tree check box");
     return spot;

@@ -5,6 +5,7 @@
 // the quick pane runs.
 #include "ConfigWindowSteps.h"
 
+#include "controls/SelfLearningDlg.h"
 #include "devicewindow/DeviceCfgQuickDlg.h"
 #include "imaging/ui/ImageControlPlayDlg.h"
 #include "imaging/ui/ImageOptDlg.h"
@@ -258,6 +259,46 @@ TEST_F(ConfigViews, QuickPaneActionKeepsTheOtherControlsOffUntilItEnds) {
     EXPECT_TRUE(WaitFor([] { return !ShownDeviceWindow()->QuickPane()->TriggerRunning(); }, "the test ended"));
     EXPECT_TRUE(WaitFor([] { return ControlsAll(true); }, "the controls on again")) << shown();
     Shot("trigger-ended");
+}
+
+// The self-learning parameters (开启学习 ▼) come up centred on the screen.
+TEST_F(ConfigViews, SelfLearningDialogComesUpCentredOnTheScreen) {
+    Start({.serialScanner = true});
+    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    if (HasFatalFailure()) return;
+    wxRect arrow;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            CPngMenuButton* learning = ShownDeviceWindow()->QuickPane()->Button(kQuickLearning);
+            const wxRect area = learning->GetDropDownArea();
+            if (!learning->IsShownOnScreen() || !Placed(learning) || area.IsEmpty()) return false;
+            arrow = wxRect(learning->ClientToScreen(area.GetTopLeft()), area.GetSize());
+            return true;
+        },
+        "the learning button's arrow"));
+    ClickAtPoint(wxPoint(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2), "the learning button's arrow");
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CSelfLearningDlg>() != nullptr; }, "the self-learning dialog"));
+    // Where the toolkit has put it on the screen, once it is shown there.
+    wxRect placed;
+    const wxRect screen(0, 0, Input().Width(), Input().Height());
+    const bool centred = Poll(
+        [&] {
+            CSelfLearningDlg* dlg = ModalOf<CSelfLearningDlg>();
+            if (!dlg || !dlg->IsShownOnScreen()) return false;
+            GtkWidget* widget = static_cast<GtkWidget*>(dlg->GetHandle());
+            GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+            if (!window) return false;
+            int x = 0, y = 0;
+            gdk_window_get_origin(window, &x, &y);
+            placed = wxRect(wxPoint(x, y), dlg->GetSize());
+            return std::abs(placed.x + placed.width / 2 - screen.width / 2) <= 1 &&
+                   std::abs(placed.y + placed.height / 2 - screen.height / 2) <= 1;
+        },
+        10000);
+    Shot("self-learning");
+    EXPECT_TRUE(centred) << "the dialog stands at " << placed.x << "," << placed.y << " " << placed.width << "x"
+                         << placed.height << " on a screen of " << screen.width << "x" << screen.height;
+    CloseFront();
 }
 
 // Focus on a point: the other controls are off from the request on, and the

@@ -15,6 +15,7 @@
 #include "devices/NetCfgDlg.h"
 #include "devices/RenameDlg.h"
 #include "devices/TreeCtrlEx.h"
+#include "shell/Globals.h"
 #include "shell/widgets/IPAddressCtrlEx.h"
 
 #include <wx/listctrl.h>
@@ -116,6 +117,65 @@ protected:
         Type(address);
     }
 };
+
+// Whether a picture of the screen shows `icon` at any place: every pixel the icon
+// paints fully opaque is there as it is in the file.
+bool ShowsPicture(const wxImage& screen, const wxImage& icon) {
+    if (!screen.IsOk() || !icon.IsOk() || icon.GetWidth() > screen.GetWidth() || icon.GetHeight() > screen.GetHeight())
+        return false;
+    std::vector<wxPoint> opaque;
+    for (int y = 0; y < icon.GetHeight(); ++y)
+        for (int x = 0; x < icon.GetWidth(); ++x)
+            if (!icon.HasAlpha() || icon.GetAlpha(x, y) == 255) opaque.emplace_back(x, y);
+    if (opaque.empty()) return false;
+    for (int top = 0; top + icon.GetHeight() <= screen.GetHeight(); ++top)
+        for (int left = 0; left + icon.GetWidth() <= screen.GetWidth(); ++left) {
+            bool all = true;
+            for (const wxPoint& p : opaque) {
+                const int sx = left + p.x, sy = top + p.y;
+                if (screen.GetRed(sx, sy) != icon.GetRed(p.x, p.y) || screen.GetGreen(sx, sy) != icon.GetGreen(p.x, p.y) ||
+                    screen.GetBlue(sx, sy) != icon.GetBlue(p.x, p.y)) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all) return true;
+        }
+    return false;
+}
+
+// The chosen scanner's actions 快速配置, 参数配置 and 固件升级 each show their icon
+// beside the caption.
+TEST_F(HomeActions, ActionButtonsShowTheirIcons) {
+    Start({.serialScanner = true});
+    ChooseDevice(wxT("SIM-HS100"));
+    const struct {
+        int id;
+        const char* icon;
+    } actions[] = {{CHomePageDlg::IDC_QUICK, "adv"}, {CHomePageDlg::IDC_PARAMETERS, "cfg"}, {CHomePageDlg::IDC_UPGRADE, "upgrade"}};
+    std::vector<wxRect> shown;
+    for (const auto& action : actions) {
+        wxRect at;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const Spot spot = FindControlById(action.id);
+                if (!spot.found || !Placed(spot.window)) return false;
+                at = spot.rect;
+                return true;
+            },
+            "the action button " + std::string(action.icon)));
+        shown.push_back(at);
+    }
+    Shot("actions");
+    const wxImage screen = Screen();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const std::string name = actions[i].icon;
+        // The pointer rests on the device's node: the buttons show their normal (dark) icon.
+        const wxImage icon(ProgramFolder() + wxT("Images/") + wxString(name + "0.png"));
+        ASSERT_TRUE(icon.IsOk()) << name;
+        EXPECT_TRUE(ShowsPicture(screen.GetSubImage(shown[i]), icon)) << "the icon " << name << " on its button";
+    }
+}
 
 TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
     Start({.networkReader = true, .fixedReader = true});

@@ -38,6 +38,72 @@ protected:
     }
 };
 
+// The device choice's items and check states, "text=1" for a ticked device
+// (user-interface thread).
+std::vector<std::string> ChoiceItems() {
+    std::vector<std::string> items;
+    CDeviceMonitoringSelectDlg* dlg = ModalOf<CDeviceMonitoringSelectDlg>();
+    if (!dlg) return items;
+    wxTreeListCtrl* tree = dlg->Tree();
+    for (wxTreeListItem i = tree->GetFirstChild(dlg->RootItem()); i.IsOk(); i = tree->GetNextSibling(i))
+        items.push_back(Utf8(tree->GetItemText(i)) + (tree->GetCheckedState(i) == wxCHK_CHECKED ? "=1" : "=0"));
+    return items;
+}
+
+// A click anywhere on a device's check box ticks it: its lower half as its upper
+// half, though the row is as tall as the device's picture.
+TEST_F(Monitoring, ClickOnADevicesCheckBoxTicksIt) {
+    Start({.serialScanner = true});
+    ClickId(IDB_MONITORING);
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() != nullptr; }, "the device choice"));
+    const Spot box = OnUi<Spot>([] {
+        CDeviceMonitoringSelectDlg* dlg = ModalOf<CDeviceMonitoringSelectDlg>();
+        return TreeListCheckBox(dlg->Tree(), dlg->Tree()->GetFirstChild(dlg->RootItem()));
+    });
+    ASSERT_TRUE(box.found) << "the scanner offered";
+    const std::string device = Utf8(box.text);
+    const struct {
+        int dy;  // from the box's top
+        const char* expected;
+    } clicks[] = {{box.rect.height * 3 / 4, "=1"}, {box.rect.height / 4, "=0"}, {box.rect.height / 2, "=1"}};
+    for (const auto& click : clicks) {
+        ClickAtPoint(wxPoint(box.rect.x + box.rect.width / 2, box.rect.y + click.dy),
+                     "the scanner's box, " + std::to_string(click.dy) + " pixels below its top");
+        EXPECT_TRUE(WaitFor([&] { return OnUi<std::vector<std::string>>(ChoiceItems) ==
+                                         std::vector<std::string>{device + click.expected}; },
+                            "the scanner " + std::string(click.expected), 5000));
+    }
+    Shot("ticked");
+    // Space on the chosen device toggles its box as before.
+    Key("space");
+    EXPECT_TRUE(WaitFor([&] { return OnUi<std::vector<std::string>>(ChoiceItems) == std::vector<std::string>{device + "=0"}; },
+                        "the scanner unticked by Space", 5000));
+    Key("space");
+    Click(wxString(L"确定"));
+    EXPECT_TRUE(WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() == nullptr; }, "the device choice closed"));
+}
+
+// 分析统计 pressed while the home page reads its device list again: the choice
+// waits for the list and offers the scanner the home page lists.
+TEST_F(Monitoring, ChoiceOpenedWhileTheListIsReadAgainOffersTheHomePagesDevice) {
+    Start({.serialScanner = true});
+    ASSERT_TRUE(WaitFor([] { return HomePage() && HomePage()->RefreshesDone() > 0 && !HomePage()->RefreshRunning(); },
+                        "the home page's list"));
+    // The scanner answers slowly: reading the list again takes a while.
+    Scanner()->SetReplyDelayMs(150);
+    ClickId(CHomePageDlg::IDC_REFRESH);
+    ASSERT_TRUE(WaitFor([] { return HomePage()->RefreshRunning(); }, "the list being read again"));
+    ClickId(IDB_MONITORING);
+    ASSERT_TRUE(WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() != nullptr; }, "the device choice", 30000));
+    Scanner()->SetReplyDelayMs(0);
+    const std::vector<std::string> items = OnUi<std::vector<std::string>>(ChoiceItems);
+    ASSERT_EQ(items.size(), 1u) << testing::PrintToString(items);
+    EXPECT_NE(items[0].find("SIM0001"), std::string::npos) << items[0];
+    EXPECT_TRUE(OnUi<bool>([] { return !HomePage()->RefreshRunning(); }));
+    Shot("choice");
+    CloseFront();
+}
+
 TEST_F(Monitoring, LockedPageOpensLocalSettingsAndUpdateCheckWithoutThePassword) {
     // The administrator password of this installation, and an update server that
     // is not there (the check says so; nothing leaves the machine).

@@ -292,16 +292,21 @@ TEST_F(ButtonRows, ComparisonListReachesDownToThePageBottom) {
     auto* row = RowOf<CCompareDefaultControl>(wxT("CMPDEF"));
     ASSERT_NE(row, nullptr);
     CCompareList* list = row->GetDialog()->List();
-    // The page as opened, taller and shorter: the list ends 2 pixels above the
+    // The page as the settings pane gives it (its preferred width: every column
+    // of the list in view), taller and shorter: the list ends 2 pixels above the
     // page's bottom and none of it is hidden.
+    const int width = compare->GetPreferredWidth();
     for (int height : {420, 300, 380}) {
         SCOPED_TRACE(height);
-        compare->SetSize(620, height);
+        compare->SetSize(width, height);
         const wxRect shown = rowpage::ShownRect(compare, list);
         EXPECT_EQ(shown.GetBottom() + 1, height - 2);
         EXPECT_EQ(shown.GetSize(), list->GetSize());
     }
-    compare->SetSize(620, 420);
+    int columns = 0;
+    for (int c = 0; c < list->GetColumnCount(); ++c) columns += list->GetColumnWidth(c);
+    EXPECT_LE(columns, list->GetClientSize().x) << "every column in view";
+    compare->SetSize(width, 420);
     EXPECT_GE(list->GetCountPerPage(), 10);
     // The screen shows the list, not the page, in its lower part.
     const wxImage shot = pagetest::SaveScreenshot(compare, wxT("compare_default_page.png"));

@@ -245,6 +245,8 @@ TEST_F(FileScriptLicenceRows, FileComparisonAndLicenceEditorReachDownToThePageBo
         SCOPED_TRACE(c.page);
         CPageDlg* page = OpenPage(wxString::FromUTF8(c.page));
         ASSERT_NE(page, nullptr);
+        // At least as wide as the settings pane gives the page.
+        page->SetSize(std::max(page->GetSize().x, page->GetPreferredWidth()), page->GetSize().y);
         auto* row = RowOf<CControlBase>(wxString::FromUTF8(c.command));
         ASSERT_NE(row, nullptr);
         wxWindow* editor = row->GetValueWindow();

@@ -358,8 +358,13 @@ TEST_F(NavigationWindows, PanelSwitchesWriteAndFramesOpenTheirPage) {
     popupFrame->PushEventHandler(&keepActive);
     const wxRect screen = wxDisplay(0u).GetGeometry();
     const wxRect placed = popupFrame->GetScreenRect();
-    EXPECT_EQ(popup->GetSize(), wxSize(popup->GetValueColumnWidth() + popup->GetLabelColumnWidth() + 20,
-                                       std::min(popup->GetContentHeight() + 4, screen.height)));
+    // As wide as the settings pane makes the page (its rows' indent and spins
+    // included), never narrower than its rows are laid out.
+    const int width = std::max({popup->GetValueColumnWidth() + popup->GetLabelColumnWidth() + 20,
+                                popup->GetPreferredWidth(), popup->GetMinimumWidth()});
+    EXPECT_EQ(popup->GetSize(), wxSize(width, std::min(popup->GetContentHeight() + 4, screen.height)));
+    for (wxWindow* row : popup->GetChildren())
+        if (row->IsShown()) EXPECT_LE(row->GetRect().GetRight() + 1, popup->GetClientSize().x) << row->GetClassInfo()->GetClassName();
     EXPECT_TRUE(screen.Contains(placed));
     EXPECT_EQ(popup->GetScreenPosition(), wxPoint(screen.width / 2 - popup->GetSize().x / 2,
                                                   screen.height / 2 - popup->GetSize().y / 2));

@@ -19,11 +19,13 @@
 #include "shell/widgets/ReSizeControlPos.h"
 #include "shell/widgets/ResumeWatch.h"
 #include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinEnv.h"
 #include "shell/widgets/XStatic.h"
 #include "platform/IniFile.h"
 #include "shell/Globals.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/ToolSettings.h"
+#include "tests/common/PixelChecks.h"
 #include "tests/common/RecordingUiServices.h"
 #include "tests/common/TestEnvironment.h"
 
@@ -635,6 +637,35 @@ TEST_F(DialogWindow, PopupMenuChoosesAnItem) {
     MenuExPopupClick(popup, inChild);
     ASSERT_TRUE(WaitUntil([&] { return !chosen.empty(); }));
     EXPECT_EQ(chosen[0], 3203);
+}
+
+// A pop-up built directly from a flat menu and converted as a whole (each of its
+// items carrying the top-level flag) is measured as a pop-up: every item is as
+// wide as its text in the menu font plus the margins, in either language.
+TEST_F(DialogWindow, PopupBuiltDirectlyMeasuresItsItemsByTheirText) {
+    ShowAndSettle();
+    const std::vector<wxString> texts = {wxString(L"删除选定区域"), wxString(L"图像条码显示信息"), wxString(L"取消全屏"),
+                                         wxT("Show code labels on the image"), wxT("Focus on a point"), wxT("Exit full screen")};
+    auto* flat = new wxMenu;
+    for (size_t i = 0; i < texts.size(); ++i) flat->Append(int(3300 + i), texts[i]);
+    CMenuEx menu(dlg);
+    menu.Attach(flat);
+    menu.MakeOwnerDraw(true);
+    CMenuExPopup* popup = menu.TrackPopupMenu(dlg->ClientToScreen(wxPoint(40, 40)));
+    ASSERT_TRUE(WaitUntil([&] { return MenuExPopupWindow(popup)->IsShownOnScreen(); }));
+    wxClientDC dc(MenuExPopupWindow(popup));
+    dc.SetFont(skin::MenuFont());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const wxRect item = MenuExPopupItemRect(popup, i);
+        EXPECT_GE(item.width, dc.GetTextExtent(texts[i]).x + 2 * 14) << texts[i];
+        EXPECT_GE(item.height, dc.GetTextExtent(texts[i]).y) << texts[i];
+    }
+    // Painted as pop-up items: left-aligned text on the sub-menu face, not the bar's.
+    const wxImage look = MenuExPopupSnapshot(popup, false);
+    widgettest::Save(look, wxT("menu_popup_flat.png"));
+    const wxRect first = MenuExPopupItemRect(popup, 0);
+    EXPECT_TRUE(testenv::InkIsColour(look, wxRect(0, 0, first.width, first.height), wxColour(240, 240, 240), *wxBLACK));
+    MenuExPopupClick(popup, first.GetPosition() + wxPoint(4, 4));
 }
 
 TEST_F(DialogWindow, ResumeWatchStaysQuietWithoutASystemBus) {

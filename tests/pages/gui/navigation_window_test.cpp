@@ -364,7 +364,9 @@ TEST_F(NavigationWindows, PanelSwitchesWriteAndFramesOpenTheirPage) {
                                 popup->GetPreferredWidth(), popup->GetMinimumWidth()});
     EXPECT_EQ(popup->GetSize(), wxSize(width, std::min(popup->GetContentHeight() + 4, screen.height)));
     for (wxWindow* row : popup->GetChildren())
-        if (row->IsShown()) EXPECT_LE(row->GetRect().GetRight() + 1, popup->GetClientSize().x) << row->GetClassInfo()->GetClassName();
+        if (row->IsShown()) {
+            EXPECT_LE(row->GetRect().GetRight() + 1, popup->GetClientSize().x) << row->GetClassInfo()->GetClassName();
+        }
     EXPECT_TRUE(screen.Contains(placed));
     EXPECT_EQ(popup->GetScreenPosition(), wxPoint(screen.width / 2 - popup->GetSize().x / 2,
                                                   screen.height / 2 - popup->GetSize().y / 2));

@@ -1096,7 +1096,10 @@ void CDeviceMainDlg::FinishRunningSave(bool showWait) {
 void CDeviceMainDlg::EndReadTests() {
     AssertUiThread();
     m_abort = 1;
-    if (m_imagePanel) m_imagePanel->SetLiveFlag(false);
+    if (m_imagePanel && m_imagePanel->LiveRunning()) {
+        m_imagePanel->SetLiveFlag(false);
+        m_imagePanel->NotifyLiveState();
+    }
     const bool test = m_readTests.automatic.exchange(false) | m_readTests.debug.exchange(false);
     const bool trigger = m_readTests.trigger.exchange(false);
     // A test asked for while the save ran has not begun on the worker and will

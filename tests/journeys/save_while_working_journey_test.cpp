@@ -47,9 +47,10 @@ protected:
     }
     // Waits until the device has tried each value ("#"), then slows its replies down.
     void SlowDownAfterPreviews(const std::vector<SettingValue>& values, size_t from) {
-        for (const auto& [command, value] : values)
-            ASSERT_TRUE(WaitFor([&, from] { return Received(Scanner(), "#" + command + value, from); },
-                                "the preview of " + command + value));
+        for (const SettingValue& v : values) {
+            const std::string preview = "#" + v.first + v.second;
+            ASSERT_TRUE(WaitFor([&, from] { return Received(Scanner(), preview, from); }, "the preview of " + preview));
+        }
         Scanner()->SetReplyDelayMs(kSlowReplyMs);
     }
     // 保存到设备, then the first batch on its way to the device; the frames before it.

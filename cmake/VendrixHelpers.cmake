@@ -8,18 +8,19 @@ function(vendrix_wx_pch target)
   target_precompile_headers(${target} REUSE_FROM vendrix_wxpch)
 endfunction()
 
-# vendrix_test_program(<folder> [NAME name] SOURCES ... [LIBS ...] [GUI] [SANITIZE] [TSAN])
+# vendrix_test_program(<folder> [NAME name] SOURCES ... [LIBS ...] [GUI] [SANITIZE] [TSAN] [FILTER pattern])
 # One GoogleTest program per subsystem folder (NAME gives a second one its own name;
 # window tests of a folder go in a subdirectory, e.g. tests/shell/gui/). Each test carries the folder's label,
 # "gui" when it needs a display, and "sanitize" when it also runs in the sanitize build.
 # TSAN: it runs in the ThreadSanitizer build, the only programs whose tests that build
 # registers (the others stay defined there, unbuilt, so folders may still refer to them).
+# FILTER: only the program's tests that the gtest pattern names are registered.
 # Each window test process gets an X display of its own (tests/common/own_display.sh).
 # CTest runs the tests in groups of at most VENDRIX_TEST_GROUP_SIZE tests of one suite,
 # each group one process; each group's results are in test-results/<program>/.
 set(VENDRIX_TEST_GROUP_SIZE 8 CACHE STRING "Tests of one suite that CTest runs in one process")
 function(vendrix_test_program folder)
-  cmake_parse_arguments(T "GUI;SANITIZE;TSAN;JOURNEY" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SANITIZE;TSAN;JOURNEY" "NAME;FILTER" "SOURCES;LIBS" ${ARGN})
   if((VENDRIX_SANITIZE AND NOT T_SANITIZE) OR NOT T_SOURCES)
     return()
   endif()
@@ -76,6 +77,7 @@ function(vendrix_test_program folder)
     "set(VENDRIX_GROUP_SIZE ${VENDRIX_TEST_GROUP_SIZE})\n"
     "set(VENDRIX_LABELS [==[${labels}]==])\n"
     "set(VENDRIX_TIMEOUT 1200)\n"
+    "set(VENDRIX_FILTER [==[${T_FILTER}]==])\n"
     "set(VENDRIX_GROUPS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==])\n"
     "set(VENDRIX_RESULTS_DIR [==[${CMAKE_BINARY_DIR}/test-results/${name}]==])\n"
     "include([==[${CMAKE_SOURCE_DIR}/cmake/VendrixTestGroups.cmake]==])\n")

@@ -8,7 +8,8 @@
 # "test_shell:Suite[2/3]" when a suite has several groups); the program's own output
 # names each test that failed.
 # Set by the caller: VENDRIX_PROGRAM, VENDRIX_LAUNCHER (empty, or the display launcher),
-# VENDRIX_GROUP_SIZE, VENDRIX_LABELS, VENDRIX_TIMEOUT, VENDRIX_GROUPS_FILE, VENDRIX_RESULTS_DIR.
+# VENDRIX_GROUP_SIZE, VENDRIX_LABELS, VENDRIX_TIMEOUT, VENDRIX_GROUPS_FILE, VENDRIX_RESULTS_DIR, and
+# VENDRIX_FILTER (a gtest pattern; empty: every test of the program).
 
 if(NOT EXISTS "${VENDRIX_PROGRAM}")
   get_filename_component(missing "${VENDRIX_PROGRAM}" NAME)
@@ -17,9 +18,18 @@ if(NOT EXISTS "${VENDRIX_PROGRAM}")
   return()
 endif()
 
+set(listing_args --gtest_list_tests)
+set(filter_changed FALSE)
+if(NOT "${VENDRIX_FILTER}" STREQUAL "")
+  list(APPEND listing_args "--gtest_filter=${VENDRIX_FILTER}")
+  # The pattern lives in the program's include file (written when CMake runs).
+  if("${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${VENDRIX_GROUPS_FILE}")
+    set(filter_changed TRUE)
+  endif()
+endif()
 if(NOT EXISTS "${VENDRIX_GROUPS_FILE}" OR "${VENDRIX_PROGRAM}" IS_NEWER_THAN "${VENDRIX_GROUPS_FILE}"
-   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${VENDRIX_GROUPS_FILE}")
-  execute_process(COMMAND "${VENDRIX_PROGRAM}" --gtest_list_tests
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${VENDRIX_GROUPS_FILE}" OR filter_changed)
+  execute_process(COMMAND "${VENDRIX_PROGRAM}" ${listing_args}
     OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${VENDRIX_PROGRAM} --gtest_list_tests failed (${status}):\n${listing}")
@@ -68,7 +78,12 @@ if(NOT EXISTS "${VENDRIX_GROUPS_FILE}" OR "${VENDRIX_PROGRAM}" IS_NEWER_THAN "${
       math(EXPR part "${part} + 1")
       if(parts EQUAL 1)
         set(name "${program_name}:${suite}")
-        set(filter "${suite}.*")
+        # With a pattern, the group names its tests: the suite may hold others.
+        if("${VENDRIX_FILTER}" STREQUAL "")
+          set(filter "${suite}.*")
+        else()
+          string(REGEX REPLACE ":$" "" filter "${filter}")
+        endif()
       else()
         set(name "${program_name}:${suite}[${part}/${parts}]")
         string(REGEX REPLACE ":$" "" filter "${filter}")

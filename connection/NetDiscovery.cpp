@@ -438,10 +438,10 @@ void CDiscovery::Dispatch(const ReceivedDatagram& received) {
 }
 
 int CDiscovery::Queue(uint8_t kind, uint8_t type, const wchar_t* text, int count) {
-    if (!text || count <= 0) return 1;
+    if (!text || count <= 0) return 0;
     const std::string bytes = platform::WideToCodePage(std::wstring_view(text, static_cast<size_t>(count)),
                                                        platform::OemCodePage());
-    if (bytes.empty() || bytes.size() > kMaxMessageBytes) return 1;
+    if (bytes.empty() || bytes.size() > kMaxMessageBytes) return 0;
     std::lock_guard<std::mutex> hold(m_outLock);
     m_outgoing = BuildNetFrame(kind, type, bytes);
     m_pending = true;
@@ -471,7 +471,9 @@ int CDiscovery::SettingAndWait(const wchar_t* text, int count, bool json, const 
         std::lock_guard<std::mutex> hold(m_resultLock);
         since = m_last.generation;
     }
-    Queue(json ? netframe::kKindJson : netframe::kKindText, netframe::kTypeSetting, text, count);
+    // Nothing was sent: no silence to wait for, and nothing that could be taken.
+    if (!Queue(json ? netframe::kKindJson : netframe::kKindText, netframe::kTypeSetting, text, count))
+        return kDiscoveryNotSent;
     const bool named = !target.macAddress.empty() || !target.serialNumber.empty();
     auto fromTarget = [&](const ResultState& r) {
         return std::find(target.addresses.begin(), target.addresses.end(), r.sender) != target.addresses.end();
@@ -497,7 +499,7 @@ int CDiscovery::CommandAndWait(uint8_t kind, uint8_t type, const wchar_t* mac, c
         std::lock_guard<std::mutex> hold(m_resultLock);
         since = m_last.generation;
     }
-    Queue(kind, type, text, count);
+    if (!Queue(kind, type, text, count)) return kDiscoveryNotSent;
     const std::wstring target = mac ? mac : L"";
     auto accept = [&](const ResultState& r) {
         return r.datagramMac == target && (address == 0 || r.sender == address);

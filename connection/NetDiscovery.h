@@ -49,11 +49,15 @@ struct DiscoveryTarget {
     std::vector<uint32_t> addresses;  // IPv4, host order
 };
 
-// The result of a setting whose device stayed silent: a failure, never taken for
-// the device's own answer.
+// The result of a setting whose device stayed silent: no answer came, which is
+// not the device's own result; whether silence counts as the setting taken is
+// the caller's choice (the network settings dialog takes it so).
 constexpr int kDiscoverySettingTimedOut = -1;
 // The result of a command or text whose device stayed silent.
 constexpr int kDiscoveryCommandTimedOut = 2;
+// The result of a send-and-wait whose message was never sent (empty, or longer
+// than a datagram takes): returned at once, a failure, never silence.
+constexpr int kDiscoveryNotSent = -2;
 
 // 1 when started; 0 when discovery already runs or a thread could not start.
 int StartNetworkDiscovery(IFoundDeviceHandler* handler, uint32_t argument,
@@ -66,13 +70,14 @@ uint16_t DiscoveryListeningPort();
 // Datagrams dropped because the receive queue was full, since discovery started.
 uint64_t DiscoveryDroppedDatagrams();
 
-// Frames text for the sender (a newer message replaces an unsent one). Text that
-// needs more than 1024 bytes in the OEM code page, or converts to nothing, is not
-// sent. Always 1.
+// Frames text for the sender (a newer message replaces an unsent one): 1. Text
+// that needs more than 1024 bytes in the OEM code page, or converts to nothing, is
+// not sent: 0.
 int QueueDiscoveryMessage(uint8_t kind, uint8_t type, const wchar_t* text, int count);
 // Type 0x10 (kind 0x20 with `json`); the result of the first result datagram of
 // the target, kDiscoverySettingTimedOut when none came within the setting wait
-// (the caller decides what silence means).
+// (the caller decides what silence means), kDiscoveryNotSent when the message
+// could not be sent. The two operations below give kDiscoveryNotSent so too.
 int SendDiscoverySettingAndWait(const wchar_t* text, int count, bool json, const DiscoveryTarget& target = {});
 // Type 0x40 kind 0x20 (JSON) or type 0x60 kind 0x10: the result of the device with
 // exactly this MAC address, kDiscoveryCommandTimedOut when it did not answer.

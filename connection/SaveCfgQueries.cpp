@@ -330,7 +330,8 @@ int32_t* CSaveCfg::CropSlot(const wxString& name, int* group) {
 
 void CSaveCfg::TrackCropSetting(const wxString& name, const wxString& value) {
     if (name == wxT("CADMRI")) {
-        CCadmriMnt::Instance().SetDeviceValue(value);
+        // Only the window's own device's list is what its regions compare with.
+        CCadmriMnt::TakeDeviceValue(this, value);
         return;
     }
     int group = 0;

@@ -132,7 +132,9 @@ int32_t CSaveCfg::ApplyValueMapToItems(bool ownValues, int32_t* status) {
     });
     if (applied != 2) return applied;
     auto regions = m_valueMap.find(wxT("CADMRI"));
-    if (regions != m_valueMap.end()) CCadmriMnt::Instance().SetValue(regions->second);
+    // The program's region model shows the configuration window's device; another
+    // command object's values (a batch job's, on its own thread) stay its own.
+    if (regions != m_valueMap.end() && CCadmriMnt::IsBoundTo(this)) CCadmriMnt::Instance().SetValue(regions->second);
     auto library = m_valueMap.find(wxT("MPCADD"));
     if (m_library && m_library->GetCount() > 0 && library != m_valueMap.end())
         m_library->ParseLibraryReply(library->second);
@@ -163,7 +165,7 @@ int32_t CSaveCfg::ApplyLoadedValuesToItems() {
     if (applied != 2) return applied;
     auto regions = m_valueMap.find(wxT("CADMRI"));
     if (regions != m_valueMap.end()) {
-        CCadmriMnt::Instance().SetValue(regions->second);
+        if (CCadmriMnt::IsBoundTo(this)) CCadmriMnt::Instance().SetValue(regions->second);
         m_multiRegionItem.m_currentValue = regions->second;
     }
     auto library = m_valueMap.find(wxT("MPCADD"));

@@ -210,7 +210,7 @@ bool RunCropModeTask(CSaveCfg& cfg, int value, ComboTaskResult& result) {
 
 void ApplyCropMode(CCmdNameXmlInfo& item, int value, const ComboTaskResult& result) {
     TakeWrittenValue(item, wxString::Format(wxT("%d"), value));
-    CCadmriMnt::Instance().SetDeviceValue(result.regions);
+    CCadmriMnt::TakeDeviceValue(item.m_cmdObject, result.regions);
     CCadmriMnt::Instance().SetValue(result.regions);
 }
 

@@ -130,6 +130,8 @@ int CLicenseCodeDlg::SendClearCommand(CSaveCfg& cfg) {
 void CLicenseCodeDlg::OnClear() {
     if (m_commandObject && m_commandObject->IsOnline()) {
         CSaveCfg* cfg = m_commandObject;
+        // Refused while a save runs: that message alone, and nothing is cleared.
+        if (RefusedWhileSaving(cfg)) return;
         if (!RunInWaitDialog(GetParent(), cfg, [cfg] { return SendClearCommand(*cfg) != 0; })) {
             ShowMessageBox(ActionFailureText(*cfg, wxT("DLPCLR")));
             return;

@@ -91,9 +91,20 @@ bool CCadmriMnt::HasInstance() {
     return Holder() != nullptr;
 }
 
-void CCadmriMnt::SetDeviceValue(const wxString& value) {
-    std::lock_guard<std::mutex> hold(m_valueLock);
-    m_item.m_deviceValue = value;
+void CCadmriMnt::TakeDeviceValue(const ICommandObject* source, const wxString& value) {
+    std::lock_guard<std::mutex> hold(HolderLock());
+    CCadmriMnt* model = Holder().get();
+    if (!model || !source) return;
+    std::lock_guard<std::mutex> values(model->m_valueLock);
+    if (model->m_item.m_cmdObject == source) model->m_item.m_deviceValue = value;
+}
+
+bool CCadmriMnt::IsBoundTo(const ICommandObject* cmdObject) {
+    std::lock_guard<std::mutex> hold(HolderLock());
+    CCadmriMnt* model = Holder().get();
+    if (!model || !cmdObject) return false;
+    std::lock_guard<std::mutex> values(model->m_valueLock);
+    return model->m_item.m_cmdObject == cmdObject;
 }
 
 CCadmriMnt::CCadmriMnt() {
@@ -107,6 +118,7 @@ CCadmriMnt::~CCadmriMnt() = default;
 void CCadmriMnt::DetachCommandObject(const ICommandObject* cmdObject) {
     if (m_item.m_cmdObject != cmdObject) return;
     if (IChangeRecorder* undo = cmdObject ? m_item.m_cmdObject->GetUndoList() : nullptr) undo->Forget(&m_item);
+    std::lock_guard<std::mutex> hold(m_valueLock);
     m_item.m_cmdObject = nullptr;
 }
 
@@ -115,7 +127,10 @@ void CCadmriMnt::Load(ICommandObject* cmdObject) {
     ParseRanges(m_rangeText);
     ParseValue(m_currentText);
     m_loaded = true;
-    m_item.m_cmdObject = cmdObject;
+    {
+        std::lock_guard<std::mutex> hold(m_valueLock);
+        m_item.m_cmdObject = cmdObject;
+    }
     m_item.LoadDeviceValue(m_currentText);
 }
 

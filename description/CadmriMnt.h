@@ -99,8 +99,13 @@ public:
     // when the count or the image size does not allow it.
     bool GenerateGrid(int columns, int rows, int xSpacing, int ySpacing);
 
-    // The value a command object read from its device (any thread).
-    void SetDeviceValue(const wxString& value);
+    // The value a command object read from its device (any thread): taken only
+    // from the command object the own item is bound to (the configuration
+    // window's). Another one (a batch job's) reads another device, whose list
+    // says nothing about what this window's device holds. Creates no model.
+    static void TakeDeviceValue(const ICommandObject* source, const wxString& value);
+    // Whether the model exists and its item is bound to this command object.
+    static bool IsBoundTo(const ICommandObject* cmdObject);
     // The command object goes away: its item must not reach it any more.
     void DetachCommandObject(const ICommandObject* cmdObject);
 

@@ -24,14 +24,18 @@ struct NetCfgJob {
     DiscoveryTarget target;
     bool dhcp = false;
     int settleMs = 0;
+    int result = 0;  // what the send-and-wait gave
 };
 
 int32_t SendNetCfgTask(intptr_t argument, WaitCancelFlag* cancel, WaitProgress*) {
-    const auto* job = reinterpret_cast<const NetCfgJob*>(argument);
+    auto* job = reinterpret_cast<NetCfgJob*>(argument);
     // Only the device the message names may answer it, from its old address or
     // from the new one it may already have taken.
     const int result = SendDiscoverySettingAndWait(job->message.c_str(), static_cast<int>(job->message.size()),
                                                    false, job->target);
+    job->result = result;
+    // A message that never left was not taken, whatever the device does.
+    if (result == kDiscoveryNotSent) return 0;
     if (job->dhcp) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(job->settleMs);
         while (std::chrono::steady_clock::now() < until && cancel->load() == 0)
@@ -173,7 +177,9 @@ void CNetCfgDlg::OnOK() {
         Finish(IDOK);
         return;
     }
-    m_errorText = TranslateText(wxT("ID_IMAGE_FAIL_CONF_TCP_IS_CONNECTED"), wxString(L"其他设备正在操作这台设备."));
+    m_errorText = job.result == kDiscoveryNotSent
+                      ? TranslateText(wxT("ID_TEXT_NET_CFG_NOT_SENT"), wxString(L"网络参数未发送: 消息太长, 无法发送!"))
+                      : TranslateText(wxT("ID_IMAGE_FAIL_CONF_TCP_IS_CONNECTED"), wxString(L"其他设备正在操作这台设备."));
     ShowMessageBox(m_errorText);
     SetFocus();
 }

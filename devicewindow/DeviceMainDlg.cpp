@@ -642,6 +642,12 @@ void CDeviceMainDlg::EnablePanes(bool enable, bool enableQuickRight) {
 
 bool CDeviceMainDlg::OnPageEnter() {
     AssertUiThread();
+    if (m_homeWhenShown) {
+        // The device restarted under the link settings saved while the window
+        // was hidden: home, as after such a save in view; the worker stays stopped.
+        PostHome();
+        return true;
+    }
     // A window that was only hidden (for the console or the monitoring page)
     // comes back with a worker: the one its leave stopped has ended first.
     if (m_online && m_worker.Stopped()) {
@@ -1037,6 +1043,9 @@ void CDeviceMainDlg::FinishSave(const std::shared_ptr<SaveJob>& job) {
         ShowMessage(job->failure);  // the changes stay for the next save
     } else if (job->home) {
         if (!m_leaving) PostHome();
+        // Left for another page, the window is only hidden: it goes home when it
+        // is shown again, never back to a link the device has left.
+        else if (!m_closing) m_homeWhenShown = true;
         return;
     } else {
         OnSaveDone();
@@ -1058,6 +1067,10 @@ void CDeviceMainDlg::FinishRunningSave(bool showWait) {
     const std::shared_ptr<SaveJob> job = m_runningSave;
     if (!job) return;
     m_leaving = true;
+    // The worker must come back to its passes to take the save, or the leave's task.
+    const int32_t abortBefore = m_abort.load();
+    const bool waits = !job->sent.load(std::memory_order_acquire);
+    if (waits) EndReadTests();
     if (!job->sent.load(std::memory_order_acquire) && showWait && !m_worker.Stopped()) {
         CWaitDlg wait(g_mainWindow ? g_mainWindow : GetParent());
         wait.SetRunner(m_cmd.get());
@@ -1082,6 +1095,24 @@ void CDeviceMainDlg::FinishRunningSave(bool showWait) {
     }
     if (m_runningSave == job) m_runningSave.reset();
     m_leaving = false;
+    // The leave may still be cancelled: later tests are not cut short.
+    if (waits) m_abort = abortBefore;
+}
+
+void CDeviceMainDlg::EndReadTests() {
+    AssertUiThread();
+    m_abort = 1;
+    if (m_imagePanel && m_imagePanel->LiveRunning()) {
+        m_imagePanel->SetLiveFlag(false);
+        m_imagePanel->NotifyLiveState();
+    }
+    const bool test = m_readTests.automatic.exchange(false) | m_readTests.debug.exchange(false);
+    const bool trigger = m_readTests.trigger.exchange(false);
+    // A test asked for while the save ran has not begun on the worker and will
+    // never report its end: the pane is told here (the report of a test that did
+    // run says the same again).
+    if (test) OnReadTestEnded(false);
+    if (trigger) OnReadTestEnded(true);
 }
 
 bool CDeviceMainDlg::RefuseWhileSaving() {
@@ -1200,6 +1231,13 @@ bool CDeviceMainDlg::QueryLeave(int) {
     if (!m_online) return true;
     // A save still running ends first; the question is about what it left changed.
     FinishRunningSave(true);
+    if (m_homeWhenShown && m_worker.Stopped()) {
+        // Back from another page after a save that changed the link: the worker
+        // was not started again on the link the device has left, and nothing can
+        // be written back over it.
+        m_cmd->UndoList().Clear();
+        return true;
+    }
     const auto& changed = m_cmd->UndoList().GetItems();
     // Changed library sets are listed as one entry with the whole library.
     const wxString libraryText = m_library && m_library->AnyChanged() ? m_library->EncodeAll() : wxString();

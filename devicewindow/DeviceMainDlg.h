@@ -234,6 +234,13 @@ private:
     void DestroyQuickPanes();
     void SyncQuickPages();
     bool OnQuickMessage(CPrivateMessageEvent& e);
+    // Messages 1217 and 1218: the quick pane's test (`trigger` false) or trigger
+    // test ended; its button reads start again and the panes take clicks.
+    void OnReadTestEnded(bool trigger);
+    // A leave that waits for a save ends the read tests and the live image first:
+    // the worker takes the leave's task only between passes, and a read test keeps
+    // it in the test's loop as long as the test runs.
+    void EndReadTests();
     void StartSelfLearning(const wxString& parameters) override;
     void RequestReadTest(QuickTest test, bool on, const AutoTestParameters* parameters,
                          const TestCounts* counts) override;
@@ -352,6 +359,9 @@ private:
     bool m_saveAgain = false;                // user-interface thread
     bool m_leaving = false;                  // user-interface thread: a leave waits for the save
     bool m_closing = false;                  // user-interface thread: the window is being destroyed
+    // A save that changed the link ended while the window was hidden: the device
+    // restarted under its new settings, and the window goes home once shown again.
+    bool m_homeWhenShown = false;            // user-interface thread
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

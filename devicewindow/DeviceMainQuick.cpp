@@ -133,25 +133,32 @@ bool CDeviceMainDlg::OnQuickMessage(CPrivateMessageEvent& e) {
         OnReadTestResult(reinterpret_cast<ReadTestResult*>(e.GetLParam()));
         return true;
     case WM_READ_TEST_DONE:
-        m_readTests.automatic = false;
-        m_readTests.debug = false;
-        if (m_quickPane) {
-            m_quickPane->SetTestRunning(false);
-            m_quickPane->UpdateTestButtonText();
-            m_quickPane->EnableButtons(m_quickPane->Button(kQuickTest), true, true);
-        }
+        OnReadTestEnded(false);
         return true;
     case WM_TRIGGER_TEST_DONE:
-        m_readTests.trigger = false;
-        if (m_quickPane) {
-            m_quickPane->SetTriggerRunning(false);
-            m_quickPane->UpdateTriggerButtonText();
-            m_quickPane->EnableButtons(m_quickPane->Button(kQuickTrigger), true, true);
-        }
+        OnReadTestEnded(true);
         return true;
     default:
         return false;
     }
+}
+
+void CDeviceMainDlg::OnReadTestEnded(bool trigger) {
+    if (trigger) {
+        m_readTests.trigger = false;
+    } else {
+        m_readTests.automatic = false;
+        m_readTests.debug = false;
+    }
+    if (!m_quickPane) return;
+    if (trigger) {
+        m_quickPane->SetTriggerRunning(false);
+        m_quickPane->UpdateTriggerButtonText();
+    } else {
+        m_quickPane->SetTestRunning(false);
+        m_quickPane->UpdateTestButtonText();
+    }
+    m_quickPane->EnableButtons(m_quickPane->Button(trigger ? kQuickTrigger : kQuickTest), true, true);
 }
 
 void CDeviceMainDlg::OnReadTestResult(ReadTestResult* record) {

@@ -2,8 +2,10 @@
 # Installs what is missing, builds, and runs every test in phases:
 #   main      the suite in build/ (window tests on X displays of their own), except
 #             the tests that the sanitize phase runs
-#   sanitize  the tests of the libraries that parse outside input, in a clang build
-#             with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)
+#   sanitize  the tests of the libraries that parse outside input, and a few journeys
+#             of the whole program (start-up, the configuration window, a save,
+#             leaving), in a clang build with AddressSanitizer and
+#             UndefinedBehaviorSanitizer (build-sanitize/); its summary names the journeys
 #   tsan      the tests of the threaded code under ThreadSanitizer (scripts/test-tsan.sh)
 #   fuzz      every fuzz target briefly from its seed corpus (scripts/fuzz.sh; the
 #             targets are built in build-sanitize/ with the sanitizer tests)
@@ -50,7 +52,11 @@ phase() {
 phase_detail() {
   case $1 in
     main) "$root/scripts/test-counts.sh" "$root/build" "$logs/main.log" ;;
-    sanitize) "$root/scripts/test-counts.sh" "$root/build-sanitize" "$logs/sanitize.log" ;;
+    sanitize)
+      local counts journeys
+      counts=$("$root/scripts/test-counts.sh" "$root/build-sanitize" "$logs/sanitize.log")
+      journeys=$("$root/scripts/checked-journeys.sh" "$root/build-sanitize" "$logs/sanitize.log")
+      echo "$counts${journeys:+; $journeys}" ;;
     tsan) grep -E '^tsan: ' "$logs/tsan.log" | tail -1 | sed -E 's/^tsan: //; s/, [0-9]+ s$//' || true ;;
     fuzz) grep -E '^fuzz targets:' "$logs/fuzz.log" | tail -1 | sed -E 's/^fuzz targets: /targets: /; s/; build [0-9]+ s$//' || true ;;
   esac

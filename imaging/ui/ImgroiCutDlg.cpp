@@ -109,8 +109,11 @@ void CImgroiCutDlg::OnApply() {
         Finish(wxID_OK);
         return;
     }
-    m_item->m_currentValue = value;
     CSaveCfg* cfg = CommandObjectOf(m_item);
+    // Refused while a save runs: that message alone, and the dialog stays for
+    // another try with the item as it was.
+    if (RefusedWhileSaving(cfg)) return;
+    m_item->m_currentValue = value;
     const wxString command = m_item->m_commandName;
     const RoiWaitClock clock = m_clock;
     const bool written =

@@ -53,8 +53,10 @@ CPageDlg* GetPageDlg(CTabPageNodeXmlInfo& node, wxWindow* parent, int, int kind,
     // Entries of page windows gone with their nodes go first: a page description
     // made later may take the same address.
     std::erase_if(PageWindows(), [](const auto& entry) { return !entry.second; });
-    wxWeakRef<CPageDlg>& shared = PageWindows()[{pageInfo, kind}];
-    if (CPageDlg* page = shared.get(); page && !page->IsBeingDeleted() && page->GetPageDescription() == pageInfo) {
+    const auto key = std::make_pair(static_cast<const CPageXmlInfo*>(pageInfo), kind);
+    const auto found = PageWindows().find(key);
+    if (CPageDlg* page = found != PageWindows().end() ? found->second.get() : nullptr;
+        page && !page->IsBeingDeleted() && page->GetPageDescription() == pageInfo) {
         node.m_pageWindow = std::make_unique<CPageWindowHolder>(page, false);
         page->ShowPage(true);
         page->Update();
@@ -76,7 +78,9 @@ CPageDlg* GetPageDlg(CTabPageNodeXmlInfo& node, wxWindow* parent, int, int kind,
     }
     CPageDlg* page = CPageDlg::Create(parent, setup);
     node.m_pageWindow = std::make_unique<CPageWindowHolder>(page, true);
-    shared = page;
+    // Looked up again: making the page's rows made the pages of its tabs, whose
+    // calls drop the entries of windows gone, and no entry is held across that.
+    PageWindows()[key] = page;
     if (placeNow) {
         page->PlaceAt(rect);
         page->ShowPage(true);

@@ -270,6 +270,15 @@ void CRfidAccessDlg::OnRun() {
     m_params = BuildParams();
     CSaveCfg* cfg = OnlineCommandObjectOf(m_item);
     if (!cfg) return;
+    // The field may hold more than the reader writes at once (a longer value was
+    // shown whole): such data is not sent.
+    if (m_writeData && (m_writeData->GetValue().length() + 1) / 2 > static_cast<size_t>(std::max(m_writeLimit, 0))) {
+        ShowMessageBox(wxString::Format(TranslateText(wxT("ID_WRITE_TAG_TOO_LONG"), L"写数据超过读写器的写入上限(%d字节), 未发送!"), m_writeLimit));
+        SetFocus();
+        return;
+    }
+    // Refused while a save runs: that message alone; the dialog stays for another run.
+    if (RefusedWhileSaving(cfg)) return;
     m_reply.clear();
     const bool ran = RunInWaitDialog(GetParent() ? GetParent() : this, cfg, [this] { return RunTagOperation(); });
     const bool ok = ran && Succeeded(m_reply);
@@ -523,7 +532,7 @@ bool CURFAEDControlDlg::ShowReply(const wxString& reply) {
 
 void CURFAEDControlDlg::OnStart() {
     CSaveCfg* cfg = OnlineCommandObjectOf(m_item);
-    if (!cfg) return;
+    if (!cfg || RefusedWhileSaving(cfg)) return;
     const wxString parameter = wxString::Format(wxT("%dA"), std::max(0, m_antenna->GetSelection()) + 1);
     const wxString command = m_item->m_commandName;
     wxString reply;
@@ -615,7 +624,7 @@ CControlBase* CURFAEQControl::CreateInstance() { return new (std::nothrow) CURFA
 
 void CURFAEQControl::OnClick() {
     CSaveCfg* cfg = OnlineCommandObject();
-    if (!cfg) return;
+    if (!cfg || RefusedWhileSaving(cfg)) return;
     const wxString command = GetItem()->m_commandName;
     wxString reply;
     const bool ok = RunInWaitDialog(m_button ? static_cast<wxWindow*>(m_button.get()) : GetPage(), cfg, [&] {
@@ -664,7 +673,7 @@ wxString CURFAESControlDlg::BuildValue() const {
 void CURFAESControlDlg::OnOK() {
     const wxString value = BuildValue();
     CSaveCfg* cfg = OnlineCommandObjectOf(m_item);
-    if (!cfg) return;
+    if (!cfg || RefusedWhileSaving(cfg)) return;
     if (value.empty()) {
         // The bare command would ask for the settings instead of writing them.
         ShowMessageBox(TranslateText(wxT("ID_FRDTEXT_URFAES_NONE"), L"没有可用的扩展天线, 未保存"));

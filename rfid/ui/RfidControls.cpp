@@ -576,7 +576,8 @@ void CURFAQYTextControl::Layout(const RowRect& rect) {
 
 void CURFAQYTextControl::OnClick() {
     CSaveCfg* cfg = OnlineCommandObject();
-    if (!cfg) return;
+    // Refused while a save runs: that message alone, no failed query.
+    if (!cfg || RefusedWhileSaving(cfg)) return;
     m_message = ConnectedAntennasMessage(QuerySetting(GetPage(), cfg, GetItem()->m_commandName));
     ShowMessageBox(m_message);
 }
@@ -600,7 +601,7 @@ void CURFGITextControl::Layout(const RowRect& rect) {
 
 void CURFGITextControl::OnClick() {
     CSaveCfg* cfg = OnlineCommandObject();
-    if (!cfg) return;
+    if (!cfg || RefusedWhileSaving(cfg)) return;
     const wxString text = InputLevelMessage(QuerySetting(GetPage(), cfg, GetItem()->m_commandName));
     if (GetLabel()) GetLabel()->SetLabel(text);
 }

@@ -500,15 +500,43 @@ TEST_F(LiveDiscovery, ASettingsResultNamingTheDeviceCountsFromAnyAddressOneNamin
     }
 }
 
-TEST_F(LiveDiscovery, OversizedMessagesAreNotSent) {
+// A message that is empty or longer than a datagram takes is not sent, and each
+// send-and-wait says so at once: never the silence of a device, which a setting's
+// caller counts as taken.
+TEST_F(LiveDiscovery, MessagesThatCannotBeSentAreReportedNotSent) {
     sim_.AddDevice(sim::MakeTextDevice("ZEPH-FR500", "FR-C", "02:00:00:00:00:0C", "127.0.0.12"));
     ASSERT_EQ(StartNetworkDiscovery(&page_, 0, options_), 1);
     Query();
     ASSERT_TRUE(page_.WaitFor([&] { return page_.m_added == 1; }, 5000));
     const std::wstring huge = L"MAC Address=02:00:00:00:00:0C;P Alias=" + std::wstring(1100, L'x') + L";";
-    EXPECT_EQ(SendDiscoveryTextToDevice(L"02:00:00:00:00:0C", huge.c_str(), static_cast<int>(huge.size())),
-              kDiscoveryCommandTimedOut);
-    for (const sim::SimDatagram& d : sim_.Received()) EXPECT_NE(d.type, 0x40);
+    const std::wstring fits = L"MAC Address=02:00:00:00:00:0C;P Alias=" + std::wstring(900, L'x') + L";";
+    const wchar_t* mac = L"02:00:00:00:00:0C";
+    struct Case {
+        const char* what;
+        std::function<int()> send;
+    } cases[] = {
+        {"text, too long", [&] { return SendDiscoveryTextToDevice(mac, huge.c_str(), static_cast<int>(huge.size())); }},
+        {"text, empty", [&] { return SendDiscoveryTextToDevice(mac, L"", 0); }},
+        {"command, too long",
+         [&] { return SendDiscoveryCommandToDevice(mac, huge.c_str(), static_cast<int>(huge.size()), false); }},
+        {"setting, too long",
+         [&] { return SendDiscoverySettingAndWait(huge.c_str(), static_cast<int>(huge.size()), false); }},
+        {"setting, empty", [&] { return SendDiscoverySettingAndWait(L"", 0, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.send(), kDiscoveryNotSent);
+    }
+    EXPECT_EQ(QueueDiscoveryMessage(0x10, 0x40, huge.c_str(), static_cast<int>(huge.size())), 0);
+    EXPECT_EQ(QueueDiscoveryMessage(0x10, 0x40, fits.c_str(), static_cast<int>(fits.size())), 1);
+    ASSERT_TRUE(WaitForRequest(0x40, 5000));
+    size_t requests = 0;
+    for (const sim::SimDatagram& d : sim_.Received()) {
+        if (d.type != 0x40 && d.type != 0x60 && d.type != 0x10) continue;
+        ++requests;
+        EXPECT_EQ(d.payload.size(), fits.size());
+    }
+    EXPECT_EQ(requests, 1u);
 }
 
 TEST_F(LiveDiscovery, GroupBlocksUpdateTheKnownDevice) {

@@ -277,9 +277,20 @@ TEST(SaveCfgCrop, TrackingCountsEveryValueAndTellsTheViewOfChanges) {
     cfg.ResetCropCounters();
     EXPECT_FALSE(cfg.GetCropRectangle(centre, rect));
 
-    // CADMRI is not counted: it becomes the multi-region model's device value.
+    // CADMRI is not counted: it becomes the multi-region model's device value when
+    // the model is this command object's; another command object (a batch job's,
+    // reading another device) leaves it alone, and makes no model of its own.
+    cfg.TrackCropSetting(wxT("CADMRI"), wxT("1S0I9L9T9R9B"));
+    EXPECT_FALSE(CCadmriMnt::HasInstance());
+    CCadmriMnt& model = CCadmriMnt::Instance();
+    model.m_rangeText = wxT("1-1S0-9L0-9T0-9R0-9B");
+    model.m_currentText = wxT("1S0I0L0T1R1B");
+    model.Load(&cfg);
     cfg.TrackCropSetting(wxT("CADMRI"), wxT("1S0I1L1T2R2B"));
-    EXPECT_EQ(CCadmriMnt::Instance().OwnItem().m_deviceValue, wxT("1S0I1L1T2R2B"));
+    EXPECT_EQ(model.OwnItem().m_deviceValue, wxT("1S0I1L1T2R2B"));
+    CSaveCfg other(nullptr);
+    other.TrackCropSetting(wxT("CADMRI"), wxT("1S0I3L3T4R4B"));
+    EXPECT_EQ(model.OwnItem().m_deviceValue, wxT("1S0I1L1T2R2B"));
     CCadmriMnt::DeleteInstance();
 
     // A region with all four numbers moves the region of interest.

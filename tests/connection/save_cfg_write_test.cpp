@@ -450,7 +450,7 @@ TEST_P(SaveCfgWrite, RegionsTheDeviceNumbersOtherwiseAreNoChange) {
     ASSERT_EQ(cfg_->GetValueMap().count(wxT("CADMRI")), 1u);
     cfg_->ApplyValueMapToItems(false, nullptr);
     // The crop mode's re-read gives the same text.
-    model.SetDeviceValue(wxString::FromUTF8(regions));
+    CCadmriMnt::TakeDeviceValue(cfg_.get(), wxString::FromUTF8(regions));
     model.SetValue(wxString::FromUTF8(regions));
     model.BuildValue();
     EXPECT_TRUE(Waiting(*cfg_).empty());

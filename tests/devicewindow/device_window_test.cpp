@@ -858,6 +858,39 @@ TEST_P(DeviceWindow, HiddenWindowComesBackWithAWorkingWorker) {
     EXPECT_EQ(sim_.Engine().Current("SCNTMO"), "6000");
 }
 
+// A save that changes the link, ended while another page shows (the monitoring
+// page here; the console and batch pages go the same way): the window was only
+// hidden and its worker stopped. Back to the device, the home page shows and the
+// worker was not started again on the link the device has left.
+TEST_P(DeviceWindow, LinkChangingSaveEndedWhileHiddenGoesHomeWhenShownAgain) {
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    Change(w, wxT("INTERF"), wxT("1"), false);
+    sim_.Engine().SetCommand({"INTERF", "0", "0", "0|1|2|3", sim::SimCommand::Ok, 800});
+    ui_.answers = {IDOK};  // the device restarts: save all the same
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(sim_.WaitForFrames(1, 10000));
+    IMainPage* device = main_->DeviceWindow();
+    CVendrixDlg::SetMonitoringChooser([](wxWindow*, DeviceRecordList&) { return true; });
+    main_->Dispatcher().OnSkinButtonClick(IDB_MONITORING);
+    CVendrixDlg::SetMonitoringChooser(nullptr);
+    ASSERT_NE(main_->Dispatcher().CurrentPage(), device) << "the monitoring page";
+    ASSERT_EQ(Window(), w);
+    EXPECT_FALSE(w->IsShown());
+    EXPECT_EQ(sim_.Engine().Current("INTERF"), "1");
+    EXPECT_TRUE(w->Worker().Stopped());
+    widgettest::Pump(50);
+    const size_t frames = sim_.ReceivedFrames().size();
+
+    main_->Dispatcher().OnSkinButtonClick(IDB_DEVICE_PARAMETERS);
+    EXPECT_TRUE(w->Worker().Stopped()) << "the worker started again on the old link";
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return main_->DeviceWindow() == nullptr; }, 10000));
+    EXPECT_EQ(main_->Dispatcher().CurrentPage(), main_->HomePage());
+    // Nothing but the log connection's farewell as the window goes.
+    for (size_t i = frames; i < sim_.ReceivedFrames().size(); ++i)
+        EXPECT_EQ(sim::FrameBody(sim_.ReceivedFrames()[i]), "@LOGACT0;");
+}
+
 TEST_P(DeviceWindow, RegionMessagesReachTheImagePanel) {
     CDeviceMainDlg* w = OpenWindow(record_);
     ASSERT_NE(w, nullptr);

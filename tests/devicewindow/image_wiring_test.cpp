@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -153,6 +154,63 @@ TEST_F(ImageWiring, ReadFillsTheRegionModelWhoseRegionsASettingsFileKeeps) {
     w->LoadSettingsFile();
     EXPECT_EQ(regions.CountRegions(), 1);
     EXPECT_EQ(regions.Slots()[0].rect, (RegionRect{10, 20, 110, 120}));
+}
+
+// A batch job reads another reader of the family (on its own thread, as the
+// batch page's jobs do) whose region list is the very set the user then draws,
+// and puts a settings file's list into its own items: the window's region model
+// keeps its own device's list, and its save writes the new set as composed.
+TEST_F(ImageWiring, RegionsEqualToAnotherReadersAreStillSaved) {
+    CDeviceMainDlg* w = OpenOnline();
+    ASSERT_NE(w, nullptr);
+    CCadmriMnt& regions = CCadmriMnt::Instance();
+    const std::string drawn = "4S0I50L60T150R160B1I0L0T0R0B2I0L0T0R0B3I0L0T0R0B";
+
+    sim::ScannerSim other;
+    sim::CommandTable table;
+    std::string error;
+    ASSERT_TRUE(table.LoadDevice("fixed/vz470.tbl", &error)) << error;
+    other.Engine().ReplaceTable(std::move(table));
+    other.Engine().SetCommand({"CADMRI", drawn, drawn, "1-4S0-1279L0-959T0-1279R0-959B", sim::SimCommand::Ok});
+    ASSERT_TRUE(other.StartTcp());
+    DeviceRecord otherRecord;
+    simlink::PointAtTcp(otherRecord, other);
+    otherRecord.productName = wxT("SIM-VZ470");
+    ASSERT_NE(CDeviceMnt::Instance()->AttachDeviceInfo(&otherRecord), nullptr);
+    bool read = false;
+    std::thread job([&] {
+        CSaveCfg cfg(&otherRecord);
+        if (!cfg.OpenDevice(&otherRecord, 1)) return;
+        read = cfg.ReadDeviceSettings() == 1;
+        cfg.GetPageDescription()->Load(cfg.GetPageInfoFileName(), 1);
+        cfg.SetPendingValues({{wxT("CADMRI"), wxString::FromUTF8(drawn)}});
+        cfg.ApplyLoadedValuesToItems();
+        cfg.CloseDevice(0);
+    });
+    job.join();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(regions.OwnItem().m_deviceValue, wxString(kReaderRegions));
+    EXPECT_EQ(regions.CountRegions(), 1);
+    EXPECT_EQ(regions.Slots()[0].rect, (RegionRect{10, 20, 110, 120}));
+    EXPECT_TRUE(w->Command().UndoList().GetItems().empty());
+
+    // The user's set, drawn as the image view draws it.
+    regions.ClearRegions();
+    regions.AddRegion(50, 60, 150, 160, nullptr);
+    regions.BuildValue();
+    EXPECT_TRUE(w->Command().UndoList().Contains(&regions.OwnItem()));
+    const size_t before = sim_.ReceivedFrames().size();
+    w->SaveToDevice();
+    ASSERT_TRUE(widgettest::WaitUntil([&] {
+        for (const auto& m : ui_.Messages())
+            if (m.text == wxString(L"保存成功!")) return true;
+        return false;
+    }, 20000));
+    const std::vector<std::string> bodies = sim::FrameBodies(sim_.ReceivedFrames());
+    EXPECT_TRUE(std::any_of(bodies.begin() + long(before), bodies.end(),
+                            [&](const std::string& b) { return b.find("CADMRI" + drawn) != std::string::npos; }));
+    EXPECT_EQ(sim_.Engine().Current("CADMRI"), drawn);
+    other.Stop();
 }
 
 TEST_F(ImageWiring, FailedReadLeavesNoRegionsBehind) {

@@ -47,9 +47,10 @@ protected:
     }
     // Waits until the device has tried each value ("#"), then slows its replies down.
     void SlowDownAfterPreviews(const std::vector<SettingValue>& values, size_t from) {
-        for (const auto& [command, value] : values)
-            ASSERT_TRUE(WaitFor([&, from] { return Received(Scanner(), "#" + command + value, from); },
-                                "the preview of " + command + value));
+        for (const SettingValue& v : values) {
+            const std::string preview = "#" + v.first + v.second;
+            ASSERT_TRUE(WaitFor([&, from] { return Received(Scanner(), preview, from); }, "the preview of " + preview));
+        }
         Scanner()->SetReplyDelayMs(kSlowReplyMs);
     }
     // 保存到设备, then the first batch on its way to the device; the frames before it.
@@ -77,6 +78,32 @@ protected:
         EXPECT_EQ(bodies[values.size()], "@*;");
         EXPECT_EQ(Scanner()->InterleavedRequests(), 0u);
         for (const auto& [command, value] : values) EXPECT_EQ(Scanner()->Engine().Current(command), value) << command;
+    }
+    // A settings file that turns sixteen switches over: sixteen batches to save.
+    std::string SwitchesFile(std::vector<SettingValue>& values) {
+        for (const char* command : {"LEDGRD", "IMGMIR", "DECMUL", "DECCEN", "BEPPWM", "BEPPWR", "BEPERR", "C39FUL",
+                                    "C39STS", "C39C32", "CBRSTS", "CBRCLS", "I25ITF", "E13TCK", "E13ISB", "E13ISS"})
+            values.emplace_back(command, Scanner()->Engine().Current(command) == "1" ? "0" : "1");
+        const std::string file = testenv::MakeTempDir("presets") + "/switches.xml";
+        std::ofstream out(file);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"SIM-HS100\">";
+        for (const auto& [command, value] : values)
+            out << "<Command CommandName=\"" << command << "\" Value=\"" << value << "\"/>";
+        out << "</Tambel>\n";
+        return file;
+    }
+    // 打开 with the file: its values become changes, in the order returned.
+    std::vector<SettingValue> OpenSettingsFile(const std::string& file) {
+        Click(wxT("打开"));
+        AnswerFileChooser(file);
+        ExpectMessage(wxString(L"导入配置成功"));
+        std::vector<SettingValue> order;
+        OnUi<bool>([&] {
+            for (const CCmdNameXmlInfo* item : ShownDeviceWindow()->Command().UndoList().GetItems())
+                order.emplace_back(Utf8(item->m_commandName), Utf8(item->m_currentValue));
+            return true;
+        });
+        return order;
     }
     // Wheel turns over the page's margin until the control reading `text` shows.
     void ScrollPageTo(const wxString& text) {
@@ -124,32 +151,13 @@ TEST_F(SaveWhileWorking, HomeBeforeTheSaveEndsWaitsForItAndAsksNothing) {
 // device holds and the preset button runs.
 TEST_F(SaveWhileWorking, OpenAndPresetButtonWaitForTheSave) {
     StartSmallBufferScanner();
-    // A settings file that turns sixteen switches over: sixteen batches to save.
     std::vector<SettingValue> values;
-    for (const char* command : {"LEDGRD", "IMGMIR", "DECMUL", "DECCEN", "BEPPWM", "BEPPWR", "BEPERR", "C39FUL",
-                                "C39STS", "C39C32", "CBRSTS", "CBRCLS", "I25ITF", "E13TCK", "E13ISB", "E13ISS"})
-        values.emplace_back(command, Scanner()->Engine().Current(command) == "1" ? "0" : "1");
-    const std::string file = testenv::MakeTempDir("presets") + "/switches.xml";
-    {
-        std::ofstream out(file);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"SIM-HS100\">";
-        for (const auto& [command, value] : values)
-            out << "<Command CommandName=\"" << command << "\" Value=\"" << value << "\"/>";
-        out << "</Tambel>\n";
-    }
+    const std::string file = SwitchesFile(values);
     ShowPage(wxT("系统"), wxT("System"));
     ScrollPageTo(wxString(L"免持感应"));
     const size_t previews = Frames(Scanner()).size();
-    Click(wxT("打开"));
-    AnswerFileChooser(file);
-    ExpectMessage(wxString(L"导入配置成功"));
     // The file's values are changes, written in the order they were taken.
-    std::vector<SettingValue> order;
-    OnUi<bool>([&] {
-        for (const CCmdNameXmlInfo* item : ShownDeviceWindow()->Command().UndoList().GetItems())
-            order.emplace_back(Utf8(item->m_commandName), Utf8(item->m_currentValue));
-        return true;
-    });
+    const std::vector<SettingValue> order = OpenSettingsFile(file);
     ASSERT_EQ(order.size(), values.size());
     // They wait for the save: none is tried on the device first.
     Scanner()->SetReplyDelayMs(kSlowReplyMs);
@@ -184,6 +192,47 @@ TEST_F(SaveWhileWorking, OpenAndPresetButtonWaitForTheSave) {
     WaitForMainWindowInFront("the preset's wait dialog done");
     EXPECT_EQ(Scanner()->InterleavedRequests(), 0u);
     LeaveDroppingChanges();
+}
+
+// 保存到设备 over a slow link; while the save runs the trigger test is asked for
+// in the quick view and the program is closed by its close button. The leave
+// ends the test before it waits for the save: the save's message comes within the
+// save's own time, the program then ends, and the device got the whole save and
+// no trigger.
+TEST_F(SaveWhileWorking, ClosedWhileATriggerTestWaitsForTheSaveOnly) {
+    Start({.serialScanner = true});
+    ASSERT_FALSE(HasFatalFailure());
+    Scanner()->Engine().SetCommand({"BUFQRY", "60", "60", "", sim::SimCommand::ReadOnly});
+    // The scanner takes trigger tests, a read after each trigger at once.
+    Scanner()->Engine().SetCommand({"SCNITG", "0", "", "", sim::SimCommand::ReadOnly});
+    sim::ScannerSim::ReadTestProfile profile;
+    profile.triggerWait = "0";
+    Scanner()->SetReadTestProfile(profile);
+    OpenOnline(wxT("SIM-HS100"));
+    std::vector<SettingValue> values;
+    const std::string file = SwitchesFile(values);
+    const size_t previews = Frames(Scanner()).size();
+    const std::vector<SettingValue> order = OpenSettingsFile(file);
+    ASSERT_EQ(order.size(), values.size());
+    SlowDownAfterPreviews(order, previews);
+
+    const size_t from = StartSaving();
+    ClickPlaced(IDB_DEVICE_QUICK);
+    ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_QUICK; }, "the quick view"));
+    ClickPlaced(CDeviceCfgQuickDlg::ID_TRIGGER);
+    ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->QuickPane()->TriggerRunning(); }, "the trigger test asked for"));
+    ASSERT_TRUE(OnUi<bool>([] { return ShownDeviceWindow()->Command().SaveRunning(); })) << "the save still runs";
+    Shot("trigger-during-save");
+
+    ClickPlaced(IDB_CLOSE);
+    // Sixteen batches and the read back take about 15 s at this pace; the test
+    // would hold the leave's wait for its thousand triggers.
+    ASSERT_TRUE(WaitFor([] { return MessageSays(wxString(L"保存成功!")); }, "the save's message", 60000));
+    CloseFront();
+    EXPECT_EQ(WaitForProgramEnd(30000), 0) << "the program did not end after the save";
+    Scanner()->SetReplyDelayMs(0);
+    ExpectSavedAlone(from, order);
+    EXPECT_FALSE(Received(Scanner(), "SCNITG1", from));
 }
 
 // A prefix typed with ';' would add a command of its own: the save writes the

@@ -75,6 +75,10 @@ TEST_F(ComboDeviceTasks, ImageResolutionIsWrittenAtOnceAndTheRegionReadAgain) {
 
 TEST_F(ComboDeviceTasks, CropModeIsImmediateOnlyOnTheCroppingReaders) {
     Open("QX-Bastel180");
+    // The window's read binds the region model to its command object.
+    CCadmriMnt& model = CCadmriMnt::Instance();
+    model.m_rangeText = wxT("1-4S0-1279L0-959T0-1279R0-959B");
+    model.Load(cfg_.get());
     Choose(wxT("CADENA"), 3);
     EXPECT_TRUE(SentBody("@CADENA3;"));
     EXPECT_TRUE(SentBody("@CADMRI*;"));
@@ -87,6 +91,7 @@ TEST_F(ComboDeviceTasks, CropModeIsImmediateOnlyOnTheCroppingReaders) {
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(Item(wxT("BEPVOL"))->m_currentValue, wxT("0"));
     EXPECT_EQ(cfg_->UndoList().GetItems().size(), 1u);
+    CCadmriMnt::DeleteInstance();
 }
 
 TEST_F(ComboDeviceTasks, CropModeOfOtherReadersWaitsForSaving) {

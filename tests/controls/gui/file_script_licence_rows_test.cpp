@@ -320,6 +320,28 @@ TEST_F(FileScriptLicenceRows, LicenceEditorReadsWritesAndClears) {
     page->Destroy();
 }
 
+// While a save runs the clear is refused with that message alone: no failure
+// naming DLPCLR after it, nothing sent, the editor and the item as they were.
+TEST_F(FileScriptLicenceRows, LicenceClearWhileASaveRunsIsRefusedAlone) {
+    CPageDlg* page = OpenPage(wxT("Licence"));
+    ASSERT_NE(page, nullptr);
+    CLicenseCodeDlg* dlg = RowOf<CLicenseCodeControl>(wxT("DLPARS"))->GetDialog();
+    CCmdNameXmlInfo* item = Item(wxT("DLPARS"));
+    dlg->Extraction()->SetValue(true);
+    dlg->UpdateItemValue();
+    sim_.ClearReceived();
+    CSaveCfg::WritePlan save = cfg_->TakeWritePlan();
+    dlg->OnClear();
+    EXPECT_TRUE(Bodies().empty());
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0].text, CSaveCfg::SaveRunningText());
+    EXPECT_TRUE(dlg->Extraction()->GetValue());
+    EXPECT_EQ(item->m_currentValue, wxT("00045d005e01"));
+    EXPECT_EQ(item->m_deviceValue, wxT("00045d005e00"));
+    cfg_->FinishWritePlan(save);
+    page->Destroy();
+}
+
 TEST_F(FileScriptLicenceRows, ElementDialogLimitsMovesAndKeepsTheLastClick) {
     FillLicenseFieldTables();
     LicenseEntryList entries(499, &LicenseDataFields[0]);

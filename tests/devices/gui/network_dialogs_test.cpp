@@ -343,6 +343,33 @@ TEST_F(NetworkDialogs, NetworkSettingsTakeOnlyTheDevicesOwnResult) {
     }
 }
 
+// Settings whose message is too long for a datagram never leave: the dialog says
+// they were not sent and stays open; they are not taken as a silent reader's are
+// (above).
+TEST_F(NetworkDialogs, NetworkSettingsThatCannotBeSentAreReportedNotSent) {
+    ASSERT_GE(segment_.AddDevice(Reader("LONG1", "02:00:00:00:0C:31", "127.0.0.26", 1)), 0);
+    OpenPage();
+    const DeviceRecordPtr record = WaitForNetworkDevice(wxT("LONG1"));
+    ASSERT_TRUE(record);
+    // A serial number that makes the message longer than a datagram takes.
+    record->serialNumber = wxString(1100, wxT('S'));
+    wxString error;
+    bool stayedOpen = false;
+    WhenOpen<CNetCfgDlg>([&](CNetCfgDlg& dlg) {
+        dlg.AddressEdit(CNetCfgDlg::IDC_IP)->SetAddress(DottedVersionToInt(wxT("127.0.0.98")));
+        dlg.OnOK();
+        error = dlg.ErrorText();
+        stayedOpen = dlg.IsModal() && dlg.EndResult() == 0;
+        if (stayedOpen) dlg.OnCancelButton();
+    });
+    EXPECT_EQ(page_->OpenNetworkSettings(record), IDCANCEL);
+    const wxString notSent(L"网络参数未发送: 消息太长, 无法发送!");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(error, notSent);
+    EXPECT_EQ(Messages(), std::vector<wxString>{notSent});
+    EXPECT_TRUE(Requests(0x10).empty());
+}
+
 TEST_F(NetworkDialogs, AnAddressOfThisComputerIsRefusedBeforeAnythingIsSent) {
     ASSERT_GE(segment_.AddDevice(Reader("NET2", "02:00:00:00:0C:21", "127.0.0.25", 1)), 0);
     OpenPage();

@@ -406,6 +406,27 @@ TEST_F(RegionCut, UnchangedValueSendsNothingAndARefusalKeepsTheDialogOpen) {
     EXPECT_EQ(rig_->Roi()->m_deviceValue, wxT("320X240Y640W480H"));
 }
 
+// While a save runs the write is refused with that message alone: no "保存失败!"
+// after it, nothing sent, the dialog open and the item as it was.
+TEST_F(RegionCut, ApplyWhileASaveRunsIsRefusedAlone) {
+    CImgroiCutDlg* dlg = Open();
+    Type(2, wxT("100"));
+    CSaveCfg::WritePlan save = rig_->cmd->TakeWritePlan();
+    dlg->OnApply();
+    EXPECT_TRUE(rig_->Writes().empty());
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0].text, CSaveCfg::SaveRunningText());
+    EXPECT_TRUE(dlg->IsShown());
+    EXPECT_NE(dlg->GetReturnCode(), wxID_OK);
+    EXPECT_EQ(rig_->Roi()->m_currentValue, wxT("320X240Y640W480H"));
+    EXPECT_EQ(rig_->Roi()->m_deviceValue, wxT("320X240Y640W480H"));
+    rig_->cmd->FinishWritePlan(save);
+    // Once the save has ended the write goes.
+    dlg->OnApply();
+    ASSERT_FALSE(rig_->Writes().empty());
+    EXPECT_EQ(rig_->Writes()[0], "@IMGROI320X240Y112W480H;");
+}
+
 TEST_F(RegionCut, FieldsAreFittedAndBothFullRangeFallbacksKept) {
     CImgroiCutDlg* dlg = Open();
     struct Case {

@@ -437,4 +437,125 @@ TEST_F(RfidPage, HoppingChannelsChosenSavedAndLoadedBackKeepTheirOrder) {
     EXPECT_NE(sent[0].find("URFFHP" + chosen.utf8_string()), std::string::npos) << sent[0];
 }
 
+// Data longer than the reader writes at once (its limit shrank after a longer
+// value was sent, and the field shows that value whole) is refused at Run with
+// a message naming the limit; nothing reaches the reader.
+TEST_F(RfidPage, WriteDataOverTheReadersLimitIsRefusedAtRun) {
+    auto* write = RowOf<CURFTWRControl>(wxT("URFTWR"));
+    ASSERT_NE(write, nullptr);
+    reader_->SetActionReply("URFTWR", "0R");
+    auto limitOfReader = [&](const char* bytes) {
+        StopWorker();
+        sim_.Engine().SetCommand({"URFWLN", bytes, bytes, "", sim::SimCommand::ReadOnly});
+        cfg_->GetLengthTable()->QueryAll();
+        StartWorker();
+        sim_.ClearReceived();
+        ui_.messages.clear();
+    };
+    wxString data;
+    for (int i = 0; i < 20; ++i) data += wxString::Format(wxT("%02X"), i + 1);
+    limitOfReader("32");
+    WhenOpen<CURFTWRControlDlg>([&](CURFTWRControlDlg* dlg) {
+        dlg->WriteDataEdit()->SetHexText(data);
+        dlg->OnRun();
+        dlg->EndModal(wxID_CANCEL);
+    });
+    write->OnClick();
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_NE(Sent()[0].find(data.utf8_string() + "Z"), std::string::npos) << Sent()[0];
+    EXPECT_EQ(Messages(), std::vector<wxString>{wxString(L"写标签成功.")});
+
+    limitOfReader("16");
+    struct Seen {
+        int limit = 0;
+        wxString shown;
+        bool open = false;
+    } seen;
+    WhenOpen<CURFTWRControlDlg>([&](CURFTWRControlDlg* dlg) {
+        seen.limit = dlg->WriteLimit();
+        seen.shown = dlg->WriteDataEdit()->GetValue();
+        dlg->OnRun();
+        seen.open = dlg->IsModal();
+        dlg->EndModal(wxID_CANCEL);
+    });
+    write->OnClick();
+    EXPECT_EQ(seen.limit, 16);
+    EXPECT_EQ(seen.shown, data);
+    EXPECT_TRUE(seen.open);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(reader_->ActionRequests("URFTWR"), 1);
+    EXPECT_EQ(Messages(), std::vector<wxString>{wxString(L"写数据超过读写器的写入上限(16字节), 未发送!")});
+}
+
+// The action a row's button opens, in its dialog: whether the dialog stayed open.
+template <class Row, class Dlg>
+bool RunInRowDialog(Row* row, void (Dlg::*action)()) {
+    bool ran = false, open = false;
+    WhenOpen<Dlg>([&](Dlg* dlg) {
+        ran = true;
+        (dlg->*action)();
+        open = dlg->IsModal();
+        if (open) dlg->EndModal(wxID_CANCEL);
+    });
+    row->OnClick();
+    return ran && open;
+}
+
+// While a save runs, each row task of the page is refused with that message
+// alone: no failure of its own after it, nothing sent, the dialog left open for
+// another try, the rows' values and texts as they were.
+TEST_F(RfidPage, RowTasksRefusedWhileASaveRunsSayOnlyThat) {
+    auto* level = RowOf<CURFGITextControl>(wxT("URFGIN"));
+    ASSERT_NE(level, nullptr);
+    const wxString levelText = level->GetLabel()->GetLabel();
+    const wxString antennas = Item(wxT("URFAES"))->m_currentValue;
+    selected_.epc = kEpc;
+    struct Case {
+        const char* what;
+        std::function<bool()> act;  // true when the dialog (if any) stayed open
+    } cases[] = {
+        {"kill", [&] { return RunInRowDialog(RowOf<CURFTKLControl>(wxT("URFTKL")), &CRfidAccessDlg::OnRun); }},
+        {"lock", [&] { return RunInRowDialog(RowOf<CURFTLKControl>(wxT("URFTLK")), &CRfidAccessDlg::OnRun); }},
+        {"read", [&] { return RunInRowDialog(RowOf<CURFTRDControl>(wxT("URFTRD")), &CRfidAccessDlg::OnRun); }},
+        {"write", [&] { return RunInRowDialog(RowOf<CURFTWRControl>(wxT("URFTWR")), &CRfidAccessDlg::OnRun); }},
+        {"antenna detection",
+         [&] { return RunInRowDialog(RowOf<CURFAEDControl>(wxT("URFAED")), &CURFAEDControlDlg::OnStart); }},
+        {"extended antenna settings",
+         [&] { return RunInRowDialog(RowOf<CURFAESControl>(wxT("URFAES")), &CURFAESControlDlg::OnOK); }},
+        {"extended antenna query",
+         [&] {
+             RowOf<CURFAEQControl>(wxT("URFAEQ"))->OnClick();
+             return true;
+         }},
+        {"connected antennas",
+         [&] {
+             RowOf<CURFAQYTextControl>(wxT("URFAQY"))->OnClick();
+             return true;
+         }},
+        {"input level",
+         [&] {
+             level->OnClick();
+             return true;
+         }},
+    };
+    CSaveCfg::WritePlan save = cfg_->TakeWritePlan();
+    ASSERT_TRUE(cfg_->SaveRunning());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_.messages.clear();
+        sim_.ClearReceived();
+        EXPECT_TRUE(c.act());
+        EXPECT_EQ(Messages(), std::vector<wxString>{CSaveCfg::SaveRunningText()});
+        EXPECT_TRUE(Sent().empty());
+    }
+    EXPECT_EQ(level->GetLabel()->GetLabel(), levelText);
+    EXPECT_EQ(Item(wxT("URFAES"))->m_currentValue, antennas);
+    EXPECT_EQ(Item(wxT("URFAES"))->m_deviceValue, antennas);
+    cfg_->FinishWritePlan(save);
+    // Once the save has ended the same press reaches the reader.
+    ui_.messages.clear();
+    RowOf<CURFAQYTextControl>(wxT("URFAQY"))->OnClick();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"@URFAQY;"});
+}
+
 }  // namespace

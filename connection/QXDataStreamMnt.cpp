@@ -65,7 +65,10 @@ CQXDataStreamMnt::CQXDataStreamMnt() : m_usbBuffer(kEnumerationCapacity), m_seri
 CQXDataStreamMnt::~CQXDataStreamMnt() { ClearAll(); }
 
 void CQXDataStreamMnt::ClearAll() {
-    m_localDevices.clear();
+    {
+        std::lock_guard<std::mutex> local(m_localLock);
+        m_localDevices.clear();
+    }
     m_refusedOpens.clear();
     std::lock_guard<std::mutex> hold(m_lock);
     m_byKey.clear();
@@ -73,7 +76,36 @@ void CQXDataStreamMnt::ClearAll() {
 }
 
 void CQXDataStreamMnt::EnumerateLocalDevices(DeviceRecordList* list) {
-    DeviceRecordList& out = list ? *list : m_localDevices;
+    DeviceRecordList found;
+    EnumerateInto(found, !list);
+    if (list) {
+        list->insert(list->end(), found.begin(), found.end());
+        return;
+    }
+    std::lock_guard<std::mutex> local(m_localLock);
+    m_localDevices.insert(m_localDevices.end(), found.begin(), found.end());
+}
+
+void CQXDataStreamMnt::ProbeLocalDevices() {
+    DeviceRecordList all;
+    {
+        std::lock_guard<std::mutex> local(m_localLock);
+        all = m_localDevices;
+    }
+    DeviceRecordList kept = Probed(all);
+    std::lock_guard<std::mutex> local(m_localLock);
+    m_localDevices.swap(kept);
+}
+
+void CQXDataStreamMnt::RefreshLocalDevices() {
+    DeviceRecordList found;
+    EnumerateInto(found, true);
+    if (!found.empty()) found = Probed(found);
+    std::lock_guard<std::mutex> local(m_localLock);
+    m_localDevices.insert(m_localDevices.end(), found.begin(), found.end());
+}
+
+void CQXDataStreamMnt::EnumerateInto(DeviceRecordList& out, bool noteRefused) {
     std::lock_guard<std::mutex> hold(m_enumerationLock);
     if (m_enumerationDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_enumerationDelayMs));
     std::memset(m_usbBuffer.data(), 0, m_usbBuffer.size() * sizeof(qxds_usb_device));
@@ -92,7 +124,7 @@ void CQXDataStreamMnt::EnumerateLocalDevices(DeviceRecordList* list) {
     const uint32_t detected =
         std::min(qxds_detect_serial_settings(m_serialBuffer.data(), portCount, kSerialDetectTimeoutMs), portCount);
     for (uint32_t i = 0; i < detected; ++i) {
-        if (!list && m_serialBuffer[i].status == QXDS_ERR_IN_USE) NoteRefusedPort(m_serialBuffer[i].port);
+        if (noteRefused && m_serialBuffer[i].status == QXDS_ERR_IN_USE) NoteRefusedPort(m_serialBuffer[i].port);
         if (m_serialBuffer[i].baud == 0) continue;
         auto record = std::make_shared<DeviceRecord>();
         record->connectionType = kConnectionSerial;
@@ -101,9 +133,9 @@ void CQXDataStreamMnt::EnumerateLocalDevices(DeviceRecordList* list) {
     }
 }
 
-void CQXDataStreamMnt::ProbeLocalDevices() {
+DeviceRecordList CQXDataStreamMnt::Probed(const DeviceRecordList& list) {
     DeviceRecordList kept;
-    for (DeviceRecordPtr& record : m_localDevices) {
+    for (const DeviceRecordPtr& record : list) {
         if (!record) continue;
         int answered = 0;
         if (record->connectionType == kConnectionSerial) {
@@ -121,7 +153,7 @@ void CQXDataStreamMnt::ProbeLocalDevices() {
         }
         kept.push_back(record);
     }
-    m_localDevices.swap(kept);
+    return kept;
 }
 
 void CQXDataStreamMnt::NoteRefusedOpen() {
@@ -253,10 +285,12 @@ int CQXDataStreamMnt::QueryDeviceIdentity(DeviceRecord* record, CSaveCfg* cfg, i
 }
 
 void CQXDataStreamMnt::RemoveUnknownDevices() {
+    std::lock_guard<std::mutex> local(m_localLock);
     std::erase_if(m_localDevices, [](const DeviceRecordPtr& r) { return IsEmptyEntry(r) || !r->catalogueModel; });
 }
 
 bool CQXDataStreamMnt::AppendLocalDevices(DeviceRecordList& list) {
+    std::lock_guard<std::mutex> local(m_localLock);
     for (const DeviceRecordPtr& record : m_localDevices) {
         if (!record) continue;
         const bool known = !record->serialNumber.empty() &&
@@ -408,14 +442,20 @@ bool CQXDataStreamMnt::GetGroupEnabledDevices(DeviceRecordList& list) {
 }
 
 bool CQXDataStreamMnt::GetAllDevices(DeviceRecordList& list) {
-    for (const DeviceRecordPtr& record : m_localDevices)
-        if (record) list.push_back(record);
+    {
+        std::lock_guard<std::mutex> local(m_localLock);
+        for (const DeviceRecordPtr& record : m_localDevices)
+            if (record) list.push_back(record);
+    }
     return GetNetworkDevices(list);
 }
 
 bool CQXDataStreamMnt::FindDevicesMatching(DeviceRecordList& list, const wxString& filter) {
-    for (const DeviceRecordPtr& record : m_localDevices)
-        if (record && record->MatchesFilter(filter)) list.push_back(record);
+    {
+        std::lock_guard<std::mutex> local(m_localLock);
+        for (const DeviceRecordPtr& record : m_localDevices)
+            if (record && record->MatchesFilter(filter)) list.push_back(record);
+    }
     std::lock_guard<std::mutex> hold(m_lock);
     for (auto& [key, record] : m_byKey)
         if (record->MatchesFilter(filter)) list.push_back(record);
@@ -423,8 +463,11 @@ bool CQXDataStreamMnt::FindDevicesMatching(DeviceRecordList& list, const wxStrin
 }
 
 bool CQXDataStreamMnt::FindDevicesBySerial(const wxString& serial, DeviceRecordList& list) {
-    for (const DeviceRecordPtr& record : m_localDevices)
-        if (record && record->serialNumber == serial) list.push_back(record);
+    {
+        std::lock_guard<std::mutex> local(m_localLock);
+        for (const DeviceRecordPtr& record : m_localDevices)
+            if (record && record->serialNumber == serial) list.push_back(record);
+    }
     std::lock_guard<std::mutex> hold(m_lock);
     for (auto& [key, record] : m_byKey) {
         if (record->serialNumber == serial) {

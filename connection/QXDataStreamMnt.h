@@ -44,13 +44,18 @@ public:
     CQXDataStreamMnt(const CQXDataStreamMnt&) = delete;
     CQXDataStreamMnt& operator=(const CQXDataStreamMnt&) = delete;
 
-    // Drops every local record and, under the lock, every networked one.
+    // Drops every local and every networked record.
     void ClearAll();
     // New records for the attached USB devices and the serial ports whose
     // detection found a baud rate; into the manager's own list when `list` is null.
     void EnumerateLocalDevices(DeviceRecordList* list = nullptr);
     // Identifies every local record; those that do not answer are dropped.
     void ProbeLocalDevices();
+    // The home page's refresh: enumerates and identifies the local devices on a
+    // list of its own and adds those that answered to the manager's list at the
+    // end, so that the user-interface thread, which may read the list meanwhile,
+    // never meets a record being filled in.
+    void RefreshLocalDevices();
     // One serial port; with `retry` further framings are tried (7 data bits, odd
     // and even parity) until one gives the complete identity.
     bool ProbeSerialDevice(DeviceRecord* record, bool retry, int* answered);
@@ -91,8 +96,9 @@ public:
     DeviceRecordPtr FindNetworkDeviceByAddress(uint32_t ipv4);
     size_t NetworkDeviceCount();
 
-    // The local list; rebuilt on a wait-dialog task while the user-interface
-    // thread waits, read on the user-interface thread afterwards.
+    // The local list itself, for tests and benchmarks that set it up while no
+    // other thread uses the manager; the program reads it through the calls above,
+    // which hold its lock.
     DeviceRecordList& LocalDevices() { return m_localDevices; }
     // The local devices the last enumeration and probe found but could not open
     // for want of permission or because another program holds them; rebuilt with
@@ -114,7 +120,16 @@ private:
     // A serial port whose detection was refused: opened once more to learn why.
     void NoteRefusedPort(uint16_t port);
 
+    // Enumerates into `out`; `noteRefused`: remembers the ports whose detection
+    // was refused.
+    void EnumerateInto(DeviceRecordList& out, bool noteRefused);
+    // The records of `list` that answered their identity query.
+    DeviceRecordList Probed(const DeviceRecordList& list);
+
     DeviceRecordList m_localDevices;
+    // Guards m_localDevices: a refresh's task replaces it while the
+    // user-interface thread may read it. Never held together with m_lock.
+    std::mutex m_localLock;
     std::vector<qxds_error_info> m_refusedOpens;
     std::map<wxString, DeviceRecordPtr> m_byKey;
     std::map<uint32_t, DeviceRecord*> m_byAddress;

@@ -300,8 +300,7 @@ int32_t CHomePageDlg::RefreshTask(wxWindow*, intptr_t argument, std::atomic<int3
     auto* page = reinterpret_cast<CHomePageDlg*>(argument);
     CQXDataStreamMnt* manager = page->m_manager;
     manager->ClearAll();
-    manager->EnumerateLocalDevices();
-    if (!manager->LocalDevices().empty()) manager->ProbeLocalDevices();
+    manager->RefreshLocalDevices();
     g_discoverySendNow = 1;
     page->m_intake = 1;
     return 1;

@@ -171,6 +171,39 @@ TEST_F(LocalDevice, SerialPortInThePortTableIsFoundAndIdentified) {
     EXPECT_EQ(held->serialNumber, wxT("SIM0001"));  // still valid for whoever holds it
 }
 
+// The home page's refresh runs on a task while the user-interface thread may read
+// the list (a dialog opened from the top bar): a reader sees the devices before or
+// after the refresh, never a record still being identified.
+TEST_F(LocalDevice, ARefreshShowsAnotherThreadNoRecordBeingIdentified) {
+    StartSim(228, {});
+    mnt_.SetEnumerationDelayMs(0);
+    std::atomic<bool> done{false};
+    std::atomic<int> halfMade{0}, looks{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            DeviceRecordList all, matching;
+            mnt_.GetAllDevices(all);
+            mnt_.FindDevicesMatching(matching, wxEmptyString);
+            all.insert(all.end(), matching.begin(), matching.end());
+            for (const DeviceRecordPtr& r : all)
+                if (r && r->serialSettings.port == 228 && r->serialNumber.empty()) ++halfMade;
+            ++looks;
+        }
+    });
+    mnt_.ClearAll();
+    mnt_.RefreshLocalDevices();
+    done = true;
+    reader.join();
+    EXPECT_GT(looks.load(), 0);
+    EXPECT_EQ(halfMade.load(), 0);
+    DeviceRecordList serials;
+    mnt_.FindDevicesBySerial(wxT("SIM0001"), serials);
+    ASSERT_EQ(serials.size(), 1u);
+    EXPECT_EQ(serials[0]->productName, wxT("SIM-HS100"));
+    mnt_.ClearAll();
+    sim_->Stop();
+}
+
 TEST_F(LocalDevice, WithoutRetryAPortThatDoesNotAnswerFailsAndKeepsItsFraming) {
     StartSim(229, {});
     sim_->SetRawHandler([](std::string& input, std::string&) {

@@ -211,10 +211,10 @@ TEST_F(SaveWhileWorking, ClosedWhileATriggerTestWaitsForTheSaveOnly) {
     OpenOnline(wxT("SIM-HS100"));
     std::vector<SettingValue> values;
     const std::string file = SwitchesFile(values);
-    const size_t previews = Frames(Scanner()).size();
+    // The file's values are changes that wait for the save: none is tried first.
     const std::vector<SettingValue> order = OpenSettingsFile(file);
     ASSERT_EQ(order.size(), values.size());
-    SlowDownAfterPreviews(order, previews);
+    Scanner()->SetReplyDelayMs(kSlowReplyMs);
 
     const size_t from = StartSaving();
     ClickPlaced(IDB_DEVICE_QUICK);

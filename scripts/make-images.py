@@ -534,7 +534,9 @@ def quick_column():
              "learning": ("learning1", "learning", "learning2"), "test": ("test1", "test", "test2"),
              "trigger": ("trigger1", "trigger", "trigger2")}
     for kind, draw in glyphs.items():
-        for name, colour in zip(names[kind], (GREY_DARK, BLUE, GREY)):
+        # The selected face is the accent colour: the selected picture is white on it,
+        # as the selected caption is.
+        for name, colour in zip(names[kind], (GREY_DARK, WHITE, GREY)):
             convert(canvas(40, 40) + ["-stroke", colour, "-strokewidth", "3"] + draw, f"{name}.png")
 def image_view():
     """Scroll thumbs of the zoomed device image (stretched into 3-pixel thumbs)."""

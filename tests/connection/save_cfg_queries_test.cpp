@@ -45,7 +45,7 @@ TEST_P(SaveCfgQueries, DeviceInformationFillsTheRecord) {
          L"SIM-CB200", L"BS42", L"V1.0.0", L"", L"", 1, false},
         {"no serial number and no base",
          {SimRow("QRYPSN", "", "", "", Mode::Enq), SimRow("CPDQRY", "CPD-77\r\n", "", "", Mode::ReadOnly)},
-         L"SIM-HS100", L"", L"V1.0.0", L"Product:SIM-HS100\r\nFirmware:V1.0.0", L"CPD-77", 0, true},
+         L"SIM-HS100", L"", L"V1.0.0", L"Product Name:SIM-HS100\r\nFirmware Version:V1.0.0", L"CPD-77", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -224,7 +224,7 @@ TEST_P(SaveCfgImageQueries, ImageFormatAimingAndRegionOfInterest) {
     EXPECT_EQ(cfg_->m_statisticsSupport, 1);
     wxString system, base, check;
     ASSERT_EQ(cfg_->QueryUpgradeInfo(system, base, check), 1);
-    EXPECT_EQ(system, wxT("Product:SIM-HS100\r\nFirmware:V1.0.0"));
+    EXPECT_EQ(system, wxT("Product Name:SIM-HS100\r\nFirmware Version:V1.0.0"));
     EXPECT_EQ(base, wxT(""));
     EXPECT_EQ(check, wxT("PKG-OK"));
     wxString value;

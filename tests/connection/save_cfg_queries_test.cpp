@@ -45,7 +45,7 @@ TEST_P(SaveCfgQueries, DeviceInformationFillsTheRecord) {
          L"SIM-CB200", L"BS42", L"V1.0.0", L"", L"", 1, false},
         {"no serial number and no base",
          {SimRow("QRYPSN", "", "", "", Mode::Enq), SimRow("CPDQRY", "CPD-77\r\n", "", "", Mode::ReadOnly)},
-         L"SIM-HS100", L"", L"V1.0.0", L"Product Name:SIM-HS100\r\nFirmware Version:V1.0.0", L"CPD-77", 0, true},
+         L"SIM-HS100", L"", L"V1.0.0", L"产品名称:SIM-HS100\r\n固件版本:V1.0.0", L"CPD-77", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

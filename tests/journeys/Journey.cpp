@@ -194,7 +194,7 @@ void Journey::Start(const StartOptions& setup) {
     Note("start: language " + setup.language + (setup.serialScanner ? ", serial scanner" : "") +
          (setup.networkReader ? ", networked reader" : "") + (setup.rfidReader ? ", RFID reader" : "") +
          (setup.fixedReader ? ", fixed reader" : "") + (setup.ocrReader ? ", OCR reader" : ""));
-    ASSERT_TRUE(RequestProgramStart());
+    ASSERT_TRUE(RequestProgramStart(setup.programLog));
     m_started = true;
     ASSERT_TRUE(WaitFor([] { return MainWindow() != nullptr; }, "the main window shows", 60000));
     RunOnUi([] {

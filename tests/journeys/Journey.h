@@ -41,6 +41,9 @@ struct StartOptions {
     bool rfidReader = false;       // an RFID reader on serial port COM41
     bool fixedReader = false;      // a reader of the VZ470 family on serial port COM42
     bool ocrReader = false;        // the OCR reader on serial port COM43
+    // The program's own log target, as in a user's run: an error it logs comes up
+    // in a box (the tests' common set-up switches logging off).
+    bool programLog = false;
 };
 
 class Journey : public ::testing::Test {
@@ -152,10 +155,11 @@ protected:
     std::string ReportDir() const { return m_reportDir; }
     bool Started() const { return m_started; }
 
-private:
-    void AfterInput(unsigned long releasesBefore, const std::string& step);
     // A failure that `what` was not seen within `timeoutMs`, with a picture and the front windows.
     void NotSeen(const std::string& what, int timeoutMs);
+
+private:
+    void AfterInput(unsigned long releasesBefore, const std::string& step);
     void StartDevices();
     std::unique_ptr<XInput> m_input;
     StartOptions m_setup;
@@ -169,8 +173,9 @@ private:
     bool m_started = false;
 };
 
-// The program's one run in this process, on the main thread (JourneyMain.cpp).
-bool RequestProgramStart();
+// The program's one run in this process, on the main thread (JourneyMain.cpp),
+// with logging on when `logging`.
+bool RequestProgramStart(bool logging = false);
 // Waits until the program's run has ended; its exit status, or -1 when it did not end in time.
 int WaitForProgramEnd(int timeoutMs);
 bool ProgramRunning();

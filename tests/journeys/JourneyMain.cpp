@@ -8,6 +8,7 @@
 #include "common/ChildWork.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -27,14 +28,16 @@ bool g_startAsked = false;
 bool g_running = false;
 bool g_ran = false;
 bool g_testsDone = false;
+bool g_logging = false;
 int g_status = -1;
 
 }  // namespace
 
-bool RequestProgramStart() {
+bool RequestProgramStart(bool logging) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_ran || g_startAsked) return false;
     g_startAsked = true;
+    g_logging = logging;
     g_changed.notify_all();
     return true;
 }
@@ -79,6 +82,8 @@ int main(int argc, char** argv) {
             if (g_testsDone) break;
             g_running = true;
         }
+        // Logging is switched for the thread that runs the program.
+        wxLog::EnableLogging(g_logging);
         char* programArgv[] = {argv[0], nullptr};
         const int status = RunVendrixProgram(1, programArgv);
         std::lock_guard<std::mutex> lock(g_mutex);

@@ -2557,6 +2557,7 @@ void Crawler::ReturnToView(int id) {
 void Crawler::Finish() {
     CheckWatch();
     CheckOpenedFileSent();
+    CheckPictures("the end of the crawl");
     const std::string variant = VariantName(GetParam());
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_begun).count();

@@ -224,14 +224,13 @@ void JudgeCombo(wxWindow* w, std::vector<TextFitFinding>& out) {
 
 // ---------------------------------------------------------------- columns
 
-void JudgeColumn(wxWindow* list, const wxString& caption, int left, int width, int shownWidth, const wxFont& font,
+void JudgeColumn(wxWindow* list, const wxString& caption, int left, int width, int shownWidth,
                  std::vector<TextFitFinding>& out) {
     // A column of no width is one the list keeps hidden.
     if (Plain(caption).empty() || width <= 0) return;
     // The header draws its caption with a margin each side.
     const int need = list->GetTextExtent(caption).x + 2 * 5;
     const std::string id = "column caption cut: " + ClassName(list) + " \"" + Short(caption) + "\"";
-    wxUnusedVar(font);
     if (need > width) out.push_back({id, "column" + Sizes(need, width)});
     else if (left + width > shownWidth + 1)
         out.push_back({id, "the column ends at " + std::to_string(left + width) + " px of a list shown " +
@@ -278,7 +277,7 @@ void JudgeColumns(wxWindow* w, std::vector<TextFitFinding>& out) {
             column.SetMask(wxLIST_MASK_TEXT);
             list->GetColumn(c, column);
             const int width = list->GetColumnWidth(c);
-            JudgeColumn(w, column.GetText(), left, width, shown, list->GetFont(), out);
+            JudgeColumn(w, column.GetText(), left, width, shown, out);
             left += width;
         }
     } else if (auto* header = dynamic_cast<wxHeaderCtrl*>(w)) {
@@ -290,8 +289,7 @@ void JudgeColumns(wxWindow* w, std::vector<TextFitFinding>& out) {
         for (unsigned c = 0; c < header->GetColumnCount(); ++c) {
             const wxHeaderColumn& column = HeaderReader::Column(header, c);
             if (column.IsHidden()) continue;
-            JudgeColumn(w, column.GetTitle(), left, column.GetWidth(), scrolls ? 1 << 20 : ShownWidth(header),
-                        header->GetFont(), out);
+            JudgeColumn(w, column.GetTitle(), left, column.GetWidth(), scrolls ? 1 << 20 : ShownWidth(header), out);
             left += column.GetWidth();
         }
     } else if (auto* grid = dynamic_cast<wxGrid*>(w); grid && grid->GetColLabelSize() > 0) {

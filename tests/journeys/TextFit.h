@@ -11,7 +11,7 @@
 //   - tiles and tabs of the navigation panels: each caption inside its tile, no
 //     word cut inside;
 //   - column captions of lists, tables and headers: inside their column, and the
-//     column inside the list's shown part;
+//     column inside the list's shown part unless the list scrolls across to it;
 //   - any control whose window's edge cuts it off (no scrolling brings the rest in).
 // Runs on the user-interface thread and only reads the windows.
 #include <wx/window.h>

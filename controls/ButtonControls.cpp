@@ -167,7 +167,9 @@ bool CButtonUpdateControl::Create() {
 void CButtonUpdateControl::Layout(const RowRect& rect) {
     if (!GetPage()) return;
     RowFrame f = TakeRowFrame(rect);
-    PlaceWindow(m_button.get(), {f.valueX, f.top, (f.right - f.left - 40) / 3, m_createdHeight});
+    // The row's share of the width, or more where the caption needs it.
+    const int width = std::max((f.right - f.left - 40) / 3, m_button ? m_button->GetBestSize().x : 0);
+    PlaceWindow(m_button.get(), {f.valueX, f.top, width, m_createdHeight});
 }
 
 void CButtonUpdateControl::OnClick() {

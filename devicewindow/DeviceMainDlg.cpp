@@ -502,6 +502,8 @@ void CDeviceMainDlg::RecalcLayout() {
     in.quickRightCollapsed = m_quickRight && m_quickRight->Collapsed();
     in.leftWidth = m_leftPane->TitlePanel()->GetPreferredWidth();
     in.rightPreferredWidth = m_rightPane->GetPreferredWidth();
+    if (m_imagePanel && m_imagePanel->Toolbar())
+        in.imagePanelLeastWidth = CImageOptDlg::kStripWidth + m_imagePanel->Toolbar()->CalcWidth() + 4;
     in.sizes = m_sizes;
     m_layout = ComputeDeviceMainLayout(in);
     if (in.fullScreen) {

@@ -588,9 +588,9 @@ void CImageOptDlg::RecalcLayout() {
         return;
     }
     const int r = m_outputHeight;
-    m_strip->SetSize(0, 0, 160, std::max(0, c.y - r));
+    m_strip->SetSize(0, 0, kStripWidth, std::max(0, c.y - r));
     m_output->SetSize(0, c.y - r + 16, c.x, std::max(0, r - 16));
-    m_view->SetSize(160, 0, std::max(0, c.x - 160), std::max(0, c.y - r));
+    m_view->SetSize(kStripWidth, 0, std::max(0, c.x - kStripWidth), std::max(0, c.y - r));
     PlaceBrightnessPanel();
     m_play->PlaceInParent();
     m_play->RecalcLayout();

@@ -51,6 +51,8 @@ enum : int { WM_IMAGE_READY = 1403, WM_SCAN_MONITOR_OFF = 1344, WM_SETTING_ITEM_
 class CImageOptDlg : public CHalvorBasePage, public IItemNotifyWindow, public IImageViewOwner {
 public:
     enum : int { kTemplate = 161, ID_IMAGE_VIEW = 1173, ID_THUMB_STRIP = 1174 };
+    // The picture strip's width at the panel's left.
+    static constexpr int kStripWidth = 160;
     // Counter reads are spaced by this much at least.
     static constexpr uint32_t kCounterSpacingMs = 500;
     static constexpr uint32_t kScanMonitorSpacingMs = 2000;

@@ -78,6 +78,9 @@ DeviceMainLayout ComputeDeviceMainLayout(const DeviceMainLayoutInput& in) {
     if (SettingsView(in.view)) preferred = in.rightPreferredWidth;
     else if (in.view == kViewQuickSettings) preferred = in.quickRightPreferredWidth;
     const bool imageShown = in.view != kViewLibrary && in.imagePanelShown;
+    // A side pane gives up what the image panel needs to show its strips whole.
+    if (imageShown && in.imagePanelLeastWidth > 0)
+        preferred = std::max(0, std::min(preferred, R - kMargin - (x0 + kMargin) - in.imagePanelLeastWidth));
     if (imageShown) out.imagePanel = Edges(x0 + kMargin, contentTop, R - preferred - kMargin, B - kBottomMargin);
 
     auto sidePane = [&](int left, bool collapsed) {

@@ -52,6 +52,9 @@ struct DeviceMainLayoutInput {
     int leftWidth = 0;              // what the left pane asks for
     int rightPreferredWidth = 0;    // the right pane's preferred width
     int quickRightPreferredWidth = 0;
+    // The image panel's least width beside a side pane: its picture strip and its
+    // tool strip whole (0: none).
+    int imagePanelLeastWidth = 0;
     DeviceMainSizes sizes;
 };
 

@@ -323,6 +323,8 @@ void CMultipleConfigurationViewDlg::OnSourceChanged() {
         if (m_targetEntries[i].data == previousTarget) select = int(i);
     }
     if (!m_targetEntries.empty()) m_target->SetSelection(select);
+    // The lists' entries decide their width.
+    RecalcLayout();
 }
 
 void CMultipleConfigurationViewDlg::OnCopy() {
@@ -359,12 +361,14 @@ void CMultipleConfigurationViewDlg::RecalcLayout() {
     if (!m_grid) return;
     const wxRect area = wxRect(GetClientSize()).Deflate(8);
     const int h = m_rowHeight + 4;
+    // The lists are 140 pixels wide, or as wide as their longest entry needs.
+    const int lists = std::max({140, m_source->GetBestSize().x, m_target->GetBestSize().x});
     m_sourceLabel->SetSize(area.x, area.y, m_labelWidth, h);
-    m_source->SetSize(area.x + m_labelWidth + 10, area.y, 140, -1);
+    m_source->SetSize(area.x + m_labelWidth + 10, area.y, lists, -1);
     const int second = area.y + m_rowHeight + 14;
     m_targetLabel->SetSize(area.x, second, m_labelWidth, h);
-    m_target->SetSize(area.x + m_labelWidth + 10, second, 140, -1);
-    m_copy->SetSize(area.x + m_labelWidth + 160, second, m_buttonWidth, h);
+    m_target->SetSize(area.x + m_labelWidth + 10, second, lists, -1);
+    m_copy->SetSize(area.x + m_labelWidth + 20 + lists, second, m_buttonWidth, h);
     const int gridTop = second + h + 10;
     m_grid->SetSize(area.x, gridTop, area.width, std::max(area.GetBottom() - gridTop, 1));
 }

@@ -20,6 +20,7 @@
 #include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
+#include "shell/widgets/WidgetSupport.h"
 #include "shell/widgets/SpinStatic.h"
 
 #include <wx/button.h>
@@ -503,18 +504,28 @@ CURFAEDControlDlg::CURFAEDControlDlg(wxWindow* parent, const wxString& rangeText
                    {80, L"ID_FRDTEXT_URFAED1", L"频率"},
                    {120, L"ID_FRDTEXT_URFAED2", L"回波损耗(0.1db)"},
                    {140, L"ID_FRDTEXT_URFAED3", L"驻波比"}};
-    for (int i = 0; i < 4; ++i) m_list->InsertColumn(i, TranslateText(columns[i].key, columns[i].text), wxLIST_FORMAT_LEFT, columns[i].width);
+    for (int i = 0; i < 4; ++i)
+        m_list->InsertColumn(i, TranslateText(columns[i].key, columns[i].text), wxLIST_FORMAT_LEFT, columns[i].width);
     ApplyDefaultFont();
+    // Each column as wide as its caption needs in the list's font, and the list
+    // (and the dialog) as wide as its columns.
+    int listWidth = 4;
+    for (int i = 0; i < 4; ++i) {
+        m_list->SetColumnWidth(
+            i, ColumnWidthForCaption(m_list, TranslateText(columns[i].key, columns[i].text), columns[i].width));
+        listWidth += m_list->GetColumnWidth(i);
+    }
+    listWidth = std::max(420, listWidth);
     m_antennaCount = rfidcodec::DetectionAntennaCount(rangeText);
     for (int n = 1; n <= m_antennaCount; ++n) m_antenna->Append(wxString::Format(wxT("%d"), n));
     m_antenna->SetSelection(0);
     start->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStart(); });
     const wxPoint row = ConvertDialogToPixels(wxPoint(60, 14));
-    SetClientSize(wxSize(440, 360));
+    SetClientSize(wxSize(listWidth + 20, 360));
     rfidui::Place(caption, 10, 10, row.x, row.y);
     rfidui::Place(m_antenna, 20 + row.x, 10, row.x, row.y);
     rfidui::Place(start, 30 + 2 * row.x, 10, row.x + 20, row.y);
-    rfidui::Place(m_list, 10, 20 + row.y, 420, 330 - row.y);
+    rfidui::Place(m_list, 10, 20 + row.y, listWidth, 330 - row.y);
 }
 
 bool CURFAEDControlDlg::ShowReply(const wxString& reply) {

@@ -15,6 +15,7 @@
 #include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
+#include "shell/widgets/WidgetSupport.h"
 
 #include <wx/dcclient.h>
 
@@ -70,8 +71,10 @@ CTagOutPutDlg::CTagOutPutDlg(wxWindow* parent, CSaveCfg* cfg, wxWindow* deviceWi
     m_list = new CListCtrlEx(this, kListId);
     m_list->EnableProgressCells(false);
     m_list->SetShowSelectionAlways(true);
-    for (int c = 0; c < kTagColumnCount; ++c)
-        m_list->InsertColumn(c, TranslateText(kColumns[c].key, kColumns[c].text), ScaleToScreen(kColumns[c].width));
+    for (int c = 0; c < kTagColumnCount; ++c) {
+        const wxString caption = TranslateText(kColumns[c].key, kColumns[c].text);
+        m_list->InsertColumn(c, caption, ColumnWidthForCaption(m_list, caption, ScaleToScreen(kColumns[c].width)));
+    }
     m_clear = new CPngFileButton(this, kClearId);
     m_clear->SetImages(wxT("clear0.png"), wxT("clear0.png"));
     m_clear->SetToolTip(TranslateText(wxT("ID_RFID_CLEAR"), L"清空"));
@@ -237,9 +240,12 @@ void CTagOutPutDlg::RecalcLayout() {
     const int band = 6 * m_rowHeight + 12;
     const int bandTop = std::max(36, client.y - band);
     m_list->SetSize(6, 36, std::max(0, client.x - 12), std::max(0, bandTop - 36));
-    const int totalsWidth = ScaleToScreen(260);
-    m_totals->SetSize(6, bandTop, totalsWidth, band);
     const int editWidth = 100, rowH = m_rowHeight + 4;
+    // The totals take 260 pixels where the panel is wide enough, and give up what
+    // the duration rows beside them need to show whole.
+    const int rowsWidth = m_labelWidth + 10 + editWidth + 10 + m_buttonWidth;
+    const int totalsWidth = std::max(0, std::min(ScaleToScreen(260), client.x - 6 - 16 - rowsWidth - 6));
+    m_totals->SetSize(6, bandTop, totalsWidth, band);
     const int x = 6 + totalsWidth + 16;
     struct {
         CLabel* label;

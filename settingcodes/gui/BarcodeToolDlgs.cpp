@@ -11,6 +11,7 @@
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinButtonsStatic.h"
 #include "shell/widgets/SkinEnv.h"
+#include "shell/widgets/WidgetSupport.h"
 
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
@@ -154,7 +155,10 @@ CToolDeviceList::CToolDeviceList(wxWindow* parent, wxWindowID id)
         {wxT("ID_TOOL_DEVICE_TYPE10"), wxT("允许识读条码的水平最大宽度(mm)"), 200},
         {wxT("ID_TOOL_DEVICE_TYPE11"), wxT("允许识读条码的垂直最大宽度(mm)"), 200},
     };
-    for (const Column& c : columns) AppendColumn(TranslateText(c.key, c.text), wxLIST_FORMAT_LEFT, c.width);
+    for (const Column& c : columns) {
+        const wxString caption = TranslateText(c.key, c.text);
+        AppendColumn(caption, wxLIST_FORMAT_LEFT, ColumnWidthForCaption(this, caption, c.width));
+    }
     // Column 0 is marked as the sort column, ascending (the rows come in the table's order).
     ShowSortIndicator(0, true);
 }

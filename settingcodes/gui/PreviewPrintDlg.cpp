@@ -10,6 +10,7 @@
 #include "shell/ui/UiGlobals.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
+#include "shell/widgets/ToolkitDialogTitle.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -169,7 +170,11 @@ bool CPrintPreviewZoomView::ChoosePrinter() {
     data.EnablePageNumbers(false);
     data.EnablePrintToFile(false);
     wxPrintDialog dialog(this, &data);
-    if (dialog.ShowModal() != wxID_OK) return false;
+    // The toolkit's printer choice is titled in the program's language.
+    int answer = wxID_CANCEL;
+    ShowWithToolkitDialogTitle(TranslateText(wxT("ID_PRINT_SELECT_PRINTER"), wxString(L"选择打印机")),
+                               [&] { answer = dialog.ShowModal(); });
+    if (answer != wxID_OK) return false;
     m_printData = dialog.GetPrintDialogData().GetPrintData();
     m_printerName = m_printData.GetPrinterName();
     platform::WriteProfileString(std::string(ToolSettingsPath().utf8_str()), "cfg", "print",
@@ -358,10 +363,18 @@ void CPreviewPrintDlg::SetUp() {
         button->SetIconAboveText(true);
         button->SetAlignment(1);
         button->SetFont(font);
-        button->SetSize(extent.x + 40, extent.y + 40);
+        // The caption starts at the icon's left edge and is centred in the room
+        // right of it: a long caption needs twice its width less the icon's.
+        const int icon = skin::Picture(r.icon).IsOk() ? skin::Picture(r.icon).GetWidth() : 0;
+        button->SetSize(std::max(extent.x + 40, 2 * extent.x - icon + 4), extent.y + 40);
         m_toolbarHeight = extent.y + 40;
         m_buttons.push_back(button);
     }
+    // The whole tool strip shows also where the window is not maximised.
+    int toolbarWidth = 4;
+    for (CPngFixHeightButton* b : m_buttons) toolbarWidth += b->GetSize().x;
+    SetMinClientSize(wxSize(toolbarWidth, m_toolbarHeight));
+    if (GetClientSize().x < toolbarWidth) SetClientSize(toolbarWidth, std::max(GetClientSize().y, m_toolbarHeight));
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); }, kPrintId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (!m_printing) m_view->ChoosePrinter();

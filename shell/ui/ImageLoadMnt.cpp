@@ -52,9 +52,15 @@ const wxImage* CImageLoadMnt::GetImage(const wxString& path) {
         wxLogNull quiet;  // a broken picture is simply not drawn
         image->LoadFile(path, wxBITMAP_TYPE_ANY);
     }
+    if (!image->IsOk()) m_notFound.push_back(path);
     const wxImage* result = image.get();
     m_images.emplace(path, std::move(image));
     return result;
+}
+
+std::vector<wxString> CImageLoadMnt::PathsNotFound() {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_notFound;
 }
 
 const ImageDcPair* CImageLoadMnt::GetImageDcPair(const wxString& path) {

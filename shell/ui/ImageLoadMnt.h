@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class wxDC;
 
@@ -34,12 +35,16 @@ public:
     const wxImage* GetImage(const wxString& path);
     // The two backgrounds of a device-card cell; null while no reference context is set.
     const ImageDcPair* GetImageDcPair(const wxString& path);
+    // The paths asked for that gave no picture, in the order first asked (what a
+    // test reads to see pictures the program looked for in vain).
+    std::vector<wxString> PathsNotFound();
 
     // Set once by the home page to the device context of its device list.
     std::atomic<wxDC*> m_referenceDc{nullptr};
 
 private:
     std::map<wxString, std::unique_ptr<wxImage>> m_images;
+    std::vector<wxString> m_notFound;
     std::recursive_mutex m_lock;
     std::map<wxString, std::unique_ptr<ImageDcPair>> m_pairs;
 };

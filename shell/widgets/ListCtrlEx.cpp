@@ -6,6 +6,8 @@
 #include <wx/dc.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 class CListCtrlEx::CRows : public wxVListBox {
 public:
     explicit CRows(CListCtrlEx* owner) : wxVListBox(owner, wxID_ANY), m_owner(owner) {
@@ -28,15 +30,29 @@ CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     : wxPanel(parent, id, pos, size, wxBORDER_THEME) {
     m_header = new wxHeaderCtrlSimple(this);
     m_list = new CRows(this);
+    m_across = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_header, 0, wxEXPAND);
     sizer->Add(m_list, 1, wxEXPAND);
+    sizer->Add(m_across, 0, wxEXPAND);
     SetSizer(sizer);
+    m_across->Hide();
     SetFont(skin::DefaultFont());
     m_header->Bind(wxEVT_HEADER_END_RESIZE, [this](wxHeaderCtrlEvent& e) {
         if (e.GetColumn() >= 0 && e.GetColumn() < GetColumnCount()) m_columns[e.GetColumn()].width = e.GetWidth();
+        UpdateScrollAcross();
         m_list->Refresh();
         e.Skip();
+    });
+    m_across->Bind(wxEVT_SCROLL_CHANGED, [this](wxScrollEvent& e) { ScrollAcrossTo(e.GetPosition()); });
+    m_across->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent& e) { ScrollAcrossTo(e.GetPosition()); });
+    m_across->Bind(wxEVT_SCROLL_LINEUP, [this](wxScrollEvent& e) { ScrollAcrossTo(e.GetPosition()); });
+    m_across->Bind(wxEVT_SCROLL_LINEDOWN, [this](wxScrollEvent& e) { ScrollAcrossTo(e.GetPosition()); });
+    m_across->Bind(wxEVT_SCROLL_PAGEUP, [this](wxScrollEvent& e) { ScrollAcrossTo(e.GetPosition()); });
+    m_across->Bind(wxEVT_SCROLL_PAGEDOWN, [this](wxScrollEvent& e) { ScrollAcrossTo(e.GetPosition()); });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        CallAfter([this] { UpdateScrollAcross(); });
     });
 }
 
@@ -45,11 +61,37 @@ void CListCtrlEx::Sync() {
     m_list->Refresh();
 }
 
+void CListCtrlEx::UpdateScrollAcross() {
+    int total = 0;
+    for (const Column& c : m_columns) total += c.width;
+    const int shown = m_list->GetClientSize().x;
+    const bool needed = shown > 0 && total > shown;
+    if (needed != m_across->IsShown()) {
+        m_across->Show(needed);
+        Layout();
+    }
+    if (!needed) {
+        ScrollAcrossTo(0);
+        return;
+    }
+    m_across->SetScrollbar(std::min(m_scrollX, total - shown), shown, total, shown);
+    ScrollAcrossTo(m_across->GetThumbPosition());
+}
+
+void CListCtrlEx::ScrollAcrossTo(int position) {
+    position = std::max(0, position);
+    if (position == m_scrollX) return;
+    m_header->ScrollWindow(m_scrollX - position, 0);
+    m_scrollX = position;
+    m_list->Refresh();
+}
+
 long CListCtrlEx::InsertColumn(long col, const wxString& heading, int width) {
     col = std::clamp<long>(col, 0, GetColumnCount());
     m_columns.insert(m_columns.begin() + col, Column{heading, width});
     m_header->InsertColumn(wxHeaderColumnSimple(heading, width), static_cast<unsigned>(col));
     for (Row& r : m_rows) r.cells.insert(r.cells.begin() + std::min<size_t>(col, r.cells.size()), wxString());
+    UpdateScrollAcross();
     m_list->Refresh();
     return col;
 }
@@ -113,7 +155,7 @@ void CListCtrlEx::DrawRow(wxDC& dc, const wxRect& rect, size_t row, bool selecte
     if (row >= m_rows.size()) return;
     const Row& r = m_rows[row];
     dc.SetFont(GetFont());
-    int x = rect.x;
+    int x = rect.x - m_scrollX;
     for (size_t c = 0; c < m_columns.size(); ++c) {
         wxRect cell(x + 2, rect.y + 1, m_columns[c].width - 4, rect.height - 2);
         x += m_columns[c].width;

@@ -1,10 +1,12 @@
 #pragma once
 // Report list with 32-pixel rows, alternating row colours and cells that draw a
 // progress bar (a cell whose text ends with "%" shows the row's percentage).
+// Columns wider together than the list scroll across with a scroll bar below.
 #include "shell/widgets/SkinEnv.h"
 
 #include <wx/headerctrl.h>
 #include <wx/panel.h>
+#include <wx/scrolbar.h>
 #include <wx/vlbox.h>
 
 #include <vector>
@@ -55,8 +57,13 @@ private:
         int width;
     };
     void Sync();
+    // The scroll bar across follows the columns' total width and the list's own.
+    void UpdateScrollAcross();
+    void ScrollAcrossTo(int position);
     wxHeaderCtrlSimple* m_header = nullptr;
     CRows* m_list = nullptr;
+    wxScrollBar* m_across = nullptr;
+    int m_scrollX = 0;  // pixels of the columns scrolled out at the left
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
     bool m_showSelectionAlways = true;

@@ -1,5 +1,7 @@
 #include "shell/widgets/WidgetSupport.h"
 
+#include <algorithm>
+
 #include <wx/clipbrd.h>
 
 void BindHotMark(wxWindow* window, std::function<ISettingLink*()> item) {
@@ -26,4 +28,8 @@ bool ReadClipboardText(wxString& text) {
         wxTheClipboard->Close();
     }
     return available;
+}
+
+int ColumnWidthForCaption(const wxWindow* list, const wxString& caption, int width) {
+    return list ? std::max(width, list->GetTextExtent(caption).x + 24) : width;
 }

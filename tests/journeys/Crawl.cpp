@@ -1,5 +1,7 @@
 #include "Crawl.h"
 
+#include "RightClick.h"
+
 #include "app/MainIds.h"
 #include "app/VendrixDlg.h"
 #include "common/TestEnvironment.h"
@@ -9,11 +11,16 @@
 #include "devices/HomePageDlg.h"
 #include "devices/TreeCtrlEx.h"
 #include "devicewindow/DeviceCfgPanes.h"
+#include "controls/JsControl.h"
 #include "controls/LicenseCodeControl.h"
 #include "dataformat/DataFormatatterDlg.h"
+#include "dataformat/DataFormatWidgets.h"
+#include <wx/button.h>
 #include "devicewindow/DeviceMainDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "imaging/ui/ImageOptDlg.h"
+#include "imaging/ui/ImageOutPutDlg.h"
+#include "imaging/ui/ImageControlPlayDlg.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/GroupNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
@@ -28,10 +35,14 @@
 #include "rfid/ui/TagOutPutDlg.h"
 #include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/ListCtrlEx.h"
+#include "devices/OnLineDeviceInfoStatic.h"
 #include "settingcodes/gui/PreviewPrintDlg.h"
 #include "shell/dialogs/MyMsgBox.h"
 #include "shell/dialogs/WaitDlg.h"
+#include "shell/widgets/HalvorBaseDlg.h"
+#include "shell/ui/ImageLoadMnt.h"
 #include "shell/widgets/MenuEx.h"
+#include "shell/widgets/Label.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinButtonsStatic.h"
 
@@ -42,13 +53,22 @@
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/dataview.h>
+#include <wx/grid.h>
+#include <wx/treectrl.h>
 #include <wx/vlbox.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/filename.h>
+#include <wx/treelist.h>
+#include <wx/renderer.h>
+#include <wx/dataview.h>
+#include <wx/xml/xml.h>
 
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -102,6 +122,13 @@ bool ChineseInEveryLanguage(const wxString& text) {
     return false;
 }
 
+// Texts a window shows alike in every language by its Part's rule: the script
+// check's status, "OK" or "ERROR".
+bool SameInEveryLanguage(const ShownText& t) {
+    return t.where.StartsWith(wxString::Format(wxT("wxStaticText %d "), int(CJsDlg::kStatusId))) &&
+           (Plain(t.text) == wxT("OK") || Plain(t.text) == wxT("ERROR"));
+}
+
 // A row's caption without the colon its label puts after it.
 wxString Caption(const wxString& text) {
     wxString caption = Plain(text);
@@ -122,6 +149,30 @@ bool UnhandledExpected(const UnhandledEvent& e) {
     // The script editor's check button has no command of its own: pressing it
     // takes the focus from the editor, whose focus loss checks and commits.
     return e.kind == wxT("button") && e.id == 1660 && e.source.StartsWith(wxT("COKButton 1660"));
+}
+
+// Dialogs whose fields show only once a choice is made: the control a user
+// chooses first (user-interface thread), or null.
+wxWindow* ChoiceBeforeFields(wxWindow* dialog) {
+    // The data-format editor: a command of the open folder of its command bar,
+    // whose parameters the fields then take.
+    if (auto* formats = dynamic_cast<CDataFormatatterDlg*>(dialog))
+        return formats->Bar() ? static_cast<wxWindow*>(formats->Bar()->ItemButton(0)) : nullptr;
+    return nullptr;
+}
+
+// Dialogs whose fields are what their list's Add takes: OK keeps the list, not
+// what the fields show (they wait for the next entry). Why.
+std::string FieldsFeedTheList(const std::string& dialogClass) {
+    if (dialogClass == "CDataFormatatterDlg")
+        return "its fields hold the parameters of the command that Add puts into its list";
+    return std::string();
+}
+
+// A button that adds to a list (the list's edit a user makes first).
+bool IsAddLike(const wxString& label) {
+    const wxString plain = Plain(label);
+    return plain == wxT("添加") || plain == wxT("增加") || plain.CmpNoCase(wxT("Add")) == 0;
 }
 
 // Dialogs whose OK does something other than keep what they show, and so show
@@ -200,6 +251,20 @@ bool NoEffectExpected(const std::string& where, bool offline) {
         // The script's check has no command of its own: the editor checks and
         // commits when it loses the focus, and the crawl typed nothing into it.
         {"page row / COKButton 1660", [] { return true; }},
+        // The results' Clear with no result listed and no picture shown.
+        {"configuration window / wxButton 1042",
+         [imageView] {
+             CDeviceMainDlg* window = DeviceWindow();
+             CImageOutPutDlg* results = nullptr;
+             std::function<void(wxWindow*)> look = [&](wxWindow* w) {
+                 if (!results) results = dynamic_cast<CImageOutPutDlg*>(w);
+                 for (wxWindow* c : w->GetChildren())
+                     if (!results) look(c);
+             };
+             if (window) look(window);
+             return results && results->ResultList() && results->ResultList()->GetItemCount() == 0 &&
+                    (!imageView() || !imageView()->HasImage());
+         }},
         // The tag list's Clear when no inventory has filled the list.
         {"configuration window / CPngFileButton 1002",
          [] {
@@ -235,15 +300,28 @@ bool NoEffectExpected(const std::string& where, bool offline) {
     return found != expected.end() && OnUi<bool>(found->second);
 }
 
+// Presses judged once where they must act, whatever the crawl's order leaves them
+// (the moves by their direction too).
+bool MustActOnce(const std::string& where) {
+    static const std::set<std::string> presses = {
+        "configuration window / CPlayButton 1014",     "configuration window / CPlayButton 1018",
+        "CPreviewPrintDlg / CPngFixHeightButton 1576", "CDriverLicenseInfoDlg / CCancelButton 1078",
+        "CDriverLicenseInfoDlg / CCancelButton 1079",  "CDriverLicenseInfoDlg / CCancelButton 1080",
+        "CCmdSearchDlg / CCancelButton 1649"};
+    return presses.count(where) > 0;
+}
+
 // A button that takes a dialog's edits: its OK, or the Save of a dialog of settings.
 bool IsAcceptLike(const wxString& label, int id) {
     return IsOkLike(label, id) || Plain(label) == wxT("保存") || Plain(label).CmpNoCase(wxT("Save")) == 0;
 }
 
-struct KnownGap {
+// A line of the lists kept beside the crawl: "what | variants | why".
+struct Listed {
     std::string id;
     std::set<std::string> variants;
-    std::string issue;
+    std::string why;
+    bool For(const std::string& variant) const { return variants.count("all") || variants.count(variant); }
 };
 
 std::string Trim(std::string s) {
@@ -252,25 +330,24 @@ std::string Trim(std::string s) {
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-std::vector<KnownGap> ReadKnownGaps() {
-    std::vector<KnownGap> gaps;
-    std::ifstream in(testenv::SourceDir() + "/tests/journeys/known_gaps.txt");
+std::vector<Listed> ReadListed(const std::string& file) {
+    std::vector<Listed> out;
+    std::ifstream in(testenv::SourceDir() + "/tests/journeys/" + file);
     for (std::string line; std::getline(in, line);) {
         if (Trim(line).empty() || Trim(line)[0] == '#') continue;
-        // gap | variants | issue
         std::vector<std::string> fields;
         std::stringstream ss(line);
         for (std::string f; std::getline(ss, f, '|');) fields.push_back(Trim(f));
         if (fields.size() != 3) {
-            ADD_FAILURE() << "known_gaps.txt: a line is \"gap | variants | issue\": " << line;
+            ADD_FAILURE() << file << ": a line is \"what | variants | why\": " << line;
             continue;
         }
-        KnownGap gap{fields[0], {}, fields[2]};
+        Listed listed{fields[0], {}, fields[2]};
         std::stringstream vs(fields[1]);
-        for (std::string v; std::getline(vs, v, ',');) gap.variants.insert(Trim(v));
-        gaps.push_back(gap);
+        for (std::string v; std::getline(vs, v, ',');) listed.variants.insert(Trim(v));
+        out.push_back(listed);
     }
-    return gaps;
+    return out;
 }
 
 // ---------------------------------------------------------------- editable controls
@@ -297,7 +374,7 @@ std::vector<Editable> EditablesOf(wxWindow* dialog) {
             kind = text->IsEditable() && !text->IsMultiLine() ? wxT("text") : wxT("none");
         // A list whose entries the dialog's buttons change (fields moved into a
         // list of chosen ones): its entries are its value.
-        else if (dynamic_cast<wxListBox*>(w) && !dynamic_cast<wxCheckListBox*>(w))
+        else if ((dynamic_cast<wxListBox*>(w) && !dynamic_cast<wxCheckListBox*>(w)) || dynamic_cast<CCmdListBox*>(w))
             kind = wxT("list");
         if (!kind.empty()) {
             const wxString cls = NameOf(w).BeforeFirst(' ');
@@ -326,6 +403,10 @@ wxString ValueOf(wxWindow* w) {
     if (auto* slider = dynamic_cast<CBitmapSlider*>(w)) return wxString::Format(wxT("%d"), slider->GetPos());
     if (auto* text = dynamic_cast<wxTextCtrl*>(w)) return text->GetValue();
     if (auto* list = dynamic_cast<wxListBox*>(w)) return wxJoin(list->GetStrings(), '|');
+    // The formatting commands' list shows the editor's commands.
+    if (dynamic_cast<CCmdListBox*>(w))
+        if (auto* editor = dynamic_cast<CDataFormatatterDlg*>(wxGetTopLevelParent(w)))
+            return editor->Model().List().JoinedCommands();
     return wxString();
 }
 
@@ -402,6 +483,16 @@ CPageDlg* PopupPageOf(wxWindow* window) {
     return found;
 }
 
+// The range the simulated device gives for a command, from its answer to the
+// command's range query ("" when it answers none).
+std::string SimulatorRange(sim::CommandEngine& engine, const std::string& name) {
+    const std::string frame = std::string("~") + sim::kSOH + "0000@" + name + "^;" + sim::kETX;
+    const std::string reply = engine.Answer(frame);
+    const auto at = reply.find(name), ack = reply.find(sim::kACK);
+    return at == std::string::npos || ack == std::string::npos || ack < at ? std::string()
+                                                                           : reply.substr(at + name.size(), ack - at - name.size());
+}
+
 // Whether the simulated device knows a command: its answer to the command's range
 // query is acknowledged (the commands a device refuses or does not know are none
 // of its settings).
@@ -409,6 +500,43 @@ bool SimulatorKnows(sim::CommandEngine& engine, const wxString& name) {
     const std::string frame = std::string("~") + sim::kSOH + "0000@" + Utf8(name) + "^;" + sim::kETX;
     const std::string reply = engine.Answer(frame);
     return reply.find(sim::kACK) != std::string::npos;
+}
+
+// Where the toolkit shows an entry of a list box, on the screen (empty when it is
+// scrolled out of view).
+wxRect ListBoxEntryRect(wxListBox* list, int index) {
+    auto* scrolled = static_cast<GtkWidget*>(list->GetHandle());
+    GtkWidget* view = scrolled && GTK_IS_BIN(scrolled) ? gtk_bin_get_child(GTK_BIN(scrolled)) : nullptr;
+    if (!view || !GTK_IS_TREE_VIEW(view)) return wxRect();
+    GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
+    GdkRectangle cell;
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &cell);
+    gtk_tree_path_free(path);
+    int x = 0, y = 0, sx = 0, sy = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(view), cell.x, cell.y, &x, &y);
+    if (!gtk_widget_translate_coordinates(view, scrolled, x, y, &sx, &sy)) return wxRect();
+    wxRect r(list->GetScreenPosition() + wxPoint(sx, sy), wxSize(std::max(cell.width, 20), cell.height));
+    r.Intersect(VisibleScreenRect(list));
+    return r;
+}
+
+// A window that paints its text itself, with the text and how often it was painted.
+struct DrawnLabel {
+    wxString text;
+    unsigned long paints = 0;
+};
+
+// The shown windows of the front that paint their own text (user-interface thread).
+std::map<wxWindow*, DrawnLabel> DrawnLabels() {
+    std::map<wxWindow*, DrawnLabel> out;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+        if (!w->IsShownOnScreen()) return;
+        if (dynamic_cast<CLabel*>(w) || dynamic_cast<CSkinButtonWindow*>(w)) out[w] = {w->GetLabel(), PaintsOf(w)};
+        for (wxWindow* c : w->GetChildren())
+            if (!c->IsTopLevel()) walk(c);
+    };
+    for (wxWindow* w : FrontWindows()) walk(w);
+    return out;
 }
 
 // The place of the program's menus (its own pop-ups, or the toolkit's) on the screen.
@@ -429,9 +557,11 @@ wxRect MenuRect(bool native) {
 
 std::string VariantName(const CrawlVariant& variant) {
     if (variant.home) return std::string(variant.language) + "-home";
-    const char* device = variant.device == CrawlDevice::OfflineModel ? "-offline"
-                         : variant.device == CrawlDevice::RfidReader ? "-rfid"
-                                                                     : "-serial";
+    const char* device = variant.device == CrawlDevice::OfflineModel  ? "-offline"
+                         : variant.device == CrawlDevice::RfidReader  ? "-rfid"
+                         : variant.device == CrawlDevice::FixedReader ? "-fixed"
+                         : variant.device == CrawlDevice::OcrReader   ? "-ocr"
+                                                                      : "-serial";
     return std::string(variant.language) + device;
 }
 
@@ -446,7 +576,19 @@ void Crawler::Reach(const std::string& what, bool picture) {
     if (picture) Shot(what.substr(0, 60));
 }
 
-void Crawler::Gap(const std::string& id, const std::string& detail) {
+void Crawler::Failed(const std::string& what, int timeoutMs) {
+    // Only the first: what follows a wait that never ended is that wait's doing.
+    if (m_waitFailed || !ProgramRunning()) return;
+    m_waitFailed = true;
+    NotSeen(what + ", after " + m_lastInput, timeoutMs);
+}
+
+void Crawler::Gap(const std::string& rawId, const std::string& detail) {
+    // The test's own folders differ from run to run: named by what they are.
+    std::string id = rawId;
+    for (const auto& [folder, name] : {std::pair{testenv::SettingsDir(), std::string("<settings>")},
+                                       std::pair{testenv::ProgramDir(), std::string("<program>")}})
+        for (size_t at; !folder.empty() && (at = id.find(folder)) != std::string::npos;) id.replace(at, folder.size(), name);
     if (m_gaps.emplace(id, detail).second) Note("GAP " + id + "  (" + detail + ")");
 }
 
@@ -514,9 +656,40 @@ void Crawler::CheckTexts(const std::string& where) {
             };
             pages(w);
         }
+        // Every text a user reads fits its control's room, in either language.
+        for (wxWindow* w : FrontWindows())
+            for (const TextFitFinding& f : TextsThatDoNotFit(w, m_fit)) out.push_back({f.id, f.detail});
+        // The Chinese program shows none of the English table's texts that the
+        // Chinese table gives otherwise, nor the toolkit's own English.
+        if (!english)
+            for (wxWindow* w : FrontWindows())
+                for (const ShownText& t : ShownTexts(w))
+                    if (m_englishOnly.count(ComparedText(t.text)) && !SameInEveryLanguage(t))
+                        out.push_back({"English text in Chinese: " + Utf8(t.where.BeforeFirst(' ')) + " \"" +
+                                           Utf8(ComparedText(t.text).Left(40)) + "\"",
+                                       Utf8(t.where)});
         return out;
     }, "the shown texts");
     for (const Finding& f : findings) Gap(f.id, where + ": " + f.detail);
+    CheckPictures(where);
+}
+
+void Crawler::CheckNotEnglish(const wxString& text, const std::string& what, const std::string& where) {
+    if (std::string(GetParam().language) == "en" || !m_englishOnly.count(ComparedText(text))) return;
+    Gap("English text in Chinese: " + what + " \"" + Utf8(ComparedText(text).Left(40)) + "\"", where);
+}
+
+void Crawler::CheckPictures(const std::string& where) {
+    const std::vector<wxString> missing =
+        OnUi<std::vector<wxString>>([] { return CImageLoadMnt::Instance()->PathsNotFound(); });
+    // Named below the program's folder, which differs from run to run.
+    const wxString program = wxString::FromUTF8(testenv::ProgramDir() + "/");
+    for (size_t i = m_picturesSeen; i < missing.size(); ++i) {
+        wxString path = missing[i];
+        path.Replace(program, wxString());
+        Gap("picture not found: " + Utf8(path), where);
+    }
+    m_picturesSeen = missing.size();
 }
 
 void Crawler::CheckShownPages(const std::string& where) {
@@ -760,6 +933,7 @@ Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, cons
     if (!m_quiet) WaitQuiet();
     CheckWatch();
     const Seen before = Look();
+    const std::map<wxWindow*, DrawnLabel> labels = OnUi<std::map<wxWindow*, DrawnLabel>>(DrawnLabels);
     SendClick(at, what, target);
     if (ProgramRunning()) {
         Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
@@ -768,12 +942,214 @@ Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, cons
     CheckWatch();
     const Outcome outcome = Compare(before, Look());
     if (outcome.changed) Note("  effect: " + outcome.what);
-    if (expectEffect && !outcome.changed &&
-        !NoEffectExpected(gapWhere, GetParam().device == CrawlDevice::OfflineModel))
-        Gap("click without effect: " + gapWhere,
-            what + ": once the program was done, no window had opened, closed or changed what it shows, no frame "
-                   "had gone to the device and no file had been written");
+    // A text the press changed in a window that paints itself is drawn anew.
+    for (const auto& [window, was] : labels) {
+        const wxString now = OnUi<wxString>([&] {
+            return Alive(window) && window->IsShownOnScreen() ? window->GetLabel() : was.text;
+        });
+        if (now == was.text) continue;
+        if (!Poll([&] { return !Alive(window) || PaintsOf(window) > was.paints; }, 3000))
+            Gap("text changed and not drawn: " + ClassOf(Utf8(OnUi<wxString>([&] { return NameOf(window); }))) + " \"" +
+                    Utf8(Plain(now).Left(40)) + "\"",
+                what + ": the window shows \"" + Utf8(Plain(was.text).Left(40)) + "\" until it is painted again");
+    }
+    if (expectEffect && !outcome.changed) {
+        if (!NoEffectExpected(gapWhere, GetParam().device == CrawlDevice::OfflineModel))
+            Gap("click without effect: " + gapWhere,
+                what + ": once the program was done, no window had opened, closed or changed what it shows, no frame "
+                       "had gone to the device and no file had been written");
+        else if (m_actedAgain.insert(gapWhere).second)
+            PressWhereItMustAct(gapWhere, target);
+    } else if (expectEffect && MustActOnce(gapWhere) && m_actedAgain.insert(gapWhere).second) {
+        // Whatever the crawl's order left, these are judged once where they must act.
+        PressWhereItMustAct(gapWhere, target);
+    }
     return outcome;
+}
+
+bool Crawler::ClickShownId(int id, const std::string& step) {
+    const Control c = OnUi<Control>([&] {
+        for (wxWindow* w : FrontWindows())
+            for (const Control& k : ControlsOf(w))
+                if (k.id == id && k.window->IsEnabled()) return k;
+        return Control();
+    });
+    if (!c.window) return false;
+    SendClick(c.Centre(), step, c.window);
+    WaitQuiet();
+    return true;
+}
+
+bool Crawler::ChooseListEntry(int listId, int index, const std::string& step) {
+    const wxRect r = OnUi<wxRect>([&] {
+        auto* list = InFront<wxListBox>(listId);
+        return list && index < int(list->GetCount()) ? ListBoxEntryRect(list, index) : wxRect();
+    });
+    if (r.IsEmpty()) return false;
+    SendClick(wxPoint(r.x + 12, r.y + r.height / 2), step);
+    WaitQuiet();
+    return OnUi<bool>([&] {
+        auto* list = InFront<wxListBox>(listId);
+        return list && list->GetSelection() == index;
+    });
+}
+
+namespace {
+
+// What a list box of the front window shows: its entries and the chosen one.
+struct ListSeen {
+    std::vector<wxString> entries;
+    int chosen = -1;
+};
+
+ListSeen ListOf(int listId) {
+    ListSeen seen;
+    if (auto* list = InFront<wxListBox>(listId)) {
+        for (const wxString& s : list->GetStrings()) seen.entries.push_back(s);
+        seen.chosen = list->GetSelection();
+    }
+    return seen;
+}
+
+CImageDeviceBarCodeStatic* ShownImageView() {
+    CDeviceMainDlg* window = DeviceWindow();
+    return window && window->ImagePanel() && window->ImagePanel()->View() &&
+                   window->ImagePanel()->View()->IsShownOnScreen()
+               ? window->ImagePanel()->View()
+               : nullptr;
+}
+
+}  // namespace
+
+void Crawler::PressWhereItMustAct(const std::string& where, wxWindow* target) {
+    if (!ProgramRunning() || !target) return;
+    const std::string step = "again, where it must act: " + where;
+    Note(step);
+    auto pressTarget = [&] {
+        const wxRect r = OnUi<wxRect>([&] { return Alive(target) && target->IsEnabled() ? VisibleScreenRect(target) : wxRect(); });
+        if (r.IsEmpty()) return false;
+        SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), step, target);
+        WaitQuiet();
+        return true;
+    };
+    auto notAble = [&](const std::string& why) { Gap("press that could not be made again where it must act: " + where, why); };
+    // The image toolbar's zoom out and restore: an image zoomed in first.
+    if (where == "configuration window / CPlayButton 1014" || where == "configuration window / CPlayButton 1018") {
+        if (!OnUi<bool>([] { return ShownImageView() && ShownImageView()->HasImage(); }))
+            ClickShownId(CImageControlPlayDlg::ID_GET, "get an image");
+        Poll([] { return ShownImageView() && ShownImageView()->HasImage(); }, 20000);
+        ClickShownId(CImageControlPlayDlg::ID_ZOOM_IN, "zoom in");
+        ClickShownId(CImageControlPlayDlg::ID_ZOOM_IN, "zoom in");
+        const int before = OnUi<int>([] { return ShownImageView() ? ShownImageView()->ZoomStep() : -1; });
+        if (before <= 0) return notAble("no image zoomed in: the step is " + std::to_string(before));
+        if (!pressTarget()) return notAble("the button is not shown");
+        const int after = OnUi<int>([] { return ShownImageView() ? ShownImageView()->ZoomStep() : -1; });
+        const bool restore = where.back() == '8';
+        if (restore ? after != 0 : after != before - 1)
+            Gap("press without its effect where it must act: " + where,
+                std::string(restore ? "restore" : "zoom out") + " at zoom step " + std::to_string(before) +
+                    " left the step at " + std::to_string(after));
+        return;
+    }
+    // The print preview's actual size: zoomed in first.
+    if (where == "CPreviewPrintDlg / CPngFixHeightButton 1576") {
+        auto zoom = [] {
+            const std::vector<wxWindow*> front = FrontWindows();
+            auto* preview = front.empty() ? nullptr : dynamic_cast<CPreviewPrintDlg*>(front.front());
+            return preview && preview->View() ? preview->View()->Zoom() : -1.0f;
+        };
+        ClickShownId(CPreviewPrintDlg::kZoomInId, "zoom in");
+        const float before = OnUi<float>(zoom);
+        if (before <= 1.0f) return notAble("the preview did not zoom in: " + std::to_string(before));
+        if (!pressTarget()) return notAble("the button is not shown");
+        const float after = OnUi<float>(zoom);
+        if (after != 1.0f)
+            Gap("press without its effect where it must act: " + where,
+                "actual size at zoom " + std::to_string(before) + " left it at " + std::to_string(after));
+        return;
+    }
+    // The licence dialog's <<, up and down: a row in the middle of at least three chosen.
+    const int id = OnUi<int>([&] { return Alive(target) ? target->GetId() : 0; });
+    if (where.rfind("CDriverLicenseInfoDlg / ", 0) == 0 &&
+        (id == CDriverLicenseInfoDlg::kRemoveId || id == CDriverLicenseInfoDlg::kUpId || id == CDriverLicenseInfoDlg::kDownId)) {
+        for (int entry = 0; entry < 6 && ListOf(CDriverLicenseInfoDlg::kChosenId).entries.size() < 3; ++entry)
+            if (ChooseListEntry(CDriverLicenseInfoDlg::kDataFieldsId, entry, "choose a field"))
+                ClickShownId(CDriverLicenseInfoDlg::kAddId, "add the field");
+        const ListSeen first = OnUi<ListSeen>([] { return ListOf(CDriverLicenseInfoDlg::kChosenId); });
+        if (first.entries.size() < 3) return notAble("the chosen list holds " + std::to_string(first.entries.size()) + " entries");
+        const int middle = int(first.entries.size()) / 2;
+        if (!ChooseListEntry(CDriverLicenseInfoDlg::kChosenId, middle, "choose the middle entry"))
+            return notAble("the middle entry could not be chosen");
+        const ListSeen before = OnUi<ListSeen>([] { return ListOf(CDriverLicenseInfoDlg::kChosenId); });
+        if (!pressTarget()) return notAble("the button is not shown");
+        const ListSeen after = OnUi<ListSeen>([] { return ListOf(CDriverLicenseInfoDlg::kChosenId); });
+        std::vector<wxString> expected = before.entries;
+        int chosen = middle;
+        if (id == CDriverLicenseInfoDlg::kRemoveId) {
+            expected.erase(expected.begin() + middle);
+            chosen = -2;  // any
+        } else {
+            const int to = id == CDriverLicenseInfoDlg::kUpId ? middle - 1 : middle + 1;
+            std::swap(expected[size_t(middle)], expected[size_t(to)]);
+            chosen = to;
+        }
+        auto joined = [](const std::vector<wxString>& v) { return Utf8(wxJoin(wxArrayString(v.size(), v.data()), '|')); };
+        if (after.entries != expected || (chosen != -2 && after.chosen != chosen)) {
+            const std::string kind = id == CDriverLicenseInfoDlg::kRemoveId ? "removed" : id == CDriverLicenseInfoDlg::kUpId ? "moved up" : "moved down";
+            Gap("press without its effect where it must act: " + where,
+                "entry " + std::to_string(middle) + " of " + joined(before.entries) + " " + kind + ": shows " +
+                    joined(after.entries) + " with entry " + std::to_string(after.chosen) + " chosen, not " +
+                    joined(expected) + (chosen >= 0 ? " with entry " + std::to_string(chosen) : std::string()));
+        }
+        return;
+    }
+    // The command search: a text that a setting's caption holds.
+    if (where == "CCmdSearchDlg / CCancelButton 1649") {
+        const wxString caption = OnUi<wxString>([] {
+            auto* tree = InFront<wxTreeCtrl>(CCmdSearchDlg::kSettingsTree);
+            if (!tree || !tree->GetRootItem().IsOk()) return wxString();
+            // The first setting: the first item without children, below a page.
+            std::function<wxString(wxTreeItemId, int)> leaf = [&](wxTreeItemId id, int depth) -> wxString {
+                wxTreeItemIdValue cookie;
+                wxTreeItemId child = tree->GetFirstChild(id, cookie);
+                if (!child.IsOk()) return depth >= 2 ? tree->GetItemText(id) : wxString();
+                for (; child.IsOk(); child = tree->GetNextChild(id, cookie))
+                    if (const wxString found = leaf(child, depth + 1); !found.empty()) return found;
+                return wxString();
+            };
+            return leaf(tree->GetRootItem(), 0);
+        });
+        if (caption.empty()) return notAble("the settings tree shows no setting");
+        // The tree names a setting by its caption and its command ("Working antennas_URFANU"):
+        // a user searches for the caption, in Chinese for the command (the crawl's
+        // keyboard types no run of Chinese characters).
+        wxString searched = Plain(caption);
+        if (const wxString command = searched.AfterLast('_'); searched.Contains(wxT("_")) && !command.empty() &&
+                                                               command == command.Upper())
+            searched = std::string(GetParam().language) == "en" ? searched.BeforeLast('_') : command;
+        const wxRect field = OnUi<wxRect>([] {
+            auto* edit = InFront<wxTextCtrl>(CCmdSearchDlg::kSearchEdit);
+            return edit ? VisibleScreenRect(edit) : wxRect();
+        });
+        if (field.IsEmpty()) return notAble("the search field is not shown");
+        SendClick(wxPoint(field.x + field.width / 2, field.y + field.height / 2), "the search field");
+        SendKey("a", "Control_L");
+        SendType(Utf8(searched));
+        const wxString typed = OnUi<wxString>([] {
+            auto* edit = InFront<wxTextCtrl>(CCmdSearchDlg::kSearchEdit);
+            return edit ? edit->GetValue() : wxString();
+        });
+        if (typed != searched) return notAble("the search field holds \"" + Utf8(typed) + "\" after typing");
+        if (!pressTarget()) return notAble("the search button is not shown");
+        const int found = OnUi<int>([] {
+            auto* results = InFront<wxListCtrl>(CCmdSearchDlg::kResultList);
+            return results ? results->GetItemCount() : -1;
+        });
+        if (found <= 0)
+            Gap("press without its effect where it must act: " + where,
+                "a search for \"" + Utf8(searched) + "\", a setting the tree shows, lists nothing");
+        return;
+    }
 }
 
 bool Crawler::WaitForDevice() {
@@ -810,7 +1186,7 @@ bool Crawler::WaitForDevice() {
                        (!now.pending && now.passes >= first.passes + 2);
             },
             60000))
-        Note("the device's worker did not finish its requests within 60 s");
+        Failed("the device's worker ending its requests (" + first.front + ")", 60000);
     return true;
 }
 
@@ -827,7 +1203,7 @@ void Crawler::WaitQuiet() {
     };
     if (!OnUi<bool>(homeDone)) {
         waited = true;
-        if (!Poll(homeDone, 60000)) Note("the home page's refresh did not end within 60 s");
+        if (!Poll(homeDone, 60000)) Failed("the home page's refresh of its device list ending", 60000);
     }
     // What the device's answer or the refresh posted.
     if (waited) Settle();
@@ -844,12 +1220,17 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
         const std::string name = "toolkit dialog \"" + Utf8(native.title) + "\"";
         Reach(name + (native.message ? " \"" + Utf8(native.text) + "\"" : ""), true);
         CheckPlacement(native.rect, "message box", name);
-        // The toolkit's own message box shows an error the program left to the
-        // toolkit's log, in the toolkit's words: not a message for a user.
-        if (native.message && native.title.Contains(wxT("Error")))
+        // The toolkit's own message box shows what the program left to the
+        // toolkit's log (a failed file open), in the toolkit's words: not a
+        // message for a user.
+        if (native.message && (native.title.Contains(wxT("Error")) || native.title.Contains(wxT("Warning")) ||
+                               native.title.Contains(wxT("Information"))))
             Gap("toolkit error box: " + Utf8(native.text), Utf8(native.title));
         if (std::string(GetParam().language) == "en" && (HasCjk(native.text) || HasCjk(native.title)))
             Gap("Chinese text in English: message box \"" + Utf8(native.text.Left(30)) + "\"", Utf8(native.title));
+        CheckNotEnglish(native.title, "toolkit dialog title", name);
+        if (native.message) CheckNotEnglish(native.text, "toolkit message", name);
+        CheckPictures(name);
         for (int i = 0; i < 3 && OnUi<bool>([] { return NativeDialogShown(); }); ++i) {
             SendKey("Escape");
             WaitQuiet();
@@ -940,6 +1321,7 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
     CheckPlacement(front.rect, "window", front.name);
     CheckTexts(front.name);
     CheckShownPages(front.name);
+    CrawlContextMenus(front.name, depth);
     m_open.push_back(front.window);
     ExploreDialog(front.window, depth);
     CloseExplored(front.window, depth);
@@ -1027,8 +1409,8 @@ void Crawler::Edit(const Editable& e, const wxString& was) {
         // An entry chosen (the first, at the list's top) where none is: what the
         // dialog's buttons act on.
         if (OnUi<bool>([&] {
-                auto* list = static_cast<wxListBox*>(e.window);
-                return list->GetCount() > 0 && list->GetSelection() == wxNOT_FOUND;
+                auto* list = dynamic_cast<wxListBox*>(e.window);
+                return list && list->GetCount() > 0 && list->GetSelection() == wxNOT_FOUND;
             }))
             SendClick(wxPoint(e.rect.x + 12, e.rect.y + 12), step, e.window);
     }
@@ -1052,7 +1434,7 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
         WaitQuiet();
         // Work that comes before the dialog (a query in a wait dialog) ends first.
         if (!Poll([] { return !dynamic_cast<CWaitDlg*>(ModalDialog()); }, 90000))
-            Note("a wait dialog before " + dialogClass + " did not end within 90 s");
+            Failed("the wait dialog before " + dialogClass + " ending", 90000);
         WaitQuiet();
         return OnUi<wxWindow*>([&] { return ModalOfClass(dialogClass); });
     };
@@ -1076,6 +1458,15 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
         closeFront();
         m_okRetry.insert(dialogClass);
         return NotChecked(dialogClass, "does not open again by the same clicks");
+    }
+    // The choice that brings the fields out, made first.
+    const wxRect choice = OnUi<wxRect>([&] {
+        wxWindow* first = ChoiceBeforeFields(dialog);
+        return first && first->IsShownOnScreen() && first->IsEnabled() ? VisibleScreenRect(first) : wxRect();
+    });
+    if (!choice.IsEmpty()) {
+        SendClick(wxPoint(choice.x + choice.width / 2, choice.y + choice.height / 2), "the choice before the fields");
+        WaitQuiet();
     }
     const std::vector<Editable> editables = OnUi<std::vector<Editable>>([&] { return EditablesOf(dialog); });
     const Control ok = OnUi<Control>([&] {
@@ -1135,8 +1526,11 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
     };
     const std::string listsBefore = entries();
     for (const Editable& e : lists) beforeEdit.emplace(e.key, OnUi<wxString>([&] { return ValueOf(e.window); }));
-    for (const Control& b : lists.empty() ? std::vector<Control>()
-                                          : OnUi<std::vector<Control>>([&] { return ControlsOf(dialog); })) {
+    std::vector<Control> buttons =
+        lists.empty() ? std::vector<Control>() : OnUi<std::vector<Control>>([&] { return ControlsOf(dialog); });
+    // An Add first, as a user fills a list.
+    std::stable_partition(buttons.begin(), buttons.end(), [](const Control& c) { return IsAddLike(c.label); });
+    for (const Control& b : buttons) {
         if (b.kind != wxT("button") || IsCancelLike(b.label, b.id) || IsAcceptLike(b.label, b.id)) continue;
         const wxRect r = OnUi<wxRect>([&] {
             return ModalOfClass(dialogClass) == dialog && Alive(b.window) ? VisibleScreenRect(b.window) : wxRect();
@@ -1152,8 +1546,11 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
         return NotChecked(dialogClass, "an edit closed the dialog");
     const std::map<std::string, wxString> edited = OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(dialog); });
     std::map<std::string, std::pair<wxString, wxString>> changes;  // key -> (before, after)
+    const bool listOnly = !FieldsFeedTheList(dialogClass).empty();
     for (const auto& [key, value] : edited)
-        if (beforeEdit.count(key) && beforeEdit.at(key) != value) changes[key] = {beforeEdit.at(key), value};
+        if (beforeEdit.count(key) && beforeEdit.at(key) != value &&
+            (!listOnly || std::any_of(lists.begin(), lists.end(), [&](const Editable& l) { return l.key == key; })))
+            changes[key] = {beforeEdit.at(key), value};
     if (changes.empty()) {
         CloseExplored(dialog, depth);
         return NotChecked(dialogClass, "no edit took");
@@ -1238,6 +1635,7 @@ void Crawler::ExploreDialog(wxWindow* dialog, int depth) {
                std::to_string(c.id);
     };
     std::set<std::string> used;
+    CheckTreeListBoxes(dialog);
     for (int round = 0; round < 2; ++round) {
         std::vector<Control> controls = OnUi<std::vector<Control>>(
             [&] { return Alive(dialog) && dialog->IsShown() ? WithDropDowns(ControlsOf(dialog)) : std::vector<Control>(); });
@@ -1344,9 +1742,11 @@ void Crawler::CrawlMenu(const Reopen& open, const std::string& openerName, bool 
     Reach(menu, true);
     CheckPlacement(OnUi<wxRect>([native] { return MenuRect(native); }), "menu", menu);
     if (native) {
-        if (std::string(GetParam().language) == "en")
-            for (const ShownItem& item : entries)
-                if (HasCjk(item.text)) Gap("Chinese text in English: toolkit menu item \"" + Utf8(item.text) + "\"", menu);
+        for (const ShownItem& item : entries) {
+            if (std::string(GetParam().language) == "en" && HasCjk(item.text))
+                Gap("Chinese text in English: toolkit menu item \"" + Utf8(item.text) + "\"", menu);
+            CheckNotEnglish(item.text, "toolkit menu item", menu);
+        }
     } else {
         CheckTexts(menu);
     }
@@ -1393,8 +1793,36 @@ void Crawler::CrawlMenu(const Reopen& open, const std::string& openerName, bool 
         };
         AfterPress(again, step, nullptr, depth);
         NotePageChange();
+        LeaveFullScreen();
+        FinishPointPick(depth);
         m_path.pop_back();
     }
+}
+
+void Crawler::FinishPointPick(int depth) {
+    // Focus on a point waits for the point: a click in the middle of the picture,
+    // as a user picks one.
+    const wxRect view = OnUi<wxRect>([] {
+        CImageDeviceBarCodeStatic* shown = ShownImageView();
+        return shown && shown->Model().PointPicking() ? VisibleScreenRect(shown) : wxRect();
+    });
+    if (view.IsEmpty()) return;
+    SendClick(wxPoint(view.x + view.width / 2, view.y + view.height / 2), "the point picked in the picture");
+    WaitQuiet();
+    AfterPress(Reopen(), "the point picked", nullptr, depth);
+    if (OnUi<bool>([] { return ShownImageView() && ShownImageView()->Model().PointPicking(); }))
+        Gap("point picking that a click in the picture does not end", m_path.empty() ? std::string() : m_path.back());
+}
+
+void Crawler::LeaveFullScreen() {
+    // The image view's 全屏 fills the screen with the picture; Escape brings the
+    // window back, as a user leaves it.
+    if (!OnUi<bool>([] { return g_fullScreen.load() != 0; })) return;
+    Reach("full screen", true);
+    SendKey("Escape");
+    WaitQuiet();
+    if (!Poll([] { return g_fullScreen.load() == 0; }, 10000))
+        Gap("full screen that Escape does not leave", m_path.empty() ? std::string() : m_path.back());
 }
 
 void Crawler::NotePageChange() {
@@ -1414,7 +1842,114 @@ void Crawler::NotePageChange() {
     Reach("page " + page, true);
     CheckTexts("page " + page);
     CheckShownPages("page " + page);
+    CrawlContextMenus("page " + page, 0);
     ReturnToBase();
+}
+
+namespace {
+
+// Lists and tables a user may right-click: each kind tried once, its menu crawled
+// when one comes.
+bool ListLike(wxWindow* w) {
+    return dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxListBox*>(w) || dynamic_cast<wxGrid*>(w) ||
+           dynamic_cast<wxTreeCtrl*>(w) || dynamic_cast<wxDataViewCtrl*>(w) || dynamic_cast<CListCtrlEx*>(w) ||
+           dynamic_cast<wxVListBox*>(w);
+}
+
+// Whether a right click on the window must bring its menu now (user-interface thread).
+bool MenuDue(wxWindow* w) {
+    // A disabled window (the image panel without a device) takes no click.
+    if (!w->IsEnabled()) return false;
+    if (auto* view = dynamic_cast<CImageDeviceBarCodeStatic*>(w)) return view->Model().ContextMenuAllowed();
+    if (auto* info = dynamic_cast<COnLineDeviceInfoStatic*>(w)) return info->Rows().Count() > 0 && info->m_copyEnabled;
+    if (auto* tree = dynamic_cast<CTreeCtrlEx*>(w)) return tree->Content().Selected() != nullptr;
+    return true;
+}
+
+// Where a user right-clicks the window: on the chosen device of the device tree
+// (the menu is that device's), else in its middle (user-interface thread).
+wxPoint RightClickPoint(wxWindow* w) {
+    const wxRect shown = VisibleScreenRect(w);
+    if (dynamic_cast<CTreeCtrlEx*>(w)) {
+        ShownItem node;
+        for (const ShownItem& item : ItemsOf(w))
+            if (item.kind == wxT("device tree node") && item.selected) node = item;
+        if (!node.rect.IsEmpty()) return wxPoint(node.rect.x + node.rect.width / 2, node.rect.y + node.rect.height / 2);
+    }
+    return shown.IsEmpty() ? wxPoint() : wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2);
+}
+
+// A shown menu in front: the program's own or the toolkit's (user-interface thread).
+bool MenuInFront(bool* native) {
+    *native = !NativeMenuItems().empty();
+    const std::vector<wxWindow*> front = FrontWindows();
+    return *native || (!front.empty() && MenuExPopupFromWindow(front.front()));
+}
+
+}  // namespace
+
+void Crawler::CrawlContextMenus(const std::string& where, int depth) {
+    if (!ProgramRunning()) return;
+    struct Target {
+        wxWindow* window = nullptr;
+        std::string key;        // the class right-clicked (or the kind of list tried)
+        bool offering = false;  // of a class whose code binds the right button
+    };
+    const std::vector<Target> targets = OnUi<std::vector<Target>>([&] {
+        std::vector<Target> out;
+        bool native = false;
+        if (MenuInFront(&native) || NativeDialogShown()) return out;
+        std::set<std::string> keys;
+        std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+            if (!w->IsShownOnScreen() || VisibleScreenRect(w).IsEmpty()) return;
+            const std::string offering = OfferingClass(w);
+            if (!offering.empty()) m_rightClickShown.emplace(offering, where);
+            const std::string key = !offering.empty() ? offering : ListLike(w) ? "list " + ClassOf(Utf8(NameOf(w))) : "";
+            if (!key.empty() && !m_rightClicked.count(key) && keys.insert(key).second)
+                out.push_back({w, key, !offering.empty()});
+            for (wxWindow* c : w->GetChildren())
+                if (!c->IsTopLevel()) walk(c);
+        };
+        for (wxWindow* w : FrontWindows()) walk(w);
+        return out;
+    });
+    for (const Target& target : targets) {
+        m_rightClicked.insert(target.key);
+        const wxPoint at = OnUi<wxPoint>([&] { return Alive(target.window) ? RightClickPoint(target.window) : wxPoint(); });
+        if (at == wxPoint()) continue;
+        const std::string step = "right click on " + target.key;
+        const bool due = target.offering && OnUi<bool>([&] { return Alive(target.window) && MenuDue(target.window); });
+        const std::string frontBefore = FrontKey();
+        m_path.push_back(step);
+        if (!m_quiet) WaitQuiet();
+        Send(step, [&] { ClickAtPoint(at, step, 3, target.window); });
+        // The toolkit maps a menu a moment after it was asked to.
+        bool native = false;
+        const bool menu = Poll([&] { return MenuInFront(&native); }, due ? 5000 : 500);
+        if (!menu) {
+            if (due) Gap("right click without its menu: " + target.key, where);
+            else Note("  no menu: " + target.key);
+            // What the click did besides (it chose a row) is the crawl's next look.
+            if (FrontKey() != frontBefore) HandleFront(depth + 1, nullptr);
+            m_path.pop_back();
+            continue;
+        }
+        ++m_contextMenus;
+        wxWindow* window = target.window;
+        const std::string key = target.key;
+        const bool home = !m_inDeviceWindow;
+        const Reopen again = [this, window, key, home] {
+            // An item that opened the configuration window from the home page: back home first.
+            if (home && OnUi<bool>([] { return DeviceWindow() != nullptr; })) ReturnToBase();
+            const wxPoint now = OnUi<wxPoint>([&] { return Alive(window) ? RightClickPoint(window) : wxPoint(); });
+            if (now == wxPoint()) return;
+            Send("right click on " + key, [&] { ClickAtPoint(now, "right click on " + key, 3, window); });
+        };
+        CrawlMenu(again, step, native, depth);
+        // An item that opened the configuration window from the home page: back home.
+        if (home && OnUi<bool>([] { return DeviceWindow() != nullptr; })) ReturnToBase();
+        m_path.pop_back();
+    }
 }
 
 void Crawler::ReturnToBase() {
@@ -1521,7 +2056,16 @@ void Crawler::NoteHomeOffer() {
 
 void Crawler::OpenDeviceWindow() {
     const bool offline = GetParam().device == CrawlDevice::OfflineModel;
-    m_path.push_back(offline ? "offline model" : GetParam().device == CrawlDevice::RfidReader ? "RFID reader" : "serial scanner");
+    const CrawlDevice kind = GetParam().device;
+    m_path.push_back(offline                               ? "offline model"
+                     : kind == CrawlDevice::RfidReader  ? "RFID reader"
+                     : kind == CrawlDevice::FixedReader ? "fixed reader"
+                     : kind == CrawlDevice::OcrReader   ? "OCR reader"
+                                                        : "serial scanner");
+    // The device's node on the home page: its simulator's product name.
+    const wxString node = kind == CrawlDevice::FixedReader ? wxT("SIM-VZ470")
+                          : kind == CrawlDevice::OcrReader ? wxT("SIM-OCR200")
+                                                           : wxT("SIM-HS100");
     wxString model;
     if (offline) {
         // The offline root comes last in the device tree; below it the catalogue's
@@ -1555,16 +2099,24 @@ void Crawler::OpenDeviceWindow() {
         Send("offline model \"" + Utf8(model) + "\"", [&] { ClickHomeTreeItem(model, chosen.kind); });
         m_path.push_back("\"" + Utf8(kind.text) + "\" > \"" + Utf8(model) + "\"");
     } else {
-        Send("the device in the tree", [&] { ChooseDevice(wxT("SIM-HS100")); });
-        m_path.push_back("\"SIM-HS100\"");
+        Send("the device in the tree", [&] { ChooseDevice(node); });
+        m_path.push_back("\"" + Utf8(node) + "\"");
     }
     // What the device should offer, from its simulator's table or the model's file.
     std::string error;
-    sim::ScannerSim* device = GetParam().device == CrawlDevice::RfidReader ? RfidReader() : Scanner();
+    sim::ScannerSim* device = kind == CrawlDevice::RfidReader    ? RfidReader()
+                              : kind == CrawlDevice::FixedReader ? FixedReader()
+                              : kind == CrawlDevice::OcrReader   ? OcrReader()
+                                                                 : Scanner();
     const auto knows = [device](const wxString& name) { return device && SimulatorKnows(device->Engine(), name); };
     const bool library = Scanner() && !sim::LibraryRecords(Scanner()->Engine()).empty();
     m_expect = ExpectationsFor(GetParam().device, GetParam().language, knows, model, library, &error);
     ASSERT_TRUE(error.empty()) << error;
+    WaitQuiet();
+    // The home page with the device chosen, and its right-click menus.
+    CheckTexts("home page");
+    CrawlContextMenus("home page", 0);
+    if (!offline) Send("the device in the tree", [&] { ChooseDevice(node); });
     WaitQuiet();
     Send("the home page's parameter configuration", [&] { ClickId(1355); });
     WaitFor([] { return DeviceWindow() != nullptr; }, "the configuration window", 60000);
@@ -1668,6 +2220,7 @@ void Crawler::CrawlNavigation() {
             CheckShownPages(step);
             CheckTexts(step);
             EditShownRows(step);
+            CrawlContextMenus(step, 0);
             CrawlPageButtons();
         }
         m_path.pop_back();
@@ -1831,6 +2384,7 @@ void Crawler::CrawlDeviceWindow() {
         CheckShownPages("view " + std::to_string(id));
         CheckTexts("view " + std::to_string(id));
         EditShownRows("view " + std::to_string(id));
+        CrawlContextMenus("view " + std::to_string(id), 0);
         if (id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) CrawlNavigation();
         // Each view shows strips of its own.
         CrawlStrips();
@@ -1846,8 +2400,149 @@ void Crawler::CrawlDeviceWindow() {
                 m_expect.pageFile + (named == m_expect.pageNamedBy.end() ? ", named by no navigation file"
                                                                           : ", named in " + named->second));
         }
+    if (GetParam().device != CrawlDevice::OfflineModel) CheckSettingsFileOpen();
     ReturnToBase();
     CrawlTopBar();
+}
+
+void Crawler::CheckSettingsFileOpen() {
+    sim::ScannerSim* device = GetParam().device == CrawlDevice::RfidReader    ? RfidReader()
+                              : GetParam().device == CrawlDevice::FixedReader ? FixedReader()
+                              : GetParam().device == CrawlDevice::OcrReader   ? OcrReader()
+                                                                              : Scanner();
+    if (!device || !ProgramRunning()) return;
+    m_path.push_back("a settings file opened");
+    ReturnToView(IDB_DEVICE_PARAMETERS);
+    auto stripButton = [](int command) {
+        return OnUi<Control>([command] {
+            CDeviceMainDlg* window = DeviceWindow();
+            for (const Control& c : window ? ControlsOf(window) : std::vector<Control>())
+                if (auto* b = dynamic_cast<CSkinButton*>(c.window); b && b->GetButtonId() == command) return c;
+            return Control();
+        });
+    };
+    const std::string path = ReportDir() + "/crawl-settings.xml";
+    const Control save = stripButton(CDeviceMainDlg::ID_SAVE_FILE), open = stripButton(CDeviceMainDlg::ID_OPEN_FILE);
+    if (!save.window || !open.window) {
+        Gap("settings file not offered: the strip's save or open", "the configuration window");
+        m_path.pop_back();
+        return;
+    }
+    WaitQuiet();
+    SendClick(save.Centre(), "save a settings file", save.window);
+    AnswerFileChooser(path);
+    WaitQuiet();
+    for (int i = 0; i < 3 && OnUi<bool>([] { return NativeDialogShown() || ModalDialog(); }); ++i) HandleFront(1, nullptr);
+    // One setting of the file given another value the device takes: the beeper's
+    // tone where the device has one (a row that shows a value as the user moves
+    // it), else the first setting with a range of numbers.
+    wxXmlDocument file;
+    std::string changed, value;
+    if (wxFileName::FileExists(wxString::FromUTF8(path)) && file.Load(wxString::FromUTF8(path)) && file.GetRoot())
+        for (int pass = 0; pass < 2; ++pass)
+        for (wxXmlNode* c = file.GetRoot()->GetChildren(); c && changed.empty(); c = c->GetNext()) {
+            const std::string name = Utf8(c->GetAttribute(wxT("CommandName")));
+            if (pass == 0 && name != "BEPFQ1") continue;
+            long now = 0, low = 0, high = 0;
+            const std::string range = SimulatorRange(device->Engine(), name);
+            if (c->GetType() != wxXML_ELEMENT_NODE || range.find_first_not_of("0123456789-") != std::string::npos ||
+                std::sscanf(range.c_str(), "%ld-%ld", &low, &high) != 2 || low >= high ||
+                !c->GetAttribute(wxT("Value")).ToLong(&now) || now < low || now > high)
+                continue;
+            changed = name;
+            value = std::to_string(now < high ? now + 1 : now - 1);
+            c->DeleteAttribute(wxT("Value"));
+            c->AddAttribute(wxT("Value"), wxString::FromUTF8(value));
+        }
+    if (changed.empty() || !file.Save(wxString::FromUTF8(path))) {
+        Gap("settings file the crawl could not change", path);
+        m_path.pop_back();
+        return;
+    }
+    Note("the file sets " + changed + " to " + value);
+    const size_t before = Frames(device).size();
+    SendClick(open.Centre(), "open the settings file", open.window);
+    AnswerFileChooser(path);
+    WaitQuiet();
+    for (int i = 0; i < 3 && OnUi<bool>([] { return NativeDialogShown() || ModalDialog(); }); ++i) HandleFront(1, nullptr);
+    // The device's worker passes its queue on in its own time: the loaded value
+    // may reach the device a moment later, or with the crawl's later steps (none
+    // of which saves), which Finish looks at again.
+    m_fileOpened = {device, before, changed + value};
+    Poll([&] { return !OpenedFileSent().empty(); }, 2000);
+    CheckOpenedFileSent();
+    m_path.pop_back();
+}
+
+std::string Crawler::OpenedFileSent() {
+    std::string sent;
+    if (!m_fileOpened.device) return sent;
+    const std::vector<std::string> frames = Frames(m_fileOpened.device);
+    for (size_t i = m_fileOpened.framesBefore; i < frames.size(); ++i)
+        if (frames[i].find(m_fileOpened.setting) != std::string::npos) sent += (sent.empty() ? "" : ", ") + frames[i].substr(0, 60);
+    return sent;
+}
+
+void Crawler::CheckOpenedFileSent() {
+    const std::string sent = OpenedFileSent();
+    if (!sent.empty())
+        Gap("settings file open that sends frames: " + m_fileOpened.setting.substr(0, 6),
+            "after opening the file, before any save: " + sent);
+}
+
+void Crawler::CheckTreeListBoxes(wxWindow* dialog) {
+    struct Box {
+        wxTreeListCtrl* tree = nullptr;
+        wxTreeListItem item;
+        wxRect box;  // where the check box is drawn, on the screen
+        std::string name;
+    };
+    // The first device of each list of devices with check boxes: a row below the
+    // list's first, a row without rows of its own.
+    const std::vector<Box> boxes = OnUi<std::vector<Box>>([&] {
+        std::vector<Box> out;
+        std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+            if (!w->IsShownOnScreen()) return;
+            auto* tree = dynamic_cast<wxTreeListCtrl*>(w);
+            if (tree && tree->HasFlag(wxTL_CHECKBOX)) {
+                wxTreeListItem item = tree->GetFirstItem();
+                while (item.IsOk() && tree->GetFirstChild(item).IsOk()) item = tree->GetFirstChild(item);
+                wxDataViewCtrl* view = tree->GetDataView();
+                if (item.IsOk() && view && view->GetColumnCount() > 0) {
+                    const wxDataViewItem row(item.GetID());
+                    view->EnsureVisible(row);
+                    // The box at the start of the first column's cell, centred in the row.
+                    const wxRect cell = view->GetItemRect(row, view->GetColumn(0));
+                    const wxSize box = wxRendererNative::Get().GetCheckBoxSize(view);
+                    if (!cell.IsEmpty())
+                        out.push_back({tree, item,
+                                       wxRect(view->ClientToScreen(wxPoint(cell.x, cell.y + (cell.height - box.y) / 2)), box),
+                                       Utf8(tree->GetItemText(item))});
+                }
+            }
+            for (wxWindow* c : w->GetChildren())
+                if (!c->IsTopLevel()) walk(c);
+        };
+        walk(dialog);
+        return out;
+    });
+    for (const Box& box : boxes) {
+        auto state = [&] { return OnUi<int>([&] { return Alive(box.tree) ? int(box.tree->GetCheckedState(box.item)) : -1; }); };
+        // Anywhere the box is drawn: near its corners and in its middle, each click
+        // ticks or clears it.
+        const wxRect& b = box.box;
+        for (const wxPoint& at : {wxPoint(b.x + 2, b.y + 2), wxPoint(b.x + b.width / 2, b.y + b.height / 2),
+                                  wxPoint(b.GetRight() - 2, b.GetBottom() - 2)}) {
+            const int before = state();
+            const std::string step = "the check box of \"" + box.name + "\" at " + std::to_string(at.x - b.x) + "," +
+                                     std::to_string(at.y - b.y);
+            SendClick(at, step);
+            WaitQuiet();
+            if (state() == before)
+                Gap("check box click that does not tick: " + ClassOf(Utf8(OnUi<wxString>([&] { return NameOf(dialog); }))),
+                    step + ": a click on it leaves it as it was");
+        }
+    }
 }
 
 void Crawler::ReturnToView(int id) {
@@ -1864,29 +2559,43 @@ void Crawler::ReturnToView(int id) {
 
 void Crawler::Finish() {
     CheckWatch();
+    CheckOpenedFileSent();
+    CheckPictures("the end of the crawl");
     const std::string variant = VariantName(GetParam());
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_begun).count();
+    // A class whose code offers a right-click menu, shown but never right-clicked.
+    for (const auto& [cls, where] : m_rightClickShown)
+        if (!m_rightClicked.count(cls)) Gap("right-click menu never opened: " + cls, where);
     std::vector<std::string> notChecked;
     int checked = 0;
     for (const auto& [dialog, reason] : m_okChecks)
         if (reason.empty()) ++checked;
         else notChecked.push_back(dialog + ": " + reason);
     std::ofstream summary(ReportDir() + "/crawl-summary.txt");
-    summary << "crawl " << variant << ": " << m_reached.size() << " windows, menus and pages reached (" << m_windows
-            << " windows), " << m_presses << " presses; OK kept the edits in " << checked << " of " << m_okChecks.size()
-            << " modal dialogs; " << m_rowsEdited << " setting rows edited\n\nreached:\n";
+    summary << "crawl " << variant << ": " << m_windows << " windows, " << m_presses << " presses, " << m_rowsEdited
+            << " rows edited, " << m_contextMenus << " context menus opened, " << seconds << " s; " << m_reached.size()
+            << " windows, menus and pages reached; OK kept the edits in " << checked << " of " << m_okChecks.size()
+            << " modal dialogs\n\nreached:\n";
     for (const std::string& r : m_reachedLog) summary << "  " << r << "\n";
     summary << "\nmodal dialogs whose OK could not be checked:\n";
     for (const std::string& n : notChecked) summary << "  " << n << "\n";
+    summary << "\nclasses whose code takes the right button (from the sources):\n";
+    for (const RightClickClass& c : RightClickClasses())
+        summary << "  " << c.name << " (" << c.where << "): "
+                << (!c.offersMenu                  ? "no menu of its own"
+                    : m_rightClicked.count(c.name) ? "right-clicked"
+                                                   : "not shown in this crawl")
+                << "\n";
     summary << "\npages the navigation must reach (" << m_expect.pageFile << ", " << m_expect.navigationFile << "):";
     for (const wxString& page : m_expect.pages) summary << " " << Utf8(page);
     summary << "\n";
     FinishRowEdits(summary);
     summary << "\ngaps:\n";
     for (const auto& [id, detail] : m_gaps) summary << "  " << id << "  (" << detail << ")\n";
-    const std::vector<KnownGap> known = ReadKnownGaps();
     std::set<std::string> expected;
-    for (const KnownGap& k : known)
-        if (k.variants.count("all") || k.variants.count(variant)) expected.insert(k.id);
+    for (const Listed& k : ReadListed("known_gaps.txt"))
+        if (k.For(variant)) expected.insert(k.id);
     for (const auto& [id, detail] : m_gaps)
         if (!expected.count(id))
             ADD_FAILURE() << "crawl " << variant << " found a gap no issue names: " << id << "\n  " << detail
@@ -1895,22 +2604,43 @@ void Crawler::Finish() {
         if (!m_gaps.count(id))
             ADD_FAILURE() << "crawl " << variant << " no longer finds the known gap \"" << id
                           << "\": take its line out of tests/journeys/known_gaps.txt";
-    std::printf("crawl %s: %zu reached (%d windows), %d presses, %d setting rows edited, %zu gaps; OK checked in %d "
-                "of %zu modal dialogs\n",
-                variant.c_str(), m_reached.size(), m_windows, m_presses, m_rowsEdited, m_gaps.size(), checked,
-                m_okChecks.size());
+    // The dialogs whose OK cannot be checked are the expected ones: a dialog that
+    // moves from checked to not checked fails, and so does one that became checkable.
+    std::map<std::string, std::string> expectedNotChecked;
+    for (const Listed& d : ReadListed("ok_not_checked.txt"))
+        if (d.For(variant)) expectedNotChecked[d.id] = d.why;
+    for (const auto& [dialog, reason] : m_okChecks) {
+        if (!reason.empty() && !expectedNotChecked.count(dialog))
+            ADD_FAILURE() << "crawl " << variant << ": the OK of " << dialog << " was not checked (" << reason
+                          << "), and tests/journeys/ok_not_checked.txt does not expect that";
+        if (reason.empty() && expectedNotChecked.count(dialog))
+            ADD_FAILURE() << "crawl " << variant << ": the OK of " << dialog
+                          << " is checked now: take its line out of tests/journeys/ok_not_checked.txt";
+    }
+    for (const auto& [dialog, why] : expectedNotChecked)
+        if (!m_okChecks.count(dialog))
+            ADD_FAILURE() << "crawl " << variant << " no longer meets " << dialog
+                          << ", which tests/journeys/ok_not_checked.txt lists for it";
+    std::printf("crawl %s: %d windows, %d presses, %d rows edited, %d context menus opened, %lld s; %zu gaps; OK "
+                "checked in %d of %zu modal dialogs\n",
+                variant.c_str(), m_windows, m_presses, m_rowsEdited, m_contextMenus, static_cast<long long>(seconds),
+                m_gaps.size(), checked, m_okChecks.size());
     for (const std::string& n : notChecked) std::printf("  OK not checked: %s\n", n.c_str());
 }
 
 void Crawler::RunCrawl() {
     const CrawlVariant variant = GetParam();
+    m_begun = std::chrono::steady_clock::now();
     // Beside the RFID reader, as a user who has its changes take effect at once:
     // every edit of a setting row then reaches the reader.
     if (variant.device == CrawlDevice::RfidReader)
         platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "REALTIMETRANS", "1");
     Start({.language = variant.language,
            .serialScanner = variant.device == CrawlDevice::SerialScanner,
-           .rfidReader = variant.device == CrawlDevice::RfidReader});
+           .rfidReader = variant.device == CrawlDevice::RfidReader,
+           .fixedReader = variant.device == CrawlDevice::FixedReader,
+           .ocrReader = variant.device == CrawlDevice::OcrReader,
+           .logging = true});
     if (HasFatalFailure()) return;
     // The scanner holds configuration sets, so that the library view is offered and
     // crawled too, and its camera gives images as a device's does.
@@ -1923,7 +2653,18 @@ void Crawler::RunCrawl() {
         // It holds a device script ("ab"), so that the script editor has one to export.
         Scanner()->Engine().SetCommand(sim::SimCommand{"SCRDAT", "0M4L6162", "0M0L", "", sim::SimCommand::Ok});
     }
+    // The fixed and the OCR reader take pictures as the scanner's camera does.
+    if (variant.device == CrawlDevice::FixedReader) m_camera.Install(*FixedReader());
+    if (variant.device == CrawlDevice::OcrReader) m_camera.Install(*OcrReader());
+    // The fixed reader focuses on a point too, so that its quick pane offers the
+    // focus button's menu.
+    if (variant.device == CrawlDevice::FixedReader) {
+        sim::SimCommand point{"FOCPOT", "0X0Y", "0X0Y", "", sim::SimCommand::Ok};
+        point.value = sim::SimCommand::Any;
+        FixedReader()->Engine().SetCommand(point);
+    }
     m_texts = std::make_unique<ShippedTexts>(variant.language);
+    if (std::string(variant.language) == "cn") m_englishOnly = EnglishOnlyTexts();
     RunOnUi([] { InstallUnhandledWatch(); });
     m_path.push_back("home");
     Reach("home page", false);
@@ -1934,6 +2675,7 @@ void Crawler::RunCrawl() {
         WaitQuiet();
         Reach("home page with the scanner chosen", true);
         CheckTexts("home page");
+        CrawlContextMenus("home page", 0);
         CheckPlacement(OnUi<wxRect>([] { return MainWindow() ? MainWindow()->GetScreenRect() : wxRect(); }), "window",
                        "the main window");
         CrawlTopBar();

@@ -19,17 +19,36 @@
 //     navigation reaches, a navigation node that does not show its page;
 //   - a window, message box or menu reaching past the screen;
 //   - in English, a shown text with Chinese characters; in Chinese, a row whose
-//     caption or list entry is its English text, or a caption whose text the text
-//     table lacks.
+//     caption or list entry is its English text, a shown text (window titles of the
+//     program's and the toolkit's dialogs, message boxes and menus among them) that
+//     is the English table's text of a key the Chinese table gives otherwise or the
+//     toolkit's own English ("Select a file"), or a caption whose text the text
+//     table lacks;
+//   - a text that does not fit the room its control gives it, a control its
+//     window's edge cuts off (TextFit.h), a text changed in a window that paints
+//     itself and not painted again;
+//   - a picture the program asked for and did not find; a message box of the
+//     toolkit's that shows what the program logged (the program runs with its own
+//     log target);
+//   - a window of a class whose code offers a right-click menu (RightClick.h) that
+//     brings none when right-clicked; the menu it brings is crawled as any other;
+//   - a press excused for "nothing to act on" that, made again where it must act,
+//     does not act or acts the wrong way;
+//   - a click on a device's check box that does not tick it; a settings file opened
+//     that sends its values to the device before a save.
 // What the device should offer (its views and pages) comes from its simulator's
 // table and the shipped files (CrawlExpectations.h), not from the program.
 // Gaps listed in known_gaps.txt (each with the issue that mends it) are expected; any
-// other gap fails the crawl, and so does a listed gap the crawl no longer finds.
+// other gap fails the crawl, and so does a listed gap the crawl no longer finds. The
+// modal dialogs whose OK cannot be checked are listed with their reasons in
+// ok_not_checked.txt: a dialog not checked that is not listed fails the crawl.
 #include "CrawlExpectations.h"
 #include "Journey.h"
+#include "TextFit.h"
 #include "Watch.h"
 #include "sim/images/SimImageDevice.h"
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -42,7 +61,9 @@ namespace journey {
 
 struct CrawlVariant {
     const char* language;  // "cn" or "en"
-    CrawlDevice device;    // the serial scanner, the RFID reader, or an offline model from the catalogue
+    // The serial scanner, the RFID reader, the fixed or the OCR reader, or an
+    // offline model from the catalogue.
+    CrawlDevice device;
     // The home page's top bar, its menus and what they open (beside the serial
     // scanner), or else the device's configuration window and what its presence
     // adds to the top bar.
@@ -97,6 +118,15 @@ private:
     std::vector<Control> StripControls(const wxString& kind);
     void PressStripButtons();
     void CrawlPageButtons();
+    // A settings file the window saved, changed in one value of the device's, and
+    // opened: nothing goes to the device until the user saves (the loaded value
+    // only changes the row).
+    void CheckSettingsFileOpen();
+    // Frames that carried the opened file's changed setting since it was opened.
+    std::string OpenedFileSent();
+    void CheckOpenedFileSent();
+    // A click on a device's check box in a list of devices with check boxes ticks it.
+    void CheckTreeListBoxes(wxWindow* dialog);
 
     // --- front windows
     // Handles what came to the front (a menu, a dialog, a message box, a native
@@ -111,6 +141,13 @@ private:
     void AfterPress(const Reopen& again, const std::string& openerName, wxWindow* context, int depth);
     void CrawlMenu(const Reopen& open, const std::string& openerName, bool native, int depth);
     void NotePageChange();
+    void LeaveFullScreen();
+    void FinishPointPick(int depth);
+    // Right-clicks, once a crawl, a shown window of each class that offers a
+    // context menu (RightClick.h) and of each kind of list and table, and crawls
+    // the menu that comes; a window of an offering class whose right click brings
+    // no menu where one is due is a gap.
+    void CrawlContextMenus(const std::string& where, int depth);
     // Closes a window the crawl has explored: its Cancel first, which must close it
     // (or ask first); then the title bar's close request, a click beside it, its OK.
     void CloseExplored(wxWindow* window, int depth);
@@ -146,11 +183,27 @@ private:
     static Outcome Compare(const Seen& before, const Seen& after);
     Outcome Press(const wxPoint& at, const std::string& what, const std::string& gapWhere, bool expectEffect,
                   wxWindow* target = nullptr);
+    // A press excused for "nothing to act on" (NoEffectExpected), which the
+    // crawl's own order leaves: made again, once, in a state where it must act
+    // (a zoomed image, a chosen row in the middle of a list, a search text that
+    // matches), and judged by the change it must make, a move by its direction too.
+    void PressWhereItMustAct(const std::string& where, wxWindow* target);
+    // Clicks the shown control of that id in the front windows (false when none shows).
+    bool ClickShownId(int id, const std::string& step);
+    // Clicks the entry of that index of a shown list box of the front window.
+    bool ChooseListEntry(int listId, int index, const std::string& step);
 
     // --- bookkeeping
     void Reach(const std::string& what, bool picture);
     void Gap(const std::string& id, const std::string& detail);
+    // A wait for the program that ran out: a failure naming what was not seen.
+    void Failed(const std::string& what, int timeoutMs);
     void CheckTexts(const std::string& where);
+    // In the Chinese program, a text of the English table or of the toolkit's own
+    // English (`what` names where it shows).
+    void CheckNotEnglish(const wxString& text, const std::string& what, const std::string& where);
+    // The pictures the program asked for and did not find since the last look.
+    void CheckPictures(const std::string& where);
     void CheckShownPages(const std::string& where);
     std::string FrontKey();
     void Finish();
@@ -182,6 +235,9 @@ private:
     sim::SimImageDevice m_camera{160, 120};  // small pictures: a live image runs fast
     DeviceExpectations m_expect;
     std::unique_ptr<ShippedTexts> m_texts;  // the table of the language the program runs in
+    std::set<wxString> m_englishOnly;  // what the Chinese program must not show (EnglishOnlyTexts)
+    TextFitMemory m_fit;  // windows whose texts were measured (user-interface thread)
+    size_t m_picturesSeen = 0;  // pictures not found that were already looked at
     std::vector<std::string> m_path;
     std::set<std::string> m_reached;
     std::vector<std::string> m_reachedLog;
@@ -193,14 +249,25 @@ private:
     std::set<std::string> m_pageButtonsDone;
     // Modal dialogs met: class -> "" once their OK was checked, else why it could not be.
     std::map<std::string, std::string> m_okChecks;
+    std::set<std::string> m_actedAgain;  // excused presses made again where they must act
     std::set<std::string> m_okRetry;  // not checked on one way to them: tried again on another
     std::vector<wxWindow*> m_open;  // the windows the crawl is handling, outermost first
     std::string m_lastInput = "the start";
     bool m_inDeviceWindow = false;
-    bool m_quiet = false;  // no input since the program was last waited for
+    bool m_quiet = false;
+    bool m_waitFailed = false;  // no input since the program was last waited for
     unsigned long m_clipboardWindow = 0;  // the crawl's own X window that receives the clipboard
     int m_presses = 0;
     int m_windows = 0;
+    std::chrono::steady_clock::time_point m_begun;
+    struct OpenedFile {
+        sim::ScannerSim* device = nullptr;
+        size_t framesBefore = 0;
+        std::string setting;  // the command and the value the file changed it to
+    } m_fileOpened;
+    int m_contextMenus = 0;  // context menus a right click opened
+    std::set<std::string> m_rightClicked;  // classes right-clicked (and kinds of list tried)
+    std::map<std::string, std::string> m_rightClickShown;  // offering class -> where first shown
 };
 
 }  // namespace journey

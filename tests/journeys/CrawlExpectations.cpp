@@ -4,6 +4,12 @@
 #include "common/TestEnvironment.h"
 #include "description/CmdNameXmlInfo.h"
 
+#include "Finder.h"
+
+#include <wx/filedlg.h>
+#include <wx/dirdlg.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 #include <wx/tokenzr.h>
 #include <wx/xml/xml.h>
 
@@ -132,6 +138,38 @@ wxString ShippedTexts::Text(const wxString& key, const wxString& fallback) const
     return found == m_texts.end() || found->second.empty() ? fallback : found->second;
 }
 
+wxString ComparedText(const wxString& shown) {
+    wxString text = Plain(shown);
+    while (text.EndsWith(wxT(":")) || text.EndsWith(wxT("\uFF1A"))) text.RemoveLast();
+    return text.Trim();
+}
+
+std::set<wxString> EnglishOnlyTexts() {
+    std::set<wxString> out;
+    const ShippedTexts english("en"), chinese("cn");
+    // What the Chinese table itself shows somewhere ("OCR" is one key's Chinese text).
+    std::set<wxString> chineseTexts;
+    for (const auto& [key, text] : chinese.All()) chineseTexts.insert(ComparedText(text));
+    // The code types' names, which every language shows as the symbology table
+    // writes them (international names of standards).
+    wxXmlDocument symbologies;
+    if (symbologies.Load(ConfigPath(wxT("Symbologies.xml"))) && symbologies.GetRoot())
+        for (wxXmlNode* list : Children(symbologies.GetRoot(), wxT("Symbologies")))
+            for (wxXmlNode* node : Children(list, wxT("node"))) chineseTexts.insert(ComparedText(node->GetAttribute(wxT("name"))));
+    for (const auto& [key, text] : english.All()) {
+        if (!chinese.Has(key) || text.Contains(wxT("%")) || text.Contains(wxT("{")) || !HasLatinWord(text)) continue;
+        const wxString own = chinese.Text(key, wxString());
+        if (ComparedText(own) != ComparedText(text) && !chineseTexts.count(ComparedText(text)))
+            out.insert(ComparedText(text));
+    }
+    // What the toolkit shows in its own words when a dialog is given no title or
+    // caption of the program's.
+    for (const char* text : {wxFileSelectorPromptStr, wxDirSelectorPromptStr, wxMessageBoxCaptionStr,
+                             wxGetTextFromUserPromptStr, wxGetPasswordFromUserPromptStr})
+        out.insert(ComparedText(wxString::FromUTF8(text)));
+    return out;
+}
+
 DeviceExpectations ExpectationsFor(CrawlDevice device, const std::string& language,
                                    const std::function<bool(const wxString&)>& knows, const wxString& offlineModel,
                                    bool library, std::string* error) {
@@ -180,7 +218,7 @@ DeviceExpectations ExpectationsFor(CrawlDevice device, const std::string& langua
         for (wxXmlNode* node : Children(renames.GetRoot(), wxT("node")))
             settings.renamed[node->GetAttribute(wxT("oldcmd"))] = node->GetAttribute(wxT("newcmd"));
 
-    expect.pageFile = modelName.Upper().Contains(wxT("VZ470")) ? "pageinfo_smoke.xml"
+    expect.pageFile = modelName.Upper().Contains(wxT("VZ470")) || device == CrawlDevice::FixedReader ? "pageinfo_smoke.xml"
                       : settings.rfid                          ? "pageinfo_rfid.xml"
                                                                : "pageinfo.xml";
     expect.navigationFile = settings.rfid ? "maincfg_rfid.xml" : "maincfg.xml";

@@ -24,11 +24,23 @@ public:
     // The key's text, or `fallback` when the table lacks the key.
     wxString Text(const wxString& key, const wxString& fallback) const;
 
+    // Every key with its text.
+    const std::map<wxString, wxString>& All() const { return m_texts; }
+
 private:
     std::map<wxString, wxString> m_texts;  // upper-cased key -> text
 };
 
-enum class CrawlDevice { SerialScanner, RfidReader, OfflineModel };
+// Texts a user of the Chinese program must not read: the English table's texts of
+// the keys whose Chinese text differs (those with a word a translation changes;
+// not those the program fills in), and the toolkit's own English defaults that a
+// dialog shows when the program gives it no text ("Select a file"). Each as a
+// user reads it: without mnemonics and a closing colon.
+std::set<wxString> EnglishOnlyTexts();
+// A shown text as compared with those: without mnemonics, blanks and a closing colon.
+wxString ComparedText(const wxString& shown);
+
+enum class CrawlDevice { SerialScanner, RfidReader, OfflineModel, FixedReader, OcrReader };
 
 struct DeviceExpectations {
     // The top-bar views of the configuration window.

@@ -177,10 +177,11 @@ protected:
     std::string ReportDir() const { return m_reportDir; }
     bool Started() const { return m_started; }
 
-private:
-    void AfterInput(unsigned long releasesBefore, const std::string& step);
     // A failure that `what` was not seen within `timeoutMs`, with a picture and the front windows.
     void NotSeen(const std::string& what, int timeoutMs);
+
+private:
+    void AfterInput(unsigned long releasesBefore, const std::string& step);
     void StartDevices();
     // The failures of what the simulators dropped or refused unexpectedly.
     void CheckSimulatorsTookEverything();

@@ -11,6 +11,7 @@
 #include "shell/widgets/SkinButtonsStatic.h"
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 
 namespace journey {
@@ -51,9 +53,32 @@ bool LiveImages(wxWindow* w) {
     return false;
 }
 
+// Counts the paints of every window; every event passes on as it came.
+class PaintCounter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& e) override {
+        if (e.GetEventType() == wxEVT_PAINT)
+            if (auto* w = dynamic_cast<wxWindow*>(e.GetEventObject())) ++counts[w];
+        return Event_Skip;
+    }
+    std::map<wxWindow*, unsigned long> counts;
+};
+
+PaintCounter* g_paints = nullptr;
+
 }  // namespace
 
+unsigned long PaintsOf(wxWindow* window) {
+    if (!g_paints) return 0;
+    const auto found = g_paints->counts.find(window);
+    return found == g_paints->counts.end() ? 0 : found->second;
+}
+
 void InstallUnhandledWatch() {
+    if (!g_paints) {
+        g_paints = new PaintCounter;  // lives as long as the program's run
+        wxEvtHandler::AddFilter(g_paints);
+    }
     wxTheApp->Bind(wxEVT_BUTTON, [](wxCommandEvent& e) {
         Note({wxT("button"), e.GetId(), SourceOf(e)});
         e.Skip();

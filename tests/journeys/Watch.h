@@ -4,6 +4,7 @@
 // application object, where this watch notes it. Nothing the program does changes:
 // the watch only notes and passes the event on.
 #include <wx/string.h>
+#include <wx/window.h>
 
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ struct UnhandledEvent {
 
 // Installed on the user-interface thread once the program runs.
 void InstallUnhandledWatch();
+// How often a window has been painted since the watch was installed (read on the
+// user-interface thread): a text changed in a window that paints itself shows
+// only once it is painted again.
+unsigned long PaintsOf(wxWindow* window);
 // What reached the application unhandled since the last call (and forgets it).
 std::vector<UnhandledEvent> TakeUnhandled();
 

@@ -1,6 +1,7 @@
 // The crawl of the whole program, in Chinese and in English: the home page's top
-// bar and what it opens; the configuration window beside the serial scanner and
-// for an offline model from the catalogue; in Chinese, beside the RFID reader.
+// bar and what it opens; the configuration window beside the serial scanner, the
+// RFID reader and for an offline model from the catalogue; in Chinese beside the
+// fixed reader and the OCR reader, whose page files no other crawl opens.
 #include "Crawl.h"
 
 namespace journey {
@@ -15,7 +16,10 @@ INSTANTIATE_TEST_SUITE_P(Program, Crawler,
                                            CrawlVariant{"en", CrawlDevice::SerialScanner},
                                            CrawlVariant{"cn", CrawlDevice::OfflineModel},
                                            CrawlVariant{"en", CrawlDevice::OfflineModel},
-                                           CrawlVariant{"cn", CrawlDevice::RfidReader}),
+                                           CrawlVariant{"cn", CrawlDevice::RfidReader},
+                                           CrawlVariant{"en", CrawlDevice::RfidReader},
+                                           CrawlVariant{"cn", CrawlDevice::FixedReader},
+                                           CrawlVariant{"cn", CrawlDevice::OcrReader}),
                          [](const ::testing::TestParamInfo<CrawlVariant>& info) {
                              std::string name = VariantName(info.param);
                              for (char& c : name)

@@ -135,6 +135,8 @@ wxString RowKind(const wxString& type) {
     if (type == wxT("MDCFUNCONTROL")) return wxT("order list");
     if (type == wxT("CODEMULTI")) return wxT("code-type list");
     if (type == wxT("PREIMAGE")) return wxT("pre-processing list");
+    if (type == wxT("MULTICODESET")) return wxT("multi-code list");
+    if (type == wxT("BARCODEOUTPUTSORT")) return wxT("output order list");
     // Rows whose button opens an editor that writes the row's value on its OK.
     if (type == wxT("INCCMP")) return wxT("comparison output editor");
     if (type == wxT("INCOCH")) return wxT("character set editor");
@@ -386,6 +388,34 @@ std::string SecondStepMovedUp(const std::string& value, const std::string& range
     if (steps.size() < 2 || !offered.count(steps[0].method) || !offered.count(steps[1].method)) return std::string();
     return value.substr(0, steps[0].at) + value.substr(steps[1].at, steps[1].size) +
            value.substr(steps[0].at, steps[0].size) + value.substr(steps[1].at + steps[1].size);
+}
+
+// A multi-code list ("2ZH1ZI10ZJ41ZK5ZL2ZI0ZJ0ZK7ZL"): its second entry moved up,
+// the entry numbers staying with the places.
+std::string SecondEntryMovedUp(const std::string& value) {
+    const size_t zh = value.find("ZH");
+    if (zh == std::string::npos) return std::string();
+    std::vector<std::pair<std::string, std::string>> entries;  // number, row text up to "ZL"
+    size_t i = zh + 2;
+    while (i < value.size()) {
+        const size_t zi = value.find("ZI", i), zl = value.find("ZL", i);
+        if (zi == std::string::npos || zl == std::string::npos || zl < zi || !AllDigits(value.substr(i, zi - i))) break;
+        entries.emplace_back(value.substr(i, zi - i), value.substr(zi + 2, zl + 2 - zi - 2));
+        i = zl + 2;
+    }
+    if (entries.size() < 2 || i != value.size()) return std::string();
+    std::swap(entries[0].second, entries[1].second);
+    std::string out = value.substr(0, zh + 2);
+    for (const auto& [number, row] : entries) out += number + "ZI" + row;
+    return out;
+}
+
+// The check boxes of the output order's fields, by letter.
+int OutputFieldBox(char letter) {
+    static const std::map<char, int> boxes = {{'A', 1704}, {'B', 1705}, {'C', 1707}, {'D', 1709}, {'E', 1518},
+                                              {'F', 1711}, {'G', 1712}, {'H', 1713}, {'I', 1714}, {'J', 1715}};
+    const auto found = boxes.find(letter);
+    return found == boxes.end() ? 0 : found->second;
 }
 
 // The characters of an OCR text as its editors code it (hexadecimal bytes).
@@ -657,12 +687,30 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
         return true;
     };
     auto typeInto = [&](const std::string& text) { return typeIn(row.value, text); };
-    // A window of that id below `root` as it is shown.
-    auto shownId = [&](wxWindow* root, int id) {
-        return OnUi<Spot>([&] { return Alive(root) ? FindControlById(id, {root}) : Spot(); });
+    // A window of that id below `root` as it is shown; with `nth`, the nth from
+    // the top of those shown (the rows of a table repeat their ids).
+    auto shownId = [&](wxWindow* root, int id, int nth = 0) {
+        return OnUi<Spot>([&] {
+            std::vector<Spot> found;
+            std::function<void(wxWindow*)> look = [&](wxWindow* w) {
+                if (!w->IsShownOnScreen()) return;
+                if (w->GetId() == id && !w->IsTopLevel() && !VisibleScreenRect(w).IsEmpty()) {
+                    Spot spot;
+                    spot.found = true;
+                    spot.window = w;
+                    spot.rect = VisibleScreenRect(w);
+                    spot.enabled = w->IsEnabled();
+                    found.push_back(spot);
+                }
+                for (wxWindow* c : w->GetChildren()) look(c);
+            };
+            if (Alive(root)) look(root);
+            std::stable_sort(found.begin(), found.end(), [](const Spot& a, const Spot& b) { return a.rect.y < b.rect.y; });
+            return nth < static_cast<int>(found.size()) ? found[static_cast<size_t>(nth)] : Spot();
+        });
     };
-    auto clickId = [&](wxWindow* root, int id) {
-        const Spot spot = shownId(root, id);
+    auto clickId = [&](wxWindow* root, int id, int nth = 0) {
+        const Spot spot = shownId(root, id, nth);
         if (!spot.found || !spot.enabled) {
             Note("  " + rowName + ": no enabled window " + std::to_string(id) + " shown to click");
             return false;
@@ -890,6 +938,19 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
                  : row.kind == wxT("order list") ? OrderKeyAfterMove(was, range)
                                                   : SecondStepMovedUp(was, range);
         edit = undo = [&] { return clickListRow(row.value, 1036, 1) && clickId(row.value, 1079); };
+    } else if (row.kind == wxT("multi-code list")) {
+        // The second entry's Up (1079, in the second row from the top); the same
+        // again takes it back.
+        edited = SecondEntryMovedUp(was);
+        edit = undo = [&] { return clickId(row.value, 1079, 1); };
+    } else if (row.kind == wxT("output order list")) {
+        // The first field the device offers that is not in the order checked: it
+        // joins the order's end; unchecked, it leaves it.
+        char letter = 0;
+        for (char c : range)
+            if (!letter && OutputFieldBox(c) && was.find(c) == std::string::npos) letter = c;
+        if (letter) edited = was + letter;
+        edit = undo = [&, letter] { return clickId(row.value, OutputFieldBox(letter), 0); };
     } else if (row.kind == wxT("code-type list")) {
         // The first row's minimum length, the first length field from the left.
         std::string shown, typed;

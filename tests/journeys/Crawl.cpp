@@ -2652,6 +2652,8 @@ void Crawler::RunCrawl() {
         m_camera.Install(*Scanner());
         // It holds a device script ("ab"), so that the script editor has one to export.
         Scanner()->Engine().SetCommand(sim::SimCommand{"SCRDAT", "0M4L6162", "0M0L", "", sim::SimCommand::Ok});
+        // Its prefix is on, so that the prefix text's row is one a user can edit.
+        Scanner()->Engine().SetCommand(sim::SimCommand{"PFXENA", "1", "0", "0-1", sim::SimCommand::Ok});
     }
     // The fixed and the OCR reader take pictures as the scanner's camera does.
     if (variant.device == CrawlDevice::FixedReader) m_camera.Install(*FixedReader());

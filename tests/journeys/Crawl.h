@@ -221,6 +221,7 @@ private:
         size_t from = 0;
         std::string where;
         std::string partTyped;  // a table's: the number typed into one part
+        size_t framesFrom = 0;  // the device's frames from then on (a setting of no value is a query there)
     };
     std::vector<std::pair<std::string, bool>> RowWrites(const HeldEdit& edit);
     bool JudgeRowEdit(const HeldEdit& edit, bool wasHeld);

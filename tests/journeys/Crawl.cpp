@@ -1,4 +1,5 @@
 #include "Crawl.h"
+#include "JourneySteps.h"
 
 #include "RightClick.h"
 
@@ -82,22 +83,11 @@ namespace fs = std::filesystem;
 namespace journey {
 namespace {
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
-CVendrixDlg* MainWindow() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dlg = dynamic_cast<CVendrixDlg*>(w); dlg && dlg->IsShown()) return dlg;
-    return nullptr;
-}
 
-CDeviceMainDlg* DeviceWindow() {
-    Spot spot = FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; },
-                                ShownTopWindows());
-    return spot.found ? static_cast<CDeviceMainDlg*>(spot.window) : nullptr;
-}
 
 CHomePageDlg* HomePage() {
-    CVendrixDlg* main = MainWindow();
+    CVendrixDlg* main = ProgramWindow();
     return main && main->HomePlaceholder() ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
 }
 
@@ -221,7 +211,7 @@ bool ChosenStays(int listId, bool up) {
 bool NoEffectExpected(const std::string& where, bool offline) {
     using Reason = std::function<bool()>;
     auto imageView = [] {
-        CDeviceMainDlg* window = DeviceWindow();
+        CDeviceMainDlg* window = ShownDeviceWindow();
         return window && window->ImagePanel() ? window->ImagePanel()->View() : nullptr;
     };
     static const std::map<std::string, Reason> expected = {
@@ -254,7 +244,7 @@ bool NoEffectExpected(const std::string& where, bool offline) {
         // The results' Clear with no result listed and no picture shown.
         {"configuration window / wxButton 1042",
          [imageView] {
-             CDeviceMainDlg* window = DeviceWindow();
+             CDeviceMainDlg* window = ShownDeviceWindow();
              CImageOutPutDlg* results = nullptr;
              std::function<void(wxWindow*)> look = [&](wxWindow* w) {
                  if (!results) results = dynamic_cast<CImageOutPutDlg*>(w);
@@ -274,7 +264,7 @@ bool NoEffectExpected(const std::string& where, bool offline) {
                  for (wxWindow* c : w->GetChildren())
                      if (!panel) look(c);
              };
-             if (CDeviceMainDlg* window = DeviceWindow()) look(window);
+             if (CDeviceMainDlg* window = ShownDeviceWindow()) look(window);
              return panel && panel->List() && panel->List()->GetItemCount() == 0;
          }},
         // Buttons that take back or move the chosen entry of a list, when none is
@@ -796,7 +786,7 @@ void Crawler::SendClickBeside(wxWindow* window) {
     // the main window's bottom edge.
     const auto [r, main] = OnUi<std::pair<wxRect, wxRect>>([&] {
         return std::make_pair(Alive(window) ? window->GetScreenRect() : wxRect(),
-                              MainWindow() ? MainWindow()->GetScreenRect() : wxRect());
+                              ProgramWindow() ? ProgramWindow()->GetScreenRect() : wxRect());
     });
     const int x = r.GetRight() + 40 < main.GetRight() ? r.GetRight() + 40 : std::max(r.x - 40, main.x + 12);
     SendClick(wxPoint(x, main.GetBottom() - 12), "beside the window, to leave it");
@@ -1012,7 +1002,7 @@ ListSeen ListOf(int listId) {
 }
 
 CImageDeviceBarCodeStatic* ShownImageView() {
-    CDeviceMainDlg* window = DeviceWindow();
+    CDeviceMainDlg* window = ShownDeviceWindow();
     return window && window->ImagePanel() && window->ImagePanel()->View() &&
                    window->ImagePanel()->View()->IsShownOnScreen()
                ? window->ImagePanel()->View()
@@ -1169,7 +1159,7 @@ bool Crawler::WaitForDevice() {
         // A message, or a wait dialog that shows the work's progress itself.
         s.message = NativeDialogShown() || dynamic_cast<CMyMsgBox*>(ModalDialog()) != nullptr ||
                     dynamic_cast<CWaitDlg*>(ModalDialog()) != nullptr;
-        CDeviceMainDlg* device = DeviceWindow();
+        CDeviceMainDlg* device = ShownDeviceWindow();
         if (!device || device->Worker().Finished()) return s;
         s.worker = true;
         s.passes = device->Worker().Passes();
@@ -1196,7 +1186,7 @@ void Crawler::WaitQuiet() {
     bool waited = WaitForDevice();
     // The home page's refresh of its list and the rebuild that follows it.
     auto homeDone = [] {
-        CVendrixDlg* main = MainWindow();
+        CVendrixDlg* main = ProgramWindow();
         CHomePageDlg* home = HomePage();
         return !main || !home || main->Dispatcher().CurrentPage() != main->HomePage() ||
                (!home->RefreshRunning() && !home->RebuildPending());
@@ -1256,7 +1246,7 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
     const Front front = OnUi<Front>([] {
         Front f;
         std::vector<wxWindow*> windows = FrontWindows();
-        if (windows.empty() || windows.front() == MainWindow()) return f;
+        if (windows.empty() || windows.front() == ProgramWindow()) return f;
         f.window = windows.front();
         f.menu = MenuExPopupFromWindow(f.window) != nullptr;
         f.wait = dynamic_cast<CWaitDlg*>(f.window) != nullptr;
@@ -1336,7 +1326,7 @@ void Crawler::CloseExplored(wxWindow* window, int depth) {
         for (int i = 0; i < 3 && OnUi<bool>([&] {
                             if (NativeDialogShown()) return true;
                             std::vector<wxWindow*> f = FrontWindows();
-                            return !f.empty() && f.front() != window && f.front() != MainWindow();
+                            return !f.empty() && f.front() != window && f.front() != ProgramWindow();
                         });
              ++i)
             HandleFront(depth + 1, nullptr);
@@ -1442,7 +1432,7 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
         // Whatever came instead of the dialog, or the dialog itself, as any window.
         for (int i = 0; i < 3 && OnUi<bool>([] {
                             return NativeDialogShown() ||
-                                   (!FrontWindows().empty() && FrontWindows().front() != MainWindow());
+                                   (!FrontWindows().empty() && FrontWindows().front() != ProgramWindow());
                         });
              ++i) {
             wxWindow* front = OnUi<wxWindow*>([] { return FrontWindows().front(); });
@@ -1719,7 +1709,7 @@ void Crawler::AfterPress(const Reopen& again, const std::string& openerName, wxW
             std::vector<wxWindow*> front = FrontWindows();
             s.menu = !front.empty() && MenuExPopupFromWindow(front.front());
             s.other = NativeDialogShown() ||
-                      (!front.empty() && front.front() != MainWindow() && front.front() != context &&
+                      (!front.empty() && front.front() != ProgramWindow() && front.front() != context &&
                        std::find(m_open.begin(), m_open.end(), front.front()) == m_open.end());
             return s;
         });
@@ -1829,7 +1819,7 @@ void Crawler::NotePageChange() {
     // A page a command opened in the main window: noted and checked, then the
     // crawl goes back where it was.
     const std::string page = OnUi<std::string>([] {
-        CVendrixDlg* main = MainWindow();
+        CVendrixDlg* main = ProgramWindow();
         if (!main) return std::string();
         IMainPage* current = main->Dispatcher().CurrentPage();
         if (!current || current == main->HomePage() || current == main->DeviceWindow()) return std::string();
@@ -1940,14 +1930,14 @@ void Crawler::CrawlContextMenus(const std::string& where, int depth) {
         const bool home = !m_inDeviceWindow;
         const Reopen again = [this, window, key, home] {
             // An item that opened the configuration window from the home page: back home first.
-            if (home && OnUi<bool>([] { return DeviceWindow() != nullptr; })) ReturnToBase();
+            if (home && OnUi<bool>([] { return ShownDeviceWindow() != nullptr; })) ReturnToBase();
             const wxPoint now = OnUi<wxPoint>([&] { return Alive(window) ? RightClickPoint(window) : wxPoint(); });
             if (now == wxPoint()) return;
             Send("right click on " + key, [&] { ClickAtPoint(now, "right click on " + key, 3, window); });
         };
         CrawlMenu(again, step, native, depth);
         // An item that opened the configuration window from the home page: back home.
-        if (home && OnUi<bool>([] { return DeviceWindow() != nullptr; })) ReturnToBase();
+        if (home && OnUi<bool>([] { return ShownDeviceWindow() != nullptr; })) ReturnToBase();
         m_path.pop_back();
     }
 }
@@ -1955,7 +1945,7 @@ void Crawler::CrawlContextMenus(const std::string& where, int depth) {
 void Crawler::ReturnToBase() {
     for (int i = 0; i < 4 && OnUi<bool>([] {
                         return NativeDialogShown() || !NativeMenuItems().empty() ||
-                               (!FrontWindows().empty() && FrontWindows().front() != MainWindow());
+                               (!FrontWindows().empty() && FrontWindows().front() != ProgramWindow());
                     });
          ++i)
         HandleFront(5, nullptr);
@@ -1963,7 +1953,7 @@ void Crawler::ReturnToBase() {
     for (int id : {IDB_DEVICE_PARAMETERS, IDB_OFFLINE_CFG, IDB_HOME}) {
         if (id != IDB_HOME && !m_inDeviceWindow) continue;
         const Spot button = OnUi<Spot>([id] {
-            CVendrixDlg* main = MainWindow();
+            CVendrixDlg* main = ProgramWindow();
             return main ? FindControlById(id, {main}) : Spot();
         });
         if (!button.found || !button.enabled) continue;
@@ -1980,7 +1970,7 @@ void Crawler::ReturnToBase() {
 static Crawler::Control TopBarButton(int id) {
     return OnUi<Crawler::Control>([&] {
         Crawler::Control c;
-        CVendrixDlg* main = MainWindow();
+        CVendrixDlg* main = ProgramWindow();
         if (!main) return c;
         for (const ShownControl& k : ControlsOf(main))
             if (k.id == id) return k;
@@ -1991,7 +1981,7 @@ static Crawler::Control TopBarButton(int id) {
 void Crawler::CrawlTopBar() {
     const auto ids = OnUi<std::vector<int>>([&] {
         std::vector<int> out;
-        CVendrixDlg* main = MainWindow();
+        CVendrixDlg* main = ProgramWindow();
         for (CSkinButtonsStatic* strip : {main->TitleStrip(), main->PageStrip(), main->WindowStrip()})
             for (const Control& c : ControlsOf(strip)) out.push_back(c.id);
         return out;
@@ -2031,7 +2021,7 @@ void Crawler::CrawlTopBar() {
 void Crawler::NoteHomeOffer() {
     for (const int id : OnUi<std::vector<int>>([&] {
              std::vector<int> out;
-             CVendrixDlg* main = MainWindow();
+             CVendrixDlg* main = ProgramWindow();
              for (CSkinButtonsStatic* strip : {main->TitleStrip(), main->PageStrip(), main->WindowStrip()})
                  for (const Control& c : ControlsOf(strip)) out.push_back(c.id);
              return out;
@@ -2119,7 +2109,7 @@ void Crawler::OpenDeviceWindow() {
     if (!offline) Send("the device in the tree", [&] { ChooseDevice(node); });
     WaitQuiet();
     Send("the home page's parameter configuration", [&] { ClickId(1355); });
-    WaitFor([] { return DeviceWindow() != nullptr; }, "the configuration window", 60000);
+    WaitFor([] { return ShownDeviceWindow() != nullptr; }, "the configuration window", 60000);
     WaitQuiet();
     m_inDeviceWindow = true;
     Reach("configuration window", true);
@@ -2164,7 +2154,7 @@ void Crawler::CrawlNavigation() {
     for (int round = 0; round < 300; ++round) {
         const ShownItem next = OnUi<ShownItem>([&] {
             ShownItem n;
-            CDeviceMainDlg* device = DeviceWindow();
+            CDeviceMainDlg* device = ShownDeviceWindow();
             if (!device) return n;
             std::function<void(wxWindow*)> look = [&](wxWindow* w) {
                 if (!n.rect.IsEmpty() || !w->IsShownOnScreen()) return;
@@ -2208,7 +2198,7 @@ void Crawler::CrawlNavigation() {
         AfterPress(Reopen(), step, nullptr, 0);
         if (next.kind != wxT("navigation expander")) {
             Note("  shown: " + OnUi<std::string>([] {
-                     CDeviceMainDlg* device = DeviceWindow();
+                     CDeviceMainDlg* device = ShownDeviceWindow();
                      CDeviceCfgRightDlg* right = device ? device->RightPane() : nullptr;
                      CPageDlg* page = right ? right->CurrentPage() : nullptr;
                      return std::string("node ") +
@@ -2232,7 +2222,7 @@ void Crawler::CrawlPageButtons() {
     // filled in before its buttons are pressed: its check boxes and lists, once.
     const auto panels = OnUi<std::vector<wxWindow*>>([] {
         std::vector<wxWindow*> out;
-        CDeviceMainDlg* device = DeviceWindow();
+        CDeviceMainDlg* device = ShownDeviceWindow();
         std::function<void(wxWindow*, bool)> look = [&](wxWindow* w, bool inPage) {
             if (!w->IsShownOnScreen()) return;
             if (inPage && dynamic_cast<CHalvorBasePage*>(w) && !dynamic_cast<CPageDlg*>(w)) out.push_back(w);
@@ -2254,7 +2244,7 @@ void Crawler::CrawlPageButtons() {
     // command once.
     const auto buttons = OnUi<std::vector<Control>>([] {
         std::vector<Control> out;
-        CDeviceMainDlg* device = DeviceWindow();
+        CDeviceMainDlg* device = ShownDeviceWindow();
         if (!device) return out;
         // Switches and group buttons change a setting or fold a group; the
         // buttons that open an editor or run a command are what is pressed.
@@ -2315,7 +2305,7 @@ void Crawler::CrawlStrips() {
 std::vector<Crawler::Control> Crawler::StripControls(const wxString& kind) {
     return OnUi<std::vector<Control>>([&] {
         std::vector<Control> out;
-        CDeviceMainDlg* device = DeviceWindow();
+        CDeviceMainDlg* device = ShownDeviceWindow();
         if (!device) return out;
         for (const Control& c : ControlsOf(device))
             if (c.kind == kind && !InsidePage(c.window)) out.push_back(c);
@@ -2342,7 +2332,7 @@ void Crawler::PressStripButtons() {
         const int id = b.id;
         const Reopen again = [this, id, name, mark] {
             const Control button = OnUi<Control>([&] {
-                CDeviceMainDlg* device = DeviceWindow();
+                CDeviceMainDlg* device = ShownDeviceWindow();
                 for (const Control& c : device ? WithDropDowns(ControlsOf(device)) : std::vector<Control>())
                     if (c.id == id && (c.kind == wxT("drop-down")) == mark) return c;
                 return Control();
@@ -2359,7 +2349,7 @@ void Crawler::CrawlDeviceWindow() {
     // The views the top bar offers for the device, against those it should offer.
     const std::vector<int> shown = OnUi<std::vector<int>>([] {
         std::vector<int> v;
-        CVendrixDlg* main = MainWindow();
+        CVendrixDlg* main = ProgramWindow();
         if (!main) return v;
         for (const Control& c : ControlsOf(main->PageStrip()))
             if (c.id == IDB_DEVICE_QUICK || c.id == IDB_DEVICE_PARAMETERS || c.id == IDB_DEVICE_LIBRARY ||
@@ -2415,7 +2405,7 @@ void Crawler::CheckSettingsFileOpen() {
     ReturnToView(IDB_DEVICE_PARAMETERS);
     auto stripButton = [](int command) {
         return OnUi<Control>([command] {
-            CDeviceMainDlg* window = DeviceWindow();
+            CDeviceMainDlg* window = ShownDeviceWindow();
             for (const Control& c : window ? ControlsOf(window) : std::vector<Control>())
                 if (auto* b = dynamic_cast<CSkinButton*>(c.window); b && b->GetButtonId() == command) return c;
             return Control();
@@ -2548,7 +2538,7 @@ void Crawler::CheckTreeListBoxes(wxWindow* dialog) {
 void Crawler::ReturnToView(int id) {
     // A strip button may have left for another page: back to this view.
     const bool elsewhere = OnUi<bool>([] {
-        CVendrixDlg* main = MainWindow();
+        CVendrixDlg* main = ProgramWindow();
         return main && main->Dispatcher().CurrentPage() != main->DeviceWindow();
     });
     if (!elsewhere) return;
@@ -2678,7 +2668,7 @@ void Crawler::RunCrawl() {
         Reach("home page with the scanner chosen", true);
         CheckTexts("home page");
         CrawlContextMenus("home page", 0);
-        CheckPlacement(OnUi<wxRect>([] { return MainWindow() ? MainWindow()->GetScreenRect() : wxRect(); }), "window",
+        CheckPlacement(OnUi<wxRect>([] { return ProgramWindow() ? ProgramWindow()->GetScreenRect() : wxRect(); }), "window",
                        "the main window");
         CrawlTopBar();
     } else {

@@ -21,6 +21,7 @@
 // from what was changed (an entry moved up, a length typed, a text or a set added),
 // with the order keys of the shipped table files where the value is such a key.
 #include "Crawl.h"
+#include "JourneySteps.h"
 
 #include "app/VendrixDlg.h"
 #include "common/TestEnvironment.h"
@@ -54,19 +55,8 @@
 namespace journey {
 namespace {
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
-CVendrixDlg* MainWindow() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dlg = dynamic_cast<CVendrixDlg*>(w); dlg && dlg->IsShown()) return dlg;
-    return nullptr;
-}
 
-CDeviceMainDlg* DeviceWindow() {
-    const Spot spot = FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; },
-                                      ShownTopWindows());
-    return spot.found ? static_cast<CDeviceMainDlg*>(spot.window) : nullptr;
-}
 
 // A row as the page file describes it.
 struct RowFile {
@@ -504,7 +494,7 @@ std::vector<Crawler::RowToEdit> Crawler::RowsShown() {
         std::vector<RowToEdit> out;
         // Only while the configuration window is in front: no dialog, menu or
         // pop-up over it.
-        CVendrixDlg* main = MainWindow();
+        CVendrixDlg* main = ProgramWindow();
         const std::vector<wxWindow*> front = FrontWindows();
         if (!main || front.empty() || front.front() != main || NativeDialogShown()) return out;
         auto whole = [](wxWindow* w) {
@@ -1035,7 +1025,7 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
     // What came to the front instead (a message about the value) is handled as any.
     auto interrupted = [&] {
         if (!OnUi<bool>([] {
-                CVendrixDlg* main = MainWindow();
+                CVendrixDlg* main = ProgramWindow();
                 return NativeDialogShown() || FrontWindows().empty() || FrontWindows().front() != main;
             }))
             return false;
@@ -1045,14 +1035,14 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
     // The image panel's queue of temporary settings is held while the panel is
     // not shown (a page whose node hides it): the edits go when it shows again.
     const bool held = OnUi<bool>([] {
-        CDeviceMainDlg* window = DeviceWindow();
+        CDeviceMainDlg* window = ShownDeviceWindow();
         return window && window->ImagePanel() && !window->ImagePanel()->IsShownOnScreen();
     });
     // An RFID reader's window has no image panel: its settings are previewed
     // through the tag panel while the tool's real-time changes are on, else they
     // only go with the save.
     const bool previewed = OnUi<bool>([] {
-                                CDeviceMainDlg* window = DeviceWindow();
+                                CDeviceMainDlg* window = ShownDeviceWindow();
                                 return !window || window->ImagePanel() != nullptr;
                             }) ||
                             platform::GetProfileInt(testenv::SettingsDir() + "/zeph.ini", "cfg", "REALTIMETRANS", 0) != 0;
@@ -1201,7 +1191,7 @@ bool Crawler::JudgeRowEdit(const HeldEdit& e, bool wasHeld) {
 void Crawler::SendHeldRowEdits() {
     // Once the image panel shows again, what it held goes to the device.
     if (m_heldEdits.empty() || !OnUi<bool>([] {
-            CDeviceMainDlg* window = DeviceWindow();
+            CDeviceMainDlg* window = ShownDeviceWindow();
             return window && window->ImagePanel() && window->ImagePanel()->IsShownOnScreen();
         }))
         return;

@@ -130,6 +130,19 @@ TEST(ScannerSimFrames, CutRequestFrameFindsRequestsAndDropsBrokenFrames) {
     }
 }
 
+// A command table of the lines given in the tables' own form.
+sim::CommandTable TableOf(const std::vector<std::string>& lines) {
+    sim::CommandTable table;
+    for (const std::string& line : lines) {
+        sim::SimCommand command;
+        bool blank = false;
+        std::string error;
+        EXPECT_TRUE(sim::CommandTable::ParseLine(line, &command, &blank, &error)) << line << ": " << error;
+        table.Add(command);
+    }
+    return table;
+}
+
 // The reply item of one setting as the engine gives it: its status byte.
 char Status(sim::CommandEngine& engine, const std::string& command) {
     const std::string reply = engine.Answer(Request("@" + command + ";"));
@@ -137,8 +150,7 @@ char Status(sim::CommandEngine& engine, const std::string& command) {
 }
 
 TEST(ScannerSimSettings, RefusesWhatTheRangeOrLengthLimitDoesNotAdmit) {
-    sim::CommandTable table;
-    const char* lines[] = {
+    const std::vector<std::string> lines = {
         "NUMBER | 5 | 5 | 0-60000 | ok",
         "INTERF | 0 | 0 | 0\\|1\\|2\\|3 | ok",
         "USBPOL | 1 | 1 | 1-8_1\\|2\\|4\\|8 | ok",
@@ -151,14 +163,7 @@ TEST(ScannerSimSettings, RefusesWhatTheRangeOrLengthLimitDoesNotAdmit) {
         "TRGCMD | 0D | | 00-7F | ok | | | bytes | 2",
         "URFFHP | 1 | | 1-6 | ok | | | any",
     };
-    for (const char* line : lines) {
-        sim::SimCommand command;
-        bool blank = false;
-        std::string error;
-        ASSERT_TRUE(sim::CommandTable::ParseLine(line, &command, &blank, &error)) << line << ": " << error;
-        table.Add(command);
-    }
-    sim::CommandEngine engine(std::move(table));
+    sim::CommandEngine engine(TableOf(lines));
     struct Case {
         const char* command;
         char status;
@@ -184,22 +189,14 @@ TEST(ScannerSimSettings, RefusesWhatTheRangeOrLengthLimitDoesNotAdmit) {
 }
 
 TEST(ScannerSimSettings, ValuesOfPartsAreCheckedPartByPartInTheFormTheyAreSent) {
-    sim::CommandTable table;
-    const char* lines[] = {
+    const std::vector<std::string> lines = {
         "TRGTMG | TMO3000DLY500 | | 0-30000TMO0-5000DLY | ok | | | named",
         "URFAPW | 30A25B | | 0-30A0-30B | ok | | | parts",
         "URFTIM | 0A2B1000C | | 0-1\\|4A0-3B100-60000C | ok | | | parts",
         "IOCSET | 1N1E0D0AT0P1L500D | | 1-4N0-1E0-10T0-10P0-1L10-60000D | ok | | | parts",
         "CADMRI | 1S0I0L0T9R9B | | 1-4S0-1279L0-959T0-1279R0-959B | ok | | | parts",
     };
-    for (const char* line : lines) {
-        sim::SimCommand command;
-        bool blank = false;
-        std::string error;
-        ASSERT_TRUE(sim::CommandTable::ParseLine(line, &command, &blank, &error)) << line << ": " << error;
-        table.Add(command);
-    }
-    sim::CommandEngine engine(std::move(table));
+    sim::CommandEngine engine(TableOf(lines));
     struct Case {
         const char* command;
         char status;

@@ -60,13 +60,6 @@ void CCompareList::SetTicked(size_t row, bool ticked) {
     RefreshItem(static_cast<long>(row));
 }
 
-int CCompareList::NeededWidth() const {
-    int width = 0;
-    for (int i = 0; i < GetColumnCount(); ++i) width += GetColumnWidth(i);
-    // The frame and the vertical scroll bar that a long list brings.
-    return width + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
-}
-
 std::vector<CCmdNameXmlInfo*> CCompareList::TickedItems() const {
     std::vector<CCmdNameXmlInfo*> items;
     for (size_t i = 0; i < m_rows.size(); ++i)
@@ -111,33 +104,42 @@ CCompareDefaultDlg::CCompareDefaultDlg(wxWindow* parent, CCmdNameXmlInfo* item)
     });
 }
 
-void PlaceCompareCheckBoxes(wxCheckBox* const (&boxes)[3], int width, int y) {
+int PlaceCompareCheckBoxes(wxCheckBox* const (&boxes)[3], int width, int y) {
     const int a = (width - 88) / 3;
     const int shares[3] = {a - 2, a, a}, places[3] = {2, a + 2, 2 * a + 2};
-    int next = 0;
+    // The first line ends where the set-to-default button begins; a box that
+    // would run into it, or past the dialog's edge, starts the next line.
+    int line = y, next = 0;
     for (int i = 0; i < 3; ++i) {
-        const int x = std::max(places[i], next);
-        const int w = std::max(shares[i], boxes[i]->GetBestSize().x);
-        boxes[i]->SetSize(x, y, std::max(w, 0), 24);
-        next = x + w + 4;
+        const int best = boxes[i]->GetBestSize().x;
+        int x = line == y ? std::max(places[i], next) : next;
+        int w = line == y ? std::max(shares[i], best) : best;
+        if (i > 0 && x + w > (line == y ? width - 82 : width - 2)) {
+            line += 26;
+            x = 2;
+            w = best;
+        }
+        boxes[i]->SetSize(x, line, std::max(w, 0), 24);
+        next = x + w + 2;
     }
+    return line + 24;
 }
 
 int CompareCheckBoxesWidth(wxCheckBox* const (&boxes)[3]) {
-    int width = 2;
-    for (wxCheckBox* box : boxes) width += box->GetBestSize().x + 4;
-    return width + 80;
+    int widest = 0;
+    for (wxCheckBox* box : boxes) widest = std::max(widest, box->GetBestSize().x);
+    return widest + 88;
 }
 
 void CCompareDefaultDlg::RecalcLayout() {
     const wxSize client = GetClientSize();
-    PlaceCompareCheckBoxes({m_showMatched, m_showDiffering, m_selectAll}, client.x, 2);
+    const int boxesBottom = PlaceCompareCheckBoxes({m_showMatched, m_showDiffering, m_selectAll}, client.x, 2);
     m_clone->SetSize(client.x - 80, 2, 78, 24);
-    m_list->SetSize(2, 28, std::max(client.x - 4, 0), std::max(client.y - 30, 0));
+    m_list->SetSize(2, boxesBottom + 2, std::max(client.x - 4, 0), std::max(client.y - boxesBottom - 4, 0));
 }
 
 int CCompareDefaultDlg::NeededWidth() const {
-    return std::max(CompareCheckBoxesWidth({m_showMatched, m_showDiffering, m_selectAll}), m_list->NeededWidth() + 4);
+    return CompareCheckBoxesWidth({m_showMatched, m_showDiffering, m_selectAll});
 }
 
 void CCompareDefaultDlg::Fill(bool showDiffering, bool showMatching) {

@@ -29,8 +29,6 @@ public:
     bool IsTicked(size_t row) const { return row < m_ticked.size() && m_ticked[row]; }
     void SetTicked(size_t row, bool ticked);
     std::vector<CCmdNameXmlInfo*> TickedItems() const;
-    // The width that shows every column whole, with the vertical scroll bar.
-    int NeededWidth() const;
     // The colours of one cell (none for the first two columns).
     const wxItemAttr* CellAttr(long item, long column) const { return OnGetItemColumnAttr(item, column); }
 
@@ -82,9 +80,11 @@ void LayoutDialogToPageBottom(CControlBase& row, wxWindow* dialog, const RowRect
 // The comparison pages' three show/select check boxes in a row at `y` of a dialog
 // `width` wide, 24 high, with the set-to-default button in the last 80 pixels:
 // each box gets its share a = (width - 88) / 3 (the first a - 2) at 2, a + 2 and
-// 2a + 2, but at least its caption's width, the next box moved behind it.
-void PlaceCompareCheckBoxes(wxCheckBox* const (&boxes)[3], int width, int y);
-// The dialog width at which the three boxes and the button show whole.
+// 2a + 2, but at least its caption's width, the next box moved behind it; a box
+// that no longer fits beside the button goes to a line of its own below. Returns
+// the boxes' bottom. The list below scrolls its columns across.
+int PlaceCompareCheckBoxes(wxCheckBox* const (&boxes)[3], int width, int y);
+// The least dialog width at which every box shows whole beside the button.
 int CompareCheckBoxesWidth(wxCheckBox* const (&boxes)[3]);
 
 class CCompareDefaultControl : public CControlBase {

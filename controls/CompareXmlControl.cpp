@@ -55,13 +55,13 @@ void CCompareXmlDlg::RecalcLayout() {
     const int w = client.x;
     m_path->SetSize(2, 2, std::max(w - 142, 0), 24);
     m_browse->SetSize(w - 122, 2, 120, 24);
-    PlaceCompareCheckBoxes({m_showMatched, m_showUnmatched, m_selectAll}, w, 28);
+    const int boxesBottom = PlaceCompareCheckBoxes({m_showMatched, m_showUnmatched, m_selectAll}, w, 28);
     m_clone->SetSize(w - 80, 28, 78, 24);
-    m_list->SetSize(2, 54, std::max(w - 4, 0), std::max(client.y - 56, 0));
+    m_list->SetSize(2, boxesBottom + 2, std::max(w - 4, 0), std::max(client.y - boxesBottom - 4, 0));
 }
 
 int CCompareXmlDlg::NeededWidth() const {
-    return std::max(CompareCheckBoxesWidth({m_showMatched, m_showUnmatched, m_selectAll}), m_list->NeededWidth() + 4);
+    return CompareCheckBoxesWidth({m_showMatched, m_showUnmatched, m_selectAll});
 }
 
 void CCompareXmlDlg::OnBrowse() {

@@ -933,7 +933,10 @@ Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, cons
     const Outcome outcome = Compare(before, Look());
     if (outcome.changed) Note("  effect: " + outcome.what);
     // A text the press changed in a window that paints itself is drawn anew.
-    for (const auto& [window, was] : labels) {
+    for (const auto& entry : labels) {
+        // Named copies: a structured binding cannot be captured by the lambdas below.
+        wxWindow* const window = entry.first;
+        const auto& was = entry.second;
         const wxString now = OnUi<wxString>([&] {
             return Alive(window) && window->IsShownOnScreen() ? window->GetLabel() : was.text;
         });
@@ -1537,10 +1540,13 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
     const std::map<std::string, wxString> edited = OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(dialog); });
     std::map<std::string, std::pair<wxString, wxString>> changes;  // key -> (before, after)
     const bool listOnly = !FieldsFeedTheList(dialogClass).empty();
-    for (const auto& [key, value] : edited)
+    for (const auto& entry : edited) {
+        const std::string& key = entry.first;
+        const wxString& value = entry.second;
         if (beforeEdit.count(key) && beforeEdit.at(key) != value &&
             (!listOnly || std::any_of(lists.begin(), lists.end(), [&](const Editable& l) { return l.key == key; })))
             changes[key] = {beforeEdit.at(key), value};
+    }
     if (changes.empty()) {
         CloseExplored(dialog, depth);
         return NotChecked(dialogClass, "no edit took");

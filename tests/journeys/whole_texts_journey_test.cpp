@@ -7,6 +7,7 @@
 
 #include "batch/ui/DeviceBatchPages.h"
 #include "controls/CompareDefaultControl.h"
+#include "controls/CompareXmlControl.h"
 #include "devicewindow/DeviceCfgQuickDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "imaging/ui/ImageOptDlg.h"
@@ -80,6 +81,55 @@ Fit CheckBoxFit(wxCheckBox* box) {
 Fit ButtonFit(wxWindow* button) {
     return {"the button \"" + Utf8(button->GetLabel()) + "\"", button->GetTextExtent(button->GetLabel()).x + 12,
             button->GetClientSize().x};
+}
+
+// Where the toolkit has put a window, in its parent's coordinates.
+wxRect Allocation(wxWindow* w) {
+    GtkAllocation at;
+    gtk_widget_get_allocation(static_cast<GtkWidget*>(w->GetHandle()), &at);
+    return wxRect(at.x, at.y, at.width, at.height);
+}
+
+// A comparison page (with the defaults or with a file): the three check boxes
+// whole, apart, clear of the button, above the list and inside the page; the
+// button's caption; each column as wide as it is made (100, 300, 120, 120) with
+// its caption inside; and the columns within reach: the list shows them all or
+// scrolls across.
+std::vector<Fit> ComparisonFits(wxWindow* const (&boxWindows)[3], wxWindow* button, wxListCtrl* list) {
+    std::vector<Fit> fits;
+    if (!button || !list || std::count(std::begin(boxWindows), std::end(boxWindows), nullptr) > 0) return fits;
+    const wxRect buttonAt = Allocation(button), listAt = Allocation(list);
+    for (size_t i = 0; i < 3; ++i) {
+        auto* box = static_cast<wxCheckBox*>(boxWindows[i]);
+        fits.push_back(CheckBoxFit(box));
+        const wxRect at = Allocation(box);
+        const std::string name = "the check box \"" + Utf8(box->GetLabel()) + "\"";
+        for (size_t j = 0; j < i; ++j)
+            if (at.Intersects(Allocation(boxWindows[j])))
+                fits.push_back({name + " clear of \"" + Utf8(boxWindows[j]->GetLabel()) + "\"", 1, 0});
+        if (at.Intersects(buttonAt)) fits.push_back({name + " clear of the button", 1, 0});
+        fits.push_back({name + " above the list", at.GetBottom(), listAt.GetTop() - 1});
+        fits.push_back({name + " inside the page", at.GetRight(), box->GetParent()->GetClientSize().x - 1});
+    }
+    fits.push_back(ButtonFit(button));
+    const int made[] = {100, 300, 120, 120};
+    int columns = 0;
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(c, column);
+        const std::string name = "the column \"" + Utf8(column.GetText()) + "\"";
+        fits.push_back({name, list->GetTextExtent(column.GetText()).x + 12, list->GetColumnWidth(c)});
+        if (c < 4) fits.push_back({name + " at its width", made[c], list->GetColumnWidth(c)});
+        columns += list->GetColumnWidth(c);
+    }
+    // The rows' window is wider than shown when the list scrolls across, and a
+    // list that scrolls across brings every column into view.
+    bool scrolls = false;
+    for (wxWindow* rows : list->GetChildren())
+        if (rows->GetVirtualSize().x > rows->GetClientSize().x) scrolls = true;
+    fits.push_back({"the list's columns within reach", columns, scrolls ? columns : list->GetClientSize().x});
+    return fits;
 }
 
 class WholeTexts : public ConfigWindowJourney, public ::testing::WithParamInterface<const char*> {
@@ -204,38 +254,38 @@ TEST_P(WholeTexts, ControlsAreAsWideAsTheirTexts) {
         return fits;
     });
 
-    // Comparison with the defaults: the three check boxes whole and apart, the
-    // button, and every column of the list in view.
+    // Comparison with the defaults, its list filled by the first check box: the
+    // boxes and the button whole and apart, the columns at their widths and
+    // within reach of the list's scrolling.
     ShowPage(Text(L"与默认值比较", L"Compare with defaults"), wxT("CompareDefault"));
+    ClickAt(OnUi<Spot>([] { return FindControlById(CCompareDefaultDlg::kShowMatchedId, {SettingsPage()}); }),
+            "show matching settings");
+    ASSERT_TRUE(WaitFor(
+        [] {
+            const auto dialogs = Shown<CCompareDefaultDlg>(SettingsPage());
+            return !dialogs.empty() && dialogs[0]->List()->GetItemCount() > 0 && ModalDialog() == ProgramWindow();
+        },
+        "the matching settings listed"));
     ExpectFits("the comparison with the defaults", [] {
-        std::vector<Fit> fits;
-        auto* dlg = Shown<CCompareDefaultDlg>(SettingsPage()).empty() ? nullptr : Shown<CCompareDefaultDlg>(SettingsPage())[0];
-        if (!dlg) return fits;
-        wxCheckBox* const boxes[] = {dlg->ShowMatched(), dlg->ShowDiffering(), dlg->SelectAll()};
-        for (size_t i = 0; i < 3; ++i) {
-            fits.push_back(CheckBoxFit(boxes[i]));
-            // Where the toolkit has put them: a box it gives more than the program
-            // asked runs into the next one.
-            if (i > 0) {
-                GtkAllocation before, box;
-                gtk_widget_get_allocation(static_cast<GtkWidget*>(boxes[i - 1]->GetHandle()), &before);
-                gtk_widget_get_allocation(static_cast<GtkWidget*>(boxes[i]->GetHandle()), &box);
-                fits.push_back({"the check box \"" + Utf8(boxes[i]->GetLabel()) + "\" after the one before",
-                                before.x + before.width, box.x});
-            }
-        }
-        fits.push_back(ButtonFit(FindControlById(CCompareDefaultDlg::kCloneId, {dlg}).window));
-        CCompareList* list = dlg->List();
-        int columns = 0;
-        for (int c = 0; c < list->GetColumnCount(); ++c) {
-            wxListItem column;
-            column.SetMask(wxLIST_MASK_TEXT);
-            list->GetColumn(c, column);
-            fits.push_back({"the column \"" + Utf8(column.GetText()) + "\"", list->GetTextExtent(column.GetText()).x + 12,
-                            list->GetColumnWidth(c)});
-            columns += list->GetColumnWidth(c);
-        }
-        fits.push_back({"the list's columns", columns, list->GetClientSize().x});
+        const auto dialogs = Shown<CCompareDefaultDlg>(SettingsPage());
+        if (dialogs.empty()) return std::vector<Fit>();
+        CCompareDefaultDlg* dlg = dialogs[0];
+        return ComparisonFits({dlg->ShowMatched(), dlg->ShowDiffering(), dlg->SelectAll()},
+                              dlg->FindWindow(CCompareDefaultDlg::kCloneId), dlg->List());
+    });
+
+    // Comparison with a settings file: the same row of boxes under the file's path.
+    ShowPage(Text(L"与设置文件比较", L"Compare with a file"), wxT("CompareFile"));
+    ExpectFits("the comparison with a settings file", [] {
+        const auto dialogs = Shown<CCompareXmlDlg>(SettingsPage());
+        if (dialogs.empty()) return std::vector<Fit>();
+        CCompareXmlDlg* dlg = dialogs[0];
+        auto control = [dlg](int id) { return dlg->FindWindow(id); };
+        std::vector<Fit> fits = ComparisonFits(
+            {control(CCompareXmlDlg::kShowMatchedId), control(CCompareXmlDlg::kShowUnmatchedId),
+             control(CCompareXmlDlg::kSelectAllId)},
+            control(CCompareXmlDlg::kCloneId), static_cast<wxListCtrl*>(control(CCompareXmlDlg::kListId)));
+        if (wxWindow* browse = control(CCompareXmlDlg::kBrowseId)) fits.push_back(ButtonFit(browse));
         return fits;
     });
 

@@ -1409,6 +1409,12 @@ void Crawler::Edit(const Editable& e, const wxString& was) {
     }
 }
 
+// A button that abandons a dialog's edits: Cancel itself, not a Close that may keep
+// what was applied on the way.
+bool IsCancelOnly(const wxString& label, int id) {
+    return Plain(label).CmpNoCase(wxT("取消")) == 0 || Plain(label).CmpNoCase(wxT("Cancel")) == 0 || id == wxID_CANCEL;
+}
+
 void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& reopen, const std::string& where,
                                 int depth) {
     // Checked once; and what the dialog is (no OK, nothing to edit) does not change
@@ -1453,100 +1459,165 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
         return NotChecked(dialogClass, "does not open again by the same clicks");
     }
     // The choice that brings the fields out, made first.
-    const wxRect choice = OnUi<wxRect>([&] {
-        wxWindow* first = ChoiceBeforeFields(dialog);
-        return first && first->IsShownOnScreen() && first->IsEnabled() ? VisibleScreenRect(first) : wxRect();
-    });
-    if (!choice.IsEmpty()) {
-        SendClick(wxPoint(choice.x + choice.width / 2, choice.y + choice.height / 2), "the choice before the fields");
-        WaitQuiet();
-    }
+    auto makeChoice = [&](wxWindow* shown) {
+        const wxRect choice = OnUi<wxRect>([&] {
+            wxWindow* first = ChoiceBeforeFields(shown);
+            return first && first->IsShownOnScreen() && first->IsEnabled() ? VisibleScreenRect(first) : wxRect();
+        });
+        if (!choice.IsEmpty()) {
+            SendClick(wxPoint(choice.x + choice.width / 2, choice.y + choice.height / 2), "the choice before the fields");
+            WaitQuiet();
+        }
+    };
+    makeChoice(dialog);
     const std::vector<Editable> editables = OnUi<std::vector<Editable>>([&] { return EditablesOf(dialog); });
-    const Control ok = OnUi<Control>([&] {
-        for (const Control& c : ControlsOf(dialog))
-            if (c.kind == wxT("button") && IsAcceptLike(c.label, c.id)) return c;
-        return Control();
-    });
+    auto buttonOf = [&](bool (*like)(const wxString&, int)) {
+        return OnUi<Control>([&] {
+            for (const Control& c : ControlsOf(dialog))
+                if (c.kind == wxT("button") && like(c.label, c.id)) return c;
+            return Control();
+        });
+    };
+    Control ok = buttonOf(IsAcceptLike);
     if (editables.empty() || !ok.window) {
         CloseExplored(dialog, depth);
         return NotChecked(dialogClass, editables.empty() ? "no editable control when it opens" : "no OK");
     }
-    // Every editable control changed as a user changes it, each with what it
-    // showed before; those an edit brought out (the rows of a mode chosen) too.
-    std::map<std::string, wxString> beforeEdit;
-    std::set<wxWindow*> radioGroups, done;
-    auto shownEditables = [&] {
-        return OnUi<std::vector<Editable>>([&] { return Alive(dialog) ? EditablesOf(dialog) : std::vector<Editable>(); });
-    };
-    for (int round = 0; round < 2; ++round) {
-        for (Editable e : shownEditables()) {
-            if (!done.insert(e.window).second) continue;
-            // Where it is now: an edit before may have shown rows that moved it.
-            e.rect = OnUi<wxRect>([&] {
-                return Alive(e.window) && e.window->IsShownOnScreen() && e.window->IsEnabled() &&
-                               ModalOfClass(dialogClass) == dialog
-                           ? VisibleScreenRect(e.window)
-                           : wxRect();
-            });
-            if (e.rect.IsEmpty()) continue;
-            const wxString was = OnUi<wxString>([&] { return ValueOf(e.window); });
-            if (e.kind != wxT("list")) beforeEdit.emplace(e.key, was);
-            if (e.kind == wxT("radio")) {
-                // The first radio of its group that is off.
-                const auto [off, group] = OnUi<std::pair<bool, wxWindow*>>([&] {
-                    return std::make_pair(!static_cast<wxRadioButton*>(e.window)->GetValue(), e.window->GetParent());
+    // Edits of the dialog shown, and what they changed by key (before, after):
+    // nothing when no edit took, or when an edit closed the dialog (`closed` set).
+    bool closed = false;
+    auto makeEdits = [&]() -> std::map<std::string, std::pair<wxString, wxString>> {
+        // Every editable control changed as a user changes it, each with what it
+        // showed before; those an edit brought out (the rows of a mode chosen) too.
+        std::map<std::string, wxString> beforeEdit;
+        std::set<wxWindow*> radioGroups, done;
+        auto shownEditables = [&] {
+            return OnUi<std::vector<Editable>>([&] { return Alive(dialog) ? EditablesOf(dialog) : std::vector<Editable>(); });
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (Editable e : shownEditables()) {
+                if (!done.insert(e.window).second) continue;
+                // Where it is now: an edit before may have shown rows that moved it.
+                e.rect = OnUi<wxRect>([&] {
+                    return Alive(e.window) && e.window->IsShownOnScreen() && e.window->IsEnabled() &&
+                                   ModalOfClass(dialogClass) == dialog
+                               ? VisibleScreenRect(e.window)
+                               : wxRect();
                 });
-                if (!off || !radioGroups.insert(group).second) continue;
+                if (e.rect.IsEmpty()) continue;
+                const wxString was = OnUi<wxString>([&] { return ValueOf(e.window); });
+                if (e.kind != wxT("list")) beforeEdit.emplace(e.key, was);
+                if (e.kind == wxT("radio")) {
+                    // The first radio of its group that is off.
+                    const auto [off, group] = OnUi<std::pair<bool, wxWindow*>>([&] {
+                        return std::make_pair(!static_cast<wxRadioButton*>(e.window)->GetValue(), e.window->GetParent());
+                    });
+                    if (!off || !radioGroups.insert(group).second) continue;
+                }
+                Edit(e, was);
+                WaitQuiet();
+                // An edit that brings up a window of its own (a question, a chooser): answered.
+                if (OnUi<bool>([&] { return ModalOfClass(dialogClass) != dialog && Alive(dialog); })) closeFront();
             }
-            Edit(e, was);
+        }
+        // A list is edited through the dialog's buttons: each pressed in turn until a
+        // list's entries change (Add after an entry was chosen).
+        std::vector<Editable> lists;
+        for (const Editable& e : shownEditables())
+            if (e.kind == wxT("list")) lists.push_back(e);
+        auto entries = [&] {
+            return OnUi<std::string>([&] {
+                std::string all;
+                for (const Editable& e : lists)
+                    if (Alive(e.window)) all += e.key + "=" + Utf8(ValueOf(e.window)) + "\n";
+                return all;
+            });
+        };
+        const std::string listsBefore = entries();
+        for (const Editable& e : lists) beforeEdit.emplace(e.key, OnUi<wxString>([&] { return ValueOf(e.window); }));
+        std::vector<Control> buttons =
+            lists.empty() ? std::vector<Control>() : OnUi<std::vector<Control>>([&] { return ControlsOf(dialog); });
+        // An Add first, as a user fills a list.
+        std::stable_partition(buttons.begin(), buttons.end(), [](const Control& c) { return IsAddLike(c.label); });
+        for (const Control& b : buttons) {
+            if (b.kind != wxT("button") || IsCancelLike(b.label, b.id) || IsAcceptLike(b.label, b.id)) continue;
+            const wxRect r = OnUi<wxRect>([&] {
+                return ModalOfClass(dialogClass) == dialog && Alive(b.window) ? VisibleScreenRect(b.window) : wxRect();
+            });
+            if (r.IsEmpty()) continue;
+            SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), "edit the lists with \"" + Utf8(b.label) + "\"",
+                      b.window);
             WaitQuiet();
-            // An edit that brings up a window of its own (a question, a chooser): answered.
             if (OnUi<bool>([&] { return ModalOfClass(dialogClass) != dialog && Alive(dialog); })) closeFront();
+            if (entries() != listsBefore) break;
+        }
+        if (!OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) {
+            closed = true;
+            return {};
+        }
+        const std::map<std::string, wxString> edited = OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(dialog); });
+        std::map<std::string, std::pair<wxString, wxString>> changes;  // key -> (before, after)
+        const bool listOnly = !FieldsFeedTheList(dialogClass).empty();
+        for (const auto& entry : edited) {
+            const std::string& key = entry.first;
+            const wxString& value = entry.second;
+            if (beforeEdit.count(key) && beforeEdit.at(key) != value &&
+                (!listOnly || std::any_of(lists.begin(), lists.end(), [&](const Editable& l) { return l.key == key; })))
+                changes[key] = {beforeEdit.at(key), value};
+        }
+        return changes;
+    };
+    // The messages a button brings (saved, refused, a question), each answered as
+    // any; their texts.
+    auto answerMessages = [&] {
+        std::string messages;
+        for (int i = 0; i < 3 && OnUi<bool>([&] {
+                            return NativeDialogShown() || (ModalDialog() && ModalDialog() != dialog);
+                        });
+             ++i) {
+            const std::string text = OnUi<std::string>([] {
+                if (NativeDialogShown()) return Utf8(FrontNativeDialog().text);
+                auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog());
+                return box ? Utf8(box->TextLabel()->GetLabel()) : Utf8(NameOf(ModalDialog()));
+            });
+            messages += (messages.empty() ? "" : "; ") + text;
+            HandleFront(depth + 1, nullptr);
+        }
+        return messages;
+    };
+    // Its Cancel first: edits left by Cancel are gone when the dialog opens again.
+    if (const Control cancel = buttonOf(IsCancelOnly); cancel.window) {
+        const auto cancelled = makeEdits();
+        if (closed) return NotChecked(dialogClass, "an edit closed the dialog");
+        const wxRect at =
+            OnUi<wxRect>([&] { return Alive(cancel.window) ? VisibleScreenRect(cancel.window) : wxRect(); });
+        if (!cancelled.empty() && !at.IsEmpty()) {
+            SendClick(wxPoint(at.x + at.width / 2, at.y + at.height / 2), "Cancel after the edits", cancel.window);
+            WaitQuiet();
+            answerMessages();
+            // A Cancel that keeps its window open is judged where the crawl closes it.
+            if (OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) CloseExplored(dialog, depth);
+            dialog = open();
+            if (!dialog) {
+                closeFront();
+                return NotChecked(dialogClass, "does not open again after its Cancel");
+            }
+            const auto shownAgain = OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(dialog); });
+            std::string kept;
+            for (const auto& [key, change] : cancelled)
+                if (shownAgain.count(key) && shownAgain.at(key) == change.second)
+                    kept += (kept.empty() ? "" : ", ") + key + " \"" + Utf8(change.second) + "\"";
+            if (!kept.empty()) Gap("Cancel keeps the edits: " + dialogClass, where + ": shown again after Cancel: " + kept);
+            makeChoice(dialog);
+            ok = buttonOf(IsAcceptLike);
+            if (!ok.window) {
+                CloseExplored(dialog, depth);
+                return NotChecked(dialogClass, "no OK");
+            }
         }
     }
-    // A list is edited through the dialog's buttons: each pressed in turn until a
-    // list's entries change (Add after an entry was chosen).
-    std::vector<Editable> lists;
-    for (const Editable& e : shownEditables())
-        if (e.kind == wxT("list")) lists.push_back(e);
-    auto entries = [&] {
-        return OnUi<std::string>([&] {
-            std::string all;
-            for (const Editable& e : lists)
-                if (Alive(e.window)) all += e.key + "=" + Utf8(ValueOf(e.window)) + "\n";
-            return all;
-        });
-    };
-    const std::string listsBefore = entries();
-    for (const Editable& e : lists) beforeEdit.emplace(e.key, OnUi<wxString>([&] { return ValueOf(e.window); }));
-    std::vector<Control> buttons =
-        lists.empty() ? std::vector<Control>() : OnUi<std::vector<Control>>([&] { return ControlsOf(dialog); });
-    // An Add first, as a user fills a list.
-    std::stable_partition(buttons.begin(), buttons.end(), [](const Control& c) { return IsAddLike(c.label); });
-    for (const Control& b : buttons) {
-        if (b.kind != wxT("button") || IsCancelLike(b.label, b.id) || IsAcceptLike(b.label, b.id)) continue;
-        const wxRect r = OnUi<wxRect>([&] {
-            return ModalOfClass(dialogClass) == dialog && Alive(b.window) ? VisibleScreenRect(b.window) : wxRect();
-        });
-        if (r.IsEmpty()) continue;
-        SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), "edit the lists with \"" + Utf8(b.label) + "\"",
-                  b.window);
-        WaitQuiet();
-        if (OnUi<bool>([&] { return ModalOfClass(dialogClass) != dialog && Alive(dialog); })) closeFront();
-        if (entries() != listsBefore) break;
-    }
-    if (!OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); }))
-        return NotChecked(dialogClass, "an edit closed the dialog");
-    const std::map<std::string, wxString> edited = OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(dialog); });
-    std::map<std::string, std::pair<wxString, wxString>> changes;  // key -> (before, after)
-    const bool listOnly = !FieldsFeedTheList(dialogClass).empty();
-    for (const auto& entry : edited) {
-        const std::string& key = entry.first;
-        const wxString& value = entry.second;
-        if (beforeEdit.count(key) && beforeEdit.at(key) != value &&
-            (!listOnly || std::any_of(lists.begin(), lists.end(), [&](const Editable& l) { return l.key == key; })))
-            changes[key] = {beforeEdit.at(key), value};
-    }
+    const auto changes = makeEdits();
+    if (closed) return NotChecked(dialogClass, "an edit closed the dialog");
     if (changes.empty()) {
         CloseExplored(dialog, depth);
         return NotChecked(dialogClass, "no edit took");
@@ -1563,19 +1634,7 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
     const Outcome pressed = Press(wxPoint(okNow.x + okNow.width / 2, okNow.y + okNow.height / 2), "OK after the edits",
                                   std::string(), false, ok.window);
     // The OK's own messages (saved, refused, a question) are answered as any.
-    std::string messages;
-    for (int i = 0; i < 3 && OnUi<bool>([&] {
-                        return NativeDialogShown() || (ModalDialog() && ModalDialog() != dialog);
-                    });
-         ++i) {
-        const std::string text = OnUi<std::string>([] {
-            if (NativeDialogShown()) return Utf8(FrontNativeDialog().text);
-            auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog());
-            return box ? Utf8(box->TextLabel()->GetLabel()) : Utf8(NameOf(ModalDialog()));
-        });
-        messages += (messages.empty() ? "" : "; ") + text;
-        HandleFront(depth + 1, nullptr);
-    }
+    const std::string messages = answerMessages();
     // OK may leave its dialog open with a message (a value refused, or kept with a
     // warning): what opens again tells which. A Save keeps its window open by
     // design (the window's close ends it).

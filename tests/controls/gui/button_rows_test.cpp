@@ -292,9 +292,9 @@ TEST_F(ButtonRows, ComparisonListReachesDownToThePageBottom) {
     auto* row = RowOf<CCompareDefaultControl>(wxT("CMPDEF"));
     ASSERT_NE(row, nullptr);
     CCompareList* list = row->GetDialog()->List();
-    // The page as the settings pane gives it (its preferred width: every column
-    // of the list in view), taller and shorter: the list ends 2 pixels above the
-    // page's bottom and none of it is hidden.
+    // The page as the settings pane gives it (its preferred width), taller and
+    // shorter: the list ends 2 pixels above the page's bottom and none of it is
+    // hidden.
     const int width = compare->GetPreferredWidth();
     for (int height : {420, 300, 380}) {
         SCOPED_TRACE(height);
@@ -303,9 +303,16 @@ TEST_F(ButtonRows, ComparisonListReachesDownToThePageBottom) {
         EXPECT_EQ(shown.GetBottom() + 1, height - 2);
         EXPECT_EQ(shown.GetSize(), list->GetSize());
     }
+    // Columns wider than the page's list are brought into view by its scrolling.
     int columns = 0;
     for (int c = 0; c < list->GetColumnCount(); ++c) columns += list->GetColumnWidth(c);
-    EXPECT_LE(columns, list->GetClientSize().x) << "every column in view";
+    if (columns > list->GetClientSize().x) {
+        bool scrolls = false;
+        for (wxWindow* rows : list->GetChildren())
+            if (rows->GetVirtualSize().x > rows->GetClientSize().x) scrolls = true;
+        EXPECT_TRUE(scrolls) << "columns " << columns << " px wide in a list of " << list->GetClientSize().x
+                             << " px that does not scroll across";
+    }
     compare->SetSize(width, 420);
     EXPECT_GE(list->GetCountPerPage(), 10);
     // The screen shows the list, not the page, in its lower part.

@@ -12,6 +12,7 @@
 #include "description/CmdNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
 #include "pages/ui/ControlBase.h"
+#include "shell/dialogs/MyMsgBox.h"
 #include "shell/dialogs/UndoSaveInfoDlg.h"
 #include "shell/widgets/Label.h"
 #include "sim/CommandEngine.h"
@@ -106,6 +107,20 @@ protected:
             const auto frames = Frames(Scanner());
             for (size_t i = frames.size() > 8 ? frames.size() - 8 : 0; i < frames.size(); ++i) Note("frame " + frames[i]);
         }
+    }
+    // A settings file opened by 打开 and the file chooser, up to the message that
+    // the file was taken (left in front).
+    ::testing::AssertionResult OpenSettingsFile(const std::string& path) {
+        Click(wxString(L"打开"));
+        AnswerFileChooser(path);
+        if (WaitFor(
+                [] {
+                    auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog());
+                    return box && box->TextLabel()->GetLabel().Contains(wxString(L"导入配置成功"));
+                },
+                "the file taken"))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << path << " not taken";
     }
     // Clicks a control once the toolkit has put it where it is shown.
     void ClickPlaced(int id, int waitMs = 10000) {

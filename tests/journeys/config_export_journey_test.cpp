@@ -294,14 +294,7 @@ TEST_F(ConfigExport, OpeningAFileSendsNothingUntilTheSaveToTheDevice) {
     ASSERT_EQ(SettingsFileValues(path).at("BEPFQ1"), tone);
 
     const size_t before = Frames(Scanner()).size();
-    Click(wxString(L"打开"));
-    AnswerFileChooser(path);
-    ASSERT_TRUE(WaitFor(
-        [] {
-            auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog());
-            return box && box->TextLabel()->GetLabel().Contains(wxString(L"导入配置成功"));
-        },
-        "the file taken"));
+    ASSERT_TRUE(OpenSettingsFile(path));
     CloseFront();
     ASSERT_TRUE(WaitFor([&] { return Setting(wxT("BEPFQ1"))->m_currentValue == wxString::FromUTF8(tone); },
                         "the file's tone in its row"));

@@ -80,14 +80,7 @@ TEST_F(ConfigFileLibrary, FileOpenedWithASetChosenShowsTheFilesValuesInTheSetsRo
     if (HasFatalFailure()) return;
 
     const size_t before = Frames(Scanner()).size();
-    Click(wxString(L"打开"));
-    AnswerFileChooser(path);
-    ASSERT_TRUE(WaitFor(
-        [] {
-            auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog());
-            return box && box->TextLabel()->GetLabel().Contains(wxString(L"导入配置成功"));
-        },
-        "the file taken"));
+    ASSERT_TRUE(OpenSettingsFile(path));
     Shot("file-opened");
     CloseFront();
     EXPECT_TRUE(WaitFor([this] { return TimeoutShown() == wxT("4321"); }, "the file's time-out of Line A in the row"))

@@ -1608,6 +1608,7 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
                 if (shownAgain.count(key) && shownAgain.at(key) == change.second)
                     kept += (kept.empty() ? "" : ", ") + key + " \"" + Utf8(change.second) + "\"";
             if (!kept.empty()) Gap("Cancel keeps the edits: " + dialogClass, where + ": shown again after Cancel: " + kept);
+            m_cancelChecks.insert(dialogClass);
             makeChoice(dialog);
             ok = buttonOf(IsAcceptLike);
             if (!ok.window) {
@@ -2631,7 +2632,7 @@ void Crawler::Finish() {
     summary << "crawl " << variant << ": " << m_windows << " windows, " << m_presses << " presses, " << m_rowsEdited
             << " rows edited, " << m_contextMenus << " context menus opened, " << seconds << " s; " << m_reached.size()
             << " windows, menus and pages reached; OK kept the edits in " << checked << " of " << m_okChecks.size()
-            << " modal dialogs\n\nreached:\n";
+            << " modal dialogs, Cancel checked in " << m_cancelChecks.size() << "\n\nreached:\n";
     for (const std::string& r : m_reachedLog) summary << "  " << r << "\n";
     summary << "\nmodal dialogs whose OK could not be checked:\n";
     for (const std::string& n : notChecked) summary << "  " << n << "\n";
@@ -2677,9 +2678,9 @@ void Crawler::Finish() {
             ADD_FAILURE() << "crawl " << variant << " no longer meets " << dialog
                           << ", which tests/journeys/ok_not_checked.txt lists for it";
     std::printf("crawl %s: %d windows, %d presses, %d rows edited, %d context menus opened, %lld s; %zu gaps; OK "
-                "checked in %d of %zu modal dialogs\n",
+                "checked in %d of %zu modal dialogs, Cancel in %zu\n",
                 variant.c_str(), m_windows, m_presses, m_rowsEdited, m_contextMenus, static_cast<long long>(seconds),
-                m_gaps.size(), checked, m_okChecks.size());
+                m_gaps.size(), checked, m_okChecks.size(), m_cancelChecks.size());
     for (const std::string& n : notChecked) std::printf("  OK not checked: %s\n", n.c_str());
 }
 

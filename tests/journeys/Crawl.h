@@ -250,6 +250,7 @@ private:
     std::set<std::string> m_pageButtonsDone;
     // Modal dialogs met: class -> "" once their OK was checked, else why it could not be.
     std::map<std::string, std::string> m_okChecks;
+    std::set<std::string> m_cancelChecks;  // modal dialogs whose Cancel was seen dropping edits, or not
     std::set<std::string> m_actedAgain;  // excused presses made again where they must act
     std::set<std::string> m_okRetry;  // not checked on one way to them: tried again on another
     std::vector<wxWindow*> m_open;  // the windows the crawl is handling, outermost first

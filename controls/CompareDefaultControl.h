@@ -49,7 +49,7 @@ public:
 
     CCompareDefaultDlg(wxWindow* parent, CCmdNameXmlInfo* item);
     void RecalcLayout() override;
-    // The width that shows every caption and every list column whole.
+    // The least width that shows every caption whole (the list scrolls across).
     int NeededWidth() const;
     // Rebuilds the list from the item's page description.
     void Fill(bool showDiffering, bool showMatching);

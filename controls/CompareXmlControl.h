@@ -21,7 +21,7 @@ public:
 
     CCompareXmlDlg(wxWindow* parent, CCmdNameXmlInfo* item);
     void RecalcLayout() override;
-    // The width that shows every caption and every list column whole.
+    // The least width that shows every caption whole (the list scrolls across).
     int NeededWidth() const;
     bool OnPageEnter() override;
 

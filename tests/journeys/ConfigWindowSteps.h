@@ -5,6 +5,7 @@
 #include "JourneySteps.h"
 
 #include "app/VendrixDlg.h"
+#include "devicewindow/DeviceCfgQuickDlg.h"
 #include "devicewindow/DeviceCfgQuickRightDlg.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "devices/DeviceMonitoringSelectDlg.h"
@@ -121,6 +122,25 @@ protected:
                 "the file taken"))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << path << " not taken";
+    }
+    // Clicks the drop-down arrow of a quick pane's menu button (kQuickFocus,
+    // kQuickLearning, ...) once the toolkit has put the button where it is shown.
+    ::testing::AssertionResult ClickQuickButtonArrow(int button, const std::string& what) {
+        wxRect arrow;
+        if (!WaitFor(
+                [&] {
+                    CDeviceMainDlg* w = ShownDeviceWindow();
+                    CPngMenuButton* menu = w && w->QuickPane() ? w->QuickPane()->Button(button) : nullptr;
+                    if (!menu || !menu->IsShownOnScreen() || !Placed(menu)) return false;
+                    const wxRect area = menu->GetDropDownArea();
+                    if (area.IsEmpty()) return false;
+                    arrow = wxRect(menu->ClientToScreen(area.GetTopLeft()), area.GetSize());
+                    return true;
+                },
+                what))
+            return ::testing::AssertionFailure() << what << " not shown";
+        ClickAtPoint(wxPoint(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2), what);
+        return ::testing::AssertionSuccess();
     }
     // Clicks a control once the toolkit has put it where it is shown.
     void ClickPlaced(int id, int waitMs = 10000) {

@@ -266,17 +266,7 @@ TEST_F(ConfigViews, SelfLearningDialogComesUpCentredOnTheScreen) {
     Start({.serialScanner = true});
     OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     if (HasFatalFailure()) return;
-    wxRect arrow;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            CPngMenuButton* learning = ShownDeviceWindow()->QuickPane()->Button(kQuickLearning);
-            const wxRect area = learning->GetDropDownArea();
-            if (!learning->IsShownOnScreen() || !Placed(learning) || area.IsEmpty()) return false;
-            arrow = wxRect(learning->ClientToScreen(area.GetTopLeft()), area.GetSize());
-            return true;
-        },
-        "the learning button's arrow"));
-    ClickAtPoint(wxPoint(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2), "the learning button's arrow");
+    ASSERT_TRUE(ClickQuickButtonArrow(kQuickLearning, "the learning button's arrow"));
     ASSERT_TRUE(WaitFor([] { return ModalOf<CSelfLearningDlg>() != nullptr; }, "the self-learning dialog"));
     // Where the toolkit has put it on the screen, once it is shown there.
     wxRect placed;
@@ -312,14 +302,7 @@ TEST_F(ConfigViews, PointFocusTakesThePointWhileTheOtherControlsAreOff) {
     device.SetCommand({"FOCQAT", "0", "0", "0-2", sim::SimCommand::Ok});
     device.SetCommand({"FOCPOS", "2400", "2400", "1000-4700", sim::SimCommand::Ok});
     OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
-    const wxRect arrow = OnUi<wxRect>([] {
-        CPngMenuButton* focus = ShownDeviceWindow()->QuickPane()->Button(kQuickFocus);
-        const wxRect area = focus->GetDropDownArea();
-        if (!focus->IsShownOnScreen() || !Placed(focus)) return wxRect();
-        return wxRect(focus->ClientToScreen(area.GetTopLeft()), area.GetSize());
-    });
-    ASSERT_FALSE(arrow.IsEmpty()) << "the focus button's arrow";
-    ClickAtPoint(wxPoint(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2), "the focus button's arrow");
+    ASSERT_TRUE(ClickQuickButtonArrow(kQuickFocus, "the focus button's arrow"));
     ClickItem(wxString(L"点对焦"), 10000, wxT("menu item"));
     EXPECT_TRUE(WaitFor([] { return ControlsAll(false); }, "the other controls off while the point is picked"));
     Shot("picking");

@@ -224,17 +224,7 @@ TEST_P(WholeTexts, ImageViewMenuAndFocusMenuShowEveryItemWhole) {
                      "the image view's menu");
 
     // The focus button's menu, by its arrow.
-    wxRect arrow;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            CPngMenuButton* focus = ShownDeviceWindow()->QuickPane()->Button(kQuickFocus);
-            const wxRect area = focus->GetDropDownArea();
-            if (!focus->IsShownOnScreen() || !Placed(focus) || area.IsEmpty()) return false;
-            arrow = wxRect(focus->ClientToScreen(area.GetTopLeft()), area.GetSize());
-            return true;
-        },
-        "the focus button's arrow"));
-    ClickAtPoint(wxPoint(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2), "the focus button's arrow");
+    ASSERT_TRUE(ClickQuickButtonArrow(kQuickFocus, "the focus button's arrow"));
     ExpectWholeItems({Text(L"自动对焦", L"Auto focus"), Text(L"点对焦", L"Focus on a point")}, "the focus menu");
 }
 

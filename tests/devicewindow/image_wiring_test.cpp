@@ -161,6 +161,8 @@ TEST_F(ImageWiring, ReadFillsTheRegionModelWhoseRegionsASettingsFileKeeps) {
 // and puts a settings file's list into its own items: the window's region model
 // keeps its own device's list, and its save writes the new set as composed.
 TEST_F(ImageWiring, RegionsEqualToAnotherReadersAreStillSaved) {
+    // The regions are the crop in force (mode 3): a save writes them to keep.
+    sim_.Engine().SetCommand({"CADENA", "3", "0", "0-6", sim::SimCommand::Ok});
     CDeviceMainDlg* w = OpenOnline();
     ASSERT_NE(w, nullptr);
     CCadmriMnt& regions = CCadmriMnt::Instance();
@@ -206,10 +208,14 @@ TEST_F(ImageWiring, RegionsEqualToAnotherReadersAreStillSaved) {
             if (m.text == wxString(L"保存成功!")) return true;
         return false;
     }, 20000));
+    // Written to keep, not only shown for the moment (a '#' setting).
     const std::vector<std::string> bodies = sim::FrameBodies(sim_.ReceivedFrames());
+    std::string sent;
+    for (auto b = bodies.begin() + long(before); b != bodies.end(); ++b) sent += *b + "\n";
     EXPECT_TRUE(std::any_of(bodies.begin() + long(before), bodies.end(),
-                            [&](const std::string& b) { return b.find("CADMRI" + drawn) != std::string::npos; }));
-    EXPECT_EQ(sim_.Engine().Current("CADMRI"), drawn);
+                            [&](const std::string& b) { return b.rfind("@CADMRI" + drawn, 0) == 0; }))
+        << "frames since the drawing:\n" << sent;
+    EXPECT_EQ(sim_.Engine().Stored("CADMRI"), drawn) << "frames since the drawing:\n" << sent;
     other.Stop();
 }
 

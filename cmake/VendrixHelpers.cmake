@@ -66,8 +66,12 @@ function(vendrix_test_program folder)
   add_dependencies(${name} program_files)
   # CTest lists the program's tests when it runs (after a build) and registers them in
   # groups, one process each (cmake/VendrixTestGroups.cmake).
+  # Journeys run with a window manager on their display, as the program runs on a
+  # user's desktop: what activation, focus and placement do shows only there.
   set(launcher "")
-  if(T_GUI OR T_JOURNEY)
+  if(T_JOURNEY)
+    set(launcher ${CMAKE_SOURCE_DIR}/tests/common/own_display.sh --window-manager)
+  elseif(T_GUI)
     set(launcher ${CMAKE_SOURCE_DIR}/tests/common/own_display.sh)
   endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)

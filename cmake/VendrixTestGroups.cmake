@@ -50,10 +50,11 @@ if(NOT EXISTS "${VENDRIX_GROUPS_FILE}" OR "${VENDRIX_PROGRAM}" IS_NEWER_THAN "${
   endforeach()
 
   get_filename_component(program_name "${VENDRIX_PROGRAM}" NAME)
+  # The launcher and its options, each an argument of its own.
   set(launcher "")
-  if(NOT VENDRIX_LAUNCHER STREQUAL "")
-    set(launcher "[==[${VENDRIX_LAUNCHER}]==]")
-  endif()
+  foreach(word IN LISTS VENDRIX_LAUNCHER)
+    string(APPEND launcher "[==[${word}]==] ")
+  endforeach()
   set(script "")
   foreach(suite IN LISTS suites)
     # The suite's tests, VENDRIX_GROUP_SIZE at a time, as gtest filters.
@@ -90,7 +91,7 @@ if(NOT EXISTS "${VENDRIX_GROUPS_FILE}" OR "${VENDRIX_PROGRAM}" IS_NEWER_THAN "${
       endif()
       string(REGEX REPLACE "[^A-Za-z0-9_.-]" "_" file_name "${suite}-${part}")
       string(APPEND script
-        "add_test([==[${name}]==] ${launcher} [==[${VENDRIX_PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
+        "add_test([==[${name}]==] ${launcher}[==[${VENDRIX_PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
         " [==[--gtest_output=xml:${VENDRIX_RESULTS_DIR}/${file_name}.xml]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${VENDRIX_LABELS}]==] TIMEOUT ${VENDRIX_TIMEOUT})\n")
     endforeach()

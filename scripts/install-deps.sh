@@ -19,7 +19,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   libfreetype-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libx11-dev libxtst-dev libxi-dev libgtk-3-dev
+  xvfb xauth openbox libx11-dev libxtst-dev libxi-dev libgtk-3-dev
   zbar-tools libzxing-dev dmtx-utils zint
   socat
   iproute2

@@ -34,6 +34,19 @@ XInput::XInput() {
         m_display = nullptr;
         return;
     }
+    // A window manager names its check window on the root window.
+    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success && data) {
+            m_windowManager = count == 1;
+            XFree(data);
+        }
+    }
     // A keycode with no symbols, borrowed for characters the map lacks.
     int low = 0, high = 0;
     XDisplayKeycodes(m_display, &low, &high);
@@ -68,9 +81,10 @@ void XInput::MoveTo(int x, int y) {
 }
 
 void XInput::FocusWindowUnderPointer() {
-    // What a click-to-focus window manager does when a window is clicked: the
-    // display has none, so the keyboard would stay with the window that asked
-    // for it last.
+    // What a click-to-focus window manager does when a window is clicked: on a
+    // display without one the keyboard would stay with the window that asked for
+    // it last. Where one runs, the click itself does it.
+    if (m_windowManager) return;
     Window root = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
     unsigned mask = 0;

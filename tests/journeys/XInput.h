@@ -40,12 +40,15 @@ public:
     int Width() const;
     int Height() const;
     _XDisplay* Raw() const { return m_display; }
+    // A window manager runs on the display (it activates and focuses what is clicked).
+    bool WindowManager() const { return m_windowManager; }
 
 private:
     void TapKeysym(unsigned long keysym);
     void FocusWindowUnderPointer();
     _XDisplay* m_display = nullptr;
     int m_spareKeycode = 0;
+    bool m_windowManager = false;
 };
 
 }  // namespace journey

@@ -5,8 +5,9 @@
 # runtime a tenth or more), so a process per test spent more of a run starting than
 # testing. Every test still gets its own program and settings folders (TestEnvironment).
 # A group is named after its program and suite ("test_shell:Suite", or
-# "test_shell:Suite[2/3]" when a suite has several groups); the program's own output
-# names each test that failed.
+# "test_shell:Suite[2/3]" when a suite has several groups), a group of one test after
+# the test ("test_journeys:Suite.Test"); the program's own output names each test
+# that failed.
 # Set by the caller: VENDRIX_PROGRAM, VENDRIX_LAUNCHER (empty, or the display launcher),
 # VENDRIX_GROUP_SIZE, VENDRIX_LABELS, VENDRIX_TIMEOUT, VENDRIX_GROUPS_FILE, VENDRIX_RESULTS_DIR, and
 # VENDRIX_FILTER (a gtest pattern; empty: every test of the program).
@@ -77,7 +78,11 @@ if(NOT EXISTS "${VENDRIX_GROUPS_FILE}" OR "${VENDRIX_PROGRAM}" IS_NEWER_THAN "${
     set(part 0)
     foreach(filter IN LISTS groups)
       math(EXPR part "${part} + 1")
-      if(parts EQUAL 1)
+      if(VENDRIX_GROUP_SIZE EQUAL 1)
+        # A process a test: named by the test itself.
+        string(REGEX REPLACE ":$" "" filter "${filter}")
+        set(name "${program_name}:${filter}")
+      elseif(parts EQUAL 1)
         set(name "${program_name}:${suite}")
         # With a pattern, the group names its tests: the suite may hold others.
         if("${VENDRIX_FILTER}" STREQUAL "")

@@ -12,13 +12,15 @@ log="$2"
 entries=()
 for xml in "$results"/*.xml; do
   [ -f "$xml" ] || continue
-  # <Suite>-<part>.xml: the process "test_journeys_checked:<Suite>" or "...:<Suite>[<part>/<n>]".
+  # <Suite>-<part>.xml: the process "test_journeys_checked:<Suite>", "...:<Suite>[<part>/<n>]"
+  # or, for a process of one test, "...:<Suite>.<Test>".
   base=$(basename "$xml" .xml)
   suite=${base%-*}
   part=${base##*-}
   while IFS=$'\t' read -r name failed; do
     [ -n "$name" ] || continue
-    verdict=$(grep -E "test_journeys_checked:${suite}(\[${part}/[0-9]+\])? " "$log" | tail -1)
+    # A process of one test is named by the test.
+    verdict=$(grep -E "test_journeys_checked:(${suite}(\[${part}/[0-9]+\])?|${name//./\\.}) " "$log" | tail -1)
     if [ "$failed" != 0 ] || { [ -n "$verdict" ] && ! echo "$verdict" | grep -q ' Passed '; }; then
       entries+=("$name FAILED")
     else

@@ -30,5 +30,5 @@ if ! grep -qE 'tests? failed out of [1-9]' "$log"; then
   echo "tsan: no tests ran, $(elapsed) s"
   exit 1
 fi
-echo "tsan: $("$root/scripts/test-counts.sh" "$build_dir" "$log"), $(elapsed) s"
+echo "tsan: $(python3 "$root/scripts/test-results.py" "$build_dir" "$log" --timeout 600), $(elapsed) s"
 [ "$status" -eq 0 ]

@@ -10,8 +10,12 @@
 #   fuzz      every fuzz target briefly from its seed corpus (scripts/fuzz.sh; the
 #             targets are built in build-sanitize/ with the sanitizer tests)
 # Every phase runs even when an earlier one failed; one summary line per phase at the
-# end, and the exit status is non-zero when any phase failed. A failed test is a failure:
-# nothing is run again. Arguments go to ctest in the main, sanitize and tsan phases.
+# end, with the five longest tests and processes of the phase and the bound that
+# applies to each (the hang watch's for a test, CTest's time-out for a process), and
+# the exit status is non-zero when any phase failed. A failed test is a failure:
+# nothing is run again; a test stopped by the hang watch or by CTest, or not reached
+# by a process that ended early, counts as failed. Arguments go to ctest in the main,
+# sanitize and tsan phases.
 # Once the main build is done, the sanitize (with the fuzz targets) and tsan folders are
 # built one after another in the background as idle work (SCHED_IDLE), so they take the processor time
 # that the tests leave unused (waiting on simulators, timers and displays); each phase
@@ -47,18 +51,36 @@ phase() {
   local verdict="ok"
   if [ "$status" -ne 0 ]; then verdict="FAILED"; failed=1; fi
   summaries+=("$(printf '%-9s %-6s %s, %s' "$name" "$verdict" "$detail" "$timing")")
+  local line
+  while IFS= read -r line; do
+    [ -n "$line" ] && summaries+=("$(printf '%-16s %s' '' "$line")")
+  done < <(phase_longest "$name")
 }
+
+# results <build folder> <ctest log> [options]: what the phase's test programs left.
+results() { python3 "$root/scripts/test-results.py" "$@" --timeout 600; }
 
 phase_detail() {
   case $1 in
-    main) "$root/scripts/test-counts.sh" "$root/build" "$logs/main.log" ;;
+    main) results "$root/build" "$logs/main.log" ;;
     sanitize)
       local counts journeys
-      counts=$("$root/scripts/test-counts.sh" "$root/build-sanitize" "$logs/sanitize.log")
+      counts=$(results "$root/build-sanitize" "$logs/sanitize.log")
       journeys=$("$root/scripts/checked-journeys.sh" "$root/build-sanitize" "$logs/sanitize.log")
       echo "$counts${journeys:+; $journeys}" ;;
     tsan) grep -E '^tsan: ' "$logs/tsan.log" | tail -1 | sed -E 's/^tsan: //; s/, [0-9]+ s$//' || true ;;
     fuzz) grep -E '^fuzz targets:' "$logs/fuzz.log" | tail -1 | sed -E 's/^fuzz targets: /targets: /; s/; build [0-9]+ s$//' || true ;;
+  esac
+}
+
+# The phase's five longest tests and processes, each with the bound that applies to it.
+phase_longest() {
+  case $1 in
+    main) results "$root/build" "$logs/main.log" --longest 5 | tail -n +2 ;;
+    sanitize) results "$root/build-sanitize" "$logs/sanitize.log" --longest 5 | tail -n +2 ;;
+    tsan) [ -f "$root/build-tsan/tsan-ctest.log" ] &&
+            results "$root/build-tsan" "$root/build-tsan/tsan-ctest.log" --longest 5 | tail -n +2 ;;
+    fuzz) echo "each target runs ${FUZZ_SECONDS:-10} s by design; libFuzzer stops an input after 60 s" ;;
   esac
 }
 
@@ -111,8 +133,12 @@ main_phase() {
   local status=$?
   echo "$status" >"$logs/main.built"
   [ "$status" -eq 0 ] || return 1
-  rm -rf "$root/build/test-results"
+  rm -rf "$root/build/test-results" "$root/build/test-artifacts/journeys"
   (cd "$root/build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 -LE sanitize "$@")
+  local status=$?
+  # The crawl's sums per crawl, over its parts (also in test-artifacts/journeys/crawl-summary.txt).
+  python3 "$root/scripts/crawl-summary.py" "$root/build/test-artifacts/journeys"
+  return $status
 }
 
 sanitize_phase() {

@@ -3,6 +3,13 @@
 // below that limit, prints the test's name and the stack of every thread of the
 // process to standard error, and ends the process, so that the log of a run on
 // another machine says where it hung.
+//
+// A process ended that way (or by CTest, or by a crash) writes no results file.
+// Its progress does: beside the results file named by --gtest_output
+// (<file>.progress), a line for each test to run when the program starts, a
+// line as each test ends and one for a test the watch stopped. The test
+// command counts every test of a process that left no results and did not end
+// as failed (scripts/test-counts.sh).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +21,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <execinfo.h>
+#include <filesystem>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/syscall.h>
@@ -21,6 +30,9 @@
 #include <unistd.h>
 
 namespace testenv {
+
+// The hang watch's bound, in seconds (the test command's summary names it).
+constexpr long kHangSeconds = 240;
 
 namespace {
 
@@ -71,7 +83,15 @@ struct WatchState {
     std::string name;
     Clock::time_point started;
     bool running = false;
+    int progress = -1;  // the progress file, or -1
 };
+
+// One line to the progress file, whole (the file is opened for appending).
+void WriteProgress(WatchState* state, const std::string& line) {
+    if (state->progress < 0) return;
+    const std::string whole = line + "\n";
+    (void)!write(state->progress, whole.data(), whole.size());
+}
 
 WatchState* const g_state = new WatchState;
 
@@ -83,6 +103,7 @@ void Watch(WatchState* state, std::chrono::seconds bound) {
             std::lock_guard<std::mutex> guard(state->lock);
             if (!state->running || Clock::now() - state->started < bound) continue;
             name = state->name;
+            WriteProgress(state, "stopped " + name);
         }
         std::fprintf(stderr, "\n=== hang: %s still running after %lld s; the stacks of its threads:\n", name.c_str(),
                      static_cast<long long>(bound.count()));
@@ -95,9 +116,17 @@ void Watch(WatchState* state, std::chrono::seconds bound) {
     }
 }
 
+// The results file --gtest_output names ("" when none, or in a death test's child).
+std::string ResultsFile() {
+    const std::string output = ::testing::GTEST_FLAG(output);
+    if (!::testing::GTEST_FLAG(internal_run_death_test).empty() || output.rfind("xml:", 0) != 0) return "";
+    return output.substr(4);
+}
+
 class CHangWatch : public ::testing::EmptyTestEventListener {
 public:
-    explicit CHangWatch(std::chrono::seconds bound) {
+    CHangWatch(std::chrono::seconds bound, bool watch) : m_bound(watch ? bound.count() : 0) {
+        if (!watch) return;
         // backtrace() loads its unwinder on first use, which a signal handler must not do.
         void* warm[4];
         backtrace(warm, 4);
@@ -105,31 +134,60 @@ public:
     }
 
 private:
+    void OnTestProgramStart(const ::testing::UnitTest& unit) override {
+        const std::string results = ResultsFile();
+        if (results.empty()) return;
+        std::lock_guard<std::mutex> guard(g_state->lock);
+        // The test framework makes the results' folder only when it writes them.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(results).parent_path(), ignored);
+        g_state->progress = ::open((results + ".progress").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+        // The bound that applies to each test: the watch's, or none (0) without it.
+        WriteProgress(g_state, "bound " + std::to_string(m_bound));
+        for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+            const ::testing::TestSuite* suite = unit.GetTestSuite(i);
+            for (int j = 0; j < suite->total_test_count(); ++j)
+                if (suite->GetTestInfo(j)->should_run())
+                    WriteProgress(g_state, std::string("planned ") + suite->name() + "." + suite->GetTestInfo(j)->name());
+        }
+    }
     void OnTestStart(const ::testing::TestInfo& info) override {
         std::lock_guard<std::mutex> guard(g_state->lock);
         g_state->name = std::string(info.test_suite_name()) + "." + info.name();
         g_state->started = Clock::now();
         g_state->running = true;
     }
-    void OnTestEnd(const ::testing::TestInfo&) override {
+    void OnTestEnd(const ::testing::TestInfo& info) override {
         std::lock_guard<std::mutex> guard(g_state->lock);
         g_state->running = false;
+        const ::testing::TestResult* result = info.result();
+        const char* verdict = result->Skipped() ? "skipped " : result->Failed() ? "failed " : "passed ";
+        WriteProgress(g_state, verdict + g_state->name + " " +
+                                   std::to_string(static_cast<double>(result->elapsed_time()) / 1000.0));
     }
+    const long long m_bound;
 };
 
 }  // namespace
 
-// VENDRIX_TEST_HANG_SECONDS overrides the bound; 0 turns the watch off.
+// The bound a test of this process may run for before the watch stops it.
+long HangSeconds() {
+    // Well below CTest's time-out of a process (cmake/VendrixHelpers.cmake).
+    long seconds = kHangSeconds;
+    if (const char* text = std::getenv("VENDRIX_TEST_HANG_SECONDS")) seconds = std::strtol(text, nullptr, 10);
+    return seconds;
+}
+
+// VENDRIX_TEST_HANG_SECONDS overrides the bound; 0 turns the watch off (the
+// progress is written all the same).
 void InstallHangWatch() {
+    bool watch = HangSeconds() > 0;
 #if defined(__SANITIZE_THREAD__)
     // ThreadSanitizer lets no child of a process with threads start threads of its
     // own, and some tests fork children that do: its build runs without the watch.
-    return;
+    watch = false;
 #endif
-    long seconds = 240;  // CTest ends a test at 300 s
-    if (const char* text = std::getenv("VENDRIX_TEST_HANG_SECONDS")) seconds = std::strtol(text, nullptr, 10);
-    if (seconds <= 0) return;
-    ::testing::UnitTest::GetInstance()->listeners().Append(new CHangWatch(std::chrono::seconds(seconds)));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CHangWatch(std::chrono::seconds(HangSeconds()), watch));
 }
 
 }  // namespace testenv

@@ -12,6 +12,7 @@
 #include "devices/HomePageDlg.h"
 #include "devices/TreeCtrlEx.h"
 #include "devicewindow/DeviceCfgPanes.h"
+#include "controls/CompareDefaultControl.h"
 #include "controls/JsControl.h"
 #include "controls/LicenseCodeControl.h"
 #include "dataformat/DataFormatatterDlg.h"
@@ -75,6 +76,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -267,6 +269,21 @@ bool NoEffectExpected(const std::string& where, bool offline) {
              if (CDeviceMainDlg* window = ShownDeviceWindow()) look(window);
              return panel && panel->List() && panel->List()->GetItemCount() == 0;
          }},
+        // A comparison's set-to-default (or to the file's value) when no ticked row
+        // differs (a file not chosen lists none).
+        {"page row / CCancelButton 1034",
+         [] {
+             std::vector<CCompareList*> lists;
+             std::function<void(wxWindow*)> look = [&](wxWindow* w) {
+                 if (auto* l = dynamic_cast<CCompareList*>(w); l && l->IsShownOnScreen()) lists.push_back(l);
+                 for (wxWindow* c : w->GetChildren()) look(c);
+             };
+             if (CDeviceMainDlg* window = ShownDeviceWindow()) look(window);
+             for (CCompareList* list : lists)
+                 for (size_t row = 0; row < list->Rows().size(); ++row)
+                     if (list->IsTicked(row) && list->Rows()[row].differs) return false;
+             return !lists.empty();
+         }},
         // Buttons that take back or move the chosen entry of a list, when none is
         // chosen or it is at that end already.
         {"CDriverLicenseInfoDlg / CCancelButton 1078",
@@ -307,11 +324,15 @@ bool IsAcceptLike(const wxString& label, int id) {
 }
 
 // A line of the lists kept beside the crawl: "what | variants | why".
+// Its variants name the parts of crawls: "cn-serial/2", every part of a variant
+// "cn-serial/*", every part of every crawl "all".
 struct Listed {
     std::string id;
     std::set<std::string> variants;
     std::string why;
-    bool For(const std::string& variant) const { return variants.count("all") || variants.count(variant); }
+    bool For(const CrawlVariant& v) const {
+        return variants.count("all") || variants.count(VariantName(v) + "/*") || variants.count(PartName(v));
+    }
 };
 
 std::string Trim(std::string s) {
@@ -555,7 +576,25 @@ std::string VariantName(const CrawlVariant& variant) {
     return std::string(variant.language) + device;
 }
 
+std::string PartName(const CrawlVariant& variant) {
+    return VariantName(variant) + "/" + std::to_string(variant.part);
+}
+
+void PrintTo(const CrawlVariant& variant, std::ostream* out) { *out << PartName(variant); }
+
 // ---------------------------------------------------------------- bookkeeping
+
+bool Crawler::Owns(const std::string& unit) {
+    const CrawlVariant& v = GetParam();
+    if (m_unitDepth > 0 || v.parts <= 1) return true;
+    // FNV-1a of the unit's name: the same part for the same unit on every run.
+    uint32_t hash = 2166136261u;
+    for (const unsigned char c : unit) hash = (hash ^ c) * 16777619u;
+    const bool mine = static_cast<int>(hash % static_cast<uint32_t>(v.parts)) + 1 == v.part;
+    ++(mine ? m_unitsOwned : m_unitsLeft);
+    Note((mine ? "UNIT " : "unit of another part: ") + unit);
+    return mine;
+}
 
 void Crawler::Reach(const std::string& what, bool picture) {
     std::string path;
@@ -1244,7 +1283,7 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
         bool modal = false;
         std::string name;
         std::string text;
-        wxRect rect;
+        wxRect rect;  // empty for a maximised window, which the window manager fits to the screen
     };
     const Front front = OnUi<Front>([] {
         Front f;
@@ -1254,7 +1293,8 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
         f.menu = MenuExPopupFromWindow(f.window) != nullptr;
         f.wait = dynamic_cast<CWaitDlg*>(f.window) != nullptr;
         f.name = Utf8(NameOf(f.window));
-        f.rect = f.menu ? MenuRect(false) : f.window->GetScreenRect();
+        auto* top = dynamic_cast<wxTopLevelWindow*>(f.window);
+        f.rect = f.menu ? MenuRect(false) : top && top->IsMaximized() ? wxRect() : f.window->GetScreenRect();
         auto* dialog = dynamic_cast<wxDialog*>(f.window);
         f.modal = dialog && dialog->IsModal();
         if (auto* box = dynamic_cast<CMyMsgBox*>(f.window)) {
@@ -1789,6 +1829,10 @@ void Crawler::AfterPress(const Reopen& again, const std::string& openerName, wxW
 }
 
 void Crawler::CrawlMenu(const Reopen& open, const std::string& openerName, bool native, int depth) {
+    // The items of a top-bar menu are units of their own; a menu met inside a unit
+    // (its items' own menus too) is that unit's.
+    const bool itemsAreUnits = m_menuItemsAreUnits;
+    m_menuItemsAreUnits = false;
     const auto entries = OnUi<std::vector<ShownItem>>([native] {
         if (native) return NativeMenuItems();
         std::vector<wxWindow*> front = FrontWindows();
@@ -1814,6 +1858,9 @@ void Crawler::CrawlMenu(const Reopen& open, const std::string& openerName, bool 
         if (!m_menuItemsDone.insert(key).second) continue;
         // Checking for a new version leaves the program for the updater.
         if (!native && entry.id + kMenuItemIdBase == ID_CMD_CHECK_UPDATE) continue;
+        if (itemsAreUnits && !Owns(menu + " / " + key)) continue;
+        std::optional<InUnit> unit;
+        if (itemsAreUnits) unit.emplace(*this);
         // The item of the menu opened again, where it is then.
         auto find = [&, native] {
             ShownItem item;
@@ -1922,17 +1969,44 @@ bool MenuDue(wxWindow* w) {
     return true;
 }
 
+// The screen's rectangles of the front windows that stand in front of the window's
+// own (a window a user cannot click through).
+std::vector<wxRect> InFrontOf(wxWindow* w) {
+    std::vector<wxRect> out;
+    wxWindow* top = wxGetTopLevelParent(w);
+    for (wxWindow* front : FrontWindows()) {
+        if (front == top) break;
+        out.push_back(front->GetScreenRect());
+    }
+    return out;
+}
+
 // Where a user right-clicks the window: on the chosen device of the device tree
-// (the menu is that device's), else in its middle (user-interface thread).
+// (the menu is that device's), else in its middle, or where a window in front
+// leaves it to be seen; none when it is covered (user-interface thread).
 wxPoint RightClickPoint(wxWindow* w) {
     const wxRect shown = VisibleScreenRect(w);
+    const std::vector<wxRect> covers = InFrontOf(w);
+    auto open = [&](const wxPoint& p) {
+        for (const wxRect& r : covers)
+            if (r.Contains(p)) return false;
+        return true;
+    };
     if (dynamic_cast<CTreeCtrlEx*>(w)) {
         ShownItem node;
         for (const ShownItem& item : ItemsOf(w))
             if (item.kind == wxT("device tree node") && item.selected) node = item;
-        if (!node.rect.IsEmpty()) return wxPoint(node.rect.x + node.rect.width / 2, node.rect.y + node.rect.height / 2);
+        const wxPoint at(node.rect.x + node.rect.width / 2, node.rect.y + node.rect.height / 2);
+        if (!node.rect.IsEmpty()) return open(at) ? at : wxPoint();
     }
-    return shown.IsEmpty() ? wxPoint() : wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2);
+    if (shown.IsEmpty()) return wxPoint();
+    for (const wxPoint& at : {wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2),
+                              wxPoint(shown.x + shown.width / 6, shown.y + shown.height / 6),
+                              wxPoint(shown.GetRight() - shown.width / 6, shown.y + shown.height / 6),
+                              wxPoint(shown.x + shown.width / 6, shown.GetBottom() - shown.height / 6),
+                              wxPoint(shown.GetRight() - shown.width / 6, shown.GetBottom() - shown.height / 6)})
+        if (open(at)) return at;
+    return wxPoint();
 }
 
 // A shown menu in front: the program's own or the toolkit's (user-interface thread).
@@ -1958,6 +2032,12 @@ void Crawler::CrawlContextMenus(const std::string& where, int depth) {
         std::set<std::string> keys;
         std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
             if (!w->IsShownOnScreen() || VisibleScreenRect(w).IsEmpty()) return;
+            // A window covered by one in front is out of a user's reach for now.
+            if (RightClickPoint(w) == wxPoint()) {
+                for (wxWindow* c : w->GetChildren())
+                    if (!c->IsTopLevel()) walk(c);
+                return;
+            }
             const std::string offering = OfferingClass(w);
             if (!offering.empty()) m_rightClickShown.emplace(offering, where);
             const std::string key = !offering.empty() ? offering : ListLike(w) ? "list " + ClassOf(Utf8(NameOf(w))) : "";
@@ -2063,13 +2143,19 @@ void Crawler::CrawlTopBar() {
         const bool menu = id == IDB_OPTIONS_MENU || id == IDB_TOOLS_MENU || id == IDB_HELP_MENU || id == IDB_BATCH_MENU;
         const std::string step = "top bar " + std::to_string(id) + " \"" + Utf8(b.label) + "\"";
         if (!menu && !m_topBarDone.insert(id).second) continue;
+        // A button is a unit; a menu is opened by every part, its items are units.
+        if (!menu && !Owns("top bar " + std::to_string(id))) continue;
+        std::optional<InUnit> unit;
+        if (!menu) unit.emplace(*this);
         m_path.push_back(step);
         Press(b.Centre(), step, "top bar " + std::to_string(id), true, b.window);
         const Reopen again = [this, id, step] {
             const Control now = TopBarButton(id);
             if (now.window) SendClick(now.Centre(), step, now.window);
         };
+        m_menuItemsAreUnits = menu;
         AfterPress(again, step, nullptr, 0);
+        m_menuItemsAreUnits = false;
         m_path.pop_back();
         if (id == IDB_MAXIMISE || id == IDB_RESTORE) {
             // Maximise and restore come in pairs: the window is left as it was.
@@ -2170,8 +2256,11 @@ void Crawler::OpenDeviceWindow() {
     ASSERT_TRUE(error.empty()) << error;
     WaitQuiet();
     // The home page with the device chosen, and its right-click menus.
-    CheckTexts("home page");
-    CrawlContextMenus("home page", 0);
+    if (Owns("home page")) {
+        InUnit unit(*this);
+        CheckTexts("home page");
+        CrawlContextMenus("home page", 0);
+    }
     if (!offline) Send("the device in the tree", [&] { ChooseDevice(node); });
     WaitQuiet();
     Send("the home page's parameter configuration", [&] { ClickId(1355); });
@@ -2255,6 +2344,17 @@ void Crawler::CrawlNavigation() {
         }
         visited.insert(Utf8(next.kind + wxT(":") + next.text));
         const std::string step = Utf8(next.kind) + " \"" + Utf8(next.text) + "\"";
+        // Nodes and tabs lead on to what is below them, and every part presses them;
+        // a switch panel item opens a page of its own, a unit.
+        const bool item = next.kind == wxT("switch panel item");
+        if (item && !Owns("page of " + step)) {
+            // The pages it shows are the other part's to see.
+            const auto pages = m_expect.captionPages.find(Plain(next.text));
+            if (pages != m_expect.captionPages.end()) m_pagesLeft.insert(pages->second.begin(), pages->second.end());
+            continue;
+        }
+        std::optional<InUnit> itemUnit;
+        if (item) itemUnit.emplace(*this);
         m_path.push_back(step);
         // A switch panel item's frame (its caption, right of its switch) opens its page.
         const wxPoint at(next.rect.x + next.rect.width / 2, next.rect.y + next.rect.height / 2);
@@ -2274,10 +2374,13 @@ void Crawler::CrawlNavigation() {
                  }));
             Reach("page of " + step, false);
             CheckShownPages(step);
-            CheckTexts(step);
-            EditShownRows(step);
-            CrawlContextMenus(step, 0);
-            CrawlPageButtons();
+            if (Owns("page of " + step)) {
+                InUnit unit(*this);
+                CheckTexts(step);
+                EditShownRows(step);
+                CrawlContextMenus(step, 0);
+                CrawlPageButtons();
+            }
         }
         m_path.pop_back();
     }
@@ -2355,6 +2458,7 @@ void Crawler::CrawlStrips() {
     for (const Control& list : lists) {
         if (!OnUi<bool>([&] { return Alive(list.window) && list.window->IsShownOnScreen() && list.window->IsEnabled(); }))
             continue;
+        // Every part makes the choices (what the buttons then act on is chosen).
         if (!m_stripsDone.insert(Utf8(list.className) + " " + std::to_string(list.id)).second) continue;
         const std::string name = Utf8(list.className) + " " + std::to_string(list.id) + ": the next entry";
         m_path.push_back(name);
@@ -2390,8 +2494,10 @@ void Crawler::PressStripButtons() {
         if (!m_stripsDone.insert(Utf8(b.className) + " " + std::to_string(b.id) + " " + Utf8(b.label)).second) continue;
         const std::string name = Utf8(b.className) + " " + std::to_string(b.id) +
                                  (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"");
-        m_path.push_back(name);
         const bool mark = b.kind == wxT("drop-down");
+        if (!Owns("strip " + name + (mark ? " mark" : ""))) continue;
+        InUnit unit(*this);
+        m_path.push_back(name);
         Press(b.Centre(), name,
               "configuration window / " + Utf8(b.className) + " " + std::to_string(b.id) + (mark ? " mark" : ""), true,
               b.window);
@@ -2438,9 +2544,12 @@ void Crawler::CrawlDeviceWindow() {
         AfterPress(Reopen(), step, nullptr, 0);
         Reach("view " + std::to_string(id), true);
         CheckShownPages("view " + std::to_string(id));
-        CheckTexts("view " + std::to_string(id));
-        EditShownRows("view " + std::to_string(id));
-        CrawlContextMenus("view " + std::to_string(id), 0);
+        if (Owns("view " + std::to_string(id))) {
+            InUnit unit(*this);
+            CheckTexts("view " + std::to_string(id));
+            EditShownRows("view " + std::to_string(id));
+            CrawlContextMenus("view " + std::to_string(id), 0);
+        }
         if (id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) CrawlNavigation();
         // Each view shows strips of its own.
         CrawlStrips();
@@ -2449,14 +2558,19 @@ void Crawler::CrawlDeviceWindow() {
     }
     // Every page of the device's page file that holds one of its settings is
     // reached (without a device, less those only a node marked OffLine names).
+    // Every part goes through the whole navigation; a page that a unit of
+    // another part shows is that part's to see.
     for (const wxString& page : m_expect.pages)
-        if (!m_pagesVisited.count(page)) {
+        if (!m_pagesVisited.count(page) && !m_pagesLeft.count(page)) {
             const auto named = m_expect.pageNamedBy.find(page);
             Gap("page no navigation reaches: " + Utf8(page),
                 m_expect.pageFile + (named == m_expect.pageNamedBy.end() ? ", named by no navigation file"
                                                                           : ", named in " + named->second));
         }
-    if (GetParam().device != CrawlDevice::OfflineModel) CheckSettingsFileOpen();
+    if (GetParam().device != CrawlDevice::OfflineModel && Owns("a settings file opened")) {
+        InUnit unit(*this);
+        CheckSettingsFileOpen();
+    }
     ReturnToBase();
     CrawlTopBar();
 }
@@ -2617,7 +2731,7 @@ void Crawler::Finish() {
     CheckWatch();
     CheckOpenedFileSent();
     CheckPictures("the end of the crawl");
-    const std::string variant = VariantName(GetParam());
+    const std::string variant = PartName(GetParam());
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_begun).count();
     // A class whose code offers a right-click menu, shown but never right-clicked.
@@ -2629,10 +2743,23 @@ void Crawler::Finish() {
         if (reason.empty()) ++checked;
         else notChecked.push_back(dialog + ": " + reason);
     std::ofstream summary(ReportDir() + "/crawl-summary.txt");
-    summary << "crawl " << variant << ": " << m_windows << " windows, " << m_presses << " presses, " << m_rowsEdited
-            << " rows edited, " << m_contextMenus << " context menus opened, " << seconds << " s; " << m_reached.size()
+    summary << "crawl " << variant << " (part " << GetParam().part << " of " << GetParam().parts << ", "
+            << m_unitsOwned << " units of " << m_unitsOwned + m_unitsLeft << "): " << m_windows << " windows, "
+            << m_presses << " presses, " << m_rowsEdited << " rows edited, " << m_contextMenus
+            << " context menus opened, " << seconds << " s; " << m_reached.size()
             << " windows, menus and pages reached; OK kept the edits in " << checked << " of " << m_okChecks.size()
             << " modal dialogs, Cancel checked in " << m_cancelChecks.size() << "\n\nreached:\n";
+    {
+        // For the sums over a variant's parts (scripts/crawl-summary.py).
+        std::ofstream counts(ReportDir() + "/crawl-counts.txt");
+        counts << "variant=" << VariantName(GetParam()) << "\npart=" << GetParam().part << "\nparts=" << GetParam().parts
+               << "\nwindows=" << m_windows << "\npresses=" << m_presses << "\nrows=" << m_rowsEdited
+               << "\ncontext_menus=" << m_contextMenus << "\nok_checked=" << checked << "\nmodal_dialogs=" << m_okChecks.size()
+               << "\ncancel_checked=" << m_cancelChecks.size() << "\ngaps=" << m_gaps.size() << "\nseconds=" << seconds
+               << "\n";
+        for (const std::string& n : notChecked) counts << "ok_not_checked=" << n << "\n";
+        for (const std::string& r : m_reachedLog) counts << "reached=" << r.substr(0, r.find("  <-  ")) << "\n";
+    }
     for (const std::string& r : m_reachedLog) summary << "  " << r << "\n";
     summary << "\nmodal dialogs whose OK could not be checked:\n";
     for (const std::string& n : notChecked) summary << "  " << n << "\n";
@@ -2651,7 +2778,7 @@ void Crawler::Finish() {
     for (const auto& [id, detail] : m_gaps) summary << "  " << id << "  (" << detail << ")\n";
     std::set<std::string> expected;
     for (const Listed& k : ReadListed("known_gaps.txt"))
-        if (k.For(variant)) expected.insert(k.id);
+        if (k.For(GetParam())) expected.insert(k.id);
     for (const auto& [id, detail] : m_gaps)
         if (!expected.count(id))
             ADD_FAILURE() << "crawl " << variant << " found a gap no issue names: " << id << "\n  " << detail
@@ -2664,7 +2791,7 @@ void Crawler::Finish() {
     // moves from checked to not checked fails, and so does one that became checkable.
     std::map<std::string, std::string> expectedNotChecked;
     for (const Listed& d : ReadListed("ok_not_checked.txt"))
-        if (d.For(variant)) expectedNotChecked[d.id] = d.why;
+        if (d.For(GetParam())) expectedNotChecked[d.id] = d.why;
     for (const auto& [dialog, reason] : m_okChecks) {
         if (!reason.empty() && !expectedNotChecked.count(dialog))
             ADD_FAILURE() << "crawl " << variant << ": the OK of " << dialog << " was not checked (" << reason
@@ -2732,10 +2859,13 @@ void Crawler::RunCrawl() {
         Send("the device in the tree", [&] { ChooseDevice(wxT("SIM-HS100")); });
         WaitQuiet();
         Reach("home page with the scanner chosen", true);
-        CheckTexts("home page");
-        CrawlContextMenus("home page", 0);
-        CheckPlacement(OnUi<wxRect>([] { return ProgramWindow() ? ProgramWindow()->GetScreenRect() : wxRect(); }), "window",
-                       "the main window");
+        if (Owns("home page")) {
+            InUnit unit(*this);
+            CheckTexts("home page");
+            CrawlContextMenus("home page", 0);
+            CheckPlacement(OnUi<wxRect>([] { return ProgramWindow() ? ProgramWindow()->GetScreenRect() : wxRect(); }),
+                           "window", "the main window");
+        }
         CrawlTopBar();
     } else {
         NoteHomeOffer();

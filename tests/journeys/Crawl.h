@@ -68,8 +68,20 @@ struct CrawlVariant {
     // scanner), or else the device's configuration window and what its presence
     // adds to the top bar.
     bool home = false;
+    // A variant's crawl is cut into parts, each a test of its own that starts the
+    // program afresh. Every part goes the same way through the program (its views,
+    // navigation, top bar and menus) and does the work of the units that fall to it
+    // (a page's rows and buttons, a view's, a strip button, a menu item, a pop-up
+    // page): each unit falls to one part by its name, whatever the order it is met
+    // in. 1 of 1 is the whole crawl.
+    int part = 1;
+    int parts = 1;
 };
+// "cn-serial"
 std::string VariantName(const CrawlVariant& variant);
+// "cn-serial/2", the name the lists kept beside the crawl give a part by
+std::string PartName(const CrawlVariant& variant);
+void PrintTo(const CrawlVariant& variant, std::ostream* out);
 
 class Crawler : public Journey, public ::testing::WithParamInterface<CrawlVariant> {
 public:
@@ -193,6 +205,24 @@ private:
     // Clicks the entry of that index of a shown list box of the front window.
     bool ChooseListEntry(int listId, int index, const std::string& step);
 
+    // --- parts
+    // Whether this part does the work of a unit (always, inside a unit it does);
+    // noted in the report either way.
+    bool Owns(const std::string& unit);
+    // Marks the units this part does while it does one (the menus and windows it
+    // comes to are all its own).
+    struct InUnit {
+        explicit InUnit(Crawler& crawler) : m_crawler(crawler) { ++m_crawler.m_unitDepth; }
+        ~InUnit() { --m_crawler.m_unitDepth; }
+        InUnit(const InUnit&) = delete;
+        InUnit& operator=(const InUnit&) = delete;
+        Crawler& m_crawler;
+    };
+    int m_unitDepth = 0;
+    int m_unitsOwned = 0, m_unitsLeft = 0;
+    // The items of the next top-bar menu crawled are units of their own.
+    bool m_menuItemsAreUnits = false;
+
     // --- bookkeeping
     void Reach(const std::string& what, bool picture);
     void Gap(const std::string& id, const std::string& detail);
@@ -244,6 +274,7 @@ private:
     std::vector<std::string> m_reachedLog;
     std::map<std::string, std::string> m_gaps;  // id -> first detail
     std::set<wxString> m_pagesVisited;
+    std::set<wxString> m_pagesLeft;  // pages shown by units of other parts
     std::set<std::string> m_menuItemsDone;
     std::set<int> m_topBarDone;
     std::set<std::string> m_stripsDone;

@@ -624,8 +624,13 @@ void Crawler::EditShownRows(const std::string& where) {
             // turns enough to bring the row to the page's upper third, as far as
             // the last turns moved it, until the page moves no further.
             const wxPoint over(row.pageRect.x + 4, row.pageRect.y + row.pageRect.height / 2);
+            int lastDirection = 0;
             while (row.clipped && turns < 200) {
                 const int distance = row.top - (row.pageRect.y + row.pageRect.height / 3);
+                // Past the upper third and back: as near as the wheel brings it.
+                const int direction = distance < 0 ? -1 : 1;
+                if (lastDirection != 0 && direction != lastDirection) break;
+                lastDirection = direction;
                 const int n = perTurn > 0 ? std::clamp(distance / perTurn, 1, 40) : 1;
                 Send("wheel", [&] { Wheel(over, distance < 0, n); });
                 turns += distance < 0 ? -n : n;

@@ -782,15 +782,38 @@ void Journey::ClickMenuId(int id, int waitMs) {
 void Journey::Wheel(const wxPoint& at, bool up, int turns) {
     Note(std::string("wheel ") + (up ? "up" : "down") + " x" + std::to_string(turns) + " at " + std::to_string(at.x) +
          "," + std::to_string(at.y));
-    for (int i = 0; i < turns; ++i) {
-        const unsigned long before = InputReleasesSeen();
-        m_input->WheelAt(at.x, at.y, up);
-        AfterInput(before, "wheel");
-    }
+    // Turned as a hand turns it, in one go: the program takes the turns one after
+    // another and is waited for once, when it has seen the last.
+    const unsigned long before = InputReleasesSeen();
+    for (int i = 0; i < turns; ++i) m_input->WheelAt(at.x, at.y, up);
+    if (turns > 0) AfterInput(before + static_cast<unsigned long>(turns - 1), "wheel");
+}
+
+namespace {
+
+// Whether a window of the program is the active one, the one the keyboard's
+// input goes to (user-interface thread).
+bool KeyboardWithProgram() {
+    GList* tops = gtk_window_list_toplevels();
+    bool active = false;
+    for (GList* l = tops; l; l = l->next)
+        if (gtk_window_is_active(GTK_WINDOW(l->data))) active = true;
+    g_list_free(tops);
+    return active;
+}
+
+}  // namespace
+
+void Journey::WaitForKeyboard(const std::string& step) {
+    // A window manager activates a window that comes up a moment after it is
+    // shown: a user looks before typing, and so does the journey.
+    if (m_input->WindowManager() && ProgramRunning() && !OnUi<bool>(KeyboardWithProgram))
+        WaitFor(KeyboardWithProgram, "a window of the program active, to take " + step, 10000);
 }
 
 void Journey::Key(const char* key, const char* modifier) {
     Note(std::string("key: ") + (modifier ? std::string(modifier) + "+" : std::string()) + key);
+    WaitForKeyboard(std::string("the key ") + key);
     const unsigned long before = InputReleasesSeen();
     m_input->Key(key, modifier);
     AfterInput(before, std::string("key ") + key);
@@ -798,6 +821,7 @@ void Journey::Key(const char* key, const char* modifier) {
 
 void Journey::Type(const std::string& utf8) {
     Note("type: " + utf8);
+    WaitForKeyboard("typing " + utf8);
     const unsigned long before = InputReleasesSeen();
     m_input->Type(utf8);
     if (!utf8.empty()) AfterInput(before, "typing " + utf8);

@@ -182,6 +182,9 @@ protected:
 
 private:
     void AfterInput(unsigned long releasesBefore, const std::string& step);
+    // Waits until a window of the program is active (the keyboard's input goes to
+    // it), where a window manager runs.
+    void WaitForKeyboard(const std::string& step);
     void StartDevices();
     // The failures of what the simulators dropped or refused unexpectedly.
     void CheckSimulatorsTookEverything();

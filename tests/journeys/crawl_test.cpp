@@ -1,29 +1,42 @@
 // The crawl of the whole program, in Chinese and in English: the home page's top
 // bar and what it opens; the configuration window beside the serial scanner, the
 // RFID reader and for an offline model from the catalogue; in Chinese beside the
-// fixed reader and the OCR reader, whose page files no other crawl opens.
+// fixed reader and the OCR reader, whose page files no other crawl opens. Each
+// crawl is cut into parts, each a test that starts the program afresh, so that no
+// test comes near its time bound on a busy machine; scripts/crawl-summary.py sums
+// the parts of a crawl.
 #include "Crawl.h"
 
 namespace journey {
 namespace {
 
-TEST_P(Crawler, ReachesEveryWindowAndFindsNoUnknownGap) { RunCrawl(); }
+TEST_P(Crawler, Part) { RunCrawl(); }
 
-INSTANTIATE_TEST_SUITE_P(Program, Crawler,
-                         ::testing::Values(CrawlVariant{"cn", CrawlDevice::SerialScanner, true},
-                                           CrawlVariant{"en", CrawlDevice::SerialScanner, true},
-                                           CrawlVariant{"cn", CrawlDevice::SerialScanner},
-                                           CrawlVariant{"en", CrawlDevice::SerialScanner},
-                                           CrawlVariant{"cn", CrawlDevice::OfflineModel},
-                                           CrawlVariant{"en", CrawlDevice::OfflineModel},
-                                           CrawlVariant{"cn", CrawlDevice::RfidReader},
-                                           CrawlVariant{"en", CrawlDevice::RfidReader},
-                                           CrawlVariant{"cn", CrawlDevice::FixedReader},
-                                           CrawlVariant{"cn", CrawlDevice::OcrReader}),
+// Every part of each crawl: a crawl whose work takes longer has more parts.
+std::vector<CrawlVariant> Parts() {
+    const std::pair<CrawlVariant, int> crawls[] = {
+        {{"cn", CrawlDevice::SerialScanner, true}, 2}, {{"en", CrawlDevice::SerialScanner, true}, 2},
+        {{"cn", CrawlDevice::SerialScanner}, 5},       {{"en", CrawlDevice::SerialScanner}, 5},
+        {{"cn", CrawlDevice::OfflineModel}, 2},        {{"en", CrawlDevice::OfflineModel}, 2},
+        {{"cn", CrawlDevice::RfidReader}, 3},          {{"en", CrawlDevice::RfidReader}, 3},
+        {{"cn", CrawlDevice::FixedReader}, 4},         {{"cn", CrawlDevice::OcrReader}, 3},
+    };
+    std::vector<CrawlVariant> parts;
+    for (const auto& [crawl, count] : crawls)
+        for (int part = 1; part <= count; ++part) {
+            CrawlVariant v = crawl;
+            v.part = part;
+            v.parts = count;
+            parts.push_back(v);
+        }
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, Crawler, ::testing::ValuesIn(Parts()),
                          [](const ::testing::TestParamInfo<CrawlVariant>& info) {
-                             std::string name = VariantName(info.param);
+                             std::string name = PartName(info.param);
                              for (char& c : name)
-                                 if (c == '-') c = '_';
+                                 if (c == '-' || c == '/') c = '_';
                              return name;
                          });
 

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Sums the crawl's parts per crawl: scripts/crawl-summary.py <journeys folder> [--lists]
+
+Each part of a crawl writes crawl-counts.txt in its report folder
+(build/test-artifacts/journeys/<test>/). This prints one line per crawl with the sums
+over its parts (windows, presses, rows edited, pop-up pages edited, context menus,
+modal dialogs whose OK and Cancel were checked, gaps, the longest part) and writes
+the same with each part's line to crawl-summary.txt in the journeys folder.
+
+--lists prints the lines tests/journeys/ok_not_checked.txt needs for the dialogs the
+parts met and could not check, with the parts that met each (to bring the list up to
+date after a change that moves units between parts).
+"""
+import collections
+import pathlib
+import sys
+
+SUMMED = ["windows", "presses", "rows", "popup_rows", "context_menus", "ok_checked", "modal_dialogs",
+          "cancel_checked", "gaps"]
+
+
+def read_parts(folder):
+    parts = []
+    for counts in sorted(pathlib.Path(folder).glob("*/crawl-counts.txt")):
+        entry = {"values": {}, "not_checked": [], "states": []}
+        for line in counts.read_text(encoding="utf-8").splitlines():
+            key, _, value = line.partition("=")
+            if key == "ok_not_checked":
+                entry["not_checked"].append(value)
+            elif key == "state":
+                entry["states"].append(value)
+            elif key in ("variant",):
+                entry[key] = value
+            elif key:
+                try:
+                    entry["values"][key] = int(value)
+                except ValueError:
+                    entry["values"][key] = value
+        if "variant" in entry:
+            parts.append(entry)
+    return parts
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__.strip().splitlines()[0], file=sys.stderr)
+        return 2
+    folder = sys.argv[1]
+    parts = read_parts(folder)
+    if not parts:
+        print("crawl: no parts ran")
+        return 0
+    by_variant = collections.OrderedDict()
+    for p in sorted(parts, key=lambda p: (p["variant"], p["values"].get("part", 0))):
+        by_variant.setdefault(p["variant"], []).append(p)
+    lines, details = [], []
+    for variant, its in by_variant.items():
+        sums = {k: sum(p["values"].get(k, 0) for p in its) for k in SUMMED}
+        expected = its[0]["values"].get("parts", len(its))
+        longest = max(its, key=lambda p: p["values"].get("seconds", 0))
+        states = sorted({s for p in its for s in p["states"]})
+        line = (f"crawl {variant}: {len(its)} of {expected} parts, {sums['windows']} windows, {sums['presses']} presses, "
+                f"{sums['rows']} rows edited, {sums['popup_rows']} on pop-up pages, {sums['context_menus']} context menus, "
+                f"OK checked in {sums['ok_checked']} of {sums['modal_dialogs']} modal dialogs met, "
+                f"Cancel in {sums['cancel_checked']}, {sums['gaps']} gaps; longest part "
+                f"{longest['values'].get('part')} at {longest['values'].get('seconds')} s"
+                + (f"; states: {', '.join(states)}" if states else ""))
+        lines.append(line)
+        details.append(line)
+        for p in its:
+            v = p["values"]
+            details.append(f"  part {v.get('part')}: {v.get('seconds')} s, {v.get('windows')} windows, "
+                           f"{v.get('presses')} presses, {v.get('rows')} rows, {v.get('popup_rows', 0)} pop-up rows, "
+                           f"{v.get('context_menus')} context menus, OK {v.get('ok_checked')} of "
+                           f"{v.get('modal_dialogs')}, Cancel {v.get('cancel_checked')}, {v.get('gaps')} gaps")
+    (pathlib.Path(folder) / "crawl-summary.txt").write_text("\n".join(details) + "\n", encoding="utf-8")
+    print("\n".join(lines))
+    if "--lists" in sys.argv:
+        met = collections.defaultdict(lambda: {"parts": set(), "why": ""})
+        for p in parts:
+            for entry in p["not_checked"]:
+                dialog, _, why = entry.partition(": ")
+                met[dialog]["parts"].add(f"{p['variant']}/{p['values'].get('part')}")
+                met[dialog]["why"] = met[dialog]["why"] or why
+        print("\n# ok_not_checked.txt (the reasons as the crawl gives them; keep the list's own wording)")
+        for dialog in sorted(met):
+            print(f"{dialog} | {', '.join(sorted(met[dialog]['parts']))} | {met[dialog]['why']}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

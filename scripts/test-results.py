@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""What a ctest run's test programs left: scripts/test-results.py <build folder> <ctest log> [--longest N]
+
+Prints one line of counts:
+  "T tests, P passed, F failed, S skipped (G processes, K failed)"
+with "F failed (X stopped)" when a process was stopped (by the hang watch, by CTest's
+time-out or by a crash) before it wrote its results: each test such a process was to
+run and did not end is counted as failed. The tests come from the results each
+process wrote (<build folder>/test-results/<program>/<group>.xml) or, for a process
+that wrote none, from the progress it kept beside it (<group>.xml.progress, written by
+tests/common/HangWatch.cpp); the processes come from ctest's own line.
+
+With --longest N, two more lines name the N longest tests (each against the hang
+watch's bound, or CTest's time-out where no watch runs) and the N longest processes
+(each against its CTest time-out). --timeout S is the time-out ctest was given for
+processes that set none of their own (600 unless given).
+"""
+import json
+import pathlib
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+
+def ctest_processes(build):
+    """name -> (timeout or None, results file or None), from ctest's own listing."""
+    out = {}
+    try:
+        listing = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, capture_output=True, text=True,
+                                 timeout=120).stdout
+        data = json.loads(listing)
+    except (OSError, ValueError, subprocess.SubprocessError):
+        return out
+    for test in data.get("tests", []):
+        timeout, results = None, None
+        for prop in test.get("properties", []):
+            if prop.get("name") == "TIMEOUT":
+                timeout = float(prop.get("value"))
+        for arg in test.get("command", []) or []:
+            if arg.startswith("--gtest_output=xml:"):
+                results = arg[len("--gtest_output=xml:"):]
+        out[test.get("name")] = (timeout, results)
+    return out
+
+
+def read_xml(path):
+    """[(name, seconds, verdict)] of a results file, or None when it cannot be read."""
+    try:
+        root = ET.parse(path).getroot()
+    except (ET.ParseError, OSError):
+        return None
+    tests = []
+    for case in root.iter("testcase"):
+        name = f"{case.get('classname')}.{case.get('name')}"
+        verdict = "passed"
+        if case.get("result") == "skipped" or case.find("skipped") is not None:
+            verdict = "skipped"
+        if case.find("failure") is not None or case.find("error") is not None:
+            verdict = "failed"
+        tests.append((name, float(case.get("time", "0") or 0), verdict))
+    return tests
+
+
+def read_progress(path):
+    """(tests [(name, seconds, verdict)], bound or None) of a stopped process's progress."""
+    planned, ended, bound = [], {}, None
+    for line in pathlib.Path(path).read_text(encoding="utf-8", errors="replace").splitlines():
+        word, _, rest = line.partition(" ")
+        if word == "bound":
+            bound = float(rest) if float(rest) > 0 else None
+        elif word == "planned":
+            planned.append(rest)
+        elif word in ("passed", "failed", "skipped"):
+            name, _, seconds = rest.rpartition(" ")
+            ended[name] = (float(seconds or 0), word)
+        elif word == "stopped":
+            ended[rest] = (bound or 0.0, "stopped")
+    tests = []
+    for name in planned:
+        seconds, verdict = ended.get(name, (0.0, "not run"))
+        tests.append((name, seconds, verdict))
+    return tests, bound
+
+
+def progress_bound(path):
+    try:
+        for line in pathlib.Path(path).read_text(encoding="utf-8", errors="replace").splitlines():
+            if line.startswith("bound "):
+                value = float(line.split()[1])
+                return value if value > 0 else None
+    except OSError:
+        pass
+    return None
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) < 2:
+        print(__doc__.strip().splitlines()[0], file=sys.stderr)
+        return 2
+    build, log = pathlib.Path(args[0]), pathlib.Path(args[1])
+    longest = int(args[args.index("--longest") + 1]) if "--longest" in args else 0
+    default_timeout = float(args[args.index("--timeout") + 1]) if "--timeout" in args else 600.0
+    text = log.read_text(encoding="utf-8", errors="replace") if log.exists() else ""
+    line = re.findall(r"^\d+% tests passed, (\d+) tests? failed out of (\d+)", text, re.M)
+    if not line:
+        print("no test results")
+        return 0
+    bad_processes, processes = (int(x) for x in line[-1])
+    listing = ctest_processes(build)
+    by_results = {results: (name, timeout) for name, (timeout, results) in listing.items() if results}
+
+    tests, failed, skipped, stopped = 0, 0, 0, 0
+    timed = []  # (seconds, test, bound)
+    seen = set()
+    results_dir = build / "test-results"
+    files = sorted(results_dir.glob("*/*.xml")) + sorted(results_dir.glob("*/*.xml.progress"))
+    for path in files:
+        xml = str(path)[: -len(".progress")] if str(path).endswith(".progress") else str(path)
+        if xml in seen:
+            continue
+        seen.add(xml)
+        process, timeout = by_results.get(xml, (None, None))
+        timeout = timeout or default_timeout
+        cases = read_xml(xml) if pathlib.Path(xml).exists() else None
+        bound = progress_bound(xml + ".progress")
+        if cases is None:
+            if not pathlib.Path(xml + ".progress").exists():
+                continue
+            cases, bound = read_progress(xml + ".progress")
+        for name, seconds, verdict in cases:
+            tests += 1
+            if verdict == "skipped":
+                skipped += 1
+            elif verdict != "passed":
+                failed += 1
+                if verdict in ("stopped", "not run"):
+                    stopped += 1
+            timed.append((seconds, name, bound or timeout))
+    failed_text = f"{failed} failed" + (f" ({stopped} stopped)" if stopped else "")
+    print(f"{tests} tests, {tests - failed - skipped} passed, {failed_text}, {skipped} skipped "
+          f"({processes} processes, {bad_processes} failed)")
+    if longest:
+        timed.sort(reverse=True)
+        print("longest tests: " + "; ".join(f"{name} {seconds:.0f} s of {bound:.0f} s"
+                                             for seconds, name, bound in timed[:longest]))
+        runs = []
+        for name, seconds in re.findall(r"Test +#\d+: (\S+) \.*[^\n]*?(?:Passed|Failed|\*\*\*\w+|Timeout)[^\n]*?"
+                                         r"([\d.]+) sec", text):
+            timeout = listing.get(name, (None, None))[0] or default_timeout
+            runs.append((float(seconds), name, timeout))
+        runs.sort(reverse=True)
+        print("longest processes: " + "; ".join(f"{name} {seconds:.0f} s of {timeout:.0f} s"
+                                                 for seconds, name, timeout in runs[:longest]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -7,6 +7,7 @@
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/GroupWindows.h"
 #include "shell/widgets/BitmapSlider.h"
+#include "shell/widgets/ModalGrab.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinEnv.h"
 
@@ -88,6 +89,9 @@ CPageDlg* CPageDlg::Create(wxWindow* host, const Setup& setup) {
     CPagePopupFrame* popup = nullptr;
     if (setup.templateId == kTemplatePopup) {
         popup = new CPagePopupFrame(host);
+        // Made while the main window's modal loop runs: without input of its own
+        // the pop-up's rows would show but take no click or key.
+        KeepInputBesideModalWindows(popup);
         parent = popup;
     }
     auto* page = new CPageDlg(parent, setup);
@@ -96,7 +100,9 @@ CPageDlg* CPageDlg::Create(wxWindow* host, const Setup& setup) {
         sizer->Add(page, 1, wxEXPAND);
         popup->SetSizer(sizer);
         popup->Bind(wxEVT_ACTIVATE, [page](wxActivateEvent& e) {
-            if (!e.GetActive()) page->Deactivated();
+            // A row's own drop-down list takes the keyboard and the toolkit calls
+            // that a loss of activation; the pop-up stays for it.
+            if (!e.GetActive() && !OwnPopupHoldsKeyboard()) page->Deactivated();
             e.Skip();
         });
         if (!setup.initial.IsEmpty()) page->PlaceAt(setup.initial);

@@ -36,3 +36,14 @@ void KeepInputBesideModalWindows(wxTopLevelWindow* window) {
     (void)window;
 #endif
 }
+
+bool OwnPopupHoldsKeyboard() {
+#ifdef __WXGTK__
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* keyboard = seat ? gdk_seat_get_keyboard(seat) : nullptr;
+    return keyboard && gdk_display_device_is_grabbed(display, keyboard);
+#else
+    return false;
+#endif
+}

@@ -283,6 +283,7 @@ Spot FindWindowWhere(const std::function<bool(wxWindow*)>& match, std::vector<wx
             spot.found = true;
             spot.rect = r;
             spot.window = w;
+            spot.windowAt = w->GetScreenPosition();
             spot.kind = ClassOf(w);
             spot.enabled = w->IsEnabled();
             spot.text = Plain(w->GetLabel());

@@ -24,6 +24,9 @@ struct Spot {
     wxString kind;        // the window's class, or the kind of item
     bool enabled = true;
     wxWindow* window = nullptr;  // only to read on the user-interface thread
+    // Where the window stood on the screen when `rect` was read (unknown: not set);
+    // a window manager may move the window after, and `rect` moves with it.
+    wxPoint windowAt = wxDefaultPosition;
     wxPoint Centre() const { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
     wxString Describe() const;
 };

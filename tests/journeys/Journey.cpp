@@ -731,7 +731,13 @@ void Journey::ClickAt(const Spot& spot, const std::string& step, int button) {
     if (spot.window && !WaitFor([&] { return !Alive(spot.window) || LaidOut(spot.window); },
                                 step + ": the toolkit placing it where wx has"))
         return;
-    ClickAtPoint(spot.Centre(), step + ": " + Utf8(spot.Describe()), button, spot.window);
+    // Where it is now: a window manager may have moved its window since it was found.
+    Spot now = spot;
+    if (spot.window && spot.windowAt != wxDefaultPosition) OnUi<bool>([&] {
+        if (Alive(spot.window)) now.rect.Offset(spot.window->GetScreenPosition() - spot.windowAt);
+        return true;
+    });
+    ClickAtPoint(now.Centre(), step + ": " + Utf8(now.Describe()), button, spot.window);
 }
 
 void Journey::Click(const wxString& text, int waitMs) {

@@ -63,6 +63,7 @@ Spot PopupSpot(wxWindow* window, const wxRect& part = wxRect()) {
     spot.window = window;
     spot.enabled = window->IsEnabled();
     spot.kind = NameOf(window);
+    spot.windowAt = window->GetScreenPosition();
     spot.rect = part.IsEmpty() ? shown : wxRect(window->ClientToScreen(part.GetTopLeft()), part.GetSize());
     return spot;
 }

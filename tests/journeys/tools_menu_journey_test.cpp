@@ -410,9 +410,12 @@ TEST_F(ToolsMenu, LoginPageShowsItsCaptions) {
     struct Edits {
         wxRect user, password;
     };
-    const Edits edits = OnUi<Edits>([] {
-        return Edits{FindControlById(CUserLoginDlg::ID_USER).rect, FindControlById(CUserLoginDlg::ID_PASSWORD).rect};
-    });
+    // Once the window manager has put the window on the screen.
+    Edits edits;
+    WaitFor([&] {
+        edits = Edits{FindControlById(CUserLoginDlg::ID_USER).rect, FindControlById(CUserLoginDlg::ID_PASSWORD).rect};
+        return !edits.user.IsEmpty() && !edits.password.IsEmpty();
+    }, "the login's edits shown");
     ASSERT_FALSE(edits.user.IsEmpty());
     ASSERT_FALSE(edits.password.IsEmpty());
     // The login button says what it does: 登录.

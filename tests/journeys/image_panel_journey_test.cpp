@@ -67,12 +67,16 @@ TEST_F(ImagePanel, ClearEmptiesPictureOverlaysCaptionAndThumbnails) {
     ClickId(CDeviceCfgQuickDlg::ID_PREVIEW);
     ASSERT_TRUE(WaitFor([this] { return !FixedReader()->ScanMonitorOn(); }, "the scan monitor off"));
     // Every read the reader reported before has its picture asked for and shown.
+    size_t reads = 0, served = 0, shown = 0;
     ASSERT_TRUE(WaitFor(
-        [this] {
-            const size_t reads = FixedReader()->PushedResultCount();
-            return camera_.TriggerImagesServed() == reads && WindowImagePanel()->ImagesShown() == reads;
+        [&] {
+            reads = FixedReader()->PushedResultCount();
+            served = camera_.TriggerImagesServed();
+            shown = WindowImagePanel()->ImagesShown();
+            return served == reads && shown == reads;
         },
-        "the picture of every reported read shown"));
+        "the picture of every reported read shown"))
+        << reads << " reads reported, " << served << " of their pictures asked for, " << shown << " shown";
     Shot("before-clear");
     ClickId(CImageOutPutDlg::ID_CLEAR);
     EXPECT_TRUE(WaitFor(

@@ -21,13 +21,14 @@
 #include <wx/listctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <map>
-
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
+#include <thread>
 
 namespace journey {
 namespace {
@@ -452,7 +453,18 @@ TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
     Shot("group-buttons");
     for (const ShownButton& button : buttons) {
         SCOPED_TRACE(button.code);
-        const wxImage shot = ScreenPart(button.rect);
+        // The screen shows the button once the tree's paint has reached the X server:
+        // its face, whatever colour it has, covers the row's own blue there.
+        wxImage shot;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            shot = ScreenPart(button.rect);
+            const bool drawn = shot.IsOk() && !(shot.GetRed(shot.GetWidth() / 2, 3) == 12 &&
+                                                shot.GetGreen(shot.GetWidth() / 2, 3) == 52 &&
+                                                shot.GetBlue(shot.GetWidth() / 2, 3) == 132);
+            if (drawn || std::chrono::steady_clock::now() > until) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         ASSERT_TRUE(shot.IsOk());
         const DrawnButton drawn = ReadDrawnButton(shot);
         Note("text button " + std::to_string(button.code) + ": face " + Utf8(drawn.face.GetAsString(wxC2S_HTML_SYNTAX)) +

@@ -15,6 +15,8 @@
 #include "platform/Process.h"
 #include "shell/widgets/MenuEx.h"
 
+#include <gtk/gtk.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -54,6 +56,20 @@ wxString ConsoleText() {
     CCommandCenterDlg* console = ConsolePanel();
     const Spot log = console ? FindControlById(CCommandCenterDlg::kLogId, {console}) : Spot();
     return log.found ? static_cast<wxTextCtrl*>(log.window)->GetValue() : wxString();
+}
+
+// Whether the window manager has put its frame (a title bar) around the window
+// that holds `w`: until it has, the window moves when it does, and a click aimed
+// at a control may land on what is there next (user-interface thread).
+bool FramedByWindowManager(wxWindow* w) {
+    wxWindow* top = w ? wxGetTopLevelParent(w) : nullptr;
+    GdkWindow* window = top ? gtk_widget_get_window(static_cast<GtkWidget*>(top->GetHandle())) : nullptr;
+    if (!window || !gdk_window_is_visible(window)) return false;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(window, &frame);
+    int x = 0, y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    return frame.y < y;
 }
 
 bool ConsoleBoxTicked(int id) {
@@ -108,8 +124,16 @@ protected:
         XDestroyWindow(display, window);
         return text;
     }
+    // The fixed reader (its camera, a USB serial link) with the program in `language`.
+    void StartReader(const std::string& language) {
+        Start({.language = language, .fixedReader = true});
+        if (HasFatalFailure()) return;
+        camera_.Install(*FixedReader());
+        FixedReader()->Engine().SetCommand({"INTERF", "1", "0", "0-2", sim::SimCommand::Ok});
+        FixedReader()->Engine().SetCommand({"CADENA", "1", "0", "0-6", sim::SimCommand::Ok});
+    }
     // The reader sends `codes` every 300 ms, each as a packet read as `length`,
-    // until the log holds `lines` lines.
+    // until the log holds `lines` lines; then every code it sent is in the log.
     void ReaderSends(const std::vector<std::string>& codes, sim::ResultLength length, size_t lines) {
         FixedReader()->SetSerialResultForm({true, ';', length});
         std::vector<sim::SimBarcode> sent;
@@ -118,11 +142,16 @@ protected:
             c.data = code;
             sent.push_back(c);
         }
+        const size_t before = FixedReader()->PushedResultCount();
         FixedReader()->StartPushingResults(sent, 300);
         EXPECT_TRUE(WaitFor([&] { return LinesOf(ResultLog()).size() >= lines; },
                             std::to_string(lines) + " lines in the result history"))
             << Utf8(OnUi<wxString>(ResultLog));
         FixedReader()->StopPushingResults();
+        sentCodes_ += (FixedReader()->PushedResultCount() - before) * codes.size();
+        EXPECT_TRUE(WaitFor([&] { return LinesOf(ResultLog()).size() == sentCodes_; },
+                            "a line for each of the " + std::to_string(sentCodes_) + " codes sent"))
+            << Utf8(OnUi<wxString>(ResultLog));
     }
     void OpenConsole() {
         ClickId(IDB_TOOLS_MENU);
@@ -130,7 +159,62 @@ protected:
                             "the tools menu"));
         ClickMenuId(ID_CMD_CONSOLE - kMenuItemIdBase);
         ASSERT_TRUE(WaitFor([] { return ConsolePanel() != nullptr; }, "the command console"));
+        if (Input().WindowManager()) {
+            ASSERT_TRUE(WaitFor([] { return FramedByWindowManager(ConsolePanel()); }, "the console's window framed"));
+        }
     }
+    // The history, Copy and Report in the language `language`, whose data column is `dataTitle`.
+    void HistoryCopyAndReport(const std::string& language, const std::string& dataTitle) {
+        StartReader(language);
+        OpenConfigurationWindow(wxT("SIM-VZ470"), true);
+        ASSERT_TRUE(WaitFor([] { return WindowImagePanel() && WindowImagePanel()->ResultPanel()->Log()->IsShownOnScreen(); },
+                            "the result history"));
+        // The length field counting the kind byte (the ';' packet then ends its code
+        // with a 0x00), then counting only the code, two packets in each sending.
+        ReaderSends({kCode}, sim::ResultLength::KindAndBody, 2);
+        ReaderSends({kCode, kCode}, sim::ResultLength::BodyOnly, 6);
+        Settle();
+        Shot("history");
+        const std::vector<std::string> shown = LinesOf(OnUi<wxString>(ResultLog));
+        EXPECT_TRUE(OnlyCodes(shown, sentCodes_)) << Utf8(OnUi<wxString>(ResultLog));
+
+        // Copy: the data column's title, then the codes.
+        ClickId(CImageOutPutDlg::ID_COPY);
+        // The program answers the clipboard's requests from its event loop, so they are
+        // asked from this thread.
+        std::vector<std::string> copied;
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             copied.empty() && std::chrono::steady_clock::now() < end;) {
+            copied = LinesOf(wxString::FromUTF8(ClipboardNow()));
+            if (copied.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_FALSE(copied.empty()) << "nothing on the clipboard";
+        EXPECT_EQ(copied.front(), dataTitle);
+        EXPECT_EQ(copied.size(), shown.size() + 1);
+        EXPECT_TRUE(OnlyCodes(std::vector<std::string>(copied.begin() + 1, copied.end()), shown.size()))
+            << testing::PrintToString(copied);
+
+        // Report as a spreadsheet, read back by Python's standard library.
+        const std::string workbook = platform::JoinPath(ReportDir(), "codes.xlsx");
+        ClickId(CImageOutPutDlg::ID_REPORT);
+        AnswerFileChooser(workbook);
+        ASSERT_TRUE(WaitFor([&] { return platform::FileExists(workbook); }, "the workbook written"));
+        const std::string out = platform::JoinPath(ReportDir(), "codes.txt");
+        platform::SpawnOptions options;
+        options.stdoutPath = out;
+        options.extraEnv = {"PYTHONIOENCODING=utf-8"};
+        std::vector<std::string> args = {testenv::SourceDir() + "/tests/shell/read_xlsx.py", workbook};
+        for (size_t row = 1; row <= shown.size() + 1; ++row) args.push_back("barcode!A" + std::to_string(row));
+        ASSERT_EQ(platform::RunProcess("python3", args, 60000, options), std::optional<int>(0));
+        std::string read;
+        platform::ReadWholeFile(out, read);
+        EXPECT_NE(read.find("sheet barcode " + std::to_string(shown.size() + 1) + "\n"), std::string::npos) << read;
+        EXPECT_NE(read.find("cell barcode A1 " + dataTitle + "\n"), std::string::npos) << read;
+        for (size_t row = 2; row <= shown.size() + 1; ++row)
+            EXPECT_NE(read.find("cell barcode A" + std::to_string(row) + " " + kCode + "\n"), std::string::npos)
+                << row << "\n" << read;
+    }
+
     // Whether every line of the result history is the code, and there are `n` or more.
     static bool OnlyCodes(const std::vector<std::string>& lines, size_t n) {
         if (lines.size() < n) return false;
@@ -138,60 +222,16 @@ protected:
             if (line != kCode) return false;
         return true;
     }
+
+    size_t sentCodes_ = 0;
 };
 
-TEST_F(BinaryResults, HistoryCopyAndReportHoldTheCodesAlone) {
-    StartFixedReader();
-    OpenConfigurationWindow(wxT("SIM-VZ470"), true);
-    ASSERT_TRUE(WaitFor([] { return WindowImagePanel() && WindowImagePanel()->ResultPanel()->Log()->IsShownOnScreen(); },
-                        "the result history"));
-    // The length field counting the kind byte (the ';' packet then ends its code
-    // with a 0x00), then counting only the code, two packets in each sending.
-    ReaderSends({kCode}, sim::ResultLength::KindAndBody, 2);
-    ReaderSends({kCode, kCode}, sim::ResultLength::BodyOnly, 6);
-    Settle();
-    Shot("history");
-    const std::vector<std::string> shown = LinesOf(OnUi<wxString>(ResultLog));
-    EXPECT_TRUE(OnlyCodes(shown, 6)) << Utf8(OnUi<wxString>(ResultLog));
+TEST_F(BinaryResults, HistoryCopyAndReportHoldTheCodesAlone) { HistoryCopyAndReport("cn", "数据"); }
 
-    // Copy: the data column's title, then the codes.
-    ClickId(CImageOutPutDlg::ID_COPY);
-    // The program answers the clipboard's requests from its event loop, so they are
-    // asked from this thread.
-    std::vector<std::string> copied;
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-         copied.empty() && std::chrono::steady_clock::now() < end;) {
-        copied = LinesOf(wxString::FromUTF8(ClipboardNow()));
-        if (copied.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_FALSE(copied.empty()) << "nothing on the clipboard";
-    EXPECT_EQ(copied.front(), "数据");
-    EXPECT_TRUE(OnlyCodes(std::vector<std::string>(copied.begin() + 1, copied.end()), shown.size()))
-        << testing::PrintToString(copied);
-
-    // Report as a spreadsheet, read back by Python's standard library.
-    const std::string workbook = platform::JoinPath(ReportDir(), "codes.xlsx");
-    ClickId(CImageOutPutDlg::ID_REPORT);
-    AnswerFileChooser(workbook);
-    ASSERT_TRUE(WaitFor([&] { return platform::FileExists(workbook); }, "the workbook written"));
-    const std::string out = platform::JoinPath(ReportDir(), "codes.txt");
-    platform::SpawnOptions options;
-    options.stdoutPath = out;
-    options.extraEnv = {"PYTHONIOENCODING=utf-8"};
-    std::vector<std::string> args = {testenv::SourceDir() + "/tests/shell/read_xlsx.py", workbook};
-    for (size_t row = 1; row <= shown.size() + 2; ++row) args.push_back("barcode!A" + std::to_string(row));
-    ASSERT_EQ(platform::RunProcess("python3", args, 60000, options), std::optional<int>(0));
-    std::string read;
-    platform::ReadWholeFile(out, read);
-    EXPECT_NE(read.find("sheet barcode " + std::to_string(shown.size() + 1) + "\n"), std::string::npos) << read;
-    EXPECT_NE(read.find("cell barcode A1 数据\n"), std::string::npos) << read;
-    for (size_t row = 2; row <= shown.size() + 1; ++row)
-        EXPECT_NE(read.find("cell barcode A" + std::to_string(row) + " " + kCode + "\n"), std::string::npos)
-            << row << "\n" << read;
-}
+TEST_F(BinaryResults, HistoryCopyAndReportHoldTheCodesAloneInEnglish) { HistoryCopyAndReport("en", "Data"); }
 
 TEST_F(BinaryResults, ConsoleShowsTheCodeWithSingleDataAndWhatWasSentWithout) {
-    StartFixedReader();
+    StartReader("cn");
     OpenConfigurationWindow(wxT("SIM-VZ470"), true);
     OpenConsole();
     ASSERT_TRUE(OnUi<bool>([] { return ModalOf<CCmdOnLineDlg>() != nullptr; })) << "the console window";

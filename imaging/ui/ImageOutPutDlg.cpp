@@ -176,8 +176,9 @@ void CImageOutPutDlg::AddDecodeResult(const DecodeResult& r) {
             AppendResultCells(cells);
         });
     } else {
-        wxString text = r.GetText();
-        OnUiThread([this, text] { AppendLogText(text); });
+        OnUiThread([this, texts = LogTextsOf(r)] {
+            for (const wxString& text : texts) AppendLogText(text);
+        });
     }
 }
 

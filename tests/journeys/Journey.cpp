@@ -731,7 +731,14 @@ void Journey::ClickAt(const Spot& spot, const std::string& step, int button) {
     if (spot.window && !WaitFor([&] { return !Alive(spot.window) || LaidOut(spot.window); },
                                 step + ": the toolkit placing it where wx has"))
         return;
-    // Where it is now: a window manager may have moved its window since it was found.
+    // A window just shown is moved once a window manager takes it into its frame:
+    // the click waits for that, then goes where the control stands.
+    if (spot.window && m_input->WindowManager()) {
+        const unsigned long top = OnUi<unsigned long>([&] {
+            return Alive(spot.window) ? XidOf(wxGetTopLevelParent(spot.window)) : 0UL;
+        });
+        if (top) WaitFor([&] { return m_input->Managed(top); }, step + ": its window taken in by the window manager");
+    }
     Spot now = spot;
     if (spot.window && spot.windowAt != wxDefaultPosition) OnUi<bool>([&] {
         if (Alive(spot.window)) now.rect.Offset(spot.window->GetScreenPosition() - spot.windowAt);

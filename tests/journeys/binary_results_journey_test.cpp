@@ -58,20 +58,6 @@ wxString ConsoleText() {
     return log.found ? static_cast<wxTextCtrl*>(log.window)->GetValue() : wxString();
 }
 
-// Whether the window manager has put its frame (a title bar) around the window
-// that holds `w`: until it has, the window moves when it does, and a click aimed
-// at a control may land on what is there next (user-interface thread).
-bool FramedByWindowManager(wxWindow* w) {
-    wxWindow* top = w ? wxGetTopLevelParent(w) : nullptr;
-    GdkWindow* window = top ? gtk_widget_get_window(static_cast<GtkWidget*>(top->GetHandle())) : nullptr;
-    if (!window || !gdk_window_is_visible(window)) return false;
-    GdkRectangle frame;
-    gdk_window_get_frame_extents(window, &frame);
-    int x = 0, y = 0;
-    gdk_window_get_origin(window, &x, &y);
-    return frame.y < y;
-}
-
 bool ConsoleBoxTicked(int id) {
     CCommandCenterDlg* console = ConsolePanel();
     const Spot box = console ? FindControlById(id, {console}) : Spot();
@@ -159,9 +145,6 @@ protected:
                             "the tools menu"));
         ClickMenuId(ID_CMD_CONSOLE - kMenuItemIdBase);
         ASSERT_TRUE(WaitFor([] { return ConsolePanel() != nullptr; }, "the command console"));
-        if (Input().WindowManager()) {
-            ASSERT_TRUE(WaitFor([] { return FramedByWindowManager(ConsolePanel()); }, "the console's window framed"));
-        }
     }
     // The history, Copy and Report in the language `language`, whose data column is `dataTitle`.
     void HistoryCopyAndReport(const std::string& language, const std::string& dataTitle) {

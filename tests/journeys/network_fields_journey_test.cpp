@@ -64,19 +64,6 @@ Spot AddDevicePart(int part) {
     return PartOf(dlg ? dlg->AddressEdit() : nullptr, part);
 }
 
-// Whether the X server has the part's own input window under the pointer.
-bool PartUnderPointer(wxWindow* part) {
-    auto* widget = part ? static_cast<GtkWidget*>(part->GetHandle()) : nullptr;
-    GdkDisplay* display = gdk_display_get_default();
-    GdkDevice* pointer = display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display)) : nullptr;
-    if (!widget || !pointer) return false;
-    gint x = 0, y = 0;
-    GdkWindow* at = gdk_device_get_window_at_position(pointer, &x, &y);
-    gpointer owner = nullptr;
-    if (at) gdk_window_get_user_data(at, &owner);
-    return owner == widget;
-}
-
 wxString PartText(const std::function<Spot()>& where) {
     auto* field = dynamic_cast<wxTextCtrl*>(where().window);
     return field ? field->GetValue() : wxString(wxT("(no such part)"));
@@ -92,12 +79,8 @@ protected:
                             step + ": the toolkit placing it where wx has"));
         const Spot part = OnUi<Spot>(where);
         ASSERT_TRUE(part.found) << step;
+        // The click waits until the X server has the part's own input window there.
         const wxPoint at(part.rect.x + 2, part.rect.y + part.rect.height / 2);
-        // The X server may get the part's own input window there later still; a
-        // press before that goes to the window around it and leaves the keyboard
-        // where it was.
-        Input().MoveTo(at.x, at.y);
-        ASSERT_TRUE(WaitFor([&] { return PartUnderPointer(where().window); }, step + ": under the pointer"));
         ClickAtPoint(at, step, 1, part.window);
     }
     // Types 127 into a part that shows 0, from before the 0, and sees the part show 127.

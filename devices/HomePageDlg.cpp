@@ -96,6 +96,8 @@ CHomePageDlg::CHomePageDlg(wxWindow* parent, CQXDataStreamMnt* manager, std::fun
       m_actionWidth(ScaleToScreen(200)),
       m_hooks(g_defaultHooks) {
     g_homePage = this;
+    // Readers of the device manager's local list wait for this page's refresh.
+    m_manager->SetRefreshWait([this] { WaitForRefreshEnd(); });
     LoadAliases();
     SetDeviceAliasSource([this](const wxString& serial) { return GetAlias(serial); });
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -129,7 +131,10 @@ CHomePageDlg::~CHomePageDlg() {
     if (CImageLoadMnt::Instance()->m_referenceDc.load() == m_treeDc.get())
         CImageLoadMnt::Instance()->m_referenceDc = nullptr;
     SetDeviceAliasSource(nullptr);
-    if (g_homePage == this) g_homePage = nullptr;
+    if (g_homePage == this) {
+        m_manager->SetRefreshWait({});
+        g_homePage = nullptr;
+    }
 }
 
 bool CHomePageDlg::OnInitDialog() {
@@ -259,13 +264,13 @@ bool IsAliasUsed(const wxString& serial, const wxString& alias) {
     return g_homePage && g_homePage->IsAliasUsed(serial, alias);
 }
 
-void WaitForDeviceListRefresh() {
-    if (!g_homePage || !g_homePage->RefreshRunning() || !wxThread::IsMain()) return;
+void CHomePageDlg::WaitForRefreshEnd() {
+    if (g_homePage != this || !RefreshRunning() || !wxThread::IsMain()) return;
     wxBusyCursor busy;
     // The refresh's end reaches the page as a posted message, which a yield that
     // holds back the user's input leaves waiting: it is handed on here. Input is
     // held back so that nothing the user does starts anew while this waits.
-    while (g_homePage && g_homePage->RefreshRunning()) {
+    while (g_homePage == this && RefreshRunning()) {
         wxEventLoopBase* loop = wxEventLoopBase::GetActive();
         if (!loop || loop->IsYielding() || !wxTheApp) break;
         loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);

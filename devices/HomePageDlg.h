@@ -170,6 +170,10 @@ private:
     void OnPaint(wxPaintEvent&);
     void Render(wxDC& dc, const wxSize& size);
     static int32_t RefreshTask(wxWindow* owner, intptr_t argument, std::atomic<int32_t>* cancel);
+    // The device manager's wait for its readers (CQXDataStreamMnt::WaitForLocalDevices):
+    // returns once no refresh runs. Windows keep being painted meanwhile; the
+    // user's input waits with it.
+    void WaitForRefreshEnd();
 
     CQXDataStreamMnt* m_manager;
     // Discovery's handler; stops taking announcements while m_intake is 0.
@@ -222,9 +226,3 @@ extern CHomePageDlg* g_homePage;
 
 // The same alias is held under another serial number (false without a home page).
 bool IsAliasUsed(const wxString& serial, const wxString& alias);
-
-// Returns once no refresh of the home page's device list runs: the refresh task
-// empties the device manager's lists and fills them again on another thread, and
-// whatever reads them meanwhile finds them empty or half made. Windows keep being
-// painted while it waits; the user's input waits with it.
-void WaitForDeviceListRefresh();

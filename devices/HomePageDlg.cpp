@@ -62,6 +62,10 @@ private:
     std::atomic<int32_t>& m_flag;
 };
 
+void WaitForHomePageRefresh() {
+    if (g_homePage) g_homePage->WaitForRefreshEnd();
+}
+
 int TextWidth(const wxString& text, wxWindow* window) {
     if (g_mainDc) return g_mainDc->GetTextExtent(text).x;
     wxClientDC dc(window);
@@ -96,8 +100,9 @@ CHomePageDlg::CHomePageDlg(wxWindow* parent, CQXDataStreamMnt* manager, std::fun
       m_actionWidth(ScaleToScreen(200)),
       m_hooks(g_defaultHooks) {
     g_homePage = this;
-    // Readers of the device manager's local list wait for this page's refresh.
-    m_manager->SetRefreshWait([this] { WaitForRefreshEnd(); });
+    // Readers of the device manager's local list wait for the home page's
+    // refresh (the one page there is, whichever that is when they read).
+    m_manager->SetRefreshWait(&WaitForHomePageRefresh);
     LoadAliases();
     SetDeviceAliasSource([this](const wxString& serial) { return GetAlias(serial); });
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -131,10 +136,7 @@ CHomePageDlg::~CHomePageDlg() {
     if (CImageLoadMnt::Instance()->m_referenceDc.load() == m_treeDc.get())
         CImageLoadMnt::Instance()->m_referenceDc = nullptr;
     SetDeviceAliasSource(nullptr);
-    if (g_homePage == this) {
-        m_manager->SetRefreshWait({});
-        g_homePage = nullptr;
-    }
+    if (g_homePage == this) g_homePage = nullptr;
 }
 
 bool CHomePageDlg::OnInitDialog() {

@@ -141,6 +141,10 @@ public:
     // Locate messages queued and local identifies run, for the window tests.
     int LocatesSent() const { return m_locatesSent; }
     int IdentifiesRun() const { return m_identifiesRun; }
+    // The device manager's wait for the readers of its local list
+    // (CQXDataStreamMnt::WaitForLocalDevices): returns once no refresh runs.
+    // Windows keep being painted meanwhile; the user's input waits with it.
+    void WaitForRefreshEnd();
     // The groups tab from the manager's networked records that support groups.
     void RebuildGroupTree();
 
@@ -170,10 +174,6 @@ private:
     void OnPaint(wxPaintEvent&);
     void Render(wxDC& dc, const wxSize& size);
     static int32_t RefreshTask(wxWindow* owner, intptr_t argument, std::atomic<int32_t>* cancel);
-    // The device manager's wait for its readers (CQXDataStreamMnt::WaitForLocalDevices):
-    // returns once no refresh runs. Windows keep being painted meanwhile; the
-    // user's input waits with it.
-    void WaitForRefreshEnd();
 
     CQXDataStreamMnt* m_manager;
     // Discovery's handler; stops taking announcements while m_intake is 0.

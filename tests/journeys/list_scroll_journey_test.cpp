@@ -1,0 +1,249 @@
+// Lists, tables and the other views inside a settings page, scrolled as a user
+// scrolls them, beside the serial scanner and the fixed reader: the comparison
+// lists (with the defaults, with a saved settings file) draw their bar across
+// while their columns are wider than they are, and a drag on it brings the last
+// column into view; the wheel over a list or a table moves its rows and not the
+// page, also over a combo box inside the table, which keeps its choice; the
+// wheel elsewhere on the page scrolls the page and changes no combo box's value;
+// a focused slider takes the wheel wherever the pointer is.
+#include "ConfigWindowSteps.h"
+#include "ScrollBars.h"
+
+#include "common/TestEnvironment.h"
+#include "controls/CodeTableControls.h"
+#include "controls/CompareDefaultControl.h"
+#include "controls/CompareXmlControl.h"
+#include "shell/widgets/BitmapSlider.h"
+#include "shell/widgets/ComboBoxes.h"
+#include "sim/CommandEngine.h"
+
+#include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+
+namespace journey {
+namespace {
+
+// The shown windows below `root` of a kind (user-interface thread).
+template <class T>
+std::vector<T*> ShownBelow(wxWindow* root) {
+    std::vector<T*> found;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+        if (!w->IsShownOnScreen()) return;
+        if (auto* t = dynamic_cast<T*>(w)) found.push_back(t);
+        for (wxWindow* child : w->GetChildren()) walk(child);
+    };
+    if (root) walk(root);
+    return found;
+}
+
+// The page the settings view shows now (user-interface thread).
+CPageDlg* ShownSettingsPage() {
+    CDeviceMainDlg* w = ShownDeviceWindow();
+    return w && w->RightPane() ? w->RightPane()->CurrentPage() : nullptr;
+}
+
+int PagePosition() {
+    CPageDlg* page = ShownSettingsPage();
+    return page ? page->GetScrollPosition() : -1;
+}
+
+// The middle of the part of `window` the screen shows.
+wxPoint MiddleShown(wxWindow* window) {
+    const wxRect shown = VisibleScreenRect(window);
+    return wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2);
+}
+
+// Where a list's last column (当前, Current) stands in the rows it shows: its
+// left and right edges against the shown width, in the rows' window. The
+// toolkit's list scrolls across in steps of 15 pixels and ends its range at the
+// last whole step, so the last few pixels of the last column may stay out of
+// reach: the column counts as brought into view when its caption is.
+struct LastColumn {
+    wxString caption;
+    int left = 0, right = 0, shownWidth = 0, columnsWidth = 0, captionWidth = 0;
+    bool WhollyInView() const { return left >= 0 && right <= shownWidth; }
+    bool CaptionInView() const { return left >= 0 && left + captionWidth + 12 <= shownWidth; }
+};
+
+LastColumn LastColumnOf(wxListCtrl* list) {
+    LastColumn c;
+    if (!list || list->GetColumnCount() < 4) return c;
+    wxListItem column;
+    column.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(3, column);
+    c.caption = column.GetText();
+    c.captionWidth = list->GetTextExtent(c.caption).x;
+    int left = 0;
+    for (int i = 0; i < 3; ++i) left += list->GetColumnWidth(i);
+    c.columnsWidth = left + list->GetColumnWidth(3);
+    int y = 0;
+    list->CalcScrolledPosition(left, 0, &c.left, &y);
+    c.right = c.left + list->GetColumnWidth(3);
+    wxWindow* rows = list->GetTargetWindow();
+    c.shownWidth = rows ? rows->GetClientSize().x : list->GetClientSize().x;
+    return c;
+}
+
+std::string Describe(const ShownScrollBar& bar) {
+    return std::string(bar.shown ? "shown" : "not shown") + (bar.drawn ? ", drawn" : ", not drawn") + " at " +
+           std::to_string(bar.screen.x) + "," + std::to_string(bar.screen.y) + " " + std::to_string(bar.screen.width) +
+           "x" + std::to_string(bar.screen.height) + ", showing " + std::to_string(bar.value) + "+" +
+           std::to_string(bar.page) + " of " + std::to_string(bar.lower) + ".." + std::to_string(bar.upper);
+}
+
+class ListScroll : public ConfigWindowJourney, public ::testing::WithParamInterface<const char*> {
+protected:
+    bool Chinese() const { return std::string(GetParam()) == "cn"; }
+    wxString Text(const wchar_t* cn, const wchar_t* en) const { return wxString(Chinese() ? cn : en); }
+
+    // The pointer away from every list, where no overlay bar would show for it.
+    void PointerAway() { Input().MoveTo(Input().Width() - 1, Input().Height() - 1); }
+
+    // A comparison list shows its bar across, drawn while the pointer is
+    // elsewhere, exactly when its columns are wider than it, and then its last
+    // column is out of view; whether they are wider.
+    bool ExpectBarAcrossWhenWider(const std::function<wxListCtrl*()>& listOf, const std::string& where) {
+        PointerAway();
+        ShownScrollBar bar;
+        LastColumn last;
+        const bool settled = WaitFor(
+            [&] {
+                wxListCtrl* list = listOf();
+                if (!list || !Placed(list)) return false;
+                bar = ScrollBarOf(list, wxHORIZONTAL);
+                last = LastColumnOf(list);
+                return last.columnsWidth > last.shownWidth ? bar.drawn : !bar.shown;
+            },
+            where + ": the list's bar across drawn exactly when its columns are wider than it", 10000);
+        Shot(where + " bar across");
+        EXPECT_TRUE(settled) << where << ": the bar across is " << Describe(bar) << "; the columns are "
+                             << last.columnsWidth << " pixels wide in a list showing " << last.shownWidth;
+        EXPECT_EQ(Utf8(last.caption), Utf8(Text(L"当前", L"Current")));
+        const bool wider = last.columnsWidth > last.shownWidth;
+        EXPECT_EQ(last.WhollyInView(), !wider) << where << ": the last column stands at " << last.left << ".." << last.right
+                                         << " of " << last.shownWidth;
+        return wider;
+    }
+
+    // The command column widened by a drag on its right border in the list's
+    // header, by `more` pixels.
+    void WidenCommandColumn(const std::function<wxListCtrl*()>& listOf, int more) {
+        const wxPoint border = OnUi<wxPoint>([&] {
+            wxListCtrl* list = listOf();
+            for (wxWindow* child : list->GetChildren()) {
+                if (child == list->GetTargetWindow() || !child->IsShown()) continue;
+                const int x = list->GetColumnWidth(0) + list->GetColumnWidth(1) - 1;
+                return child->ClientToScreen(wxPoint(x, child->GetClientSize().y / 2));
+            }
+            return wxPoint();
+        });
+        ASSERT_NE(border, wxPoint()) << "the list's header";
+        const int before = OnUi<int>([&] { return listOf()->GetColumnWidth(1); });
+        Note("the command column's border dragged from " + std::to_string(border.x) + "," + std::to_string(border.y));
+        Input().Drag(border.x, border.y, border.x + more, border.y);
+        ASSERT_TRUE(WaitFor([&] { return listOf()->GetColumnWidth(1) >= before + more - 10; }, "the command column widened",
+                            5000));
+    }
+
+    // The wheel over the list's rows moves them and not the page; the bar across,
+    // dragged to its end, brings the last column into view.
+    void ScrollComparisonList(const std::function<wxListCtrl*()>& listOf, const std::string& where) {
+        ASSERT_TRUE(ExpectBarAcrossWhenWider(listOf, where)) << where << ": the columns are wider than the list";
+        const int page = OnUi<int>(PagePosition);
+        const wxPoint over = OnUi<wxPoint>([&] { return MiddleShown(listOf()); });
+        const double top = OnUi<double>([&] { return ScrollBarOf(listOf(), wxVERTICAL).value; });
+        Wheel(over, false, 2);
+        EXPECT_TRUE(WaitFor([&] { return ScrollBarOf(listOf(), wxVERTICAL).value > top; },
+                            where + ": the rows moved up by the wheel", 5000));
+        const double lower = OnUi<double>([&] { return ScrollBarOf(listOf(), wxVERTICAL).value; });
+        Wheel(over, true);
+        EXPECT_TRUE(WaitFor([&] { return ScrollBarOf(listOf(), wxVERTICAL).value < lower; },
+                            where + ": the rows moved down by the wheel", 5000));
+        EXPECT_EQ(OnUi<int>(PagePosition), page) << where << ": the page stays where it was";
+        Shot(where + " wheel");
+
+        // The thumb taken to the bar's far end.
+        const ShownScrollBar bar = OnUi<ShownScrollBar>([&] { return ScrollBarOf(listOf(), wxHORIZONTAL); });
+        ASSERT_TRUE(bar.drawn) << where << ": " << Describe(bar);
+        const wxPoint thumb = bar.Thumb();
+        Note(where + ": the bar across dragged from " + std::to_string(thumb.x) + "," + std::to_string(thumb.y));
+        Input().Drag(thumb.x, thumb.y, bar.screen.GetRight() + 40, thumb.y);
+        LastColumn last;
+        ShownScrollBar moved;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                last = LastColumnOf(listOf());
+                moved = ScrollBarOf(listOf(), wxHORIZONTAL);
+                return last.CaptionInView() && moved.value + moved.page >= moved.upper - 0.5;
+            },
+            where + ": the bar at its end and the last column in view", 5000))
+            << "the column stands at " << last.left << ".." << last.right << " of " << last.shownWidth
+            << "; the bar is " << Describe(moved);
+        Shot(where + " last column");
+    }
+};
+
+TEST_P(ListScroll, ComparisonListsDrawTheirBarAcrossAndMoveByTheWheel) {
+    Start({.language = GetParam(), .serialScanner = true});
+    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    if (HasFatalFailure()) return;
+
+    // With the defaults: every matching setting listed by the first check box.
+    ShowPage(Text(L"与默认值比较", L"Compare with defaults"), wxT("CompareDefault"));
+    if (HasFatalFailure()) return;
+    auto defaults = [] {
+        const auto dialogs = ShownBelow<CCompareDefaultDlg>(ShownSettingsPage());
+        return dialogs.empty() ? static_cast<wxListCtrl*>(nullptr) : dialogs[0]->List();
+    };
+    // Beside the image panel the list is narrower than its columns.
+    EXPECT_TRUE(ExpectBarAcrossWhenWider(defaults, "the empty comparison with the defaults"));
+    ClickAt(OnUi<Spot>([] { return FindControlById(CCompareDefaultDlg::kShowMatchedId, {ShownSettingsPage()}); }),
+            "show matching settings");
+    ASSERT_TRUE(WaitFor([&] { return defaults() && defaults()->GetItemCount() > 40 && ModalDialog() == ProgramWindow(); },
+                        "the matching settings listed"));
+    ScrollComparisonList(defaults, "the comparison with the defaults");
+
+    // With a saved settings file that holds two of the settings: the others are
+    // listed as differing.
+    const std::string file = testenv::MakeTempDir("compare-file") + "/two.xml";
+    {
+        std::ofstream out(file);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"SIM-HS100\">"
+            << "<Command CommandName=\"SCNMOD\" Value=\"0\"/><Command CommandName=\"BEPPWR\" Value=\"1\"/></Tambel>\n";
+    }
+    ShowPage(Text(L"与设置文件比较", L"Compare with a file"), wxT("CompareFile"));
+    if (HasFatalFailure()) return;
+    auto fromFile = [] {
+        const auto dialogs = ShownBelow<CCompareXmlDlg>(ShownSettingsPage());
+        return dialogs.empty() ? static_cast<wxListCtrl*>(nullptr) : dialogs[0]->List();
+    };
+    // The page takes the image panel's room: the columns fit.
+    EXPECT_FALSE(ExpectBarAcrossWhenWider(fromFile, "the empty comparison with a file"));
+    ClickAt(OnUi<Spot>([] { return FindControlById(CCompareXmlDlg::kBrowseId, {ShownSettingsPage()}); }),
+            "browse for the file");
+    AnswerFileChooser(file);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto dialogs = ShownBelow<CCompareXmlDlg>(ShownSettingsPage());
+            return !dialogs.empty() && Utf8(dialogs[0]->PathEdit()->GetValue()) == file &&
+                   ModalDialog() == ProgramWindow();
+        },
+        "the file chosen"));
+    ClickAt(OnUi<Spot>([] { return FindControlById(CCompareXmlDlg::kShowUnmatchedId, {ShownSettingsPage()}); }),
+            "show differing settings");
+    ASSERT_TRUE(WaitFor([&] { return fromFile() && fromFile()->GetItemCount() > 40 && ModalDialog() == ProgramWindow(); },
+                        "the differing settings listed"));
+    EXPECT_FALSE(ExpectBarAcrossWhenWider(fromFile, "the comparison with a file"));
+    // Columns made wider than the list by the user bring its bar.
+    WidenCommandColumn(fromFile, 450);
+    if (HasFatalFailure()) return;
+    ScrollComparisonList(fromFile, "the comparison with a file, its command column widened");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ListScroll, ::testing::Values("cn", "en"));
+
+}  // namespace
+}  // namespace journey

@@ -8,6 +8,24 @@
 #include <gtk/gtk.h>
 #endif
 
+#ifdef __WXGTK__
+namespace {
+
+gboolean PassScrollToParent(GtkWidget* widget, GdkEvent* event, gpointer) {
+    if (event->type != GDK_SCROLL) return FALSE;
+    GtkWidget* combo = gtk_widget_get_ancestor(widget, GTK_TYPE_COMBO_BOX);
+    if (GtkWidget* around = combo ? gtk_widget_get_parent(combo) : nullptr) gtk_propagate_event(around, event);
+    return TRUE;
+}
+
+void PassButtonScrolls(GtkWidget* widget, gpointer) {
+    if (GTK_IS_BUTTON(widget)) g_signal_connect(widget, "event", G_CALLBACK(PassScrollToParent), nullptr);
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), PassButtonScrolls, nullptr);
+}
+
+}  // namespace
+#endif
+
 void UseDrawnScrollBars() {
 #ifdef __WXGTK__
     // Overlay bars are drawn over the content only while the pointer is at a
@@ -69,5 +87,14 @@ void SendWheelTo(wxWindow* view, const wxMouseEvent& turn) {
     const bool forward = across ? turn.GetWheelRotation() > 0 : turn.GetWheelRotation() < 0;
     const double step = 3 * gtk_adjustment_get_step_increment(adjustment);
     gtk_adjustment_set_value(adjustment, gtk_adjustment_get_value(adjustment) + (forward ? step : -step));
+#endif
+}
+
+void PassWheelAround(wxWindow* combo) {
+#ifdef __WXGTK__
+    auto* widget = combo ? static_cast<GtkWidget*>(combo->GetHandle()) : nullptr;
+    if (widget && GTK_IS_COMBO_BOX(widget)) gtk_container_forall(GTK_CONTAINER(widget), PassButtonScrolls, nullptr);
+#else
+    (void)combo;
 #endif
 }

@@ -24,3 +24,8 @@ wxWindow* WheelViewFor(wxWindow* pointed, wxWindow* stop, int orientation);
 // Hands a wheel turn made over a window inside `view` (a row's combo box, a
 // label, the rows' window of a list) to the view itself.
 void SendWheelTo(wxWindow* view, const wxMouseEvent& turn);
+
+// The toolkit steps a combo box's choice when the wheel turns over its arrow
+// button; that handling is passed over, and the turn goes on to the windows
+// around the combo box, as it does over the combo box's text.
+void PassWheelAround(wxWindow* combo);

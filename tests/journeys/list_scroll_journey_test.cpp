@@ -13,11 +13,14 @@
 #include "controls/CodeTableControls.h"
 #include "controls/CompareDefaultControl.h"
 #include "controls/CompareXmlControl.h"
+#include "controls/RangeControls.h"
 #include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/ComboBoxes.h"
+#include "shell/widgets/ScrollViews.h"
 #include "sim/CommandEngine.h"
 
 #include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
@@ -85,6 +88,12 @@ LastColumn LastColumnOf(wxListCtrl* list) {
     wxWindow* rows = list->GetTargetWindow();
     c.shownWidth = rows ? rows->GetClientSize().x : list->GetClientSize().x;
     return c;
+}
+
+// A point on a combo box's text, or on its arrow button.
+wxPoint ComboPart(wxWindow* combo, bool arrow) {
+    const wxRect shown = VisibleScreenRect(combo);
+    return wxPoint(arrow ? shown.GetRight() - 6 : shown.x + shown.width / 4, shown.y + shown.height / 2);
 }
 
 std::string Describe(const ShownScrollBar& bar) {
@@ -244,6 +253,186 @@ TEST_P(ListScroll, ComparisonListsDrawTheirBarAcrossAndMoveByTheWheel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ListScroll, ::testing::Values("cn", "en"));
+
+class ListScrollPage : public ConfigWindowJourney {
+protected:
+    // The page's left margin beside the rows, where no view lies, at its middle.
+    wxPoint PageMargin() {
+        return OnUi<wxPoint>([] {
+            const wxRect shown = VisibleScreenRect(ShownSettingsPage());
+            return wxPoint(shown.x + 4, shown.y + shown.height / 2);
+        });
+    }
+    // Wheel turns over the page's margin, towards the window, until its whole
+    // height is on the screen.
+    void ScrollPageTo(const std::function<wxWindow*()>& windowOf, const std::string& what) {
+        auto whole = [&] { return WhollyShown(windowOf()); };
+        for (int i = 0; i < 60 && !OnUi<bool>(whole); ++i) {
+            // A turn moves the page by a line of 20 pixels.
+            const bool up = OnUi<bool>([&] {
+                wxWindow* w = windowOf();
+                return w && w->GetScreenRect().y < VisibleScreenRect(ShownSettingsPage()).y;
+            });
+            Wheel(PageMargin(), up, 4);
+        }
+        ASSERT_TRUE(WaitFor(whole, what + " on the screen", 5000));
+    }
+    // Its whole height on the screen (a table may reach past the page's right edge).
+    static bool WhollyShown(wxWindow* window) {
+        return window && window->IsShownOnScreen() && VisibleScreenRect(window).height == window->GetSize().y;
+    }
+    // The wheel over `at` moves the view's rows (up for `up`) and not the page.
+    void ExpectWheelMovesView(const std::function<wxWindow*()>& viewOf, const wxPoint& at, bool up, const std::string& what) {
+        const int page = OnUi<int>(PagePosition);
+        const double before = OnUi<double>([&] { return ScrollBarOf(viewOf(), wxVERTICAL).value; });
+        Wheel(at, up);
+        double after = before;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                after = ScrollBarOf(viewOf(), wxVERTICAL).value;
+                return up ? after < before : after > before;
+            },
+            what + " moved by the wheel", 5000))
+            << "from " << before << " to " << after;
+        EXPECT_EQ(OnUi<int>(PagePosition), page) << what << ": the page stays where it was";
+    }
+};
+
+// The fixed reader's multi-code table with more entries than it shows, and the
+// list of the decoding order beside it on the reading page.
+TEST_F(ListScrollPage, TheWheelOverATableOrAListScrollsItAndChangesNoComboBoxInIt) {
+    Start({.fixedReader = true});
+    std::string entries = "14ZH";
+    for (int i = 1; i <= 14; ++i) entries += std::to_string(i) + "ZI10ZJ41ZK5ZL";
+    FixedReader()->Engine().SetCommand({"MLTCOD", entries, "0ZH", "1-20ZH1ZI0-99ZJ1|5-7ZL", sim::SimCommand::Ok});
+    OpenDevice(wxT("SIM-VZ470"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    if (HasFatalFailure()) return;
+    ShowPage(wxString(L"扫描"), wxT("Scanning"));
+    if (HasFatalFailure()) return;
+
+    auto table = [] {
+        const auto tables = ShownBelow<CMultiBarCodeSettingsControlDlg>(ShownSettingsPage());
+        return tables.empty() ? static_cast<CMultiBarCodeSettingsControlDlg*>(nullptr) : tables[0];
+    };
+    ScrollPageTo(table, "the multi-code table");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OnUi<size_t>([&] { return table()->Rows().size(); }), 14u) << "the reader's entries";
+    Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
+    ShownScrollBar bar;
+    EXPECT_TRUE(WaitFor([&] { return (bar = ScrollBarOf(table(), wxVERTICAL)).drawn; }, "the table's bar drawn", 5000))
+        << Describe(bar);
+    Shot("the multi-code table");
+
+    // The table shows its end; the wheel over its rows moves them back.
+    const wxPoint rows = OnUi<wxPoint>([&] { return MiddleShown(table()); });
+    ExpectWheelMovesView(table, rows, true, "the multi-code table");
+    // Over an entry's type list, on its text and on its arrow: the table moves,
+    // every entry keeps its type and nothing goes to the reader.
+    auto types = [&] {
+        std::vector<wxString> shown;
+        for (CMultiBarCodeSettingsUnitDlg* row : table()->Rows()) shown.push_back(row->TypeList()->GetValue());
+        return shown;
+    };
+    const std::vector<wxString> before = OnUi<std::vector<wxString>>(types);
+    const wxString value = OnUi<wxString>([] { return Setting(wxT("MLTCOD"))->m_currentValue; });
+    const size_t frames = Frames(FixedReader()).size();
+    for (bool arrow : {false, true}) {
+        const std::string part = arrow ? "the arrow of a type list" : "the text of a type list";
+        const wxPoint at = OnUi<wxPoint>([&] {
+            for (CMultiBarCodeSettingsUnitDlg* row : table()->Rows())
+                if (WhollyShown(row->TypeList())) return ComboPart(row->TypeList(), arrow);
+            return wxPoint();
+        });
+        ASSERT_NE(at, wxPoint()) << "a type list on the screen";
+        ExpectWheelMovesView(table, at, true, "the multi-code table, over " + part);
+    }
+    Shot("the multi-code table moved");
+    EXPECT_EQ(OnUi<std::vector<wxString>>(types), before) << "the entries' types";
+    EXPECT_EQ(OnUi<wxString>([] { return Setting(wxT("MLTCOD"))->m_currentValue; }), value);
+    EXPECT_FALSE(Received(FixedReader(), "MLTCOD", frames)) << "the entries sent to the reader";
+
+    // The decoding order's list of code types, longer than it shows.
+    auto list = [] {
+        for (wxListBox* l : ShownBelow<wxListBox>(ShownSettingsPage()))
+            if (ScrollsItselfNow(l, wxVERTICAL)) return l;
+        return static_cast<wxListBox*>(nullptr);
+    };
+    ScrollPageTo(list, "a list of code types");
+    if (HasFatalFailure()) return;
+    Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
+    EXPECT_TRUE(WaitFor([&] { return (bar = ScrollBarOf(list(), wxVERTICAL)).drawn; }, "the list's bar drawn", 5000))
+        << Describe(bar);
+    const wxPoint over = OnUi<wxPoint>([&] { return MiddleShown(list()); });
+    ExpectWheelMovesView(list, over, false, "the list of code types");
+    Shot("the list of code types moved");
+}
+
+// The handheld scanner's reading page, longer than the pane: the wheel over
+// its rows and over a drop-down list scrolls the page, and the list keeps its
+// choice; with the slider focused, the wheel steps the slider wherever the
+// pointer is, and the page stays.
+TEST_F(ListScrollPage, TheWheelElsewhereScrollsThePageAndAFocusedSliderTakesIt) {
+    Start({.serialScanner = true});
+    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    if (HasFatalFailure()) return;
+    ShowPage(wxString(L"扫描"), wxT("Scanning"));
+    if (HasFatalFailure()) return;
+    Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
+    ShownScrollBar bar;
+    EXPECT_TRUE(WaitFor([&] { return (bar = ScrollBarOf(ShownSettingsPage(), wxVERTICAL)).drawn; },
+                        "the page's bar drawn", 5000))
+        << Describe(bar);
+
+    auto combo = [] { return dynamic_cast<wxComboBox*>(ValueWindowOf(wxT("ILLSCN"))); };
+    ScrollPageTo(combo, "the illumination's list");
+    if (HasFatalFailure()) return;
+    const int selected = OnUi<int>([&] { return combo()->GetSelection(); });
+    const wxString value = OnUi<wxString>([] { return Setting(wxT("ILLSCN"))->m_currentValue; });
+    size_t frames = Frames(Scanner()).size();
+    int page = 0;
+    for (bool arrow : {false, true}) {
+        const std::string part = arrow ? "the list's arrow" : "the list's text";
+        page = OnUi<int>(PagePosition);
+        Wheel(OnUi<wxPoint>([&] { return ComboPart(combo(), arrow); }), false);
+        EXPECT_TRUE(WaitFor([&] { return PagePosition() == page + 20; }, "the page a line further down, over " + part, 5000))
+            << "the page at " << OnUi<int>(PagePosition) << " after " << page;
+    }
+    EXPECT_EQ(OnUi<int>([&] { return combo()->GetSelection(); }), selected) << "the illumination's choice";
+    EXPECT_EQ(OnUi<wxString>([] { return Setting(wxT("ILLSCN"))->m_currentValue; }), value);
+    EXPECT_FALSE(Received(Scanner(), "ILLSCN", frames)) << "the illumination sent to the scanner";
+    page = OnUi<int>(PagePosition);
+    Wheel(PageMargin(), true);
+    EXPECT_TRUE(WaitFor([&] { return PagePosition() == page - 20; }, "the page a line back up", 5000));
+
+    // The aiming brightness's slider, focused by a click on it.
+    auto slider = []() -> wxWindow* {
+        auto* row = dynamic_cast<CEditSliderRangeControl*>(Setting(wxT("AIMBRT"))->m_control);
+        return row ? row->GetSlider() : nullptr;
+    };
+    ScrollPageTo(slider, "the aiming brightness's slider");
+    if (HasFatalFailure()) return;
+    ClickAtPoint(OnUi<wxPoint>([&] { return MiddleShown(slider()); }), "the aiming brightness's slider");
+    ASSERT_TRUE(WaitFor([&] { return slider()->HasFocus(); }, "the slider focused", 5000));
+    const int position = OnUi<int>([&] { return static_cast<CBitmapSlider*>(slider())->GetPos(); });
+    const wxString brightness = OnUi<wxString>([] { return Setting(wxT("AIMBRT"))->m_currentValue; });
+    frames = Frames(Scanner()).size();
+    page = OnUi<int>(PagePosition);
+    Wheel(PageMargin(), false);
+    EXPECT_TRUE(WaitFor([&] { return static_cast<CBitmapSlider*>(slider())->GetPos() != position; },
+                        "the slider stepped by the wheel", 5000));
+    EXPECT_EQ(OnUi<int>(PagePosition), page) << "the page stays where it was";
+    wxString stepped;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            stepped = Setting(wxT("AIMBRT"))->m_currentValue;
+            return stepped != brightness;
+        },
+        "the new brightness in the setting", 5000));
+    EXPECT_TRUE(WaitFor([&] { return Received(Scanner(), "#AIMBRT" + Utf8(stepped) + ";", frames); },
+                        "the new brightness sent to the scanner", 5000));
+    Shot("the slider stepped");
+    LeaveDroppingChanges();
+}
 
 }  // namespace
 }  // namespace journey

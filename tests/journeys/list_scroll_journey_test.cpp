@@ -13,6 +13,7 @@
 #include "controls/CodeTableControls.h"
 #include "controls/CompareDefaultControl.h"
 #include "controls/CompareXmlControl.h"
+#include "controls/JsControl.h"
 #include "controls/RangeControls.h"
 #include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/ComboBoxes.h"
@@ -20,6 +21,7 @@
 #include "sim/CommandEngine.h"
 
 #include <wx/combobox.h>
+#include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -365,6 +367,22 @@ TEST_F(ListScrollPage, TheWheelOverATableOrAListScrollsItAndChangesNoComboBoxInI
     const wxPoint over = OnUi<wxPoint>([&] { return MiddleShown(list()); });
     ExpectWheelMovesView(list, over, false, "the list of code types");
     Shot("the list of code types moved");
+
+    // The imaging page's table of grading results, wider than it shows.
+    ShowPage(wxString(L"成像"), wxT("Imaging"));
+    if (HasFatalFailure()) return;
+    auto grid = []() -> wxWindow* {
+        const auto grids = ShownBelow<wxGrid>(ShownSettingsPage());
+        return grids.empty() ? nullptr : grids[0];
+    };
+    ScrollPageTo(grid, "the grading table");
+    if (HasFatalFailure()) return;
+    Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
+    EXPECT_TRUE(WaitFor([&] { return ScrollsItselfNow(grid(), wxHORIZONTAL); }, "the grading table wider than it shows"));
+    EXPECT_TRUE(WaitFor([&] { return (bar = ScrollBarOf(grid(), wxHORIZONTAL)).drawn; }, "the table's bar across drawn",
+                        5000))
+        << Describe(bar);
+    Shot("the grading table");
 }
 
 // The handheld scanner's reading page, longer than the pane: the wheel over
@@ -431,6 +449,40 @@ TEST_F(ListScrollPage, TheWheelElsewhereScrollsThePageAndAFocusedSliderTakesIt) 
     EXPECT_TRUE(WaitFor([&] { return Received(Scanner(), "#AIMBRT" + Utf8(stepped) + ";", frames); },
                         "the new brightness sent to the scanner", 5000));
     Shot("the slider stepped");
+    LeaveDroppingChanges();
+}
+
+// The scanner's device script, imported from a file longer than the editor
+// shows: the wheel over the script's text scrolls the text, not the page.
+TEST_F(ListScrollPage, TheWheelOverTheScriptScrollsItsText) {
+    Start({.serialScanner = true});
+    const std::string file = testenv::MakeTempDir("long-script") + "/long.js";
+    {
+        std::ofstream out(file);
+        for (int i = 1; i <= 80; ++i) out << "var line" << i << " = " << i << ";\n";
+    }
+    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    if (HasFatalFailure()) return;
+    ShowPage(wxString(L"设备脚本"), wxT("Script"));
+    if (HasFatalFailure()) return;
+    auto editor = []() -> wxWindow* {
+        const auto dialogs = ShownBelow<CJsDlg>(ShownSettingsPage());
+        return dialogs.empty() ? nullptr : dialogs[0]->Editor();
+    };
+    ClickAt(OnUi<Spot>([] { return FindControlById(CJsDlg::kImportId, {ShownSettingsPage()}); }), "import a script");
+    AnswerFileChooser(file);
+    ASSERT_TRUE(WaitFor([&] { return editor() && static_cast<wxTextCtrl*>(editor())->GetNumberOfLines() >= 80; },
+                        "the script in the editor"));
+    ASSERT_TRUE(WaitFor([&] { return ScrollsItselfNow(editor(), wxVERTICAL); }, "the script longer than the editor"));
+    Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
+    ShownScrollBar bar;
+    EXPECT_TRUE(WaitFor([&] { return (bar = ScrollBarOf(editor(), wxVERTICAL)).drawn; }, "the editor's bar drawn", 5000))
+        << Describe(bar);
+    const wxPoint over = OnUi<wxPoint>([&] { return MiddleShown(editor()); });
+    // The editor shows the script's end after the import.
+    ExpectWheelMovesView(editor, over, true, "the script's text");
+    ExpectWheelMovesView(editor, over, false, "the script's text");
+    Shot("the script moved");
     LeaveDroppingChanges();
 }
 

@@ -1,11 +1,12 @@
 // Lists, tables and the other views inside a settings page, scrolled as a user
 // scrolls them, beside the serial scanner and the fixed reader: the comparison
 // lists (with the defaults, with a saved settings file) draw their bar across
-// while their columns are wider than they are, and a drag on it brings the last
-// column into view; the wheel over a list or a table moves its rows and not the
-// page, also over a combo box inside the table, which keeps its choice; the
-// wheel elsewhere on the page scrolls the page and changes no combo box's value;
-// a focused slider takes the wheel wherever the pointer is.
+// exactly when their columns are wider than they are, and a drag on it brings
+// the last column into view; the wheel over a list, a table or the script's text
+// moves it and not the page (a tilted wheel moves a list across), also over a
+// combo box inside a table, which keeps its choice; the wheel elsewhere on the
+// page scrolls the page and changes no combo box's value; a focused slider takes
+// the wheel wherever the pointer is.
 #include "ConfigWindowSteps.h"
 #include "ScrollBars.h"
 
@@ -25,6 +26,8 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+
+#include <dlfcn.h>
 
 #include <fstream>
 
@@ -96,6 +99,19 @@ LastColumn LastColumnOf(wxListCtrl* list) {
 wxPoint ComboPart(wxWindow* combo, bool arrow) {
     const wxRect shown = VisibleScreenRect(combo);
     return wxPoint(arrow ? shown.GetRight() - 6 : shown.x + shown.width / 4, shown.y + shown.height / 2);
+}
+
+// A tilt of the wheel (X buttons 6 and 7, as a mouse with a tilting wheel or a
+// touchpad sends them) through the journey's own connection to the X server.
+bool Tilt(XInput& input, bool right) {
+    using FakeFn = int (*)(_XDisplay*, unsigned, int, unsigned long);
+    static auto fake = reinterpret_cast<FakeFn>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+    if (!fake || !input.Raw()) return false;
+    const unsigned button = right ? 7 : 6;
+    fake(input.Raw(), button, 1, 0);
+    fake(input.Raw(), button, 0, 0);
+    input.Sync();
+    return true;
 }
 
 std::string Describe(const ShownScrollBar& bar) {
@@ -175,6 +191,21 @@ protected:
                             where + ": the rows moved down by the wheel", 5000));
         EXPECT_EQ(OnUi<int>(PagePosition), page) << where << ": the page stays where it was";
         Shot(where + " wheel");
+
+        // A tilt of the wheel moves the columns across, and back.
+        Input().MoveTo(over.x, over.y);
+        for (bool right : {true, false}) {
+            const double across = OnUi<double>([&] { return ScrollBarOf(listOf(), wxHORIZONTAL).value; });
+            Note(where + std::string(": the wheel tilted ") + (right ? "right" : "left"));
+            ASSERT_TRUE(Tilt(Input(), right));
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const double now = ScrollBarOf(listOf(), wxHORIZONTAL).value;
+                    return right ? now > across : now < across;
+                },
+                where + ": the columns moved across by the tilted wheel", 5000));
+        }
+        EXPECT_EQ(OnUi<int>(PagePosition), page) << where << ": the page stays where it was";
 
         // The thumb taken to the bar's far end.
         const ShownScrollBar bar = OnUi<ShownScrollBar>([&] { return ScrollBarOf(listOf(), wxHORIZONTAL); });

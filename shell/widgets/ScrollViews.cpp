@@ -75,8 +75,9 @@ void SendWheelTo(wxWindow* view, const wxMouseEvent& turn) {
     copy.SetId(view->GetId());
     if (view->GetEventHandler()->SafelyProcessEvent(copy)) return;
 #ifdef __WXGTK__
-    // A view that leaves the wheel to the toolkit: its bar moves as the toolkit
-    // moves it for a turn over the view itself (three steps a turn).
+    // A view that leaves the wheel to the toolkit (a report list does): its bar
+    // moves as the toolkit moves it for a turn over the view itself, three steps
+    // a turn.
     auto* widget = static_cast<GtkWidget*>(view->GetHandle());
     if (!widget || !GTK_IS_SCROLLED_WINDOW(widget) || turn.GetWheelRotation() == 0) return;
     const bool across = turn.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL;

@@ -22,7 +22,8 @@ bool ScrollsItselfNow(wxWindow* window, int orientation);
 wxWindow* WheelViewFor(wxWindow* pointed, wxWindow* stop, int orientation);
 
 // Hands a wheel turn made over a window inside `view` (a row's combo box, a
-// label, the rows' window of a list) to the view itself.
+// label, the rows' window of a list) to the view itself, which scrolls as for a
+// turn over itself.
 void SendWheelTo(wxWindow* view, const wxMouseEvent& turn);
 
 // The toolkit steps a combo box's choice when the wheel turns over its arrow

@@ -16,6 +16,7 @@
 #include "controls/CompareXmlControl.h"
 #include "controls/JsControl.h"
 #include "controls/RangeControls.h"
+#include "rfid/ui/RfidActionControls.h"
 #include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/ComboBoxes.h"
 #include "shell/widgets/ScrollViews.h"
@@ -129,6 +130,24 @@ protected:
     // The pointer away from every list, where no overlay bar would show for it.
     void PointerAway() { Input().MoveTo(Input().Width() - 1, Input().Height() - 1); }
 
+    // A drag as a hand makes it: pressed, then moved in steps the program takes
+    // one by one, then let go. `pressed` (user-interface thread), when given,
+    // is what the press must have brought before the pointer moves.
+    void PacedDrag(const wxPoint& from, const wxPoint& to, const std::function<bool()>& pressed = nullptr) {
+        Input().MoveTo(from.x, from.y);
+        Settle();
+        Input().Press();
+        Settle();
+        const bool taken = !pressed || WaitFor(pressed, "the press taken", 5000);
+        for (int step = 1; step <= 6; ++step) {
+            Input().MoveTo(from.x + (to.x - from.x) * step / 6, from.y + (to.y - from.y) * step / 6);
+            Settle();
+        }
+        Input().Release();
+        Settle();
+        ASSERT_TRUE(taken);
+    }
+
     // A comparison list shows its bar across, drawn while the pointer is
     // elsewhere, exactly when its columns are wider than it, and then its last
     // column is out of view; whether they are wider.
@@ -158,21 +177,33 @@ protected:
     // The command column widened by a drag on its right border in the list's
     // header, by `more` pixels.
     void WidenCommandColumn(const std::function<wxListCtrl*()>& listOf, int more) {
-        const wxPoint border = OnUi<wxPoint>([&] {
+        struct Border {
+            wxPoint at;
+            wxWindow* header = nullptr;  // read on the user-interface thread only
+        };
+        const Border border = OnUi<Border>([&] {
             wxListCtrl* list = listOf();
             for (wxWindow* child : list->GetChildren()) {
                 if (child == list->GetTargetWindow() || !child->IsShown()) continue;
                 const int x = list->GetColumnWidth(0) + list->GetColumnWidth(1) - 1;
-                return child->ClientToScreen(wxPoint(x, child->GetClientSize().y / 2));
+                return Border{child->ClientToScreen(wxPoint(x, child->GetClientSize().y / 2)), child};
             }
-            return wxPoint();
+            return Border();
         });
-        ASSERT_NE(border, wxPoint()) << "the list's header";
+        ASSERT_TRUE(border.header) << "the list's header";
         const int before = OnUi<int>([&] { return listOf()->GetColumnWidth(1); });
-        Note("the command column's border dragged from " + std::to_string(border.x) + "," + std::to_string(border.y));
-        Input().Drag(border.x, border.y, border.x + more, border.y);
-        ASSERT_TRUE(WaitFor([&] { return listOf()->GetColumnWidth(1) >= before + more - 10; }, "the command column widened",
-                            5000));
+        Note("the command column's border dragged from " + std::to_string(border.at.x) + "," + std::to_string(border.at.y));
+        // Pressed on the border, the header takes the pointer for the drag.
+        PacedDrag(border.at, wxPoint(border.at.x + more, border.at.y),
+                  [&] { return wxWindow::GetCapture() == border.header; });
+        int width = before;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                width = listOf()->GetColumnWidth(1);
+                return width >= before + more - 10;
+            },
+            "the command column widened", 5000))
+            << "from " << before << " to " << width;
     }
 
     // The wheel over the list's rows moves them and not the page; the bar across,
@@ -212,7 +243,7 @@ protected:
         ASSERT_TRUE(bar.drawn) << where << ": " << Describe(bar);
         const wxPoint thumb = bar.Thumb();
         Note(where + ": the bar across dragged from " + std::to_string(thumb.x) + "," + std::to_string(thumb.y));
-        Input().Drag(thumb.x, thumb.y, bar.screen.GetRight() + 40, thumb.y);
+        PacedDrag(thumb, wxPoint(bar.screen.GetRight() + 40, thumb.y));
         LastColumn last;
         ShownScrollBar moved;
         EXPECT_TRUE(WaitFor(
@@ -515,6 +546,31 @@ TEST_F(ListScrollPage, TheWheelOverTheScriptScrollsItsText) {
     ExpectWheelMovesView(editor, over, false, "the script's text");
     Shot("the script moved");
     LeaveDroppingChanges();
+}
+
+// The RFID reader's read-tag dialog, opened from its long settings page: the
+// wheel over the dialog leaves the page behind it where it was.
+TEST_F(ListScrollPage, TheWheelOverADialogLeavesThePageBehindIt) {
+    Start({.rfidReader = true});
+    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    if (HasFatalFailure()) return;
+    auto button = []() -> wxWindow* { return FindControl(wxString(L"读标签"), {ShownSettingsPage()}).window; };
+    ScrollPageTo(button, "the read-tag button");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(OnUi<bool>([] { return ShownSettingsPage()->IsScrollBarShown(); })) << "the reader's page scrolls";
+    const int page = OnUi<int>(PagePosition);
+    ASSERT_GT(page, 0) << "the page scrolled down to the button";
+    Click(wxString(L"读标签"));
+    ASSERT_TRUE(WaitFor([] { return dynamic_cast<CRfidAccessDlg*>(ModalDialog()) != nullptr; }, "the read-tag dialog"));
+    for (int id : {CRfidAccessDlg::kResultCaptionId, CRfidAccessDlg::kResultId}) {
+        const Spot spot = OnUi<Spot>([id] { return FindControlById(id, {ModalDialog()}); });
+        ASSERT_TRUE(spot.found) << "the dialog's window " << id;
+        Wheel(spot.Centre(), false, 2);
+        Wheel(spot.Centre(), true, 1);
+    }
+    Shot("the wheel over the dialog");
+    EXPECT_EQ(OnUi<int>(PagePosition), page) << "the page behind the dialog";
+    CloseFront();
 }
 
 }  // namespace

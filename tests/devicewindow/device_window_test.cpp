@@ -216,10 +216,27 @@ protected:
     // The permanent frames only: the "#" previews of changed values go out on
     // their own while the window is open, and the image panel's worker asks for
     // the aiming area once at a moment of its own after the window opened.
+    // What the window wrote: no preview ("#"), and none of the queries of named
+    // settings the worker makes in its own time (the library's, a setting's value
+    // "*", default "&" or range "^"), which may come at any moment after the window
+    // opens; the whole reads ("@*;") are kept.
     std::vector<std::string> Written() const {
+        auto query = [](const std::string& body) {
+            if (body.rfind("@AMLQRY", 0) == 0) return true;
+            std::string items = body.substr(1);
+            if (!items.empty() && items.back() == ';') items.pop_back();
+            size_t start = 0;
+            for (;;) {
+                const size_t end = items.find_first_of(",;", start);
+                const std::string item = items.substr(start, end == std::string::npos ? std::string::npos : end - start);
+                if (item.size() < 2 || std::string("*&^").find(item.back()) == std::string::npos) return false;
+                if (end == std::string::npos) return true;
+                start = end + 1;
+            }
+        };
         std::vector<std::string> bodies;
         for (const std::string& b : Sent())
-            if (b.rfind("#", 0) != 0 && b.rfind("@AMLQRY", 0) != 0) bodies.push_back(b);
+            if (b.rfind("#", 0) != 0 && !query(b)) bodies.push_back(b);
         return bodies;
     }
     CCmdNameXmlInfo* Item(CDeviceMainDlg* w, const wxChar* name) {

@@ -182,6 +182,10 @@ protected:
 
 private:
     void AfterInput(unsigned long releasesBefore, const std::string& step);
+    // Leaves the open file chooser's entry holding exactly `typed`, just typed
+    // into it, once the chooser has settled on it; false (with a failure) when
+    // it does not come to that.
+    bool KeepTypedInChooser(const std::string& typed);
     void StartDevices();
     // The failures of what the simulators dropped or refused unexpectedly.
     void CheckSimulatorsTookEverything();

@@ -423,7 +423,7 @@ namespace {
 wxString AskSavePath(wxWindow* parent, const wxString& filter) {
     wxFileDialog dialog(parent, wxString(), wxString(), wxString(), filter,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    return ShowSaveDialog(dialog);
+    return ShowSaveDialog(dialog, SaveFileType::Fixed);
 }
 
 void ShowSaveFailure(const wxString& path, const wxString& reason) {

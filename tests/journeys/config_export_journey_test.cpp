@@ -267,6 +267,35 @@ TEST_P(SettingsFileNames, ANameWithoutExtensionGetsTheFileTypesOwn) {
     CloseFront();
 }
 
+// A name with dots of its own: what follows the last dot is no settings file's
+// extension, so the settings files' is added ("cfg.old" is written as
+// cfg.old.xml), and 打开 lists the file and opens it.
+TEST_P(SettingsFileNames, ANameWithADotGetsTheSettingsFilesExtensionToo) {
+    Start({.language = GetParam(), .serialScanner = true});
+    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    const std::string folder = testenv::MakeTempDir("dotted-names");
+
+    Click(T(L"保存", L"Save"));
+    AnswerFileChooser(folder + "/cfg.old");
+    ASSERT_TRUE(WaitFor([&] { return Exists(folder + "/cfg.old.xml"); }, "cfg.old.xml written"));
+    EXPECT_FALSE(Exists(folder + "/cfg.old")) << "a settings file named as some other kind of file";
+    EXPECT_EQ(SettingsFileValues(folder + "/cfg.old.xml").count("SCNTMO"), 1u);
+    ChooseExport(T(L"导出配置", L"Export settings"));
+    AnswerFileChooser(folder + "/2026.12.16");
+    ASSERT_TRUE(WaitFor([&] { return Exists(folder + "/2026.12.16.xml"); }, "2026.12.16.xml written"));
+    EXPECT_FALSE(Exists(folder + "/2026.12.16"));
+
+    Click(T(L"打开", L"Open"));
+    std::vector<std::string> listed = ListFolderInFileChooser(folder);
+    Settle();
+    Shot("open-dialog");
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"2026.12.16.xml", "cfg.old.xml"}));
+    AnswerFileChooser(folder + "/cfg.old.xml");
+    ASSERT_TRUE(WaitFor([&] { return LoadedShown(T(L"导入配置成功", L"Settings file loaded")); }, "the file taken"));
+    CloseFront();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsFileNames, ::testing::Values("cn", "en"));
 
 // A settings file that differs from the device in one value: opening it changes

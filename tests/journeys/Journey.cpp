@@ -485,11 +485,18 @@ GtkFileChooser* ChooserShown() {
     return shown;
 }
 
-// The chooser's entry that has the keyboard (the name, or the location that Ctrl+L shows).
-GtkEntry* ChooserEntry() {
+// The chooser shown, once its window has the keyboard: a window manager gives it
+// the keyboard a moment after it shows, and keys pressed before go elsewhere.
+GtkWindow* ChooserWithKeyboard() {
     GtkFileChooser* chooser = ChooserShown();
     GtkWidget* top = chooser ? gtk_widget_get_toplevel(GTK_WIDGET(chooser)) : nullptr;
-    GtkWidget* focus = top && GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+    return top && GTK_IS_WINDOW(top) && gtk_window_has_toplevel_focus(GTK_WINDOW(top)) ? GTK_WINDOW(top) : nullptr;
+}
+
+// The chooser's entry that has the keyboard (the name, or the location that Ctrl+L shows).
+GtkEntry* ChooserEntry() {
+    GtkWindow* top = ChooserWithKeyboard();
+    GtkWidget* focus = top ? gtk_window_get_focus(top) : nullptr;
     return focus && GTK_IS_ENTRY(focus) ? GTK_ENTRY(focus) : nullptr;
 }
 
@@ -593,8 +600,14 @@ bool Journey::KeepTypedInChooser(const std::string& typed) {
 
 GtkFileChooser* ShownFileChooser() { return ChooserShown(); }
 
+void Journey::CloseFileChooser() {
+    ASSERT_TRUE(WaitFor([] { return ChooserWithKeyboard() != nullptr; }, "the file chooser with the keyboard"));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([] { return ChooserShown() == nullptr; }, "the file chooser closed"));
+}
+
 void Journey::AnswerFileChooser(const std::string& path) {
-    ASSERT_TRUE(WaitFor([] { return ChooserShown() != nullptr; }, "the file chooser"));
+    ASSERT_TRUE(WaitFor([] { return ChooserWithKeyboard() != nullptr; }, "the file chooser with the keyboard"));
     const bool save = OnUi<bool>(
         [] { return ChooserShown() && gtk_file_chooser_get_action(ChooserShown()) == GTK_FILE_CHOOSER_ACTION_SAVE; });
     // A save chooser has the keyboard in its name; an open chooser shows its location with Ctrl+L.
@@ -643,7 +656,7 @@ std::vector<std::string> ChooserListedNames() {
 
 std::vector<std::string> Journey::ListFolderInFileChooser(const std::string& folder) {
     std::vector<std::string> names;
-    EXPECT_TRUE(WaitFor([] { return ChooserShown() != nullptr; }, "the file chooser"));
+    EXPECT_TRUE(WaitFor([] { return ChooserWithKeyboard() != nullptr; }, "the file chooser with the keyboard"));
     if (HasFailure()) return names;
     Key("l", "Control_L");
     if (!WaitFor([] { return WatchChooserEntry(); }, "the file chooser's location with the keyboard")) return names;

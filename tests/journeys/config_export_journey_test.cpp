@@ -9,6 +9,7 @@
 #include "shell/dialogs/MyMsgBox.h"
 
 #include <ReadBarcode.h>
+#include <gtk/gtk.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -83,6 +84,18 @@ std::vector<std::string> SheetCodes(const std::string& path) {
                                                 std::to_string(square.y) + ")");
     }
     return texts;
+}
+
+// The toolkit's message box in front has the keyboard.
+bool QuestionHasKeyboard() {
+    bool has = false;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l && !has; l = l->next) {
+        auto* box = static_cast<GtkWidget*>(l->data);
+        has = GTK_IS_MESSAGE_DIALOG(box) && gtk_widget_get_mapped(box) && gtk_window_has_toplevel_focus(GTK_WINDOW(box));
+    }
+    g_list_free(all);
+    return has;
 }
 
 class ConfigExport : public ConfigWindowJourney {
@@ -240,6 +253,8 @@ TEST_P(SettingsFileNames, ANameWithoutExtensionGetsTheFileTypesOwn) {
         },
         "the question whether to replace cfg1.xml"));
     Shot("replace-question");
+    // Escape, No, once the window manager has given the question the keyboard.
+    ASSERT_TRUE(WaitFor([] { return QuestionHasKeyboard(); }, "the question with the keyboard"));
     CloseFront();
     ASSERT_TRUE(WaitFor(
         [] {
@@ -250,8 +265,7 @@ TEST_P(SettingsFileNames, ANameWithoutExtensionGetsTheFileTypesOwn) {
             return back;
         },
         "the chooser back with cfg1.xml"));
-    Key("Escape");
-    ASSERT_TRUE(WaitFor([] { return ShownFileChooser() == nullptr; }, "the chooser closed"));
+    CloseFileChooser();
 
     // 打开: its file type lists the two settings files, not the picture.
     Click(T(L"打开", L"Open"));
@@ -265,6 +279,7 @@ TEST_P(SettingsFileNames, ANameWithoutExtensionGetsTheFileTypesOwn) {
     const wxString loaded = T(L"导入配置成功", L"Settings file loaded");
     ASSERT_TRUE(WaitFor([&] { return LoadedShown(loaded); }, "the file taken"));
     CloseFront();
+    EXPECT_TRUE(WaitFor([&] { return !LoadedShown(loaded); }, "the message closed"));
 }
 
 // A name with dots of its own: what follows the last dot is no settings file's
@@ -292,8 +307,10 @@ TEST_P(SettingsFileNames, ANameWithADotGetsTheSettingsFilesExtensionToo) {
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"2026.12.16.xml", "cfg.old.xml"}));
     AnswerFileChooser(folder + "/cfg.old.xml");
-    ASSERT_TRUE(WaitFor([&] { return LoadedShown(T(L"导入配置成功", L"Settings file loaded")); }, "the file taken"));
+    const wxString loaded = T(L"导入配置成功", L"Settings file loaded");
+    ASSERT_TRUE(WaitFor([&] { return LoadedShown(loaded); }, "the file taken"));
     CloseFront();
+    EXPECT_TRUE(WaitFor([&] { return !LoadedShown(loaded); }, "the message closed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsFileNames, ::testing::Values("cn", "en"));

@@ -101,8 +101,7 @@ TEST_P(ResultExport, WorkbookOfTheRealNameIsReplacedOnlyWhenTheUserSaysSo) {
             return back;
         },
         "the chooser back with report.xlsx"));
-    Key("Escape");
-    ASSERT_TRUE(WaitFor([] { return !NativeDialogShown(); }, "the chooser closed"));
+    CloseFileChooser();
     EXPECT_EQ(Bytes(workbook), old);
     EXPECT_EQ(Bytes(typed), older);
 

@@ -376,7 +376,10 @@ void CImageOutPutDlg::ExportResults() {
     if (SaveFileChooser()) {
         path = SaveFileChooser()(this);
     } else {
-        path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx|txt (*.txt)|*.txt"));
+        // The name typed chooses workbook or text; the replace question is about
+        // the file really written (a workbook typed as ".xls" is written as ".xlsx").
+        path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx|txt (*.txt)|*.txt"), SaveFileType::ByExtension,
+                                wxString(), ExportFilePath);
     }
     if (!path.empty()) ExportToFile(path);
 }

@@ -371,6 +371,7 @@ void Journey::CloseWindow(wxWindow* window, int depth, const std::function<void(
         wxPoint at;
         std::string what;
         unsigned long xid = 0;
+        wxWindow* button = nullptr;
     };
     for (int attempt = 0; attempt < 3; ++attempt) {
         const Closer closer = OnUi<Closer>([&] {
@@ -388,12 +389,15 @@ void Journey::CloseWindow(wxWindow* window, int depth, const std::function<void(
                 c.found = true;
                 c.at = wxPoint(use.rect.x + use.rect.width / 2, use.rect.y + use.rect.height / 2);
                 c.what = "close with \"" + Utf8(use.label) + "\"";
+                c.button = use.window;
             }
             return c;
         });
         if (!OnUi<bool>([&] { return Alive(window) && window->IsShown(); })) return;
         if (closer.found && attempt == 0) {
-            ClickAtPoint(closer.at, closer.what);
+            // Once the button is under the pointer: a window just gone (a chooser)
+            // may still be drawn above it for a moment.
+            ClickAtPoint(closer.at, closer.what, 1, closer.button);
         } else if (attempt == 2) {
             // A window that goes when it loses the focus goes with a click beside it.
             const auto [r, main] = OnUi<std::pair<wxRect, wxRect>>([&] {

@@ -15,7 +15,7 @@ import collections
 import pathlib
 import sys
 
-SUMMED = ["windows", "presses", "rows", "popup_rows", "context_menus", "ok_checked", "modal_dialogs",
+SUMMED = ["windows", "presses", "rows", "popup_rows", "popup_pages", "context_menus", "ok_checked", "modal_dialogs",
           "cancel_checked", "gaps"]
 # The lists kept beside the crawl, by the key their lines have in crawl-counts.txt.
 LISTS = {"ok_not_checked": "ok_not_checked.txt", "cancel_not_checked": "cancel_not_checked.txt"}
@@ -62,7 +62,8 @@ def main():
         longest = max(its, key=lambda p: p["values"].get("seconds", 0))
         states = sorted({s for p in its for s in p["states"]})
         line = (f"crawl {variant}: {len(its)} of {expected} parts, {sums['windows']} windows, {sums['presses']} presses, "
-                f"{sums['rows']} rows edited, {sums['popup_rows']} on pop-up pages, {sums['context_menus']} context menus, "
+                f"{sums['rows']} rows edited, {sums['popup_rows']} on {sums['popup_pages']} pop-up pages, "
+                f"{sums['context_menus']} context menus, "
                 f"OK checked in {sums['ok_checked']} of {sums['modal_dialogs']} modal dialogs met, "
                 f"Cancel in {sums['cancel_checked']}, {sums['gaps']} gaps; longest part "
                 f"{longest['values'].get('part')} at {longest['values'].get('seconds')} s"
@@ -72,7 +73,8 @@ def main():
         for p in its:
             v = p["values"]
             details.append(f"  part {v.get('part')}: {v.get('seconds')} s, {v.get('windows')} windows, "
-                           f"{v.get('presses')} presses, {v.get('rows')} rows, {v.get('popup_rows', 0)} pop-up rows, "
+                           f"{v.get('presses')} presses, {v.get('rows')} rows, {v.get('popup_rows', 0)} on "
+                           f"{v.get('popup_pages', 0)} pop-up pages, "
                            f"{v.get('context_menus')} context menus, OK {v.get('ok_checked')} of "
                            f"{v.get('modal_dialogs')}, Cancel {v.get('cancel_checked')}, {v.get('gaps')} gaps")
     (pathlib.Path(folder) / "crawl-summary.txt").write_text("\n".join(details) + "\n", encoding="utf-8")

@@ -1349,15 +1349,12 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
     }
     if (OnUi<bool>([&] { return PopupPageOf(front.window) != nullptr; })) {
         // A page in a window of its own (a switch item's settings): a page as any,
-        // gone when the user clicks elsewhere.
+        // its rows edited, gone when the user clicks elsewhere.
         Reach("popup page " + front.name, true);
         CheckPlacement(front.rect, "window", front.name);
         CheckShownPages("popup page");
         CheckTexts("popup page");
-        SendClickBeside(front.window);
-        WaitQuiet();
-        if (OnUi<bool>([&] { return Alive(front.window) && front.window->IsShown(); }))
-            Gap("window that does not close: " + ClassOf(front.name), "a click beside the popup page leaves it shown");
+        CrawlPopupPage(front.window, front.name, reopen);
         return;
     }
     Reach("window " + front.name, true);
@@ -2396,7 +2393,10 @@ void Crawler::CrawlNavigation() {
         // A node already chosen shows what it showed; any other press changes what is shown.
         Press(at, step, "navigation " + Utf8(next.kind) + " \"" + Utf8(next.text) + "\"", !next.selected, next.window);
         if (next.kind != wxT("navigation expander")) CheckNodeShowsPage(next, step);
-        AfterPress(Reopen(), step, nullptr, 0);
+        // A switch panel item's page comes again by the same click.
+        wxWindow* const panel = next.window;
+        const Reopen again = [this, at, step, panel] { SendClick(at, step, panel); };
+        AfterPress(item ? again : Reopen(), step, nullptr, 0);
         if (next.kind != wxT("navigation expander")) {
             Note("  shown: " + OnUi<std::string>([] {
                      CDeviceMainDlg* device = ShownDeviceWindow();
@@ -2785,18 +2785,18 @@ void Crawler::Finish() {
     std::ofstream summary(ReportDir() + "/crawl-summary.txt");
     summary << "crawl " << variant << " (part " << GetParam().part << " of " << GetParam().parts << ", "
             << m_unitsOwned << " units of " << m_unitsOwned + m_unitsLeft << "): " << m_windows << " windows, "
-            << m_presses << " presses, " << m_rowsEdited << " rows edited, " << m_contextMenus
-            << " context menus opened, " << seconds << " s; " << m_reached.size()
-            << " windows, menus and pages reached; OK kept the edits in " << checked << " of " << m_okChecks.size()
-            << " modal dialogs, Cancel checked in " << cancelChecked << "\n\nreached:\n";
+            << m_presses << " presses, " << m_rowsEdited << " rows edited (" << m_popupRows << " on "
+            << m_popupPages << " pop-up pages), " << m_contextMenus << " context menus opened, " << seconds << " s; "
+            << m_reached.size() << " windows, menus and pages reached; OK kept the edits in " << checked << " of "
+            << m_okChecks.size() << " modal dialogs, Cancel checked in " << cancelChecked << "\n\nreached:\n";
     {
         // For the sums over a variant's parts (scripts/crawl-summary.py).
         std::ofstream counts(ReportDir() + "/crawl-counts.txt");
         counts << "variant=" << VariantName(GetParam()) << "\npart=" << GetParam().part << "\nparts=" << GetParam().parts
                << "\nwindows=" << m_windows << "\npresses=" << m_presses << "\nrows=" << m_rowsEdited
                << "\ncontext_menus=" << m_contextMenus << "\nok_checked=" << checked << "\nmodal_dialogs=" << m_okChecks.size()
-               << "\ncancel_checked=" << cancelChecked << "\ngaps=" << m_gaps.size() << "\nseconds=" << seconds
-               << "\n";
+               << "\ncancel_checked=" << cancelChecked << "\npopup_rows=" << m_popupRows << "\npopup_pages=" << m_popupPages
+               << "\ngaps=" << m_gaps.size() << "\nseconds=" << seconds << "\n";
         for (const std::string& n : notChecked) counts << "ok_not_checked=" << n << "\n";
         for (const std::string& n : cancelNotChecked) counts << "cancel_not_checked=" << n << "\n";
         for (const std::string& r : m_reachedLog) counts << "reached=" << r.substr(0, r.find("  <-  ")) << "\n";
@@ -2863,10 +2863,10 @@ void Crawler::Finish() {
         if (!m_cancelChecks.count(dialog))
             ADD_FAILURE() << "crawl " << variant << " no longer meets " << dialog
                           << ", which tests/journeys/cancel_not_checked.txt lists for it";
-    std::printf("crawl %s: %d windows, %d presses, %d rows edited, %d context menus opened, %lld s; %zu gaps; OK "
-                "checked in %d of %zu modal dialogs, Cancel in %d\n",
-                variant.c_str(), m_windows, m_presses, m_rowsEdited, m_contextMenus, static_cast<long long>(seconds),
-                m_gaps.size(), checked, m_okChecks.size(), cancelChecked);
+    std::printf("crawl %s: %d windows, %d presses, %d rows edited (%d on %d pop-up pages), %d context menus opened, "
+                "%lld s; %zu gaps; OK checked in %d of %zu modal dialogs, Cancel in %d\n",
+                variant.c_str(), m_windows, m_presses, m_rowsEdited, m_popupRows, m_popupPages, m_contextMenus,
+                static_cast<long long>(seconds), m_gaps.size(), checked, m_okChecks.size(), cancelChecked);
     for (const std::string& n : notChecked) std::printf("  OK not checked: %s\n", n.c_str());
     for (const std::string& n : cancelNotChecked) std::printf("  Cancel not checked: %s\n", n.c_str());
 }

@@ -247,6 +247,9 @@ private:
     struct RowToEdit;
     void EditShownRows(const std::string& where);
     std::vector<RowToEdit> RowsShown();
+    // Brings a row below the page's shown part into view with the wheel, does the
+    // work on it and scrolls the page back; false when it could not be brought.
+    bool WithRowInView(const RowToEdit& row, const std::function<bool(const RowToEdit&)>& work);
     bool EditRow(const RowToEdit& row, const std::string& where);
     sim::ScannerSim* RowDevice();
     // An edit and its undoing that the device must receive, from its write `from` on.
@@ -266,6 +269,20 @@ private:
     std::set<std::string> m_rowKindsDone;  // page / kind
     std::vector<std::string> m_rowsLog;
     int m_rowsEdited = 0;
+
+    // --- a page shown in a pop-up window of its own (CrawlPopups.cpp): its rows
+    // edited as the pane's are, each edit and its frame while the pop-up shows;
+    // the pop-up goes when the user clicks beside it, and opened again by
+    // `reopen` (when it can be) its rows are taken back.
+    struct PopupEdit;
+    void CrawlPopupPage(wxWindow* popup, const std::string& name, const Reopen& reopen);
+    // A click beside the pop-up, which must make it go.
+    void LeavePopupPage(wxWindow* popup, const std::string& name);
+    wxWindow* m_rowsIn = nullptr;  // the pop-up whose rows are edited; null for the main window's
+    // While set, EditRow makes the edit only and keeps it here to take back later.
+    std::vector<PopupEdit>* m_keptEdits = nullptr;
+    const PopupEdit* m_undoing = nullptr;  // while set, EditRow takes back this edit only
+    int m_popupRows = 0, m_popupPages = 0;
 
     sim::SimImageDevice m_camera{160, 120};  // small pictures: a live image runs fast
     DeviceExpectations m_expect;

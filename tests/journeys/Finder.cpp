@@ -487,6 +487,21 @@ unsigned long XidOf(wxWindow* w) { return XidOfImpl(w); }
 
 bool NativeDialogShown() { return !NativeDialogs().empty(); }
 
+bool KeyboardWithFront() {
+    // The toolkit's own dialog in front (a message box, a file chooser) takes the
+    // keys only once it is active itself: the window below it may still be.
+    const std::vector<GtkWidget*> native = NativeDialogs();
+    if (!native.empty()) return gtk_window_is_active(GTK_WINDOW(native.front()));
+    // Else any window of the program: its dialogs, frames and menus are the
+    // program's own, and the key goes where the program sends it.
+    GList* tops = gtk_window_list_toplevels();
+    bool active = false;
+    for (GList* l = tops; l; l = l->next)
+        if (gtk_window_is_active(GTK_WINDOW(l->data))) active = true;
+    g_list_free(tops);
+    return active;
+}
+
 namespace {
 
 // Whether a widget takes the pointer in a toolkit window of its own (a window of

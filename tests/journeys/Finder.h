@@ -106,6 +106,10 @@ unsigned long XidOf(wxWindow* window);
 // The toolkit's own dialogs in front (file choosers, its message boxes), which are
 // no window of the program's.
 bool NativeDialogShown();
+// Whether the keys a user types reach the program's window in front: the
+// toolkit's dialog in front if one shows, else any window of the program (a
+// window manager activates a window a moment after it shows).
+bool KeyboardWithFront();
 struct NativeDialog {
     bool shown = false;
     bool message = false;

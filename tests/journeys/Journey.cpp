@@ -878,26 +878,11 @@ void Journey::Wheel(const wxPoint& at, bool up, int turns) {
     if (turns > 0) AfterInput(before + static_cast<unsigned long>(turns - 1), "wheel");
 }
 
-namespace {
-
-// Whether a window of the program is the active one, the one the keyboard's
-// input goes to (user-interface thread).
-bool KeyboardWithProgram() {
-    GList* tops = gtk_window_list_toplevels();
-    bool active = false;
-    for (GList* l = tops; l; l = l->next)
-        if (gtk_window_is_active(GTK_WINDOW(l->data))) active = true;
-    g_list_free(tops);
-    return active;
-}
-
-}  // namespace
-
 void Journey::WaitForKeyboard(const std::string& step) {
     // A window manager activates a window that comes up a moment after it is
     // shown: a user looks before typing, and so does the journey.
-    if (m_input->WindowManager() && ProgramRunning() && !OnUi<bool>(KeyboardWithProgram))
-        WaitFor(KeyboardWithProgram, "a window of the program active, to take " + step, 10000);
+    if (m_input->WindowManager() && ProgramRunning() && !OnUi<bool>(KeyboardWithFront))
+        WaitFor(KeyboardWithFront, "the window in front active, to take " + step, 10000);
 }
 
 void Journey::Key(const char* key, const char* modifier) {

@@ -185,8 +185,8 @@ protected:
 
 private:
     void AfterInput(unsigned long releasesBefore, const std::string& step);
-    // Waits until a window of the program is active (the keyboard's input goes to
-    // it), where a window manager runs.
+    // Waits until the program's window in front is active (the keyboard's input
+    // goes to it), where a window manager runs.
     void WaitForKeyboard(const std::string& step);
     // Leaves the open file chooser's entry holding exactly `typed`, just typed
     // into it, once the chooser has settled on it; false (with a failure) when

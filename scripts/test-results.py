@@ -15,33 +15,25 @@ watch's bound, or CTest's time-out where no watch runs) and the N longest proces
 (each against its CTest time-out). --timeout S is the time-out ctest was given for
 processes that set none of their own (600 unless given).
 """
-import json
 import pathlib
 import re
-import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
 
 def ctest_processes(build):
-    """name -> (timeout or None, results file or None), from ctest's own listing."""
+    """name -> (timeout or None, results file or None), from the group files the test
+    programs' CTest scripts write (reading them leaves ctest's own logs alone)."""
     out = {}
-    try:
-        listing = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, capture_output=True, text=True,
-                                 timeout=120).stdout
-        data = json.loads(listing)
-    except (OSError, ValueError, subprocess.SubprocessError):
-        return out
-    for test in data.get("tests", []):
-        timeout, results = None, None
-        for prop in test.get("properties", []):
-            if prop.get("name") == "TIMEOUT":
-                timeout = float(prop.get("value"))
-        for arg in test.get("command", []) or []:
-            if arg.startswith("--gtest_output=xml:"):
-                results = arg[len("--gtest_output=xml:"):]
-        out[test.get("name")] = (timeout, results)
-    return out
+    for groups in pathlib.Path(build).rglob("*_groups.cmake"):
+        text = groups.read_text(encoding="utf-8", errors="replace")
+        for name, args in re.findall(r"add_test\(\[==\[(.*?)\]==\](.*?)\)\n", text):
+            results = re.search(r"--gtest_output=xml:(.*?)\]==\]", args)
+            out[name] = [None, results.group(1) if results else None]
+        for name, timeout in re.findall(r"set_tests_properties\(\[==\[(.*?)\]==\] PROPERTIES .*?TIMEOUT (\d+)", text):
+            if name in out:
+                out[name][0] = float(timeout)
+    return {name: tuple(value) for name, value in out.items()}
 
 
 def read_xml(path):

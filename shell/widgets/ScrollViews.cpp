@@ -32,7 +32,9 @@ void UseDrawnScrollBars() {
     // view's edge: a user who never passes there does not see that a list has more
     // columns or rows than it shows. The program's own setting outranks the
     // desktop's; the toolkit reads it when it makes a scrolled window.
-    if (wxTheApp && wxTheApp->IsGUI())
+    // (wxTheApp casts to the toolkit's application, which a console program's
+    // stand-in is not.)
+    if (wxAppConsole* app = wxAppConsole::GetInstance(); app && app->IsGUI())
         if (GtkSettings* settings = gtk_settings_get_default())
             g_object_set(settings, "gtk-overlay-scrolling", FALSE, nullptr);
 #endif

@@ -242,6 +242,19 @@ private:
     std::string FrontKey();
     void Finish();
 
+    // --- lists, tables, trees and logs as a user sees them (CrawlLists.cpp): their
+    // columns and rows within reach of a drawn scroll bar, and the wheel over each
+    // moves it when it can scroll. Judged in the windows of this part's units.
+    struct ListView;
+    void CheckLists(const std::string& where);
+    std::vector<ListView> ListViewsShown();
+    std::string NameUnderPointerNow();
+    void WriteListCounts(std::ostream& counts);
+    std::string ListsLine() const;
+    std::set<std::string> m_listKeys;  // the views judged, each in the state it showed
+    std::set<wxWindow*> m_listsWheeledOnce;
+    int m_listsJudged = 0, m_listsWheeled = 0, m_listsScrolled = 0;
+
     // --- edits of the setting rows (CrawlRows.cpp): on the pages shown beside a
     // device, one row of each kind edited through the display and taken back.
     struct RowToEdit;

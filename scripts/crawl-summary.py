@@ -79,7 +79,8 @@ def main():
                            f"{v.get('popup_pages', 0)} pop-up pages, "
                            f"{v.get('context_menus')} context menus, OK {v.get('ok_checked')} of "
                            f"{v.get('modal_dialogs')}, Cancel {v.get('cancel_checked')}, lists {v.get('lists_judged', 0)} judged, "
-                           f"{v.get('lists_wheeled', 0)} wheeled, {v.get('lists_scrolled', 0)} moved, {v.get('gaps')} gaps")
+                           f"{v.get('lists_wheeled', 0)} wheeled, {v.get('lists_scrolled', 0)} moved in {v.get('lists_seconds', 0)} s, "
+                           f"{v.get('gaps')} gaps")
     (pathlib.Path(folder) / "crawl-summary.txt").write_text("\n".join(details) + "\n", encoding="utf-8")
     print("\n".join(lines))
     if "--lists" in sys.argv:

@@ -254,6 +254,7 @@ private:
     std::set<std::string> m_listKeys;  // the views judged, each in the state it showed
     std::set<wxWindow*> m_listsWheeledOnce;
     int m_listsJudged = 0, m_listsWheeled = 0, m_listsScrolled = 0;
+    double m_listsSeconds = 0;
 
     // --- edits of the setting rows (CrawlRows.cpp): on the pages shown beside a
     // device, one row of each kind edited through the display and taken back.

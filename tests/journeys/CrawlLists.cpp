@@ -47,6 +47,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <sstream>
 
@@ -371,6 +372,12 @@ std::vector<Crawler::ListView> Crawler::ListViewsShown() {
 void Crawler::CheckLists(const std::string& where) {
     // A unit's work: each part judges the views of its own units.
     if (!ProgramRunning() || (GetParam().parts > 1 && m_unitDepth == 0)) return;
+    // The time it takes, so that a part's report shows what the lists add to it.
+    struct Timed {
+        double& total;
+        std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
+        ~Timed() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count(); }
+    } timed{m_listsSeconds};
     const std::vector<ListView> views = OnUi<std::vector<ListView>>([&] { return ListViewsShown(); }, "the shown lists");
     bool turned = false;
     for (const ListView& v : views) {
@@ -427,12 +434,14 @@ std::string Crawler::NameUnderPointerNow() {
 
 void Crawler::WriteListCounts(std::ostream& counts) {
     counts << "lists_judged=" << m_listsJudged << "\nlists_wheeled=" << m_listsWheeled
-           << "\nlists_scrolled=" << m_listsScrolled << "\n";
+           << "\nlists_scrolled=" << m_listsScrolled << "\nlists_seconds=" << static_cast<int>(std::lround(m_listsSeconds))
+           << "\n";
 }
 
 std::string Crawler::ListsLine() const {
     return "\nlists, tables, trees and logs: " + std::to_string(m_listsJudged) + " judged, the wheel turned over " +
-           std::to_string(m_listsWheeled) + ", " + std::to_string(m_listsScrolled) + " of them moved by it\n";
+           std::to_string(m_listsWheeled) + ", " + std::to_string(m_listsScrolled) + " of them moved by it, in " +
+           std::to_string(static_cast<int>(std::lround(m_listsSeconds))) + " s\n";
 }
 
 }  // namespace journey

@@ -38,6 +38,11 @@
 //     does not act or acts the wrong way;
 //   - a click on a device's check box that does not tick it; a settings file opened
 //     that sends its values to the device before a save.
+//   - a list, table, tree or log whose columns reach past its width with no
+//     scroll bar across drawn where a user reaches it (an overlay indicator shown
+//     only under the pointer is none), whose rows reach past its height with
+//     neither a drawn bar nor a wheel that moves it, or that can scroll and does
+//     not move, and come back, when the wheel turns over its rows (CrawlLists.h).
 // What the device should offer (its views and pages) comes from its simulator's
 // table and the shipped files (CrawlExpectations.h), not from the program.
 // Gaps listed in known_gaps.txt (each with the issue that mends it) are expected; any

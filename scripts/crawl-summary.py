@@ -4,8 +4,9 @@
 Each part of a crawl writes crawl-counts.txt in its report folder
 (build/test-artifacts/journeys/<test>/). This prints one line per crawl with the sums
 over its parts (windows, presses, rows edited, pop-up pages edited, context menus,
-modal dialogs whose OK and Cancel were checked, gaps, the longest part) and writes
-the same with each part's line to crawl-summary.txt in the journeys folder.
+modal dialogs whose OK and Cancel were checked, lists judged and wheeled, gaps, the
+longest part) and writes the same with each part's line to crawl-summary.txt in the
+journeys folder.
 
 --lists prints the lines tests/journeys/ok_not_checked.txt and cancel_not_checked.txt
 need for the dialogs the parts met and could not check, with the parts that met each
@@ -16,7 +17,7 @@ import pathlib
 import sys
 
 SUMMED = ["windows", "presses", "rows", "popup_rows", "popup_pages", "context_menus", "ok_checked", "modal_dialogs",
-          "cancel_checked", "gaps"]
+          "cancel_checked", "lists_judged", "lists_wheeled", "lists_scrolled", "gaps"]
 # The lists kept beside the crawl, by the key their lines have in crawl-counts.txt.
 LISTS = {"ok_not_checked": "ok_not_checked.txt", "cancel_not_checked": "cancel_not_checked.txt"}
 
@@ -65,7 +66,8 @@ def main():
                 f"{sums['rows']} rows edited, {sums['popup_rows']} on {sums['popup_pages']} pop-up pages, "
                 f"{sums['context_menus']} context menus, "
                 f"OK checked in {sums['ok_checked']} of {sums['modal_dialogs']} modal dialogs met, "
-                f"Cancel in {sums['cancel_checked']}, {sums['gaps']} gaps; longest part "
+                f"Cancel in {sums['cancel_checked']}, {sums['lists_judged']} lists judged, the wheel over "
+                f"{sums['lists_wheeled']} ({sums['lists_scrolled']} moved), {sums['gaps']} gaps; longest part "
                 f"{longest['values'].get('part')} at {longest['values'].get('seconds')} s"
                 + (f"; states: {', '.join(states)}" if states else ""))
         lines.append(line)
@@ -76,7 +78,9 @@ def main():
                            f"{v.get('presses')} presses, {v.get('rows')} rows, {v.get('popup_rows', 0)} on "
                            f"{v.get('popup_pages', 0)} pop-up pages, "
                            f"{v.get('context_menus')} context menus, OK {v.get('ok_checked')} of "
-                           f"{v.get('modal_dialogs')}, Cancel {v.get('cancel_checked')}, {v.get('gaps')} gaps")
+                           f"{v.get('modal_dialogs')}, Cancel {v.get('cancel_checked')}, lists {v.get('lists_judged', 0)} judged, "
+                           f"{v.get('lists_wheeled', 0)} wheeled, {v.get('lists_scrolled', 0)} moved in {v.get('lists_seconds', 0)} s, "
+                           f"{v.get('gaps')} gaps")
     (pathlib.Path(folder) / "crawl-summary.txt").write_text("\n".join(details) + "\n", encoding="utf-8")
     print("\n".join(lines))
     if "--lists" in sys.argv:

@@ -706,6 +706,8 @@ void Crawler::CheckTexts(const std::string& where) {
     }, "the shown texts");
     for (const Finding& f : findings) Gap(f.id, where + ": " + f.detail);
     CheckPictures(where);
+    // The lists, tables, trees and logs shown there, as a user scrolls them.
+    CheckLists(where);
 }
 
 void Crawler::CheckNotEnglish(const wxString& text, const std::string& what, const std::string& where) {
@@ -1365,6 +1367,7 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
     CrawlContextMenus(front.name, depth);
     m_open.push_back(front.window);
     ExploreDialog(front.window, depth);
+    CheckLists(front.name);  // what its controls filled in
     CloseExplored(front.window, depth);
     m_open.pop_back();
     if (front.modal) CheckOkKeepsEdits(ClassOf(front.name), reopen, m_path.empty() ? "" : m_path.back(), depth);
@@ -2415,6 +2418,7 @@ void Crawler::CrawlNavigation() {
                 EditShownRows(step);
                 CrawlContextMenus(step, 0);
                 CrawlPageButtons();
+                CheckLists(step);  // what its rows and buttons filled in
             }
         }
         m_path.pop_back();
@@ -2800,6 +2804,7 @@ void Crawler::Finish() {
         for (const std::string& n : notChecked) counts << "ok_not_checked=" << n << "\n";
         for (const std::string& n : cancelNotChecked) counts << "cancel_not_checked=" << n << "\n";
         for (const std::string& r : m_reachedLog) counts << "reached=" << r.substr(0, r.find("  <-  ")) << "\n";
+        WriteListCounts(counts);
     }
     for (const std::string& r : m_reachedLog) summary << "  " << r << "\n";
     summary << "\nmodal dialogs whose OK could not be checked:\n";
@@ -2817,6 +2822,7 @@ void Crawler::Finish() {
     for (const wxString& page : m_expect.pages) summary << " " << Utf8(page);
     summary << "\n";
     FinishRowEdits(summary);
+    summary << ListsLine();
     summary << "\ngaps:\n";
     for (const auto& [id, detail] : m_gaps) summary << "  " << id << "  (" << detail << ")\n";
     std::set<std::string> expected;

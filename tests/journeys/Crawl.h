@@ -38,6 +38,11 @@
 //     does not act or acts the wrong way;
 //   - a click on a device's check box that does not tick it; a settings file opened
 //     that sends its values to the device before a save.
+//   - a list, table, tree or log whose columns reach past its width with no
+//     scroll bar across drawn where a user reaches it (an overlay indicator shown
+//     only under the pointer is none), whose rows reach past its height with
+//     neither a drawn bar nor a wheel that moves it, or that can scroll and does
+//     not move, and come back, when the wheel turns over its rows (CrawlLists.h).
 // What the device should offer (its views and pages) comes from its simulator's
 // table and the shipped files (CrawlExpectations.h), not from the program.
 // Gaps listed in known_gaps.txt (each with the issue that mends it) are expected; any
@@ -241,6 +246,20 @@ private:
     void CheckShownPages(const std::string& where);
     std::string FrontKey();
     void Finish();
+
+    // --- lists, tables, trees and logs as a user sees them (CrawlLists.cpp): their
+    // columns and rows within reach of a drawn scroll bar, and the wheel over each
+    // moves it when it can scroll. Judged in the windows of this part's units.
+    struct ListView;
+    void CheckLists(const std::string& where);
+    std::vector<ListView> ListViewsShown();
+    std::string NameUnderPointerNow();
+    void WriteListCounts(std::ostream& counts);
+    std::string ListsLine() const;
+    std::set<std::string> m_listKeys;  // the views judged, each in the state it showed
+    std::set<wxWindow*> m_listsWheeledOnce;
+    int m_listsJudged = 0, m_listsWheeled = 0, m_listsScrolled = 0;
+    double m_listsSeconds = 0;
 
     // --- edits of the setting rows (CrawlRows.cpp): on the pages shown beside a
     // device, one row of each kind edited through the display and taken back.

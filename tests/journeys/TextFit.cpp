@@ -1,5 +1,6 @@
 #include "TextFit.h"
 
+#include "CrawlLists.h"
 #include "Finder.h"
 #include "description/SwitchPanelMntInfo.h"
 #include "description/TabNodeMntInfo.h"
@@ -266,11 +267,14 @@ int ShownWidth(wxWindow* list) {
 void JudgeColumns(wxWindow* w, std::vector<TextFitFinding>& out) {
     if (auto* list = dynamic_cast<wxListCtrl*>(w); list && list->InReportView()) {
         int left = 0;
-        // A list that scrolls across brings every column into view.
+        // A list that scrolls across brings every column into view, when a user
+        // sees its bar: drawn beside the rows (not an overlay indicator that shows
+        // only under the pointer) and not cut off by a parent's edge.
         // The rows' window is wider than shown when the list scrolls across.
         bool scrolls = false;
         for (wxWindow* rows : list->GetChildren())
             if (rows->GetVirtualSize().x > rows->GetClientSize().x) scrolls = true;
+        scrolls = scrolls && DrawnBarWithinReach(list, wxHORIZONTAL);
         const int shown = scrolls ? 1 << 20 : ShownWidth(list);
         for (int c = 0; c < list->GetColumnCount(); ++c) {
             wxListItem column;

@@ -982,10 +982,12 @@ Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, cons
     }
     CheckWatch();
     Outcome outcome = Compare(before, Look());
-    // A document handed to the desktop opens in a program of its own, which the
-    // opener starts in its own time.
-    if (!outcome.changed && expectEffect && Poll([&] { return OpenedDocuments().size() > before.documents; }, 5000))
-        outcome = {true, "a document handed to the desktop's opener"};
+    // A document handed to the desktop opens in a program of its own: the opener
+    // the program started has taken it once it has ended.
+    if (!outcome.changed && expectEffect) {
+        if (!Poll([] { return !DesktopOpenerRunning(); }, 20000)) Note("  the desktop's opener still runs after 20 s");
+        if (OpenedDocuments().size() > before.documents) outcome = {true, "a document handed to the desktop's opener"};
+    }
     if (!outcome.changed && expectEffect && m_effectShownLater)
         if (const std::string later = m_effectShownLater(); !later.empty()) outcome = {true, later};
     if (outcome.changed) Note("  effect: " + outcome.what);

@@ -103,6 +103,9 @@ std::string MenusOpen();
 // what the crawl meets them with, and those judged once where they must act
 // (CrawlStates.cpp).
 bool StateNoEffectExpected(const std::string& where);
+// Whether a desktop opener the program started (a document handed to the desktop)
+// still runs.
+bool DesktopOpenerRunning();
 bool StateMustActOnce(const std::string& where);
 // "cn-serial/2", the name the lists kept beside the crawl give a part by
 std::string PartName(const CrawlVariant& variant);

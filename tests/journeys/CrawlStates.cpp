@@ -47,6 +47,8 @@
 
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -346,12 +348,10 @@ void StateCrawl::PrepareDevices() {
     sim::CommandEngine& device = reader->Engine();
     // A link that carries its pictures: the quick view plays them live.
     device.SetCommand({"INTERF", "1", "0", "0-2", sim::SimCommand::Ok});
-    // It takes trigger tests and reads a code after each trigger at once, so that
-    // the quick view offers the read test.
+    // It takes trigger tests, a read after each trigger, so that the quick view
+    // offers the read test.
     device.SetCommand({"SCNITG", "0", "", "", sim::SimCommand::ReadOnly});
-    sim::ScannerSim::ReadTestProfile test;
-    test.triggerWait = "0";
-    reader->SetReadTestProfile(test);
+    reader->SetReadTestProfile(sim::ScannerSim::ReadTestProfile{});
 }
 
 void StateCrawl::Fail(const std::string& state, const std::string& why) {
@@ -765,6 +765,24 @@ bool StateNoEffectExpected(const std::string& where) {
             if (where == kEvaluationDelete) return tool->FolderList()->GetFirstSelected() < 0;
         return false;
     });
+}
+
+bool DesktopOpenerRunning() {
+    // The program runs in this process: an opener it started is a child of ours,
+    // running until it has noted its document (a zombie has ended).
+    const std::string parent = std::to_string(::getpid());
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        std::string stat;
+        if (!platform::ReadWholeFile(entry.path().string() + "/stat", stat)) continue;
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || stat.find("(xdg-open)") == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == parent && state != "Z") return true;
+    }
+    return false;
 }
 
 bool StateMustActOnce(const std::string& where) {

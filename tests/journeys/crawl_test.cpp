@@ -23,8 +23,8 @@ std::vector<CrawlVariant> Parts() {
         {{"cn", CrawlDevice::FixedReader}, 4},         {{"cn", CrawlDevice::OcrReader}, 3},
         // The states of the configuration window beside the fixed reader: in
         // Chinese with the program's test features on, in English without.
-        {{.language = "cn", .device = CrawlDevice::FixedReader, .states = true, .testFeatures = true}, 3},
-        {{.language = "en", .device = CrawlDevice::FixedReader, .states = true}, 2},
+        {{.language = "cn", .device = CrawlDevice::FixedReader, .states = true, .testFeatures = true}, 7},
+        {{.language = "en", .device = CrawlDevice::FixedReader, .states = true}, 4},
     };
     std::vector<CrawlVariant> parts;
     for (const auto& [crawl, count] : crawls)

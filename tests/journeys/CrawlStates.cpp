@@ -985,10 +985,61 @@ std::string Crawler::MenuShownAgain(const Reopen& open, const std::vector<ShownI
     return std::string();
 }
 
+namespace {
+
+// The crawls the test program holds ("cn-test"), from its parts' names
+// ("Part/cn_test_3"), whichever of them this run does.
+std::set<std::string> CrawlsRegistered() {
+    std::set<std::string> out;
+    const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+    if (!tests.current_test_suite()) return out;
+    const std::string suite = tests.current_test_suite()->name();
+    for (int i = 0; i < tests.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& s = *tests.GetTestSuite(i);
+        if (suite != s.name()) continue;
+        for (int j = 0; j < s.total_test_count(); ++j) {
+            std::string name = s.GetTestInfo(j)->name();
+            name = name.substr(name.find('/') + 1);
+            name = name.substr(0, name.rfind('_'));
+            for (char& ch : name)
+                if (ch == '_') ch = '-';
+            out.insert(name);
+        }
+    }
+    return out;
+}
+
+// The crawls of the test program a line of a list names ("cn-test/*", "cn-test/2", "all").
+bool NamesACrawl(const Listed& line, const std::set<std::string>& crawls) {
+    for (const std::string& v : line.variants)
+        if (v == "all" || crawls.count(v.substr(0, v.find('/')))) return true;
+    return false;
+}
+
+// The states the crawl sets up.
+const char* const kStates[] = {kImageShown, kRegions,   kRegionChosen, kPictureTest,
+                               kFullScreen, kLiveImage, kReadTests,    kTestFeatures};
+
+}  // namespace
+
 void Crawler::CheckStates() {
     const CrawlVariant& v = GetParam();
+    const std::vector<Listed> lines = ReadListed("crawl_states.txt");
+    // A state that no crawl of the program must reach is reached by none: each
+    // first part says so.
+    if (v.part == 1) {
+        const std::set<std::string> crawls = CrawlsRegistered();
+        std::set<std::string> named;
+        for (const Listed& state : lines) {
+            named.insert(state.id);
+            if (!NamesACrawl(state, crawls))
+                Gap("state that no crawl reaches: " + state.id, "crawl_states.txt names no crawl of the test program for it");
+        }
+        for (const char* state : kStates)
+            if (!named.count(state)) Gap("state that no crawl reaches: " + std::string(state), "crawl_states.txt does not list it");
+    }
     std::set<std::string> listed;
-    for (const Listed& state : ReadListed("crawl_states.txt")) {
+    for (const Listed& state : lines) {
         if (!state.For(v)) continue;
         listed.insert(state.id);
         // Checked by the part that does the state's unit.

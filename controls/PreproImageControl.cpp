@@ -9,6 +9,7 @@
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinButtonsStatic.h"
 
+#include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/statbox.h>
 
@@ -252,12 +253,19 @@ void CPreproImageControlDlg::BuildTabStrip() {
         m_tabs->Hide();
         return;
     }
+    // Each tab is as wide as its caption needs (a language's longer word too), and
+    // never narrower than the strip's usual tab.
     const int width = ScaleToScreen(94);
+    wxClientDC dc(m_tabs);
+    dc.SetFont(m_tabs->ButtonFont());
+    int x = 0;
     for (size_t i = 0; i < m_groups.size(); ++i) {
         const wxString caption =
             wxString::Format(wxT("%s%d"), TranslateText(wxT("ID_PRE_PRO_IMAGE"), L"预处理"), int(i) + 1);
+        const int tab = std::max(width, dc.GetTextExtent(caption).x + ScaleToScreen(16));
         m_tabs->AddButton(kFirstTabId + int(i), wxString(), caption, 1, wxString(), wxString(),
-                          wxRect(int(i) * (width + 4), 0, width, m_rowHeight));
+                          wxRect(x, 0, tab, m_rowHeight));
+        x += tab + 4;
     }
     m_tabs->SelectButton(kFirstTabId);
 }

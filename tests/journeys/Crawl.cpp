@@ -20,6 +20,8 @@
 #include "dataformat/DataFormatWidgets.h"
 #include <wx/button.h>
 #include "devicewindow/DeviceMainDlg.h"
+#include "devicewindow/DeviceCfgQuickDlg.h"
+#include "imaging/ui/AlgorithmTestDlg.h"
 #include "imaging/ui/ImageDeviceBarCodeStatic.h"
 #include "imaging/ui/ImageOptDlg.h"
 #include "imaging/ui/ImageOutPutDlg.h"
@@ -179,6 +181,9 @@ std::string OkNeedNotKeep(const std::string& dialogClass) {
         {"CBarCodeViewDlg", "its OK hands the chosen commands to the setting code; opened again it offers the choice anew"},
         {"CDeviceMonitoringSelectDlg",
          "its OK hands the checked devices to the monitoring page; opened again it offers every device unchecked"},
+        {"CCmdOnLineDlg",
+         "the device's console has no OK: its Save writes the exchange shown to a file, and its options start afresh each "
+         "time it opens"},
     };
     for (const auto& [name, why] : classes)
         if (dialogClass == name) return why;
@@ -305,7 +310,7 @@ bool NoEffectExpected(const std::string& where, bool offline) {
                                                       "page row / CCancelButton 1042"};
     if (offline && offlineOnly.count(where)) return true;
     const auto found = expected.find(where);
-    return found != expected.end() && OnUi<bool>(found->second);
+    return (found != expected.end() && OnUi<bool>(found->second)) || StateNoEffectExpected(where);
 }
 
 // Presses judged once where they must act, whatever the crawl's order leaves them
@@ -316,7 +321,7 @@ bool MustActOnce(const std::string& where) {
         "CPreviewPrintDlg / CPngFixHeightButton 1576", "CDriverLicenseInfoDlg / CCancelButton 1078",
         "CDriverLicenseInfoDlg / CCancelButton 1079",  "CDriverLicenseInfoDlg / CCancelButton 1080",
         "CCmdSearchDlg / CCancelButton 1649"};
-    return presses.count(where) > 0;
+    return presses.count(where) > 0 || StateMustActOnce(where);
 }
 
 // A button that takes a dialog's edits: its OK, or the Save of a dialog of settings.
@@ -324,22 +329,16 @@ bool IsAcceptLike(const wxString& label, int id) {
     return IsOkLike(label, id) || Plain(label) == wxT("保存") || Plain(label).CmpNoCase(wxT("Save")) == 0;
 }
 
-// A line of the lists kept beside the crawl: "what | variants | why".
-// Its variants name the parts of crawls: "cn-serial/2", every part of a variant
-// "cn-serial/*", every part of every crawl "all".
-struct Listed {
-    std::string id;
-    std::set<std::string> variants;
-    std::string why;
-    bool For(const CrawlVariant& v) const {
-        return variants.count("all") || variants.count(VariantName(v) + "/*") || variants.count(PartName(v));
-    }
-};
-
 std::string Trim(std::string s) {
     const auto b = s.find_first_not_of(" \t");
     const auto e = s.find_last_not_of(" \t\r");
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+bool Listed::For(const CrawlVariant& v) const {
+    return variants.count("all") || variants.count(VariantName(v) + "/*") || variants.count(PartName(v));
 }
 
 std::vector<Listed> ReadListed(const std::string& file) {
@@ -361,6 +360,8 @@ std::vector<Listed> ReadListed(const std::string& file) {
     }
     return out;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- editable controls
 
@@ -573,6 +574,8 @@ wxRect MenuRect(bool native) {
 
 std::string VariantName(const CrawlVariant& variant) {
     if (variant.home) return std::string(variant.language) + "-home";
+    if (variant.testFeatures) return std::string(variant.language) + "-test";
+    if (variant.states) return std::string(variant.language) + "-states";
     const char* device = variant.device == CrawlDevice::OfflineModel  ? "-offline"
                          : variant.device == CrawlDevice::RfidReader  ? "-rfid"
                          : variant.device == CrawlDevice::FixedReader ? "-fixed"
@@ -589,13 +592,18 @@ void PrintTo(const CrawlVariant& variant, std::ostream* out) { *out << PartName(
 
 // ---------------------------------------------------------------- bookkeeping
 
-bool Crawler::Owns(const std::string& unit) {
-    const CrawlVariant& v = GetParam();
-    if (m_unitDepth > 0 || v.parts <= 1) return true;
+int Crawler::PartOfUnit(const std::string& unit, int parts) {
+    if (parts <= 1) return 1;
     // FNV-1a of the unit's name: the same part for the same unit on every run.
     uint32_t hash = 2166136261u;
     for (const unsigned char c : unit) hash = (hash ^ c) * 16777619u;
-    const bool mine = static_cast<int>(hash % static_cast<uint32_t>(v.parts)) + 1 == v.part;
+    return static_cast<int>(hash % static_cast<uint32_t>(parts)) + 1;
+}
+
+bool Crawler::Owns(const std::string& unit) {
+    const CrawlVariant& v = GetParam();
+    if (m_unitDepth > 0 || v.parts <= 1) return true;
+    const bool mine = PartOfUnit(unit, v.parts) == v.part;
     ++(mine ? m_unitsOwned : m_unitsLeft);
     Note((mine ? "UNIT " : "unit of another part: ") + unit);
     return mine;
@@ -904,13 +912,12 @@ std::string Crawler::ClipboardText() {
 
 Crawler::Seen Crawler::Look() {
     Seen seen;
-    seen.state = OnUi<std::string>([] { return SeenState(); });
-    seen.front = FrontKey();
+    seen.state = OnUi<std::string>([] { return SeenBehindMenus(); });
+    seen.front = OnUi<std::string>([] { return FrontBehindMenus(); });
+    seen.menus = OnUi<std::string>([] { return MenusOpen(); });
     seen.native = OnUi<std::string>([] {
-        std::string native;
-        if (NativeDialogShown()) native = "dialog " + Utf8(FrontNativeDialog().title) + ": " + Utf8(FrontNativeDialog().text);
-        for (const ShownItem& item : NativeMenuItems()) native += ";" + Utf8(item.text);
-        return native;
+        return NativeDialogShown() ? "dialog " + Utf8(FrontNativeDialog().title) + ": " + Utf8(FrontNativeDialog().text)
+                                   : std::string();
     });
     // The image panel asks for images by itself while it plays: what a press does
     // to it shows in the image view, not in its image requests.
@@ -921,6 +928,7 @@ Crawler::Seen Crawler::Look() {
                 seen.lastFrame = frame;
             }
     seen.clipboard = ClipboardText();
+    seen.documents = OpenedDocuments().size();
     // The files below the program's folders (settings, exports, logs) with their
     // sizes and times.
     for (const std::string& root : {testenv::SettingsDir(), testenv::ProgramDir()}) {
@@ -939,12 +947,16 @@ Crawler::Seen Crawler::Look() {
 
 Crawler::Outcome Crawler::Compare(const Seen& before, const Seen& after) {
     Outcome o;
-    if (before.front != after.front || before.native != after.native) {
+    if (!after.menus.empty() && after.menus != before.menus) {
+        o.what = "menu: " + after.menus.substr(0, 80);
+    } else if (before.front != after.front || before.native != after.native) {
         o.what = "in front: " + (after.native.empty() ? after.front : "the toolkit's " + after.native.substr(0, 80)) +
                  " (before: " + (before.native.empty() ? before.front : "the toolkit's " + before.native.substr(0, 80)) +
                  ")";
     } else if (before.frames != after.frames) {
         o.what = std::to_string(after.frames - before.frames) + " frames to the device, the last " + after.lastFrame.substr(0, 60);
+    } else if (before.documents != after.documents) {
+        o.what = "a document handed to the desktop's opener";
     } else if (before.clipboard != after.clipboard) {
         o.what = "the clipboard holds \"" + after.clipboard.substr(0, 60) + "\"";
     } else if (before.files != after.files) {
@@ -982,7 +994,15 @@ Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, cons
         WaitQuiet();
     }
     CheckWatch();
-    const Outcome outcome = Compare(before, Look());
+    Outcome outcome = Compare(before, Look());
+    // A document handed to the desktop opens in a program of its own: the opener
+    // the program started has taken it once it has ended.
+    if (!outcome.changed && expectEffect) {
+        if (!Poll([] { return !DesktopOpenerRunning(); }, 20000)) Note("  the desktop's opener still runs after 20 s");
+        if (OpenedDocuments().size() > before.documents) outcome = {true, "a document handed to the desktop's opener"};
+    }
+    if (!outcome.changed && expectEffect && m_effectShownLater)
+        if (const std::string later = m_effectShownLater(); !later.empty()) outcome = {true, later};
     if (outcome.changed) Note("  effect: " + outcome.what);
     // A text the press changed in a window that paints itself is drawn anew.
     for (const auto& entry : labels) {
@@ -1195,6 +1215,7 @@ void Crawler::PressWhereItMustAct(const std::string& where, wxWindow* target) {
                 "a search for \"" + Utf8(searched) + "\", a setting the tree shows, lists nothing");
         return;
     }
+    PressInStateWhereItMustAct(where);
 }
 
 bool Crawler::WaitForDevice() {
@@ -1216,6 +1237,12 @@ bool Crawler::WaitForDevice() {
                     dynamic_cast<CWaitDlg*>(ModalDialog()) != nullptr;
         CDeviceMainDlg* device = ShownDeviceWindow();
         if (!device || device->Worker().Finished()) return s;
+        // A read test runs in one pass of the worker until the user stops it: what
+        // is asked meanwhile waits for its end, not the crawl.
+        if (device->QuickPane() && (device->QuickPane()->TriggerRunning() || device->QuickPane()->TestRunning()))
+            return s;
+        // So does the decoder evaluation, whose tool the worker serves while it is open.
+        if (dynamic_cast<CAlgorithmTestDlg*>(ModalDialog())) return s;
         s.worker = true;
         s.passes = device->Worker().Passes();
         for (int r = 0; r < static_cast<int>(DeviceRequest::Count); ++r)
@@ -1364,8 +1391,10 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
     CheckPlacement(front.rect, "window", front.name);
     CheckTexts(front.name);
     CheckShownPages(front.name);
-    CrawlContextMenus(front.name, depth);
+    // The window is the crawl's from here: what its menus' items leave in front is
+    // this window, not one to handle anew.
     m_open.push_back(front.window);
+    CrawlContextMenus(front.name, depth);
     ExploreDialog(front.window, depth);
     CheckLists(front.name);  // what its controls filled in
     CloseExplored(front.window, depth);
@@ -1714,7 +1743,8 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
     // OK may leave its dialog open with a message (a value refused, or kept with a
     // warning): what opens again tells which. A Save keeps its window open by
     // design (the window's close ends it).
-    const bool save = !IsOkLike(ok.label, ok.id);
+    // An Apply, as a Save, acts and keeps its window open.
+    const bool save = !IsOkLike(ok.label, ok.id) || Plain(ok.label) == wxT("应用") || Plain(ok.label).CmpNoCase(wxT("Apply")) == 0;
     bool refused = false;
     if (OnUi<bool>([&] { return Alive(dialog) && dialog->IsShown(); })) {
         const Outcome& outcome = pressed;
@@ -1868,11 +1898,14 @@ void Crawler::CrawlMenu(const Reopen& open, const std::string& openerName, bool 
     // (its items' own menus too) is that unit's.
     const bool itemsAreUnits = m_menuItemsAreUnits;
     m_menuItemsAreUnits = false;
-    const auto entries = OnUi<std::vector<ShownItem>>([native] {
-        if (native) return NativeMenuItems();
-        std::vector<wxWindow*> front = FrontWindows();
-        return front.empty() ? std::vector<ShownItem>() : ItemsOf(front.front());
-    });
+    auto offered = [native] {
+        return OnUi<std::vector<ShownItem>>([native] {
+            if (native) return NativeMenuItems();
+            std::vector<wxWindow*> front = FrontWindows();
+            return front.empty() ? std::vector<ShownItem>() : ItemsOf(front.front());
+        });
+    };
+    const auto entries = offered();
     const std::string menu = "menu of " + openerName;
     Reach(menu, true);
     CheckPlacement(OnUi<wxRect>([native] { return MenuRect(native); }), "menu", menu);
@@ -1889,7 +1922,9 @@ void Crawler::CrawlMenu(const Reopen& open, const std::string& openerName, bool 
     if (!open) return;
     for (const ShownItem& entry : entries) {
         if (!entry.enabled || (!native && entry.id <= 0)) continue;
-        const std::string key = native ? Utf8(entry.text) : std::to_string(entry.id);
+        const std::string id = native ? Utf8(entry.text) : std::to_string(entry.id);
+        // Judged once in each state that offers it.
+        const std::string key = m_state.empty() ? id : m_state + " | " + id;
         if (!m_menuItemsDone.insert(key).second) continue;
         // Checking for a new version leaves the program for the updater.
         if (!native && entry.id + kMenuItemIdBase == ID_CMD_CHECK_UPDATE) continue;
@@ -1920,8 +1955,11 @@ void Crawler::CrawlMenu(const Reopen& open, const std::string& openerName, bool 
         const std::string step = "menu item \"" + Utf8(entry.text) + "\"";
         m_path.push_back(step);
         const wxPoint at(item.rect.x + item.rect.width / 2, item.rect.y + item.rect.height / 2);
+        // An item that toggles may show it only in its menu opened again.
+        m_effectShownLater = [this, open, shown = offered()] { return MenuShownAgain(open, shown); };
         Press(at, step, native ? menu + " / " + Utf8(entry.text) : "menu item " + std::to_string(entry.id + kMenuItemIdBase),
               true, item.window);
+        m_effectShownLater = nullptr;
         const Reopen again = [this, open, find, step] {
             open();
             ShownItem shown;
@@ -2290,8 +2328,9 @@ void Crawler::OpenDeviceWindow() {
     m_expect = ExpectationsFor(GetParam().device, GetParam().language, knows, model, library, &error);
     ASSERT_TRUE(error.empty()) << error;
     WaitQuiet();
-    // The home page with the device chosen, and its right-click menus.
-    if (Owns("home page")) {
+    // The home page with the device chosen, and its right-click menus (the states'
+    // crawls leave them to the others).
+    if (!GetParam().states && Owns("home page")) {
         InUnit unit(*this);
         CheckTexts("home page");
         CrawlContextMenus("home page", 0);
@@ -2710,6 +2749,8 @@ void Crawler::CheckTreeListBoxes(wxWindow* dialog) {
     // list's first, a row without rows of its own.
     const std::vector<Box> boxes = OnUi<std::vector<Box>>([&] {
         std::vector<Box> out;
+        // A dialog that closed while the crawl looked at it has nothing to tick.
+        if (!Alive(dialog)) return out;
         std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
             if (!w->IsShownOnScreen()) return;
             auto* tree = dynamic_cast<wxTreeListCtrl*>(w);
@@ -2770,6 +2811,7 @@ void Crawler::Finish() {
     CheckWatch();
     CheckOpenedFileSent();
     CheckPictures("the end of the crawl");
+    CheckStates();
     const std::string variant = PartName(GetParam());
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_begun).count();
@@ -2805,6 +2847,7 @@ void Crawler::Finish() {
         for (const std::string& n : cancelNotChecked) counts << "cancel_not_checked=" << n << "\n";
         for (const std::string& r : m_reachedLog) counts << "reached=" << r.substr(0, r.find("  <-  ")) << "\n";
         WriteListCounts(counts);
+        for (const std::string& state : m_statesReached) counts << "state=" << state << "\n";
     }
     for (const std::string& r : m_reachedLog) summary << "  " << r << "\n";
     summary << "\nmodal dialogs whose OK could not be checked:\n";
@@ -2884,6 +2927,8 @@ void Crawler::RunCrawl() {
     // every edit of a setting row then reaches the reader.
     if (variant.device == CrawlDevice::RfidReader)
         platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "REALTIMETRANS", "1");
+    // The program with its test features on, as a user who has set them.
+    if (variant.testFeatures) platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "test", "1");
     Start({.language = variant.language,
            .serialScanner = variant.device == CrawlDevice::SerialScanner,
            .rfidReader = variant.device == CrawlDevice::RfidReader,
@@ -2914,6 +2959,7 @@ void Crawler::RunCrawl() {
         point.value = sim::SimCommand::Any;
         FixedReader()->Engine().SetCommand(point);
     }
+    if (variant.states) PrepareStateDevices();
     m_texts = std::make_unique<ShippedTexts>(variant.language);
     if (std::string(variant.language) == "cn") m_englishOnly = EnglishOnlyTexts();
     RunOnUi([] { InstallUnhandledWatch(); });
@@ -2933,6 +2979,10 @@ void Crawler::RunCrawl() {
                            "window", "the main window");
         }
         CrawlTopBar();
+    } else if (variant.states) {
+        OpenDeviceWindow();
+        if (HasFatalFailure()) return;
+        CrawlStates();
     } else {
         NoteHomeOffer();
         OpenDeviceWindow();

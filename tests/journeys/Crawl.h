@@ -84,9 +84,37 @@ struct CrawlVariant {
     // in. 1 of 1 is the whole crawl.
     int part = 1;
     int parts = 1;
+    // Only the device window's states (CrawlStates.cpp), beside a device set up
+    // for them, and the program started with its test features on ([cfg] test).
+    bool states = false;
+    bool testFeatures = false;
 };
 // "cn-serial"
 std::string VariantName(const CrawlVariant& variant);
+// A line of the lists kept beside the crawl: "what | parts | why"; its parts are
+// "cn-serial/2", every part of a crawl "cn-serial/*", every part of every crawl "all".
+struct Listed {
+    std::string id;
+    std::set<std::string> variants;
+    std::string why;
+    bool For(const CrawlVariant& v) const;
+};
+std::vector<Listed> ReadListed(const std::string& file);
+// What the windows show behind the menus that are open, the windows in front
+// behind them, and the menus open, the program's and the toolkit's: a menu that
+// merely closed is no effect of the item chosen in it (user-interface thread;
+// CrawlStates.cpp).
+std::string SeenBehindMenus();
+std::string FrontBehindMenus();
+std::string MenusOpen();
+// Presses of the windows that only a state reaches that rightly change nothing in
+// what the crawl meets them with, and those judged once where they must act
+// (CrawlStates.cpp).
+bool StateNoEffectExpected(const std::string& where);
+// Whether a desktop opener the program started (a document handed to the desktop)
+// still runs.
+bool DesktopOpenerRunning();
+bool StateMustActOnce(const std::string& where);
 // "cn-serial/2", the name the lists kept beside the crawl give a part by
 std::string PartName(const CrawlVariant& variant);
 void PrintTo(const CrawlVariant& variant, std::ostream* out);
@@ -98,10 +126,12 @@ public:
     struct Seen {
         std::string state;  // SeenState(): windows, texts, values, chosen items
         std::string front;  // the windows in front, by name
-        std::string native;  // the toolkit's dialog or menu in front
+        std::string native;  // the toolkit's dialog in front
+        std::string menus;   // the menus open (the program's pop-ups, the toolkit's items)
         size_t frames = 0;  // frames the simulated devices received
         std::string lastFrame;
         std::string clipboard;  // what a copy put there
+        size_t documents = 0;   // documents handed to the desktop's opener (a viewer opens)
         std::map<std::string, std::string> files;  // file -> size and time, below the program's folders
     };
     // What a press did.
@@ -231,6 +261,22 @@ private:
     int m_unitsOwned = 0, m_unitsLeft = 0;
     // The items of the next top-bar menu crawled are units of their own.
     bool m_menuItemsAreUnits = false;
+    static int PartOfUnit(const std::string& unit, int parts);
+
+    // --- the device window's states that only some input brings (CrawlStates.cpp):
+    // each a unit "state <name>", entered as a user enters it and crawled there.
+    friend class StateCrawl;
+    void PrepareStateDevices();
+    void CrawlStates();
+    // The states reached against those crawl_states.txt lists for the variant.
+    void CheckStates();
+    // A menu item's effect that shows only in its menu opened again (a toggled
+    // item's text): what changed, or "".
+    std::string MenuShownAgain(const Reopen& open, const std::vector<ShownItem>& offered);
+    void PressInStateWhereItMustAct(const std::string& where);
+    std::string m_state;  // the state the crawl is in ("" outside them): menu items are judged once in each
+    std::set<std::string> m_statesReached;
+    std::function<std::string()> m_effectShownLater;  // asked by Press when nothing else changed
 
     // --- bookkeeping
     void Reach(const std::string& what, bool picture);

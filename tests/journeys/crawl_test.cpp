@@ -1,7 +1,8 @@
 // The crawl of the whole program, in Chinese and in English: the home page's top
 // bar and what it opens; the configuration window beside the serial scanner, the
 // RFID reader and for an offline model from the catalogue; in Chinese beside the
-// fixed reader and the OCR reader, whose page files no other crawl opens. Each
+// fixed reader and the OCR reader, whose page files no other crawl opens; the
+// configuration window's states that only some input brings (CrawlStates.cpp). Each
 // crawl is cut into parts, each a test that starts the program afresh, so that no
 // test comes near its time bound on a busy machine; scripts/crawl-summary.py sums
 // the parts of a crawl.
@@ -20,6 +21,10 @@ std::vector<CrawlVariant> Parts() {
         {{"cn", CrawlDevice::OfflineModel}, 2},        {{"en", CrawlDevice::OfflineModel}, 2},
         {{"cn", CrawlDevice::RfidReader}, 3},          {{"en", CrawlDevice::RfidReader}, 3},
         {{"cn", CrawlDevice::FixedReader}, 4},         {{"cn", CrawlDevice::OcrReader}, 3},
+        // The states of the configuration window beside the fixed reader: in
+        // Chinese with the program's test features on, in English without.
+        {{.language = "cn", .device = CrawlDevice::FixedReader, .states = true, .testFeatures = true}, 7},
+        {{.language = "en", .device = CrawlDevice::FixedReader, .states = true}, 4},
     };
     std::vector<CrawlVariant> parts;
     for (const auto& [crawl, count] : crawls)

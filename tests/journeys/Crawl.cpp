@@ -179,6 +179,9 @@ std::string OkNeedNotKeep(const std::string& dialogClass) {
         {"CBarCodeViewDlg", "its OK hands the chosen commands to the setting code; opened again it offers the choice anew"},
         {"CDeviceMonitoringSelectDlg",
          "its OK hands the checked devices to the monitoring page; opened again it offers every device unchecked"},
+        {"CCmdOnLineDlg",
+         "the device's console has no OK: its Save writes the log to a file, and its switches start as the console "
+         "sets them at each opening"},
     };
     for (const auto& [name, why] : classes)
         if (dialogClass == name) return why;
@@ -706,6 +709,8 @@ void Crawler::CheckTexts(const std::string& where) {
     }, "the shown texts");
     for (const Finding& f : findings) Gap(f.id, where + ": " + f.detail);
     CheckPictures(where);
+    CheckUnshowable(where);
+    PullReads(where);
 }
 
 void Crawler::CheckNotEnglish(const wxString& text, const std::string& what, const std::string& where) {
@@ -910,6 +915,7 @@ Crawler::Seen Crawler::Look() {
         for (const ShownItem& item : NativeMenuItems()) native += ";" + Utf8(item.text);
         return native;
     });
+    CheckUnshowableIn(seen.state + "\n" + seen.native, "after " + m_lastInput);
     // The image panel asks for images by itself while it plays: what a press does
     // to it shows in the image view, not in its image requests.
     for (sim::ScannerSim* d : {Scanner(), NetworkReader(), RfidReader(), FixedReader(), OcrReader()})
@@ -1007,6 +1013,7 @@ Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, cons
         // Whatever the crawl's order left, these are judged once where they must act.
         PressWhereItMustAct(gapWhere, target);
     }
+    PullReads(what);
     return outcome;
 }
 
@@ -2606,6 +2613,7 @@ void Crawler::CrawlDeviceWindow() {
         InUnit unit(*this);
         CheckSettingsFileOpen();
     }
+    CrawlConsoleReads();
     ReturnToBase();
     CrawlTopBar();
 }
@@ -2901,6 +2909,8 @@ void Crawler::RunCrawl() {
     // The fixed and the OCR reader take pictures as the scanner's camera does.
     if (variant.device == CrawlDevice::FixedReader) m_camera.Install(*FixedReader());
     if (variant.device == CrawlDevice::OcrReader) m_camera.Install(*OcrReader());
+    // The serial devices read after each trigger, sending plain data or binary packets.
+    SetUpReads();
     // The fixed reader focuses on a point too, so that its quick pane offers the
     // focus button's menu.
     if (variant.device == CrawlDevice::FixedReader) {

@@ -714,6 +714,8 @@ void Crawler::CheckTexts(const std::string& where) {
     }, "the shown texts");
     for (const Finding& f : findings) Gap(f.id, where + ": " + f.detail);
     CheckPictures(where);
+    CheckUnshowable(where);
+    PullReads(where);
     // The lists, tables, trees and logs shown there, as a user scrolls them.
     CheckLists(where);
 }
@@ -919,6 +921,7 @@ Crawler::Seen Crawler::Look() {
         return NativeDialogShown() ? "dialog " + Utf8(FrontNativeDialog().title) + ": " + Utf8(FrontNativeDialog().text)
                                    : std::string();
     });
+    CheckUnshowableIn(seen.state + "\n" + seen.native, "after " + m_lastInput);
     // The image panel asks for images by itself while it plays: what a press does
     // to it shows in the image view, not in its image requests.
     for (sim::ScannerSim* d : {Scanner(), NetworkReader(), RfidReader(), FixedReader(), OcrReader()})
@@ -1029,6 +1032,7 @@ Crawler::Outcome Crawler::Press(const wxPoint& at, const std::string& what, cons
         // Whatever the crawl's order left, these are judged once where they must act.
         PressWhereItMustAct(gapWhere, target);
     }
+    PullReads(what);
     return outcome;
 }
 
@@ -2649,6 +2653,7 @@ void Crawler::CrawlDeviceWindow() {
         InUnit unit(*this);
         CheckSettingsFileOpen();
     }
+    CrawlConsoleReads();
     ReturnToBase();
     CrawlTopBar();
 }
@@ -2952,6 +2957,8 @@ void Crawler::RunCrawl() {
     // The fixed and the OCR reader take pictures as the scanner's camera does.
     if (variant.device == CrawlDevice::FixedReader) m_camera.Install(*FixedReader());
     if (variant.device == CrawlDevice::OcrReader) m_camera.Install(*OcrReader());
+    // The serial devices read after each trigger, sending plain data or binary packets.
+    SetUpReads();
     // The fixed reader focuses on a point too, so that its quick pane offers the
     // focus button's menu.
     if (variant.device == CrawlDevice::FixedReader) {

@@ -349,6 +349,28 @@ private:
     const PopupEdit* m_undoing = nullptr;  // while set, EditRow takes back this edit only
     int m_popupRows = 0, m_popupPages = 0;
 
+    // --- frame bytes (CrawlFrames.cpp): the serial device's reads, plain and as
+    // binary result packets, and the characters no text shows as itself.
+    sim::ScannerSim* ReadingDevice();
+    void SetUpReads();
+    // Such characters in the shown texts, each a gap.
+    void CheckUnshowable(const std::string& where);
+    // The same for a state the crawl read, looked into only when it holds such a
+    // character on a line not met before.
+    void CheckUnshowableIn(const std::string& state, const std::string& where);
+    // A read the device sends by itself into the console in front, each time its
+    // single-data box changed, and once a part into the image panel's result
+    // history; judged as shown.
+    void PullReads(const std::string& where);
+    // The device's console beside the device, opened from the tools menu.
+    void CrawlConsoleReads();
+    std::set<std::string> m_unshowableSeen;
+    wxWindow* m_consoleRead = nullptr;  // the console log that got the last read (a token)
+    bool m_consoleReadSingle = false;
+    bool m_panelRead = false;
+    size_t m_readsSent = 0;  // the device's reads the crawl knows of
+    size_t m_packetTurn = 0;  // the form of the crawl's next read
+
     sim::SimImageDevice m_camera{160, 120};  // small pictures: a live image runs fast
     DeviceExpectations m_expect;
     std::unique_ptr<ShippedTexts> m_texts;  // the table of the language the program runs in

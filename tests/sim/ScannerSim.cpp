@@ -509,9 +509,33 @@ void ScannerSim::StopPushingResults() {
     if (pushThread_.joinable()) pushThread_.join();
 }
 
-void ScannerSim::PushResultsOnce() {
+namespace {
+
+// One sending of `codes` on a serial link in `form`.
+std::string ResultBytes(const std::vector<SimBarcode>& codes, const SerialResultForm& form) {
+    std::string bytes;
+    for (const SimBarcode& c : codes) bytes += form.binary ? BinaryResultPacket(form.kind, c.data, form.length) : c.data;
+    return bytes;
+}
+
+}  // namespace
+
+bool ScannerSim::ReadNow() {
+    const size_t before = pushedResults_;
+    PushResultsOnce();
+    return pushedResults_ != before;
+}
+
+bool ScannerSim::ReadNow(SerialResultForm form) {
+    const size_t before = pushedResults_;
+    PushResultsOnce(&form);
+    return pushedResults_ != before;
+}
+
+void ScannerSim::PushResultsOnce(const SerialResultForm* form) {
     std::vector<std::shared_ptr<Link>> links;
     std::vector<SimBarcode> codes;
+    SerialResultForm now;
     {
         std::lock_guard<std::mutex> lock(lock_);
         if (!pushing_) return;
@@ -519,8 +543,10 @@ void ScannerSim::PushResultsOnce() {
         if (serial_) links.push_back(serial_);
         for (auto& l : tcpLinks_)
             if (!l->closed && !l->log) links.push_back(l);
+        // A form given leaves the turn; otherwise the next sending takes the next form.
+        now = form ? *form : serialForms_[serialFormTurn_++ % serialForms_.size()];
     }
-    const std::string raw = SerialResultBytes(codes);
+    const std::string raw = ResultBytes(codes, now);
     const std::string frame = NetFrame(0x10, 0x21, OwnResultsPayload(codes));
     bool any = false;
     for (auto& l : links) {
@@ -531,20 +557,22 @@ void ScannerSim::PushResultsOnce() {
     if (any) ++pushedResults_;
 }
 
-void ScannerSim::SetSerialResultForm(SerialResultForm form) {
+void ScannerSim::SetSerialResultForm(SerialResultForm form) { SetSerialResultForms({form}); }
+
+void ScannerSim::SetSerialResultForms(std::vector<SerialResultForm> forms) {
+    if (forms.empty()) forms.push_back(SerialResultForm{});
     std::lock_guard<std::mutex> lock(lock_);
-    serialForm_ = form;
+    serialForms_ = std::move(forms);
+    serialFormTurn_ = 0;
 }
 
 std::string ScannerSim::SerialResultBytes(const std::vector<SimBarcode>& codes) const {
     SerialResultForm form;
     {
         std::lock_guard<std::mutex> lock(lock_);
-        form = serialForm_;
+        form = serialForms_[serialFormTurn_ % serialForms_.size()];
     }
-    std::string bytes;
-    for (const SimBarcode& c : codes) bytes += form.binary ? BinaryResultPacket(form.kind, c.data, form.length) : c.data;
-    return bytes;
+    return ResultBytes(codes, form);
 }
 
 void ScannerSim::SetScanMonitorReads(std::vector<SimBarcode> codes, int intervalMs) {

@@ -135,11 +135,20 @@ public:
     // keys (each code's `leftOutKeys` left out).
     void StartPushingResults(std::vector<SimBarcode> codes, int intervalMs);
     void StopPushingResults();
+    // One read now, as when the device's own trigger is pulled: the codes given to
+    // StartPushingResults are sent once (nothing while no codes are pushed), in the
+    // form whose turn it is or in `form` (the turn then stays). True when a link
+    // took them.
+    bool ReadNow();
+    bool ReadNow(SerialResultForm form);
     // How many times the codes were sent so far.
     size_t PushedResultCount() const { return pushedResults_; }
     // The form of those results on a serial link (network links always get frames).
     void SetSerialResultForm(SerialResultForm form);
-    // What one sending of `codes` puts on a serial link in the form set.
+    // Forms taken in turn, one sending each, from the first again after the last: a
+    // device whose reads alternate between plain data and binary packets.
+    void SetSerialResultForms(std::vector<SerialResultForm> forms);
+    // What one sending of `codes` puts on a serial link in the form whose turn it is.
     std::string SerialResultBytes(const std::vector<SimBarcode>& codes) const;
     // The scan monitor: after an accepted "SCNMTR1" the device reports its reads
     // by itself (these codes every `intervalMs`, as StartPushingResults) and
@@ -284,7 +293,8 @@ private:
     bool AnswerByHook(Link& link, const std::string& frame);
     bool AnswerImage(Link& link, const std::string& frame);
     void Record(const std::string& frame);
-    void PushResultsOnce();
+    // `form` given: that form, the turn unchanged.
+    void PushResultsOnce(const SerialResultForm* form = nullptr);
     bool OpenPty(std::string* error);
 
     CommandEngine engine_;
@@ -313,7 +323,8 @@ private:
 
     // results pushed by the device itself
     std::vector<SimBarcode> pushCodes_;
-    SerialResultForm serialForm_;  // under lock_
+    std::vector<SerialResultForm> serialForms_{SerialResultForm{}};  // under lock_, never empty
+    size_t serialFormTurn_ = 0;                                       // under lock_
     bool pushing_ = false;
     int pushIntervalMs_ = 0;
     std::condition_variable pushWake_;

@@ -184,6 +184,53 @@ TEST(ScannerSimResults, SerialLinkCarriesResultsInTheFormSet) {
     }
 }
 
+// Forms given in turn: each sending, after a trigger or from the device's own
+// trigger (ReadNow, no request), takes the next form, and after the last the first;
+// a read in a form named leaves the turn where it was.
+TEST(ScannerSimResults, SendingsTakeTheFormsInTurn) {
+    sim::ScannerSim device;
+    std::string error;
+    ASSERT_TRUE(device.StartSerial(62, testenv::MakeTempDir("sim-forms") + "/QxDataStream.ini", &error)) << error;
+    const int fd = ::open(device.SerialPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    device.SetSerialResultForms({{true, ';', sim::ResultLength::BodyOnly}, {}});
+    sim::SimBarcode code;
+    code.data = "AB";
+    EXPECT_FALSE(device.ReadNow()) << "no codes to send yet";
+    device.StartPushingResults({code}, 0);
+    const std::string bodyOnly("\x02\x00\x00\x02;AB\xC5", 8);
+    const std::string kindAndBody("\x02\x00\x00\x03;AB\x00\xC4", 9);
+    const std::string trigger = Request("@SCNTRG1;");
+    ASSERT_EQ(::write(fd, trigger.data(), trigger.size()), ssize_t(trigger.size()));
+    std::string in;
+    auto readUntil = [&](const std::string& tail) {
+        const auto end = Clock::now() + sim::GiveUpAfter(0);
+        while (in.size() < tail.size() || in.compare(in.size() - tail.size(), tail.size(), tail) != 0) {
+            if (Clock::now() >= end) return;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buffer[256];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) return;
+            in.append(buffer, static_cast<size_t>(n));
+        }
+    };
+    readUntil(bodyOnly);
+    EXPECT_TRUE(device.ReadNow());
+    readUntil("AB");
+    EXPECT_TRUE(device.ReadNow({true, ';', sim::ResultLength::KindAndBody}));
+    readUntil(kindAndBody);
+    EXPECT_TRUE(device.ReadNow());
+    const std::string expected = bodyOnly + "AB" + kindAndBody + bodyOnly;
+    readUntil(expected);
+    const size_t reply = in.find('\x03');
+    ASSERT_NE(reply, std::string::npos) << testing::PrintToString(in);
+    EXPECT_EQ(in.substr(reply + 1), expected) << testing::PrintToString(in);
+    EXPECT_EQ(device.PushedResultCount(), 4u);
+    ::close(fd);
+    device.Stop();
+}
+
 // A command table of the lines given in the tables' own form.
 sim::CommandTable TableOf(const std::vector<std::string>& lines) {
     sim::CommandTable table;

@@ -1,7 +1,9 @@
 // The crawl of the whole program, in Chinese and in English: the home page's top
 // bar and what it opens; the configuration window beside the serial scanner, the
 // RFID reader and for an offline model from the catalogue; in Chinese beside the
-// fixed reader and the OCR reader, whose page files no other crawl opens. Each
+// fixed reader and the OCR reader, whose page files no other crawl opens; beside the
+// serial scanner in Chinese again on a 1366 x 768 screen, and there with the main
+// window made as small as it goes (its pages judged for rows out of reach). Each
 // crawl is cut into parts, each a test that starts the program afresh, so that no
 // test comes near its time bound on a busy machine; scripts/crawl-summary.py sums
 // the parts of a crawl.
@@ -20,6 +22,8 @@ std::vector<CrawlVariant> Parts() {
         {{"cn", CrawlDevice::OfflineModel}, 2},        {{"en", CrawlDevice::OfflineModel}, 2},
         {{"cn", CrawlDevice::RfidReader}, 3},          {{"en", CrawlDevice::RfidReader}, 3},
         {{"cn", CrawlDevice::FixedReader}, 4},         {{"cn", CrawlDevice::OcrReader}, 3},
+        {{.language = "cn", .device = CrawlDevice::SerialScanner, .screen = "1366x768"}, 5},
+        {{.language = "cn", .device = CrawlDevice::SerialScanner, .screen = "1366x768", .leastSize = true}, 3},
     };
     std::vector<CrawlVariant> parts;
     for (const auto& [crawl, count] : crawls)

@@ -93,6 +93,7 @@ void CBatchPageModel::ReleaseRowSlot(int row) {
 
 bool CBatchPageModel::StartJobsForConnectedDevices(const wxString& excluded) {
     DeviceRecordList list;
+    CQXDataStreamMnt::Instance()->WaitForLocalDevices();
     CQXDataStreamMnt::Instance()->AppendLocalDevices(list);
     for (const DeviceRecordPtr& known : list) {
         if (!known) continue;

@@ -183,6 +183,7 @@ CBatchUpgradeModel::StartResult CBatchUpgradeModel::OnStart(const FirmwareUpgrad
     if (!m_removalPromptShown) {
         m_removalPromptShown = true;
         DeviceRecordList attached;
+        CQXDataStreamMnt::Instance()->WaitForLocalDevices();
         CQXDataStreamMnt::Instance()->AppendLocalDevices(attached);
         if (!attached.empty())
             ShowMessageBox(TranslateText(wxT("ID_FRDTEXT_DEVICE_REMOVE"), wxT("请将不需要更新的设备移除!")));
@@ -210,6 +211,7 @@ void CBatchUpgradeModel::StopRun(const std::function<void()>& pump) {
 
 void CBatchUpgradeModel::RefreshDeviceList() {
     DeviceRecordList attached;
+    CQXDataStreamMnt::Instance()->WaitForLocalDevices();
     CQXDataStreamMnt::Instance()->AppendLocalDevices(attached);
     for (const DeviceRecordPtr& record : attached) {
         if (!record || !record->catalogueModel) continue;

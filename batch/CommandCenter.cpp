@@ -163,10 +163,11 @@ void CCommandCenter::PollIncoming() {
         uint32_t count = 0;
         PacketList packets;
         stream->TakeResultPackets(singleData, &single, &kind, &count, &packets, false);
+        // A block of single-data packets gives the code of each with its own type.
         for (const DecodeResult* packet : packets) {
             if (!packet) continue;
             collected.push_back({std::string(packet->dataBytes.begin(), packet->dataBytes.end()), packet->dataText,
-                                 single != 0, kind});
+                                 single != 0, single != 0 ? packet->symbologyId : int(kind)});
         }
         if (m_paused) return;
         if (got == 2 || platform::GetTickMs() - start > kIncomingWindowMs) break;

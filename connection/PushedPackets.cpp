@@ -18,6 +18,27 @@ uint32_t BigEndian16(const uint8_t* b) { return (uint32_t{b[0]} << 8) | b[1]; }
 bool Elapsed(uint32_t start, int64_t ms) { return static_cast<int64_t>(platform::GetTickMs() - start) > ms; }
 }  // namespace
 
+// A final 0x00 after a code is no part of it: devices differ in whether the
+// length field counts the kind byte (and the ';' packet then carries a 0x00 after
+// its code) or only the code.
+bool SplitBinaryResultBlock(const uint8_t* bytes, size_t length, std::vector<BinaryResultBody>& bodies) {
+    bodies.clear();
+    if (!bytes) return false;
+    size_t at = 0;
+    while (at < length) {
+        const size_t left = length - at;
+        if (left < 6 || bytes[at] != 0x02 || bytes[at + 1] != 0x00) return false;
+        const uint8_t kind = bytes[at + 4];
+        const size_t size = BigEndian16(bytes + at + 2) + 5 + (kind == ';' ? 1 : 0);
+        if (size > left || !CheckResultPacket(bytes + at, size, nullptr)) return false;
+        BinaryResultBody body{kind, at + 5, size - 6};
+        if (body.length > 0 && bytes[body.at + body.length - 1] == 0x00) --body.length;
+        bodies.push_back(body);
+        at += size;
+    }
+    return !bodies.empty();
+}
+
 DecodeResult* CQXDeviceDataStream::GetFreePacket() {
     if (!m_free.empty()) {
         DecodeResult* packet = m_free.front();
@@ -110,20 +131,41 @@ const wchar_t* CQXDeviceDataStream::TakeResultPackets(bool checkBinary, int* isB
         if (!ok) return nullptr;
         return BytesToWide(m_buffer.data(), m_received, count);
     }
-    uint32_t length = m_received;
     if (checkBinary) {
+        // A binary result packet frames the code: header, kind and check byte are
+        // left out of what is shown, copied and exported, and one read may bring
+        // several packets.
+        std::vector<BinaryResultBody> bodies;
+        if (SplitBinaryResultBlock(m_buffer.data(), m_received, bodies)) {
+            if (isBinary) *isBinary = 1;
+            if (kind) *kind = bodies.front().kind;
+            if (!keepPackets) RecycleAllPackets();
+            std::wstring all;
+            for (const BinaryResultBody& b : bodies) {
+                DecodeResult* packet = GetFreePacket();
+                const uint8_t* code = m_buffer.data() + b.at;
+                packet->dataBytes.assign(code, code + b.length);
+                packet->dataLength = static_cast<int32_t>(b.length);
+                packet->dataText = DeviceBytesToText(code, b.length);
+                // The kind byte is the code's type, as the console names it.
+                packet->symbologyId = b.kind;
+                all += packet->dataText;
+                if (packets) packets->push_back(packet);
+            }
+            m_text = std::move(all);
+            if (count) *count = static_cast<uint32_t>(m_text.size());
+            return m_text.c_str();
+        }
         uint8_t k = 0;
-        const bool binary = CheckResultPacket(m_buffer.data(), m_received, &k);
-        if (isBinary) *isBinary = binary ? 1 : 0;
+        CheckResultPacket(m_buffer.data(), m_received, &k);
         if (kind) *kind = k;
-        if (binary) --length;  // the check byte is no part of the result
     }
     if (!keepPackets) RecycleAllPackets();
     DecodeResult* packet = GetFreePacket();
-    packet->dataBytes.assign(m_buffer.data(), m_buffer.data() + length);
-    packet->dataLength = static_cast<int32_t>(length);
+    packet->dataBytes.assign(m_buffer.data(), m_buffer.data() + m_received);
+    packet->dataLength = static_cast<int32_t>(m_received);
     uint32_t characters = 0;
-    const wchar_t* text = BytesToWide(m_buffer.data(), length, &characters);
+    const wchar_t* text = BytesToWide(m_buffer.data(), m_received, &characters);
     if (!text) return nullptr;
     packet->dataText.assign(text, characters);
     if (count) *count = characters;

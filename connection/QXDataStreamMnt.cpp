@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -300,6 +301,20 @@ bool CQXDataStreamMnt::AppendLocalDevices(DeviceRecordList& list) {
         if (!known) list.push_back(record);
     }
     return true;
+}
+
+void CQXDataStreamMnt::WaitForLocalDevices() {
+    std::function<void()> wait;
+    {
+        std::lock_guard<std::mutex> local(m_localLock);
+        wait = m_refreshWait;
+    }
+    if (wait) wait();
+}
+
+void CQXDataStreamMnt::SetRefreshWait(std::function<void()> wait) {
+    std::lock_guard<std::mutex> local(m_localLock);
+    m_refreshWait = std::move(wait);
 }
 
 // ------------------------------------------------------------------ networked devices

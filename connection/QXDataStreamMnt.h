@@ -66,6 +66,16 @@ public:
     void RemoveUnknownDevices();
     // Appends the local records whose serial number is empty or not yet in `list`.
     bool AppendLocalDevices(DeviceRecordList& list);
+    // A refresh (the home page's) empties the local list, fills it again on
+    // another thread and gives the records their catalogue models at its end:
+    // whatever reads the list meanwhile finds it empty or half made. A reader
+    // that shows the attached devices or acts on them calls this first; it
+    // returns once no refresh runs. The waiting is the refresher's own, installed
+    // with SetRefreshWait (it keeps the windows painted and holds the user's
+    // input back meanwhile); without one, or off the user-interface thread, it
+    // returns at once.
+    void WaitForLocalDevices();
+    void SetRefreshWait(std::function<void()> wait);
     static void FreeDeviceRecordList(DeviceRecordList& list) { list.clear(); }
 
     // Merges a networked device. True when it was added (the manager keeps it);
@@ -130,6 +140,7 @@ private:
     // Guards m_localDevices: a refresh's task replaces it while the
     // user-interface thread may read it. Never held together with m_lock.
     std::mutex m_localLock;
+    std::function<void()> m_refreshWait;  // under m_localLock
     std::vector<qxds_error_info> m_refusedOpens;
     std::map<wxString, DeviceRecordPtr> m_byKey;
     std::map<uint32_t, DeviceRecord*> m_byAddress;

@@ -26,6 +26,19 @@ enum : int32_t { kPushedMakePackets = 0, kPushedDrop = 1, kPushedToReadTest = 2 
 
 using PacketList = std::vector<DecodeResult*>;
 
+// One code inside a block of binary result packets (STX, 0x00, length, kind,
+// code, check byte): its kind byte and where its bytes lie in the block.
+struct BinaryResultBody {
+    uint8_t kind = 0;
+    size_t at = 0;
+    size_t length = 0;
+};
+// A block that is nothing but binary result packets back to back, each with its
+// size and check byte right, gives the code of each: the bytes after the kind
+// byte up to the check byte, without a final 0x00. Any other block (plain text, a
+// bad check byte, a cut packet, bytes between packets) gives false.
+bool SplitBinaryResultBlock(const uint8_t* bytes, size_t length, std::vector<BinaryResultBody>& bodies);
+
 class CQXDeviceDataStream {
 public:
     static constexpr uint32_t kInitialReceive = 409600;

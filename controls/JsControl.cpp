@@ -28,7 +28,7 @@ namespace {
 bool ChooseScriptFile(wxWindow* parent, bool save, wxString& path) {
     const wxString filter = wxT("js (*.js)|*.js");
     if (save) {
-        path = ChooseFileToSave(parent, filter);
+        path = ChooseFileToSave(parent, filter, SaveFileType::Fixed);
         return !path.empty();
     }
     wxFileDialog dlg(parent, wxString(), wxString(), wxString(), filter, wxFD_OPEN);

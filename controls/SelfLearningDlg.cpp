@@ -92,12 +92,18 @@ void CSelfLearningDlg::Initialise() {
     Relayout(false);
     CentreOnScreen();
     // A window manager may put a new window where it likes and honour a move only
-    // once the window is up: centred once more when it first shows.
+    // once the window is up: centred once more when it first shows. The first
+    // window of its kind after the start comes up while the toolkit still learns
+    // the frame's size, and reports a size of a few pixels meanwhile: the dialog is
+    // given its own size again and centred with that one.
     Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
         e.Skip();
         if (!e.IsShown() || m_centredShown) return;
         m_centredShown = true;
-        CallAfter([this] { CentreOnScreen(); });
+        CallAfter([this] {
+            SetSize(g_selfLearnDialogWidth, m_height);
+            CentreOnScreen();
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "devices/AddDeviceDlg.h"
 
+#include "devices/NetCfgRules.h"
 #include "shell/widgets/IPAddressCtrlEx.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/UiServices.h"
@@ -10,6 +11,7 @@
 #include "shell/widgets/SkinEnv.h"
 
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -67,6 +69,16 @@ void CAddDeviceDlg::OnOK() {
     // The port edit keeps typed values within 1 to 65535; an empty one is refused here.
     if (!m_portEdit->CheckValue(m_portEdit->GetValue(), true)) return;
     m_port = m_portEdit->GetValueNumber();
+    // An empty part would read as 0, and 0.0.0.0 reaches this computer itself; a
+    // broadcast or multicast address is no reader's. None of them is tried.
+    const AddressParts parts = m_ip->GetFields();
+    if (const NetAddressFault fault = CheckDeviceAddress(parts); fault != NetAddressFault::None) {
+        ShowMessageBox(NetAddressFaultText(fault, parts, AddressParts(), AddressParts(), DefaultTranslate()));
+        const int part = FirstEmptyPart(parts);
+        m_ip->Field(part)->SetFocus();
+        m_ip->Field(part)->SelectAll();
+        return;
+    }
 
     DeviceRecordPtr record = MakeAddedRecord(m_ip->GetAddress(), m_port);
     AddDeviceJob job;

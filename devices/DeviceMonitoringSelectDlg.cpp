@@ -1,8 +1,8 @@
 #include "devices/DeviceMonitoringSelectDlg.h"
 
 #include "connection/DeviceInfo.h"
+#include "connection/QXDataStreamMnt.h"
 #include "devices/DrawSupport.h"
-#include "devices/HomePageDlg.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/ImageStrip.h"
 #include "shell/widgets/SkinButtons.h"
@@ -15,7 +15,7 @@ namespace {
 
 DeviceRecordList AllDevices() {
     // A refresh of the home page's list may be under way: its end gives the lists whole.
-    WaitForDeviceListRefresh();
+    CQXDataStreamMnt::Instance()->WaitForLocalDevices();
     DeviceRecordList all;
     CQXDataStreamMnt::Instance()->GetAllDevices(all);
     return all;

@@ -62,6 +62,10 @@ private:
     std::atomic<int32_t>& m_flag;
 };
 
+void WaitForHomePageRefresh() {
+    if (g_homePage) g_homePage->WaitForRefreshEnd();
+}
+
 int TextWidth(const wxString& text, wxWindow* window) {
     if (g_mainDc) return g_mainDc->GetTextExtent(text).x;
     wxClientDC dc(window);
@@ -96,6 +100,9 @@ CHomePageDlg::CHomePageDlg(wxWindow* parent, CQXDataStreamMnt* manager, std::fun
       m_actionWidth(ScaleToScreen(200)),
       m_hooks(g_defaultHooks) {
     g_homePage = this;
+    // Readers of the device manager's local list wait for the home page's
+    // refresh (the one page there is, whichever that is when they read).
+    m_manager->SetRefreshWait(&WaitForHomePageRefresh);
     LoadAliases();
     SetDeviceAliasSource([this](const wxString& serial) { return GetAlias(serial); });
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -259,13 +266,13 @@ bool IsAliasUsed(const wxString& serial, const wxString& alias) {
     return g_homePage && g_homePage->IsAliasUsed(serial, alias);
 }
 
-void WaitForDeviceListRefresh() {
-    if (!g_homePage || !g_homePage->RefreshRunning() || !wxThread::IsMain()) return;
+void CHomePageDlg::WaitForRefreshEnd() {
+    if (g_homePage != this || !RefreshRunning() || !wxThread::IsMain()) return;
     wxBusyCursor busy;
     // The refresh's end reaches the page as a posted message, which a yield that
     // holds back the user's input leaves waiting: it is handed on here. Input is
     // held back so that nothing the user does starts anew while this waits.
-    while (g_homePage && g_homePage->RefreshRunning()) {
+    while (g_homePage == this && RefreshRunning()) {
         wxEventLoopBase* loop = wxEventLoopBase::GetActive();
         if (!loop || loop->IsYielding() || !wxTheApp) break;
         loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);

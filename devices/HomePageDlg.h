@@ -141,6 +141,10 @@ public:
     // Locate messages queued and local identifies run, for the window tests.
     int LocatesSent() const { return m_locatesSent; }
     int IdentifiesRun() const { return m_identifiesRun; }
+    // The device manager's wait for the readers of its local list
+    // (CQXDataStreamMnt::WaitForLocalDevices): returns once no refresh runs.
+    // Windows keep being painted meanwhile; the user's input waits with it.
+    void WaitForRefreshEnd();
     // The groups tab from the manager's networked records that support groups.
     void RebuildGroupTree();
 
@@ -222,9 +226,3 @@ extern CHomePageDlg* g_homePage;
 
 // The same alias is held under another serial number (false without a home page).
 bool IsAliasUsed(const wxString& serial, const wxString& alias);
-
-// Returns once no refresh of the home page's device list runs: the refresh task
-// empties the device manager's lists and fills them again on another thread, and
-// whatever reads them meanwhile finds them empty or half made. Windows keep being
-// painted while it waits; the user's input waits with it.
-void WaitForDeviceListRefresh();

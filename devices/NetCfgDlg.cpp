@@ -1,6 +1,7 @@
 #include "devices/NetCfgDlg.h"
 
 #include "shell/widgets/IPAddressCtrlEx.h"
+#include "devices/HomeRules.h"
 #include "devices/MessageFields.h"
 #include "shell/LanguageXmlInfo.h"
 #include "shell/UiServices.h"
@@ -12,6 +13,7 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <chrono>
 #include <thread>
@@ -154,6 +156,19 @@ void CNetCfgDlg::OnOK() {
         m_ip->SetFocus();
         return;
     }
+    // A reader given an address it cannot use drops off the network, and no
+    // answer comes from it to say so: such settings never leave. With DHCP the
+    // reader takes its addresses from the network and these are not its own.
+    if (!choice.dhcp) {
+        const AddressParts ip = m_ip->GetFields(), mask = m_mask->GetFields(), gateway = m_gateway->GetFields();
+        const NetAddressFault fault = CheckStaticAddresses(ip, mask, gateway);
+        if (fault != NetAddressFault::None) {
+            m_errorText = NetAddressFaultText(fault, ip, mask, gateway, DefaultTranslate());
+            ShowMessageBox(m_errorText);
+            FocusAddressPart(NetAddressFaultField(fault));
+            return;
+        }
+    }
     const std::optional<wxString> message =
         BuildNetCfgMessage(m_record->serialNumber, m_record->netInfo, choice, DiscoveryListeningPort());
     if (!message) {
@@ -182,6 +197,13 @@ void CNetCfgDlg::OnOK() {
                       : TranslateText(wxT("ID_IMAGE_FAIL_CONF_TCP_IS_CONNECTED"), wxString(L"其他设备正在操作这台设备."));
     ShowMessageBox(m_errorText);
     SetFocus();
+}
+
+void CNetCfgDlg::FocusAddressPart(int which) {
+    CIPAddressCtrlEx* edit = which == 1 ? m_mask : which == 2 ? m_gateway : m_ip;
+    const int part = FirstEmptyPart(edit->GetFields());
+    edit->Field(part)->SetFocus();
+    edit->Field(part)->SelectAll();
 }
 
 void CNetCfgDlg::OnCancelButton() { Finish(IDCANCEL); }

@@ -52,6 +52,9 @@ public:
 private:
     void Finish(int result);
     void EnableAddressFields(bool enable);
+    // The part of the address, mask or gateway (0, 1, 2) to put right: its first
+    // empty part, else its first.
+    void FocusAddressPart(int which);
 
     DeviceRecordPtr m_record;
     std::function<void(wxArrayString&)> m_lister;

@@ -125,3 +125,129 @@ std::optional<wxString> BuildNetCfgMessage(const wxString& serialNumber, const N
                             serialNumber, wxString(device.macAddress), choice.dhcp ? 1 : 0, choice.ip, choice.mask,
                             choice.gateway, answerPort);
 }
+
+std::optional<uint32_t> AddressFromParts(const AddressParts& parts) {
+    uint32_t address = 0;
+    for (const wxString& part : parts) {
+        if (part.empty() || part.length() > 3) return std::nullopt;
+        unsigned long n = 0;
+        for (wxUniChar c : part) {
+            if (c < '0' || c > '9') return std::nullopt;
+            n = n * 10 + (c.GetValue() - '0');
+        }
+        if (n > 255) return std::nullopt;
+        address = address << 8 | static_cast<uint32_t>(n);
+    }
+    return address;
+}
+
+int FirstEmptyPart(const AddressParts& parts) {
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].empty()) return static_cast<int>(i);
+    return 0;
+}
+
+bool IsUnusableDeviceAddress(uint32_t address) {
+    const uint32_t first = address >> 24;
+    return address == 0 || address == 0xFFFFFFFFu || (first >= 224 && first <= 239);
+}
+
+bool IsUsableSubnetMask(uint32_t mask) {
+    // Contiguous ones from the left: the inverted mask plus one is a power of two.
+    const uint32_t hostBits = ~mask;
+    return mask != 0 && mask != 0xFFFFFFFFu && (hostBits & (hostBits + 1)) == 0;
+}
+
+namespace {
+
+// Whether the address is neither the network nor the broadcast address of its
+// subnet. A subnet of two addresses (a 31-bit mask) has neither.
+bool IsHostOfSubnet(uint32_t address, uint32_t mask) {
+    const uint32_t host = address & ~mask;
+    if (~mask < 3) return true;
+    return host != 0 && host != ~mask;
+}
+
+wxString PartsText(const AddressParts& parts) {
+    return parts[0] + wxT(".") + parts[1] + wxT(".") + parts[2] + wxT(".") + parts[3];
+}
+
+}  // namespace
+
+NetAddressFault CheckDeviceAddress(const AddressParts& ip) {
+    const std::optional<uint32_t> address = AddressFromParts(ip);
+    if (!address) return NetAddressFault::IpIncomplete;
+    if (IsUnusableDeviceAddress(*address)) return NetAddressFault::IpUnusable;
+    return NetAddressFault::None;
+}
+
+NetAddressFault CheckStaticAddresses(const AddressParts& ip, const AddressParts& mask, const AddressParts& gateway) {
+    if (const NetAddressFault fault = CheckDeviceAddress(ip); fault != NetAddressFault::None) return fault;
+    const std::optional<uint32_t> m = AddressFromParts(mask);
+    if (!m) return NetAddressFault::MaskIncomplete;
+    if (!IsUsableSubnetMask(*m)) return NetAddressFault::MaskUnusable;
+    const uint32_t address = *AddressFromParts(ip);
+    if (!IsHostOfSubnet(address, *m)) return NetAddressFault::IpNotHost;
+    const std::optional<uint32_t> g = AddressFromParts(gateway);
+    if (!g) return NetAddressFault::GatewayIncomplete;
+    if (IsUnusableDeviceAddress(*g)) return NetAddressFault::GatewayUnusable;
+    // The reader reaches its gateway directly, so it must stand in the reader's own subnet.
+    if ((*g & *m) != (address & *m) || !IsHostOfSubnet(*g, *m)) return NetAddressFault::GatewayNotInSubnet;
+    return NetAddressFault::None;
+}
+
+int NetAddressFaultField(NetAddressFault fault) {
+    switch (fault) {
+        case NetAddressFault::None: return -1;
+        case NetAddressFault::IpIncomplete:
+        case NetAddressFault::IpUnusable:
+        case NetAddressFault::IpNotHost: return 0;
+        case NetAddressFault::MaskIncomplete:
+        case NetAddressFault::MaskUnusable: return 1;
+        case NetAddressFault::GatewayIncomplete:
+        case NetAddressFault::GatewayUnusable:
+        case NetAddressFault::GatewayNotInSubnet: return 2;
+    }
+    return -1;
+}
+
+wxString NetAddressFaultText(NetAddressFault fault, const AddressParts& ip, const AddressParts& mask,
+                             const AddressParts& gateway,
+                             const std::function<wxString(const wxString&, const wxString&)>& translate) {
+    const wxString ipText = PartsText(ip), maskText = PartsText(mask), gatewayText = PartsText(gateway);
+    switch (fault) {
+        case NetAddressFault::None: break;
+        case NetAddressFault::IpIncomplete:
+            return translate(wxT("ID_TEXT_NET_IP_INCOMPLETE"), wxString(L"IP地址不完整, 请填写全部四个部分!"));
+        case NetAddressFault::IpUnusable:
+            return wxString::Format(
+                translate(wxT("ID_TEXT_NET_IP_UNUSABLE"),
+                          wxString(L"IP地址 %s 不能用作设备的地址: 0.0.0.0, 255.255.255.255 和组播地址(224至239开头)都不可用!")),
+                ipText);
+        case NetAddressFault::IpNotHost:
+            return wxString::Format(
+                translate(wxT("ID_TEXT_NET_IP_NOT_HOST"),
+                          wxString(L"IP地址 %s 是其子网(子网掩码 %s)的网络地址或广播地址, 不能用作设备的地址!")),
+                ipText, maskText);
+        case NetAddressFault::MaskIncomplete:
+            return translate(wxT("ID_TEXT_NET_MASK_INCOMPLETE"), wxString(L"子网掩码不完整, 请填写全部四个部分!"));
+        case NetAddressFault::MaskUnusable:
+            return wxString::Format(
+                translate(wxT("ID_TEXT_NET_MASK_UNUSABLE"),
+                          wxString(L"子网掩码 %s 不可用: 掩码的1须从左起连续(如 255.255.255.0), 且不能是 0.0.0.0 或 255.255.255.255!")),
+                maskText);
+        case NetAddressFault::GatewayIncomplete:
+            return translate(wxT("ID_TEXT_NET_GATEWAY_INCOMPLETE"), wxString(L"网关不完整, 请填写全部四个部分!"));
+        case NetAddressFault::GatewayUnusable:
+            return wxString::Format(
+                translate(wxT("ID_TEXT_NET_GATEWAY_UNUSABLE"),
+                          wxString(L"网关 %s 不可用: 0.0.0.0, 255.255.255.255 和组播地址(224至239开头)都不能用作网关!")),
+                gatewayText);
+        case NetAddressFault::GatewayNotInSubnet:
+            return wxString::Format(
+                translate(wxT("ID_TEXT_NET_GATEWAY_NOT_IN_SUBNET"),
+                          wxString(L"网关 %s 不是IP地址 %s 所在子网(子网掩码 %s)中的可用地址!")),
+                gatewayText, ipText, maskText);
+    }
+    return wxString();
+}

@@ -7,6 +7,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,6 +42,43 @@ struct NetCfgChoice {
     bool dhcp = false;
     wxString ip, mask, gateway;
 };
+
+// The four parts of an address as the fields show them.
+using AddressParts = std::array<wxString, 4>;
+// The address the parts give; nothing when a part is empty or not a number of at most 255.
+std::optional<uint32_t> AddressFromParts(const AddressParts& parts);
+// The first empty part (where a user fills in an incomplete address), else 0.
+int FirstEmptyPart(const AddressParts& parts);
+// 0.0.0.0, 255.255.255.255 and the multicast addresses (224 to 239 first) are no
+// address a reader can be reached at or send to.
+bool IsUnusableDeviceAddress(uint32_t address);
+// A mask a reader can use: its ones run on from the left and it leaves at least one
+// address beside the reader's own (so neither 0.0.0.0 nor 255.255.255.255).
+bool IsUsableSubnetMask(uint32_t mask);
+
+// Why static addresses cannot be given to a reader: it would drop off the network.
+enum class NetAddressFault {
+    None,
+    IpIncomplete,
+    IpUnusable,        // 0.0.0.0, 255.255.255.255 or multicast
+    IpNotHost,         // the network or broadcast address of its own subnet
+    MaskIncomplete,
+    MaskUnusable,      // ones not contiguous from the left, 0.0.0.0 or 255.255.255.255
+    GatewayIncomplete,
+    GatewayUnusable,   // as for the IP address
+    GatewayNotInSubnet,  // outside the IP address's subnet, or its network or broadcast address
+};
+// The first fault of the address, mask and gateway fields, in that order.
+NetAddressFault CheckStaticAddresses(const AddressParts& ip, const AddressParts& mask, const AddressParts& gateway);
+// The address a reader is to be reached at (the add-device dialog): IpIncomplete,
+// IpUnusable or None.
+NetAddressFault CheckDeviceAddress(const AddressParts& ip);
+// Which field a fault is in: 0 the IP address, 1 the mask, 2 the gateway (-1 for None).
+int NetAddressFaultField(NetAddressFault fault);
+// The message that tells the user what is wrong, naming the typed addresses.
+wxString NetAddressFaultText(NetAddressFault fault, const AddressParts& ip, const AddressParts& mask,
+                             const AddressParts& gateway,
+                             const std::function<wxString(const wxString&, const wxString&)>& translate);
 
 // The same addresses (letter case aside) and the same DHCP state as the device has.
 bool IsNetCfgUnchanged(const NetDeviceInfo& device, const NetCfgChoice& choice);

@@ -644,7 +644,7 @@ void CDeviceMainDlg::EnablePanes(bool enable, bool enableQuickRight) {
 
 bool CDeviceMainDlg::OnPageEnter() {
     AssertUiThread();
-    if (m_homeWhenShown) {
+    if (m_linkLeft.load()) {
         // The device restarted under the link settings saved while the window
         // was hidden: home, as after such a save in view; the worker stays stopped.
         PostHome();
@@ -1025,6 +1025,9 @@ void CDeviceMainDlg::RunPendingSave() {
         if (CImageOptDlg* panel = m_imagePanel) panel->StopScanMonitor();
     job->ok = m_cmd->SendWritePlan(job->plan, false, true, false);
     job->home = job->ok && (job->plan.linkChange || m_returnHome);
+    // Before the pass goes on to the live queue: what was edited while the save
+    // ran is not tried over the link the device is leaving.
+    if (job->home) m_linkLeft.store(true);
     if (!job->ok) job->failure = SaveFailureText(m_cmd->GetFailureList());
     job->sent.store(true, std::memory_order_release);
     // The items, the value map and the windows are the user-interface thread's.
@@ -1044,10 +1047,9 @@ void CDeviceMainDlg::FinishSave(const std::shared_ptr<SaveJob>& job) {
         if (job->plan.reread) ApplySavedValues();
         ShowMessage(job->failure);  // the changes stay for the next save
     } else if (job->home) {
+        // A leave under way goes on without a question; left for another page, the
+        // window is only hidden and goes home when it is shown again.
         if (!m_leaving) PostHome();
-        // Left for another page, the window is only hidden: it goes home when it
-        // is shown again, never back to a link the device has left.
-        else if (!m_closing) m_homeWhenShown = true;
         return;
     } else {
         OnSaveDone();
@@ -1208,6 +1210,7 @@ void CDeviceMainDlg::QueueLiveCommand(const wxString& text) {
 }
 
 bool CDeviceMainDlg::PollImagePanel() {
+    if (m_linkLeft.load()) return false;
     if (CImageOptDlg* panel = m_imagePanel) {
         panel->PollDevice();
         return panel->LastStepWorked();
@@ -1233,10 +1236,10 @@ bool CDeviceMainDlg::QueryLeave(int) {
     if (!m_online) return true;
     // A save still running ends first; the question is about what it left changed.
     FinishRunningSave(true);
-    if (m_homeWhenShown && m_worker.Stopped()) {
-        // Back from another page after a save that changed the link: the worker
-        // was not started again on the link the device has left, and nothing can
-        // be written back over it.
+    if (m_linkLeft.load()) {
+        // A save changed the link, during this leave, before it or while the
+        // window was hidden: nothing can be asked about or written back over the
+        // link the device has left, and rows edited meanwhile go with the window.
         m_cmd->UndoList().Clear();
         return true;
     }

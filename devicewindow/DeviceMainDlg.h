@@ -359,9 +359,11 @@ private:
     bool m_saveAgain = false;                // user-interface thread
     bool m_leaving = false;                  // user-interface thread: a leave waits for the save
     bool m_closing = false;                  // user-interface thread: the window is being destroyed
-    // A save that changed the link ended while the window was hidden: the device
-    // restarted under its new settings, and the window goes home once shown again.
-    bool m_homeWhenShown = false;            // user-interface thread
+    // A save that changed the link was written (set by the worker): the device
+    // restarts under its new settings. The window goes home (once shown again
+    // when it was hidden), and nothing is asked about or written over the link
+    // the device has left.
+    std::atomic<bool> m_linkLeft{false};
 
     // Worker state: request flags live in the worker; these are the save's.
     CDeviceWorker m_worker;

@@ -13,7 +13,7 @@ class CWindowPrompts final : public IDeviceWindowPrompts {
 public:
     wxString ChooseSettingsFile(wxWindow* parent, bool save) override {
         const wxString filter = wxT("Vendrix Files (*.xml)|*.xml");
-        if (save) return ChooseFileToSave(parent, filter);
+        if (save) return ChooseFileToSave(parent, filter, SaveFileType::Fixed);
         wxFileDialog dialog(parent, wxEmptyString, wxEmptyString, wxEmptyString, filter,
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return wxString();

@@ -160,7 +160,8 @@ bool CDeviceMainDlg::SaveSettingCodeSheet(const wxString& chosen) {
     if (path.empty()) {
         wxFileDialog dialog(this, wxString(), wxString(), wxString(), wxT("Image File (*.bmp)|*.bmp"),
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        path = ShowSaveDialog(dialog);
+        // The picture's format follows the extension typed (a BMP without one).
+        path = ShowSaveDialog(dialog, SaveFileType::ByExtension);
         if (path.empty()) return false;
     }
     wxString failure;

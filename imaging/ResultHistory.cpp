@@ -1,6 +1,8 @@
 #include "imaging/ResultHistory.h"
 
 #include "connection/DecodeResult.h"
+#include "connection/PushedData.h"
+#include "connection/QXDeviceDataStream.h"
 #include "description/Symbologies.h"
 #include "imaging/ReadTestResult.h"
 #include "shell/Utilities.h"
@@ -70,6 +72,18 @@ std::vector<wxString> BuildDecodeRow(const DecodeResult& r, const RowContext& ct
             r.timeText.empty() ? wxString(wxT("\\")) : r.timeText,
             LibraryCell(r.configLibraryId, ctx.library),
             r.aiText};
+}
+
+std::vector<wxString> LogTextsOf(const DecodeResult& r) {
+    std::vector<BinaryResultBody> bodies;
+    if (!SplitBinaryResultBlock(r.dataBytes.data(), r.dataBytes.size(), bodies)) return {r.GetText()};
+    std::vector<wxString> texts;
+    for (const BinaryResultBody& b : bodies) {
+        DecodeResult code;
+        code.dataText = DeviceBytesToText(r.dataBytes.data() + b.at, b.length);
+        texts.push_back(code.GetText());
+    }
+    return texts;
 }
 
 std::vector<TestRow> BuildTestRows(const ReadTestResult& t, const OutPutSettings& s, const RowContext& ctx,

@@ -66,6 +66,10 @@ struct RowContext {
 // The 11 cells of a network result: type, data, length, PPM, IP, MAC, serial
 // number, quality, time, library, AI.
 std::vector<wxString> BuildDecodeRow(const DecodeResult& r, const RowContext& ctx);
+// What a result of a USB or serial device adds to the text log: the code of each
+// binary result packet when its bytes are such packets (they reach the panel
+// whole when they came around a reply), else its text.
+std::vector<wxString> LogTextsOf(const DecodeResult& r);
 
 // One test-table row: what the table shows and what the row list keeps.
 struct TestRow {

@@ -7,26 +7,28 @@ over its parts (windows, presses, rows edited, pop-up pages edited, context menu
 modal dialogs whose OK and Cancel were checked, gaps, the longest part) and writes
 the same with each part's line to crawl-summary.txt in the journeys folder.
 
---lists prints the lines tests/journeys/ok_not_checked.txt needs for the dialogs the
-parts met and could not check, with the parts that met each (to bring the list up to
-date after a change that moves units between parts).
+--lists prints the lines tests/journeys/ok_not_checked.txt and cancel_not_checked.txt
+need for the dialogs the parts met and could not check, with the parts that met each
+(to bring the lists up to date after a change that moves units between parts).
 """
 import collections
 import pathlib
 import sys
 
-SUMMED = ["windows", "presses", "rows", "popup_rows", "context_menus", "ok_checked", "modal_dialogs",
-          "cancel_checked", "gaps"]
+SUMMED = ["windows", "presses", "rows", "popup_rows", "popup_pages", "context_menus", "ok_checked", "modal_dialogs",
+          "cancel_checked", "gaps", "row_pages_judged", "scroll_bars_clicked"]
+# The lists kept beside the crawl, by the key their lines have in crawl-counts.txt.
+LISTS = {"ok_not_checked": "ok_not_checked.txt", "cancel_not_checked": "cancel_not_checked.txt"}
 
 
 def read_parts(folder):
     parts = []
     for counts in sorted(pathlib.Path(folder).glob("*/crawl-counts.txt")):
-        entry = {"values": {}, "not_checked": [], "states": []}
+        entry = {"values": {}, "states": [], **{key: [] for key in LISTS}}
         for line in counts.read_text(encoding="utf-8").splitlines():
             key, _, value = line.partition("=")
-            if key == "ok_not_checked":
-                entry["not_checked"].append(value)
+            if key in LISTS:
+                entry[key].append(value)
             elif key == "state":
                 entry["states"].append(value)
             elif key in ("variant",):
@@ -60,9 +62,11 @@ def main():
         longest = max(its, key=lambda p: p["values"].get("seconds", 0))
         states = sorted({s for p in its for s in p["states"]})
         line = (f"crawl {variant}: {len(its)} of {expected} parts, {sums['windows']} windows, {sums['presses']} presses, "
-                f"{sums['rows']} rows edited, {sums['popup_rows']} on pop-up pages, {sums['context_menus']} context menus, "
+                f"{sums['rows']} rows edited, {sums['popup_rows']} on {sums['popup_pages']} pop-up pages, "
+                f"{sums['context_menus']} context menus, "
                 f"OK checked in {sums['ok_checked']} of {sums['modal_dialogs']} modal dialogs met, "
-                f"Cancel in {sums['cancel_checked']}, {sums['gaps']} gaps; longest part "
+                f"Cancel in {sums['cancel_checked']}, {sums['row_pages_judged']} pages judged for rows in reach, "
+                f"{sums['scroll_bars_clicked']} scroll bars clicked, {sums['gaps']} gaps; longest part "
                 f"{longest['values'].get('part')} at {longest['values'].get('seconds')} s"
                 + (f"; states: {', '.join(states)}" if states else ""))
         lines.append(line)
@@ -70,21 +74,23 @@ def main():
         for p in its:
             v = p["values"]
             details.append(f"  part {v.get('part')}: {v.get('seconds')} s, {v.get('windows')} windows, "
-                           f"{v.get('presses')} presses, {v.get('rows')} rows, {v.get('popup_rows', 0)} pop-up rows, "
+                           f"{v.get('presses')} presses, {v.get('rows')} rows, {v.get('popup_rows', 0)} on "
+                           f"{v.get('popup_pages', 0)} pop-up pages, "
                            f"{v.get('context_menus')} context menus, OK {v.get('ok_checked')} of "
                            f"{v.get('modal_dialogs')}, Cancel {v.get('cancel_checked')}, {v.get('gaps')} gaps")
     (pathlib.Path(folder) / "crawl-summary.txt").write_text("\n".join(details) + "\n", encoding="utf-8")
     print("\n".join(lines))
     if "--lists" in sys.argv:
-        met = collections.defaultdict(lambda: {"parts": set(), "why": ""})
-        for p in parts:
-            for entry in p["not_checked"]:
-                dialog, _, why = entry.partition(": ")
-                met[dialog]["parts"].add(f"{p['variant']}/{p['values'].get('part')}")
-                met[dialog]["why"] = met[dialog]["why"] or why
-        print("\n# ok_not_checked.txt (the reasons as the crawl gives them; keep the list's own wording)")
-        for dialog in sorted(met):
-            print(f"{dialog} | {', '.join(sorted(met[dialog]['parts']))} | {met[dialog]['why']}")
+        for key, file in LISTS.items():
+            met = collections.defaultdict(lambda: {"parts": set(), "why": ""})
+            for p in parts:
+                for entry in p[key]:
+                    dialog, _, why = entry.partition(": ")
+                    met[dialog]["parts"].add(f"{p['variant']}/{p['values'].get('part')}")
+                    met[dialog]["why"] = met[dialog]["why"] or why
+            print(f"\n# {file} (the reasons as the crawl gives them; keep the list's own wording)")
+            for dialog in sorted(met):
+                print(f"{dialog} | {', '.join(sorted(met[dialog]['parts']))} | {met[dialog]['why']}")
     return 0
 
 

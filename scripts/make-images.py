@@ -590,12 +590,14 @@ def print_preview():
 
 def configuration_window():
     """The configuration window's print button icon (20 x 20): dark at rest
-    (print1), white on the selected face (print0); the group tree's text button face."""
+    (print1), white on the selected face (print0); the group tree's text button face,
+    on which the tree writes its button texts in white on the selected row: a mid
+    blue that white reads well on and that stands apart from the row's dark blue."""
     for name, colour in (("print1.png", "#333333"), ("print0.png", WHITE)):
         convert(canvas(20, 20) + ["-fill", "none", "-stroke", colour, "-strokewidth", "2",
                                   "-draw", "rectangle 6,2 14,6", "-draw", "roundrectangle 2,6 18,14 2,2",
                                   "-draw", "rectangle 6,11 14,18"], name)
-    rounded(100, 24, WHITE, "#7F9CCB", 4, "groupBtn.png")
+    rounded(100, 24, BLUE_LIGHT, "#7F9CCB", 4, "groupBtn.png")
 
 
 def login_page():

@@ -4,6 +4,7 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace ipaddressrules {
 
@@ -38,6 +39,18 @@ wxString ClampAddressField(const wxString& typed) {
         if (value > 255) return wxT("255");
     }
     return wxString::Format(wxT("%lu"), value);
+}
+
+std::optional<AddressFieldTyping> TypeIntoAddressField(const wxString& text, long from, long to, wxUniChar digit) {
+    constexpr size_t kFieldDigits = 3;
+    if (text == wxT("0")) return AddressFieldTyping{wxString(digit), 1};
+    const long length = static_cast<long>(text.length());
+    if (from > to) std::swap(from, to);
+    from = std::clamp<long>(from, 0, length);
+    to = std::clamp<long>(to, from, length);
+    wxString typed = text.Left(static_cast<size_t>(from)) + wxString(digit) + text.Mid(static_cast<size_t>(to));
+    if (typed.length() > kFieldDigits) return std::nullopt;
+    return AddressFieldTyping{typed, from + 1};
 }
 
 void CIpv4Fields::Show(const wxString& value) {

@@ -15,6 +15,17 @@ bool AddressFieldTakesKey(int unicodeKey);
 // leading digits, at most 255; empty stays empty.
 wxString ClampAddressField(const wxString& typed);
 
+// A field's text and caret after a digit is typed into it, the selection being
+// `from` to `to` (equal when nothing is selected). The digit replaces the
+// selection; a field that shows only "0" has that 0 replaced wherever the caret
+// stands, so that 127 typed into a field showing 0 gives 127, not 120. Nothing
+// when the field has its three digits and nothing selected to replace.
+struct AddressFieldTyping {
+    wxString text;
+    long caret = 0;
+};
+std::optional<AddressFieldTyping> TypeIntoAddressField(const wxString& text, long from, long to, wxUniChar digit);
+
 // What the fields show of a device's text and what they write back. A part that
 // is a number of at most 255 shows as that number; any other part (too large,
 // not a number) shows as an empty field and, while the user leaves that field

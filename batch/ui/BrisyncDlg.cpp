@@ -299,7 +299,7 @@ void CBrisyncDlg::OnExport() {
         path = m_chooseExportPath(this);
     } else {
         // The workbook is written as .xlsx; the file choice says so.
-        path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx"));
+        path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx"), SaveFileType::Fixed);
     }
     if (path.empty() || path.utf8_string().size() > 1024) return;
     if (!ExportXlsTable(titles, path, BuildExportCells(*m_retrieval, kinds)))

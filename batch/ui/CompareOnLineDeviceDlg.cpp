@@ -65,6 +65,7 @@ bool CCompareOnLineDeviceDlg::OnPageEnter() {
 
 void CCompareOnLineDeviceDlg::RefreshDeviceTree() {
     DeviceRecordList list;
+    CQXDataStreamMnt::Instance()->WaitForLocalDevices();
     CQXDataStreamMnt::Instance()->AppendLocalDevices(list);
     m_tree->DeleteAllItems();
     m_treeRecords.clear();

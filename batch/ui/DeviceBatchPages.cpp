@@ -59,6 +59,7 @@ bool CDeviceBatchCopyDlg::OnPageEnter() {
 
 void CDeviceBatchCopyDlg::RefreshSourceDevices() {
     DeviceRecordList list;
+    CQXDataStreamMnt::Instance()->WaitForLocalDevices();
     CQXDataStreamMnt::Instance()->AppendLocalDevices(list);
     m_sources->Clear();
     m_sourceRecords.clear();

@@ -6,7 +6,7 @@
 #include <wx/string.h>
 
 inline bool ChooseSaveFile(wxWindow* parent, const wxString& filter, wxString& path) {
-    const wxString chosen = ChooseFileToSave(parent, filter);
+    const wxString chosen = ChooseFileToSave(parent, filter, SaveFileType::Fixed);
     if (chosen.empty()) return false;
     path = chosen;
     return true;

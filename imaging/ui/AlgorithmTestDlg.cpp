@@ -138,7 +138,7 @@ void CAlgorithmTestDlg::CreateControls() {
     m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteFolder(); });
     m_start->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StartOrStop(); });
     m_export->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const wxString path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx"));
+        const wxString path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx"), SaveFileType::Fixed);
         if (!path.empty()) ExportTo(path);
     });
     m_clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClearResults(); });

@@ -315,7 +315,7 @@ void CImageOptDlg::SaveCurrentImage() {
     } else {
         wxString wxFilter = filter;
         wxFilter.Replace(wxT("||"), wxString());
-        path = ChooseFileToSave(this, wxFilter, name);
+        path = ChooseFileToSave(this, wxFilter, SaveFileType::ByExtension, name);
     }
     if (path.empty()) return;
     const wxString ext = wxFileName(path).GetExt().Lower();

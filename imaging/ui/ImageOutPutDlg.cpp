@@ -176,8 +176,9 @@ void CImageOutPutDlg::AddDecodeResult(const DecodeResult& r) {
             AppendResultCells(cells);
         });
     } else {
-        wxString text = r.GetText();
-        OnUiThread([this, text] { AppendLogText(text); });
+        OnUiThread([this, texts = LogTextsOf(r)] {
+            for (const wxString& text : texts) AppendLogText(text);
+        });
     }
 }
 
@@ -375,7 +376,10 @@ void CImageOutPutDlg::ExportResults() {
     if (SaveFileChooser()) {
         path = SaveFileChooser()(this);
     } else {
-        path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx|txt (*.txt)|*.txt"));
+        // The name typed chooses workbook or text; the replace question is about
+        // the file really written (a workbook typed as ".xls" is written as ".xlsx").
+        path = ChooseFileToSave(this, wxT("xlsx (*.xlsx)|*.xlsx|txt (*.txt)|*.txt"), SaveFileType::ByExtension,
+                                wxString(), ExportFilePath);
     }
     if (!path.empty()) ExportToFile(path);
 }

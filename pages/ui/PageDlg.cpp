@@ -10,6 +10,7 @@
 #include "shell/widgets/DrawnScrollBars.h"
 #include "shell/widgets/ModalGrab.h"
 #include "shell/widgets/PrivateMessages.h"
+#include "shell/widgets/ScrollViews.h"
 #include "shell/widgets/SkinEnv.h"
 
 #include <wx/dcclient.h>
@@ -37,6 +38,12 @@ wxFont RowFont() {
 }
 
 CControlBase* AsRow(ISettingControl* control) { return dynamic_cast<CControlBase*>(control); }
+
+// The focused slider of `page` while it takes the wheel, or null.
+CBitmapSlider* FocusedSliderTakingWheel(CPageDlg* page) {
+    auto* slider = dynamic_cast<CBitmapSlider*>(wxWindow::FindFocus());
+    return slider && slider->AcceptsWheel() && page->IsDescendant(slider) ? slider : nullptr;
+}
 
 }  // namespace
 
@@ -66,8 +73,12 @@ private:
     CPageDlg* m_page;
 };
 
-// The wheel over any window of a page belongs to the page, whatever the window
-// under the pointer would do with it (a combo box would change its value).
+// The wheel over a page scrolls the page, whatever the window under the pointer
+// would do with it (a combo box would change its value, a spin field its
+// number), except over a view that scrolls its own content (a list, a table, a
+// tree, a log, a result view): that view scrolls. A focused slider that takes
+// the wheel takes it wherever the pointer is. Turns inside a page held by this
+// one (a tab container's page) are that page's.
 class CPageWheelFilter : public wxEventFilter {
 public:
     explicit CPageWheelFilter(CPageDlg* page) : m_page(page) { wxEvtHandler::AddFilter(this); }
@@ -75,13 +86,28 @@ public:
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() != wxEVT_MOUSEWHEEL) return Event_Skip;
         auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-        if (!window || !m_page->IsInitialised() || (window != m_page && !m_page->IsDescendant(window)))
-            return Event_Skip;
-        m_page->Wheel(static_cast<wxMouseEvent&>(event).GetWheelRotation());
+        if (!window || !m_page->IsInitialised() || NearestPage(window) != m_page) return Event_Skip;
+        auto& turn = static_cast<wxMouseEvent&>(event);
+        const bool across = turn.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL;
+        if (!FocusedSliderTakingWheel(m_page)) {
+            if (wxWindow* view = WheelViewFor(window, m_page, across ? wxHORIZONTAL : wxVERTICAL)) {
+                if (view == window) return Event_Skip;
+                SendWheelTo(view, turn);
+                return Event_Processed;
+            }
+            // The page has no bar across.
+            if (across) return Event_Processed;
+        }
+        m_page->Wheel(turn.GetWheelRotation());
         return Event_Processed;
     }
 
 private:
+    static CPageDlg* NearestPage(wxWindow* window) {
+        for (wxWindow* w = window; w && !w->IsTopLevel(); w = w->GetParent())
+            if (auto* page = dynamic_cast<CPageDlg*>(w)) return page;
+        return nullptr;
+    }
     CPageDlg* m_page;
 };
 
@@ -389,8 +415,7 @@ void CPageDlg::ScrollAcross(ScrollRequest request, int trackPosition) {
 }
 
 void CPageDlg::Wheel(int rotation) {
-    auto* slider = dynamic_cast<CBitmapSlider*>(wxWindow::FindFocus());
-    if (slider && slider->AcceptsWheel() && IsDescendant(slider)) {
+    if (CBitmapSlider* slider = FocusedSliderTakingWheel(this)) {
         slider->StepByWheel(rotation);
         return;
     }

@@ -423,7 +423,7 @@ namespace {
 wxString AskSavePath(wxWindow* parent, const wxString& filter) {
     wxFileDialog dialog(parent, wxString(), wxString(), wxString(), filter,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    return ShowSaveDialog(dialog);
+    return ShowSaveDialog(dialog, SaveFileType::Fixed);
 }
 
 void ShowSaveFailure(const wxString& path, const wxString& reason) {
@@ -776,6 +776,11 @@ CBarCodeDlg::CBarCodeDlg(wxWindow* parent, CSaveCfg* commandObject)
         const wxString caption = TranslateText(key, text);
         auto* tab = new CPngFixHeightButton(this, id, caption);
         tab->SetImages(wxT("btnNorm.png"), wxT("btnselect.png"), wxT("btndis.png"));
+        const wxColour black(0, 0, 0), darkBlue(12, 52, 132);
+        tab->SetTextColours(black, darkBlue, darkBlue);
+        // Only the tab of the page shown looks chosen: the tab that has the
+        // keyboard (the first one, when the window opens) looks as the other.
+        tab->SetNoFocusLook(true);
         tab->SetFont(font);
         wxClientDC dc(this);
         dc.SetFont(font);

@@ -1,5 +1,6 @@
 #include "shell/widgets/ComboBoxes.h"
 
+#include "shell/widgets/ScrollViews.h"
 #include "shell/widgets/SkinEnv.h"
 #include "shell/widgets/WidgetSupport.h"
 
@@ -10,8 +11,10 @@ ComboBoxUnSupportedWheel::ComboBoxUnSupportedWheel(wxWindow* parent, wxWindowID 
     : wxComboBox(parent, id, wxString(), pos, size, 0, nullptr, style) {
     SetFont(skin::DefaultFont());
     // Handled here, the wheel never reaches the toolkit's own handling, which
-    // would step the selection.
+    // would step the selection; over the arrow button the toolkit handles it
+    // before any handler of ours sees it.
     Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) {});
+    PassWheelAround(this);
 }
 
 int WidthForWidestEntry(wxComboBox* combo) {

@@ -3,6 +3,7 @@
 #include "shell/UiServices.h"
 #include "shell/widgets/CnLimitEditName.h"
 #include "shell/widgets/ResumeWatch.h"
+#include "shell/widgets/ScrollViews.h"
 #include "shell/widgets/SkinEnv.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/module.h>
 #include <wx/process.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -19,6 +21,22 @@
 std::atomic<int> g_fullScreen{0};
 
 namespace {
+// Every window of the program is one of these dialogs or pages, so the program
+// that links them sets its scroll bars up when the toolkit starts, before its
+// first window.
+class CDrawnScrollBarsModule : public wxModule {
+public:
+    bool OnInit() override {
+        UseDrawnScrollBars();
+        return true;
+    }
+    void OnExit() override {}
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CDrawnScrollBarsModule);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CDrawnScrollBarsModule, wxModule);
+
 // Watches the desktop's opener to its end: it fails (a status other than 0) when
 // no program of the machine takes the document, a PDF without a PDF viewer.
 class COpenerWatch : public wxProcess {

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace ipaddressctrl {
 constexpr int kDotWidth = 8;
@@ -42,8 +43,23 @@ CIPAddressCtrlEx::CIPAddressCtrlEx(wxWindow* parent, wxWindowID id, Ipv4Rule rul
                 m_fields[i + 1]->SelectAll();
             }
         });
-        field->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
-            if (AddressFieldTakesKey(e.GetUnicodeKey())) e.Skip();
+        field->Bind(wxEVT_CHAR, [field](wxKeyEvent& e) {
+            const int key = e.GetUnicodeKey();
+            if (!AddressFieldTakesKey(key)) return;
+            if (key < '0' || key > '9' || e.HasAnyModifiers()) {
+                e.Skip();
+                return;
+            }
+            // Digits go in here rather than by the toolkit, which would put them
+            // beside a 0 the field shows instead of in its place.
+            long from = 0, to = 0;
+            field->GetSelection(&from, &to);
+            if (from == to) from = to = field->GetInsertionPoint();
+            if (std::optional<AddressFieldTyping> typed =
+                    TypeIntoAddressField(field->GetValue(), from, to, static_cast<wxUniChar>(key))) {
+                field->SetValue(typed->text);
+                field->SetInsertionPoint(std::min<long>(typed->caret, field->GetLastPosition()));
+            }
         });
         if (m_rule == Ipv4Rule::Number) {
             field->Bind(wxEVT_TEXT, [field](wxCommandEvent& e) {

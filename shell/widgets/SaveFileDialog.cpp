@@ -1,7 +1,6 @@
 #include "shell/widgets/SaveFileDialog.h"
 
 #include "shell/LanguageXmlInfo.h"
-#include "shell/SaveFileRules.h"
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
 
@@ -9,7 +8,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
-wxString ShowSaveDialog(wxFileDialog& dialog) {
+wxString ShowSaveDialog(wxFileDialog& dialog, SaveFileType type, const WrittenFileName& writtenAs) {
     const bool askBeforeReplacing = dialog.HasFlag(wxFD_OVERWRITE_PROMPT);
     // The chooser's own question would be about the name as typed, before the
     // extension is added: the question is asked here instead.
@@ -17,7 +16,8 @@ wxString ShowSaveDialog(wxFileDialog& dialog) {
         gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), FALSE);
     for (;;) {
         if (dialog.ShowModal() != wxID_OK) return wxString();
-        const wxString path = WithFilterExtension(dialog.GetPath(), dialog.GetWildcard(), dialog.GetFilterIndex());
+        wxString path = WithFilterExtension(dialog.GetPath(), dialog.GetWildcard(), dialog.GetFilterIndex(), type);
+        if (!path.empty() && writtenAs) path = writtenAs(path);
         if (path.empty() || !askBeforeReplacing || !wxFileName::FileExists(path)) return path;
         const wxString question = wxString::Format(
             TranslateText(wxT("ID_TEXT_EXPORT_REPLACE"), wxString(L"文件 %s 已存在, 要替换它吗?")), path);
@@ -28,7 +28,8 @@ wxString ShowSaveDialog(wxFileDialog& dialog) {
     }
 }
 
-wxString ChooseFileToSave(wxWindow* parent, const wxString& wildcard, const wxString& defaultName) {
+wxString ChooseFileToSave(wxWindow* parent, const wxString& wildcard, SaveFileType type, const wxString& defaultName,
+                          const WrittenFileName& writtenAs) {
     wxFileDialog dialog(parent, wxString(), wxString(), defaultName, wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    return ShowSaveDialog(dialog);
+    return ShowSaveDialog(dialog, type, writtenAs);
 }

@@ -140,6 +140,12 @@ public:
     void SetNoFocusLook(bool on) { m_noFocusLook = on; }
     void SetAlignment(int a) { m_alignment = a; }
     void SetIconAboveText(bool on) { m_iconAbove = on; }
+    void SetTextColours(const wxColour& normal, const wxColour& selected, const wxColour& hover) {
+        m_text[0] = normal;
+        m_text[1] = selected;
+        m_text[2] = hover;
+        Refresh();
+    }
     void Render(wxDC& dc, const wxRect& rect) override;
 
 private:

@@ -119,6 +119,7 @@ protected:
     virtual bool WithImages() const { return false; }
     void TearDown() override {
         queue_.WaitIdle({});
+        CQXDataStreamMnt::Instance()->SetRefreshWait({});
         CQXDataStreamMnt::Instance()->LocalDevices().clear();
         for (auto& s : scanners_) s->device->Stop();
     }

@@ -213,6 +213,30 @@ TEST_F(BatchDevices, SettingsFileIsWrittenToEveryAttachedDevice) {
     page.StopRun({});
 }
 
+// A run on the attached devices started while the home page reads the device
+// list again (emptied, then filled on another thread) waits for that reading
+// to end, which here attaches the scanners, and works on what it left.
+TEST_F(BatchDevices, ConnectedRunStartedWhileTheListIsReadAgainTakesWhatTheReadingLeaves) {
+    Scanner& a = Add(12, "SN-A");
+    Scanner& b = Add(13, "SN-B");
+    int waits = 0;
+    CQXDataStreamMnt::Instance()->SetRefreshWait([&] {
+        if (waits++ == 0) Attach();
+    });
+    CDeviceBatchFactoryModel page(&queue_);
+    UseClock(page);
+    page.InitRowSlots();
+    page.Start(true);
+    Wait();
+    EXPECT_EQ(waits, 1);
+    for (Scanner* s : {&a, &b}) {
+        SCOPED_TRACE(s->serial);
+        EXPECT_EQ(StateOf(page.Rows(), s->Label()), kFactoryOk);
+        EXPECT_EQ(CountFrames(*s, "FACDEF"), 1u);
+    }
+    page.StopRun({});
+}
+
 TEST_F(BatchDevices, FactoryResetAsksSendsOnceAndReadsTheReply) {
     Scanner& a = Add(12, "SN-A");
     Scanner& refusing = Add(13, "SN-NAK");

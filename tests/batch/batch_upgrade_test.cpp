@@ -270,9 +270,17 @@ TEST_F(BatchUpgradeRun, ZfpWithBothModuleGroupsGoesToOneDeviceAtATime) {
         while (!model_->CanStartTransfer() && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
+    // Firmware that acknowledges "~upGrade~" is closed after its main modules and
+    // waited for while it restarts, which on a serial port that announces no arrival
+    // takes the reconnect's whole 20 s with the gate held: five of them in a row
+    // would take minutes. These devices switch on "~upDate~", so their port stays
+    // open between the two groups and the gate is what orders them.
     std::vector<SimDevice*> devices;
     for (int i = 0; i < 5; ++i) {
-        devices.push_back(&AddDevice(41 + i, "SN-Z" + std::to_string(i)));
+        const std::string serial = "SN-Z" + std::to_string(i);
+        sim::LoaderSimOptions options = Answers(serial);
+        options.takesUpGrade = false;
+        devices.push_back(&AddDevice(41 + i, serial, std::move(options)));
         Attach(*devices.back());
     }
     const std::string zfp = MakeFirmware(

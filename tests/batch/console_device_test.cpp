@@ -2,9 +2,11 @@
 // console over pseudo-terminals, the console lent to a device worker through its
 // slot, and the log reader over the simulator's TCP log port.
 #include "batch/CommandCenter.h"
+#include "batch/ConsoleText.h"
 #include "batch/DeviceLog.h"
 #include "batch/PortConsole.h"
 #include "common/TestEnvironment.h"
+#include "connection/PushedData.h"
 #include "connection/SaveCfg.h"
 #include "platform/Process.h"
 #include "sim/ScannerSim.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -191,23 +194,47 @@ TEST_F(PortConsoleTest, PackingOffSendsTheTextAsTyped) {
     EXPECT_EQ(console_.TextLines().front(), wxT("~<SOH>0000@QRYPSN;<ETX>\r\n"));
 }
 
-TEST_F(PortConsoleTest, UnaskedSingleDataPacketShowsItsCodeTypeName) {
+// With the single-data display a binary result packet shows as its code type's
+// name and its code alone, each packet of a read on its own; without it (the raw
+// view) the console shows what the device sent.
+TEST_F(PortConsoleTest, UnaskedSingleDataPacketShowsItsCodeTypeNameAndCode) {
+    using sim::BinaryResultPacket;
     ASSERT_EQ(port_.Open({wxT("COM241"), nullptr}), PortOpenResult::Opened);
-    console_.singleData = true;
     console_.showTags = true;
+    const std::string twoKinds = BinaryResultPacket('6', "4711") + BinaryResultPacket(';', "CODE9");
+    const std::string bodyOnly = BinaryResultPacket(';', "CODE9", sim::ResultLength::BodyOnly);
     struct Case {
-        char kind;
-        const char* name;
-    } cases[] = {{'6', "Code 128"}, {';', "QR 码"}};
+        const char* what;
+        std::string pushed;
+        bool singleData;
+        std::vector<wxString> lines;  // shown, in order
+    } cases[] = {
+        {"kind 6", BinaryResultPacket('6', "4711"), true, {wxT("Device: Code 128\r\n4711\r\n")}},
+        {"kind ;", BinaryResultPacket(';', "4711"), true, {wxString::FromUTF8("Device: QR 码\r\n4711\r\n")}},
+        {"the length counting only the code", bodyOnly, true, {wxString::FromUTF8("Device: QR 码\r\nCODE9\r\n")}},
+        {"two packets in one read", twoKinds, true,
+         {wxT("Device: Code 128\r\n4711\r\n"), wxString::FromUTF8("Device: QR 码\r\nCODE9\r\n")}},
+        {"the raw view", bodyOnly, false,
+         {wxT("Device: ") +
+          DevicePacketText(DeviceBytesToText(reinterpret_cast<const uint8_t*>(bodyOnly.data()), bodyOnly.size())) +
+          wxT("\r\n")}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.what);
+        console_.singleData = c.singleData;
         console_.ClearLog();
-        ASSERT_TRUE(sim_.Push(sim::BinaryResultPacket(c.kind, "4711")));
-        ASSERT_TRUE(signal_.WaitFor([&] { return !console_.ShownLines().empty(); }));
-        const wxString line = console_.ShownLines().front();
-        EXPECT_TRUE(line.StartsWith(wxT("Device: ") + wxString::FromUTF8(c.name) + wxT("\r\n"))) << line;
-        EXPECT_NE(line.Find(wxT("4711")), wxNOT_FOUND) << line;
+        ASSERT_TRUE(sim_.Push(c.pushed));
+        ASSERT_TRUE(signal_.WaitFor([&] { return console_.ShownLines().size() >= c.lines.size(); }));
+        EXPECT_EQ(console_.ShownLines(), c.lines);
     }
+    // The raw view's hexadecimal form holds every byte the device sent.
+    std::string hex;
+    for (unsigned char b : bodyOnly) {
+        char two[4];
+        std::snprintf(two, sizeof two, hex.empty() ? "%02X" : " %02X", b);
+        hex += two;
+    }
+    EXPECT_EQ(console_.HexLines().back(), wxString(hex) + wxT("\r\n"));
 }
 
 TEST_F(PortConsoleTest, ChoosingAnotherPortWhileOpenReopensThere) {

@@ -493,26 +493,85 @@ TEST_F(TcpConnection, LogDownloadSplitsIntoFilesOf50MiB) {
 
 namespace {
 
-// A USB or serial device pushes a decode result in binary form between replies.
-TEST(SerialConnection, BinaryDecodeResultLosesItsCheckByte) {
+// A USB or serial device pushes decode results in binary form between replies.
+// A read that holds nothing but whole binary result packets gives one packet per
+// code, holding only the code (no header, kind or check byte); any other read, and
+// every read taken without the binary check, is one packet of the bytes as received.
+TEST(SerialConnection, BinaryResultPacketsGiveTheirCodes) {
+    using sim::BinaryResultPacket;
+    using sim::ResultLength;
+    const std::string badCheck = [] {
+        std::string p = BinaryResultPacket(';', "CODE9");
+        p.back() ^= 1;
+        return p;
+    }();
+    const std::string utf8 = "\xE6\x9D\xA1\xE7\xA0\x81";  // 条码
+    struct Case {
+        const char* what;
+        std::string pushed;
+        bool checkBinary;
+        int binary;
+        uint8_t kind;
+        std::vector<std::string> codes;  // the packets' bytes
+        std::vector<int32_t> types;      // their symbology ids
+        std::wstring text;               // what the call returns
+    } cases[] = {
+        {"';', the length counting the kind", BinaryResultPacket(';', "CODE9"), true, 1, ';', {"CODE9"}, {';'},
+         L"CODE9"},
+        {"';', the length counting only the code", BinaryResultPacket(';', "CODE9", ResultLength::BodyOnly), true, 1,
+         ';', {"CODE9"}, {';'}, L"CODE9"},
+        {"'6'", BinaryResultPacket('6', "CODE9"), true, 1, '6', {"CODE9"}, {'6'}, L"CODE9"},
+        {"a code ending in 0x00", BinaryResultPacket('6', std::string("AB\0", 3)), true, 1, '6', {"AB"}, {'6'}, L"AB"},
+        {"UTF-8 text", BinaryResultPacket(';', utf8), true, 1, ';', {utf8}, {';'}, L"条码"},
+        {"three packets in one read",
+         BinaryResultPacket(';', "CODE9") + BinaryResultPacket('6', "ABC") +
+             BinaryResultPacket(';', "XY", ResultLength::BodyOnly),
+         true, 1, ';', {"CODE9", "ABC", "XY"}, {';', '6', ';'}, L"CODE9ABCXY"},
+        {"a bad check byte", badCheck, true, 0, ';', {badCheck}, {-1}, L""},
+        {"a short block", std::string("\x02\x00\x00", 3), true, 0, 0, {std::string("\x02\x00\x00", 3)}, {-1}, L""},
+        {"a packet and a stray byte", BinaryResultPacket('6', "CODE9") + "x", true, 0, '6',
+         {BinaryResultPacket('6', "CODE9") + "x"}, {-1}, L""},
+        {"'6' counting only the code: one byte too long",
+         BinaryResultPacket('6', "CODE9", ResultLength::BodyOnly), true, 0, '6',
+         {BinaryResultPacket('6', "CODE9", ResultLength::BodyOnly)}, {-1}, L""},
+        {"plain text", "CODE9\r\n", true, 0, 0, {"CODE9\r\n"}, {-1}, L"CODE9\r\n"},
+        {"no binary check", BinaryResultPacket(';', "CODE9"), false, 0, 0, {BinaryResultPacket(';', "CODE9")}, {-1},
+         L""},
+    };
     sim::ScannerSim sim{simlink::BasicTable()};
     DeviceRecord record;
     std::string error;
     ASSERT_TRUE(simlink::StartSerial(sim, 242, record, &error)) << error;
     CQXDeviceDataStream link;
     ASSERT_EQ(link.Open(&record, 0), 1);
-    const std::string packet = sim::BinaryResultPacket('6', "0123456789");
-    ASSERT_TRUE(sim.Push(packet));
-    ASSERT_EQ(ReadWhenItComes(link), 1);
-    int binary = 0;
-    uint8_t kind = 0;
-    uint32_t count = 0;
-    PacketList packets;
-    ASSERT_NE(link.TakeResultPackets(true, &binary, &kind, &count, &packets, false), nullptr);
-    EXPECT_EQ(binary, 1);
-    EXPECT_EQ(kind, '6');
-    ASSERT_EQ(packets.size(), 1u);
-    EXPECT_EQ(packets[0]->dataBytes.size(), packet.size() - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sim.Push(c.pushed));
+        ASSERT_EQ(ReadWhenItComes(link), 1);
+        ASSERT_EQ(link.ReceivedLength(), c.pushed.size());
+        int binary = -1;
+        uint8_t kind = 0xFF;
+        uint32_t count = 0;
+        PacketList packets;
+        const wchar_t* text = link.TakeResultPackets(c.checkBinary, &binary, &kind, &count, &packets, false);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(binary, c.binary);
+        if (c.checkBinary) {
+            EXPECT_EQ(kind, c.kind);
+        }
+        ASSERT_EQ(packets.size(), c.codes.size());
+        for (size_t i = 0; i < packets.size(); ++i) {
+            EXPECT_EQ(std::string(packets[i]->dataBytes.begin(), packets[i]->dataBytes.end()), c.codes[i]) << i;
+            EXPECT_EQ(packets[i]->dataLength, static_cast<int32_t>(c.codes[i].size())) << i;
+            EXPECT_EQ(packets[i]->symbologyId, c.types[i]) << i;
+        }
+        if (!c.text.empty()) {
+            EXPECT_EQ(std::wstring(text, count), c.text);
+            std::wstring shown;
+            for (const DecodeResult* p : packets) shown += p->dataText;
+            EXPECT_EQ(shown, c.text);
+        }
+    }
     link.Transport()->Close();
 }
 

@@ -155,6 +155,146 @@ TEST(NetCfgRules, DeviceTextsThatWouldAddKeysAreNotSent) {
     }
 }
 
+// Static addresses a reader cannot use are refused before anything is sent; a
+// reader given one drops off the network. The first fault found is the one told.
+TEST(NetCfgRules, AddressesNoReaderCanUseAreRefused) {
+    using F = NetAddressFault;
+    struct Case {
+        const char* what;
+        AddressParts ip, mask, gateway;
+        NetAddressFault fault;
+    } cases[] = {
+        {"a usable set", {L"192", L"168", L"1", L"20"}, {L"255", L"255", L"255", L"0"}, {L"192", L"168", L"1", L"1"},
+         F::None},
+        {"the simulated readers' set", {L"127", L"0", L"0", L"9"}, {L"255", L"0", L"0", L"0"}, {L"127", L"0", L"0", L"1"},
+         F::None},
+        {"a 31-bit mask has no network or broadcast address", {L"10", L"0", L"0", L"0"},
+         {L"255", L"255", L"255", L"254"}, {L"10", L"0", L"0", L"1"}, F::None},
+        {"a 30-bit mask", {L"10", L"0", L"0", L"1"}, {L"255", L"255", L"255", L"252"}, {L"10", L"0", L"0", L"2"},
+         F::None},
+        {"a mask of one bit", {L"10", L"0", L"0", L"1"}, {L"128", L"0", L"0", L"0"}, {L"100", L"0", L"0", L"1"},
+         F::None},
+        {"the IP address emptied", {L"", L"", L"", L""}, {L"255", L"255", L"255", L"0"}, {L"192", L"168", L"1", L"1"},
+         F::IpIncomplete},
+        {"one part of the IP address empty", {L"192", L"168", L"", L"20"}, {L"255", L"255", L"255", L"0"},
+         {L"192", L"168", L"1", L"1"}, F::IpIncomplete},
+        {"IP 0.0.0.0", {L"0", L"0", L"0", L"0"}, {L"255", L"255", L"255", L"0"}, {L"192", L"168", L"1", L"1"},
+         F::IpUnusable},
+        {"IP 255.255.255.255", {L"255", L"255", L"255", L"255"}, {L"255", L"255", L"255", L"0"},
+         {L"192", L"168", L"1", L"1"}, F::IpUnusable},
+        {"IP multicast, lowest", {L"224", L"0", L"0", L"1"}, {L"255", L"255", L"255", L"0"}, {L"224", L"0", L"0", L"2"},
+         F::IpUnusable},
+        {"IP multicast, highest", {L"239", L"255", L"255", L"250"}, {L"255", L"255", L"255", L"0"},
+         {L"239", L"255", L"255", L"1"}, F::IpUnusable},
+        {"just below multicast", {L"223", L"255", L"255", L"1"}, {L"255", L"255", L"255", L"0"},
+         {L"223", L"255", L"255", L"254"}, F::None},
+        {"just above multicast", {L"240", L"0", L"0", L"1"}, {L"255", L"255", L"255", L"0"}, {L"240", L"0", L"0", L"254"},
+         F::None},
+        {"IP is its subnet's network address", {L"192", L"168", L"1", L"0"}, {L"255", L"255", L"255", L"0"},
+         {L"192", L"168", L"1", L"1"}, F::IpNotHost},
+        {"IP is its subnet's broadcast address", {L"192", L"168", L"1", L"255"}, {L"255", L"255", L"255", L"0"},
+         {L"192", L"168", L"1", L"1"}, F::IpNotHost},
+        {"the mask emptied", {L"192", L"168", L"1", L"20"}, {L"", L"", L"", L""}, {L"192", L"168", L"1", L"1"},
+         F::MaskIncomplete},
+        {"mask 0.0.0.0", {L"192", L"168", L"1", L"20"}, {L"0", L"0", L"0", L"0"}, {L"192", L"168", L"1", L"1"},
+         F::MaskUnusable},
+        {"mask 255.255.255.255", {L"192", L"168", L"1", L"20"}, {L"255", L"255", L"255", L"255"},
+         {L"192", L"168", L"1", L"1"}, F::MaskUnusable},
+        {"mask with a gap", {L"192", L"168", L"1", L"20"}, {L"255", L"0", L"255", L"0"}, {L"192", L"168", L"1", L"1"},
+         F::MaskUnusable},
+        {"mask with a one after its zeros", {L"192", L"168", L"1", L"20"}, {L"255", L"255", L"255", L"1"},
+         {L"192", L"168", L"1", L"1"}, F::MaskUnusable},
+        {"mask of ones from the right", {L"192", L"168", L"1", L"20"}, {L"0", L"0", L"0", L"255"},
+         {L"192", L"168", L"1", L"1"}, F::MaskUnusable},
+        {"the gateway emptied", {L"192", L"168", L"1", L"20"}, {L"255", L"255", L"255", L"0"}, {L"", L"", L"", L""},
+         F::GatewayIncomplete},
+        {"gateway 0.0.0.0", {L"192", L"168", L"1", L"20"}, {L"255", L"255", L"255", L"0"}, {L"0", L"0", L"0", L"0"},
+         F::GatewayUnusable},
+        {"gateway 255.255.255.255", {L"192", L"168", L"1", L"20"}, {L"255", L"255", L"255", L"0"},
+         {L"255", L"255", L"255", L"255"}, F::GatewayUnusable},
+        {"gateway multicast", {L"192", L"168", L"1", L"20"}, {L"255", L"255", L"255", L"0"}, {L"230", L"1", L"1", L"1"},
+         F::GatewayUnusable},
+        {"gateway in another subnet", {L"192", L"168", L"1", L"20"}, {L"255", L"255", L"255", L"0"},
+         {L"192", L"168", L"2", L"1"}, F::GatewayNotInSubnet},
+        {"gateway is the subnet's broadcast address", {L"192", L"168", L"1", L"20"}, {L"255", L"255", L"255", L"0"},
+         {L"192", L"168", L"1", L"255"}, F::GatewayNotInSubnet},
+        {"gateway is the subnet's network address", {L"192", L"168", L"1", L"20"}, {L"255", L"255", L"255", L"0"},
+         {L"192", L"168", L"1", L"0"}, F::GatewayNotInSubnet},
+        {"the IP address is told before the mask", {L"0", L"0", L"0", L"0"}, {L"255", L"0", L"255", L"0"},
+         {L"", L"", L"", L""}, F::IpUnusable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NetAddressFault fault = CheckStaticAddresses(c.ip, c.mask, c.gateway);
+        EXPECT_EQ(static_cast<int>(fault), static_cast<int>(c.fault));
+        EXPECT_EQ(NetAddressFaultText(fault, c.ip, c.mask, c.gateway, Default).empty(), c.fault == F::None);
+    }
+    EXPECT_EQ(NetAddressFaultField(F::IpNotHost), 0);
+    EXPECT_EQ(NetAddressFaultField(F::MaskUnusable), 1);
+    EXPECT_EQ(NetAddressFaultField(F::GatewayNotInSubnet), 2);
+    EXPECT_EQ(FirstEmptyPart({L"1", L"", L"", L"4"}), 1);
+    EXPECT_EQ(FirstEmptyPart({L"1", L"2", L"3", L"4"}), 0);
+}
+
+// The add-device dialog connects to the address it is given: one no reader can
+// have is refused, and 0.0.0.0 (which reaches this computer) above all.
+TEST(AddDeviceRules, AddressesNoReaderCanHaveAreNotTried) {
+    const std::pair<AddressParts, NetAddressFault> cases[] = {
+        {{L"127", L"0", L"0", L"2"}, NetAddressFault::None},
+        {{L"10", L"20", L"30", L"40"}, NetAddressFault::None},
+        {{L"", L"", L"", L""}, NetAddressFault::IpIncomplete},
+        {{L"10", L"20", L"30", L""}, NetAddressFault::IpIncomplete},
+        {{L"0", L"0", L"0", L"0"}, NetAddressFault::IpUnusable},
+        {{L"255", L"255", L"255", L"255"}, NetAddressFault::IpUnusable},
+        {{L"224", L"0", L"0", L"251"}, NetAddressFault::IpUnusable},
+        {{L"239", L"1", L"2", L"3"}, NetAddressFault::IpUnusable},
+    };
+    for (const auto& [ip, fault] : cases) {
+        SCOPED_TRACE((ip[0] + wxT(".") + ip[1] + wxT(".") + ip[2] + wxT(".") + ip[3]).utf8_string());
+        EXPECT_EQ(static_cast<int>(CheckDeviceAddress(ip)), static_cast<int>(fault));
+    }
+}
+
+// Each message names what was typed, in both tables, and the defaults are the
+// Chinese table's.
+TEST(NetCfgRules, AddressMessagesNameTheTypedAddresses) {
+    std::map<wxString, wxString> cn, en;
+    ASSERT_TRUE(CLanguageXmlInfo::ReadTextTable(wxString::FromUTF8(testenv::SourceDir() + "/Config/text_cn.xml"), cn));
+    ASSERT_TRUE(CLanguageXmlInfo::ReadTextTable(wxString::FromUTF8(testenv::SourceDir() + "/Config/text_en.xml"), en));
+    auto from = [](const std::map<wxString, wxString>& table) {
+        return [&table](const wxString& key, const wxString&) {
+            const auto it = table.find(key.Upper());
+            return it == table.end() ? wxString(wxT("(missing ") + key + wxT(")")) : it->second;
+        };
+    };
+    const AddressParts ip{L"192", L"168", L"1", L"20"}, mask{L"255", L"0", L"255", L"0"},
+        gateway{L"192", L"168", L"7", L"1"};
+    const struct {
+        NetAddressFault fault;
+        std::vector<const wchar_t*> named;
+    } cases[] = {
+        {NetAddressFault::IpIncomplete, {}},
+        {NetAddressFault::IpUnusable, {L"192.168.1.20"}},
+        {NetAddressFault::IpNotHost, {L"192.168.1.20", L"255.0.255.0"}},
+        {NetAddressFault::MaskIncomplete, {}},
+        {NetAddressFault::MaskUnusable, {L"255.0.255.0"}},
+        {NetAddressFault::GatewayIncomplete, {}},
+        {NetAddressFault::GatewayUnusable, {L"192.168.7.1"}},
+        {NetAddressFault::GatewayNotInSubnet, {L"192.168.7.1", L"192.168.1.20", L"255.0.255.0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        const wxString byDefault = NetAddressFaultText(c.fault, ip, mask, gateway, Default);
+        EXPECT_EQ(NetAddressFaultText(c.fault, ip, mask, gateway, from(cn)), byDefault);
+        const wxString english = NetAddressFaultText(c.fault, ip, mask, gateway, from(en));
+        EXPECT_FALSE(english.Contains(wxT("(missing")));
+        for (const wxString& text : {byDefault, english}) {
+            EXPECT_FALSE(text.Contains(wxT("%")));
+            for (const wchar_t* address : c.named) EXPECT_TRUE(text.Contains(address)) << text.utf8_string();
+        }
+    }
+}
+
 TEST(NetCfgRules, UserTextsAreTheTablesDefaults) {
     struct Case {
         wxString text;

@@ -216,10 +216,27 @@ protected:
     // The permanent frames only: the "#" previews of changed values go out on
     // their own while the window is open, and the image panel's worker asks for
     // the aiming area once at a moment of its own after the window opened.
+    // What the window wrote: no preview ("#"), and none of the queries of named
+    // settings the worker makes in its own time (the library's, a setting's value
+    // "*", default "&" or range "^"), which may come at any moment after the window
+    // opens; the whole reads ("@*;") are kept.
     std::vector<std::string> Written() const {
+        auto query = [](const std::string& body) {
+            if (body.rfind("@AMLQRY", 0) == 0) return true;
+            std::string items = body.substr(1);
+            if (!items.empty() && items.back() == ';') items.pop_back();
+            size_t start = 0;
+            for (;;) {
+                const size_t end = items.find_first_of(",;", start);
+                const std::string item = items.substr(start, end == std::string::npos ? std::string::npos : end - start);
+                if (item.size() < 2 || std::string("*&^").find(item.back()) == std::string::npos) return false;
+                if (end == std::string::npos) return true;
+                start = end + 1;
+            }
+        };
         std::vector<std::string> bodies;
         for (const std::string& b : Sent())
-            if (b.rfind("#", 0) != 0 && b.rfind("@AMLQRY", 0) != 0) bodies.push_back(b);
+            if (b.rfind("#", 0) != 0 && !query(b)) bodies.push_back(b);
         return bodies;
     }
     CCmdNameXmlInfo* Item(CDeviceMainDlg* w, const wxChar* name) {
@@ -889,6 +906,53 @@ TEST_P(DeviceWindow, LinkChangingSaveEndedWhileHiddenGoesHomeWhenShownAgain) {
     // Nothing but the log connection's farewell as the window goes.
     for (size_t i = frames; i < sim_.ReceivedFrames().size(); ++i)
         EXPECT_EQ(sim::FrameBody(sim_.ReceivedFrames()[i]), "@LOGACT0;");
+}
+
+// A save that changes the link (the interface here) ends while the user leaves
+// by Home or by Close, or ends by itself, with a row edited while it ran: the
+// window goes as it does after such a save ended while it was hidden. Nothing is
+// asked, the edited row goes with the window, and nothing goes over the link the
+// device has left.
+TEST_P(DeviceWindow, LinkChangingSaveEndedDuringALeaveAsksNothing) {
+    const struct {
+        const char* what;
+        int button;  // pressed while the save runs; 0: none
+    } cases[] = {{"the save alone", 0}, {"Home", IDB_HOME}, {"Close", IDB_CLOSE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_.Engine().SetCommand({"INTERF", "0", "0", "0|1|2|3", sim::SimCommand::Ok, 800});
+        sim_.Engine().SetCommand({"C12MIN", "1", "1", "1-80", sim::SimCommand::Ok});
+        CDeviceMainDlg* w = OpenWindow(record_);
+        ASSERT_NE(w, nullptr);
+        Change(w, wxT("INTERF"), wxT("1"), false);
+        ui_.answers = {IDOK};  // the device restarts: save all the same
+        ui_.messages.clear();
+        // A question would keep the window.
+        prompts_.leaveAnswer = CUndoSaveInfoDlg::kResultCancel;
+        prompts_.leaveRows.clear();
+        sim_.ClearReceived();
+        w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+        // The save's frame is with the device, which takes its time over it.
+        auto saveAt = [&] {
+            const std::vector<std::string> sent = Sent();
+            for (size_t i = 0; i < sent.size(); ++i)
+                if (sent[i].rfind("@INTERF1", 0) == 0) return i;
+            return sent.size();
+        };
+        ASSERT_TRUE(widgettest::WaitUntil([&] { return saveAt() < Sent().size(); }, 10000));
+        Change(w, wxT("C12MIN"), wxT("5"), false);
+        if (c.button) main_->Dispatcher().OnSkinButtonClick(c.button);
+        if (c.button == IDB_CLOSE)
+            EXPECT_TRUE(widgettest::WaitUntil([&] { return !main_->IsShown(); }, 10000)) << "the program closed";
+        else
+            EXPECT_TRUE(widgettest::WaitUntil([&] { return Window() == nullptr; }, 10000)) << "the window gone home";
+        widgettest::Pump(50);
+        EXPECT_TRUE(prompts_.leaveRows.empty()) << "a question over the link the device has left";
+        EXPECT_EQ(sim_.Engine().Current("INTERF"), "1");
+        const std::vector<std::string> sent = Sent();
+        for (size_t i = saveAt(); i < sent.size(); ++i) EXPECT_EQ(sent[i].find("C12MIN"), std::string::npos) << sent[i];
+        for (const auto& m : ui_.Messages()) EXPECT_FALSE(m.text.Contains(wxString(L"失败"))) << m.text;
+    }
 }
 
 TEST_P(DeviceWindow, RegionMessagesReachTheImagePanel) {

@@ -8,6 +8,7 @@
 #include "imaging/ResultExport.h"
 #include "imaging/ResultHistory.h"
 #include "platform/FileUtil.h"
+#include "sim/ScannerSim.h"
 
 namespace {
 
@@ -46,6 +47,38 @@ TEST(ResultPanelRules, NetworkRowCells) {
         EXPECT_EQ(row[7], wxString(c.q));
         EXPECT_EQ(row[8], wxString(c.t));
         EXPECT_EQ(row[9], wxT("cur"));
+    }
+}
+
+// A USB or serial result whose bytes are binary result packets (as they come
+// when the device sent them around a reply) shows each packet's code in the log;
+// any other result shows its text, a 0 as a blank.
+TEST(ResultPanelRules, LogTextsOfAResult) {
+    using sim::BinaryResultPacket;
+    const std::string badCheck = [] {
+        std::string p = BinaryResultPacket(';', "CODE9");
+        p.back() ^= 1;
+        return p;
+    }();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::wstring text;
+        std::vector<wxString> shown;
+    } cases[] = {
+        {"two packets", BinaryResultPacket(';', "CODE9") + BinaryResultPacket(';', "CODE9", sim::ResultLength::BodyOnly),
+         L"", {wxT("CODE9"), wxT("CODE9")}},
+        {"a code with a 0 inside", BinaryResultPacket('6', std::string("A\0B", 3)), L"", {wxT("A B")}},
+        // Not a packet: the result's own text (here a stand-in for what was received).
+        {"a bad check byte", badCheck, L"as received", {wxT("as received")}},
+        {"plain text with a 0", std::string("CO\0DE9", 6), std::wstring(L"CO\0DE9", 6), {wxT("CO DE9")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodeResult r;
+        r.dataBytes.assign(c.bytes.begin(), c.bytes.end());
+        r.dataText = c.text;
+        EXPECT_EQ(LogTextsOf(r), c.shown);
     }
 }
 

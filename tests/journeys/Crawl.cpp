@@ -1,4 +1,5 @@
 #include "Crawl.h"
+#include "CrawlCheckLists.h"
 #include "JourneySteps.h"
 
 #include "RightClick.h"
@@ -383,6 +384,9 @@ std::vector<Editable> EditablesOf(wxWindow* dialog) {
         else if (dynamic_cast<wxSlider*>(w) || dynamic_cast<CBitmapSlider*>(w)) kind = wxT("slider");
         else if (auto* text = dynamic_cast<wxTextCtrl*>(w))
             kind = text->IsEditable() && !text->IsMultiLine() ? wxT("text") : wxT("none");
+        // A list of check boxes: the entries ticked are its value.
+        else if (IsCheckList(w))
+            kind = wxT("check list");
         // A list whose entries the dialog's buttons change (fields moved into a
         // list of chosen ones): its entries are its value.
         else if ((dynamic_cast<wxListBox*>(w) && !dynamic_cast<wxCheckListBox*>(w)) || dynamic_cast<CCmdListBox*>(w))
@@ -404,6 +408,7 @@ std::vector<Editable> EditablesOf(wxWindow* dialog) {
 
 // On the user-interface thread: what an editable control shows.
 wxString ValueOf(wxWindow* w) {
+    if (IsCheckList(w)) return TickedEntries(w);
     if (auto* check = dynamic_cast<wxCheckBox*>(w)) return check->GetValue() ? wxT("on") : wxT("off");
     if (auto* radio = dynamic_cast<wxRadioButton*>(w)) return radio->GetValue() ? wxT("on") : wxT("off");
     if (auto* sw = dynamic_cast<CCheckButton*>(w)) return sw->GetCheck() ? wxT("on") : wxT("off");
@@ -775,6 +780,12 @@ void Crawler::NotChecked(const std::string& dialogClass, const std::string& reas
     auto [it, fresh] = m_okChecks.emplace(dialogClass, reason);
     if (!fresh && !it->second.empty()) it->second = reason;
     Note("  OK of " + dialogClass + " not checked: " + reason);
+}
+
+void Crawler::CancelNotChecked(const std::string& dialogClass, const std::string& reason) {
+    auto [it, fresh] = m_cancelChecks.emplace(dialogClass, reason);
+    if (!fresh && !it->second.empty()) it->second = reason;
+    Note("  Cancel of " + dialogClass + " not checked: " + reason);
 }
 
 // ---------------------------------------------------------------- input
@@ -1340,15 +1351,12 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
     }
     if (OnUi<bool>([&] { return PopupPageOf(front.window) != nullptr; })) {
         // A page in a window of its own (a switch item's settings): a page as any,
-        // gone when the user clicks elsewhere.
+        // its rows edited, gone when the user clicks elsewhere.
         Reach("popup page " + front.name, true);
         CheckPlacement(front.rect, "window", front.name);
         CheckShownPages("popup page");
         CheckTexts("popup page");
-        SendClickBeside(front.window);
-        WaitQuiet();
-        if (OnUi<bool>([&] { return Alive(front.window) && front.window->IsShown(); }))
-            Gap("window that does not close: " + ClassOf(front.name), "a click beside the popup page leaves it shown");
+        CrawlPopupPage(front.window, front.name, reopen);
         return;
     }
     Reach("window " + front.name, true);
@@ -1440,6 +1448,10 @@ void Crawler::Edit(const Editable& e, const wxString& was) {
     } else if (e.kind == wxT("slider")) {
         SendClick(e.Centre(), step, e.window);
         SendKey("Right");
+    } else if (e.kind == wxT("check list")) {
+        // One entry's box ticked (or cleared) by a click on the box itself.
+        const wxRect box = OnUi<wxRect>([&] { return Alive(e.window) ? CheckListBoxToClick(e.window) : wxRect(); });
+        if (!box.IsEmpty()) SendClick(wxPoint(box.x + box.width / 2, box.y + box.height / 2), step, e.window);
     } else if (e.kind == wxT("list")) {
         // An entry chosen (the first, at the list's top) where none is: what the
         // dialog's buttons act on.
@@ -1462,10 +1474,17 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
     // Checked once; and what the dialog is (no OK, nothing to edit) does not change
     // with the way to it.
     if (m_okChecks.count(dialogClass) && !m_okRetry.count(dialogClass)) return;
-    if (const std::string why = OkNeedNotKeep(dialogClass); !why.empty()) return NotChecked(dialogClass, why);
+    // What keeps Cancel from being checked is kept beside what keeps OK.
+    auto notChecked = [&](const std::string& reason) {
+        CancelNotChecked(dialogClass, reason);
+        NotChecked(dialogClass, reason);
+    };
+    // A dialog that shows its fields afresh when opened again shows no edit that
+    // Cancel could have kept either.
+    if (const std::string why = OkNeedNotKeep(dialogClass); !why.empty()) return notChecked(why);
     if (!reopen) {
         m_okRetry.insert(dialogClass);
-        return NotChecked(dialogClass, "reached in a way the crawl cannot repeat");
+        return notChecked("reached in a way the crawl cannot repeat");
     }
     if (!ProgramRunning()) return;
     m_okRetry.erase(dialogClass);
@@ -1498,7 +1517,7 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
     if (!dialog) {
         closeFront();
         m_okRetry.insert(dialogClass);
-        return NotChecked(dialogClass, "does not open again by the same clicks");
+        return notChecked("does not open again by the same clicks");
     }
     // The choice that brings the fields out, made first.
     auto makeChoice = [&](wxWindow* shown) {
@@ -1523,7 +1542,7 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
     Control ok = buttonOf(IsAcceptLike);
     if (editables.empty() || !ok.window) {
         CloseExplored(dialog, depth);
-        return NotChecked(dialogClass, editables.empty() ? "no editable control when it opens" : "no OK");
+        return notChecked(editables.empty() ? "no editable control when it opens" : "no OK");
     }
     // Edits of the dialog shown, and what they changed by key (before, after):
     // nothing when no edit took, or when an edit closed the dialog (`closed` set).
@@ -1537,7 +1556,11 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
             return OnUi<std::vector<Editable>>([&] { return Alive(dialog) ? EditablesOf(dialog) : std::vector<Editable>(); });
         };
         for (int round = 0; round < 2; ++round) {
-            for (Editable e : shownEditables()) {
+            // A check list last: a check box that ticks all its entries, edited
+            // after it, would take its edit back.
+            std::vector<Editable> shown = shownEditables();
+            std::stable_partition(shown.begin(), shown.end(), [](const Editable& e) { return e.kind != wxT("check list"); });
+            for (Editable e : shown) {
                 if (!done.insert(e.window).second) continue;
                 // Where it is now: an edit before may have shown rows that moved it.
                 e.rect = OnUi<wxRect>([&] {
@@ -1628,11 +1651,19 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
         return messages;
     };
     // Its Cancel first: edits left by Cancel are gone when the dialog opens again.
-    if (const Control cancel = buttonOf(IsCancelOnly); cancel.window) {
+    if (const Control cancel = buttonOf(IsCancelOnly); !cancel.window) {
+        CancelNotChecked(dialogClass, "no Cancel");
+    } else {
+        // An edit that leaves a control as it showed on opening (one edit taking
+        // back another's) tells nothing of what Cancel keeps.
+        const std::map<std::string, wxString> opening =
+            OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(dialog); });
         const auto cancelled = makeEdits();
-        if (closed) return NotChecked(dialogClass, "an edit closed the dialog");
+        if (closed) return notChecked("an edit closed the dialog");
         const wxRect at =
             OnUi<wxRect>([&] { return Alive(cancel.window) ? VisibleScreenRect(cancel.window) : wxRect(); });
+        if (cancelled.empty()) CancelNotChecked(dialogClass, "no edit took");
+        else if (at.IsEmpty()) CancelNotChecked(dialogClass, "the edits hid its Cancel");
         if (!cancelled.empty() && !at.IsEmpty()) {
             SendClick(wxPoint(at.x + at.width / 2, at.y + at.height / 2), "Cancel after the edits", cancel.window);
             WaitQuiet();
@@ -1642,15 +1673,16 @@ void Crawler::CheckOkKeepsEdits(const std::string& dialogClass, const Reopen& re
             dialog = open();
             if (!dialog) {
                 closeFront();
-                return NotChecked(dialogClass, "does not open again after its Cancel");
+                return notChecked("does not open again after its Cancel");
             }
             const auto shownAgain = OnUi<std::map<std::string, wxString>>([&] { return ValuesOf(dialog); });
             std::string kept;
             for (const auto& [key, change] : cancelled)
-                if (shownAgain.count(key) && shownAgain.at(key) == change.second)
+                if (shownAgain.count(key) && shownAgain.at(key) == change.second &&
+                    (!opening.count(key) || opening.at(key) != change.second))
                     kept += (kept.empty() ? "" : ", ") + key + " \"" + Utf8(change.second) + "\"";
             if (!kept.empty()) Gap("Cancel keeps the edits: " + dialogClass, where + ": shown again after Cancel: " + kept);
-            m_cancelChecks.insert(dialogClass);
+            m_cancelChecks[dialogClass] = std::string();
             makeChoice(dialog);
             ok = buttonOf(IsAcceptLike);
             if (!ok.window) {
@@ -2366,7 +2398,10 @@ void Crawler::CrawlNavigation() {
         // A node already chosen shows what it showed; any other press changes what is shown.
         Press(at, step, "navigation " + Utf8(next.kind) + " \"" + Utf8(next.text) + "\"", !next.selected, next.window);
         if (next.kind != wxT("navigation expander")) CheckNodeShowsPage(next, step);
-        AfterPress(Reopen(), step, nullptr, 0);
+        // A switch panel item's page comes again by the same click.
+        wxWindow* const panel = next.window;
+        const Reopen again = [this, at, step, panel] { SendClick(at, step, panel); };
+        AfterPress(item ? again : Reopen(), step, nullptr, 0);
         if (next.kind != wxT("navigation expander")) {
             Note("  shown: " + OnUi<std::string>([] {
                      CDeviceMainDlg* device = ShownDeviceWindow();
@@ -2759,28 +2794,36 @@ void Crawler::Finish() {
     for (const auto& [dialog, reason] : m_okChecks)
         if (reason.empty()) ++checked;
         else notChecked.push_back(dialog + ": " + reason);
+    std::vector<std::string> cancelNotChecked;
+    int cancelChecked = 0;
+    for (const auto& [dialog, reason] : m_cancelChecks)
+        if (reason.empty()) ++cancelChecked;
+        else cancelNotChecked.push_back(dialog + ": " + reason);
     std::ofstream summary(ReportDir() + "/crawl-summary.txt");
     summary << "crawl " << variant << " (part " << GetParam().part << " of " << GetParam().parts << ", "
             << m_unitsOwned << " units of " << m_unitsOwned + m_unitsLeft << "): " << m_windows << " windows, "
-            << m_presses << " presses, " << m_rowsEdited << " rows edited, " << m_contextMenus
-            << " context menus opened, " << seconds << " s; " << m_reached.size()
-            << " windows, menus and pages reached; OK kept the edits in " << checked << " of " << m_okChecks.size()
-            << " modal dialogs, Cancel checked in " << m_cancelChecks.size() << "\n\nreached:\n";
+            << m_presses << " presses, " << m_rowsEdited << " rows edited (" << m_popupRows << " on "
+            << m_popupPages << " pop-up pages), " << m_contextMenus << " context menus opened, " << seconds << " s; "
+            << m_reached.size() << " windows, menus and pages reached; OK kept the edits in " << checked << " of "
+            << m_okChecks.size() << " modal dialogs, Cancel checked in " << cancelChecked << "\n\nreached:\n";
     {
         // For the sums over a variant's parts (scripts/crawl-summary.py).
         std::ofstream counts(ReportDir() + "/crawl-counts.txt");
         counts << "variant=" << VariantName(GetParam()) << "\npart=" << GetParam().part << "\nparts=" << GetParam().parts
                << "\nwindows=" << m_windows << "\npresses=" << m_presses << "\nrows=" << m_rowsEdited
                << "\ncontext_menus=" << m_contextMenus << "\nok_checked=" << checked << "\nmodal_dialogs=" << m_okChecks.size()
-               << "\ncancel_checked=" << m_cancelChecks.size() << "\ngaps=" << m_gaps.size() << "\nseconds=" << seconds
-               << "\nrow_pages_judged=" << m_rowPagesJudged.size() << "\nscroll_bars_clicked=" << m_barsTried.size()
-               << "\n";
+               << "\ncancel_checked=" << cancelChecked << "\npopup_rows=" << m_popupRows << "\npopup_pages=" << m_popupPages
+               << "\ngaps=" << m_gaps.size() << "\nseconds=" << seconds << "\nrow_pages_judged=" << m_rowPagesJudged.size()
+               << "\nscroll_bars_clicked=" << m_barsTried.size() << "\n";
         for (const std::string& n : notChecked) counts << "ok_not_checked=" << n << "\n";
+        for (const std::string& n : cancelNotChecked) counts << "cancel_not_checked=" << n << "\n";
         for (const std::string& r : m_reachedLog) counts << "reached=" << r.substr(0, r.find("  <-  ")) << "\n";
     }
     for (const std::string& r : m_reachedLog) summary << "  " << r << "\n";
     summary << "\nmodal dialogs whose OK could not be checked:\n";
     for (const std::string& n : notChecked) summary << "  " << n << "\n";
+    summary << "\nmodal dialogs whose Cancel could not be checked:\n";
+    for (const std::string& n : cancelNotChecked) summary << "  " << n << "\n";
     summary << "\nclasses whose code takes the right button (from the sources):\n";
     for (const RightClickClass& c : RightClickClasses())
         summary << "  " << c.name << " (" << c.where << "): "
@@ -2827,11 +2870,28 @@ void Crawler::Finish() {
         if (!m_okChecks.count(dialog))
             ADD_FAILURE() << "crawl " << variant << " no longer meets " << dialog
                           << ", which tests/journeys/ok_not_checked.txt lists for it";
-    std::printf("crawl %s: %d windows, %d presses, %d rows edited, %d context menus opened, %lld s; %zu gaps; OK "
-                "checked in %d of %zu modal dialogs, Cancel in %zu\n",
-                variant.c_str(), m_windows, m_presses, m_rowsEdited, m_contextMenus, static_cast<long long>(seconds),
-                m_gaps.size(), checked, m_okChecks.size(), m_cancelChecks.size());
+    // So are those whose Cancel cannot be checked.
+    std::map<std::string, std::string> expectedCancelNotChecked;
+    for (const Listed& d : ReadListed("cancel_not_checked.txt"))
+        if (d.For(GetParam())) expectedCancelNotChecked[d.id] = d.why;
+    for (const auto& [dialog, reason] : m_cancelChecks) {
+        if (!reason.empty() && !expectedCancelNotChecked.count(dialog))
+            ADD_FAILURE() << "crawl " << variant << ": the Cancel of " << dialog << " was not checked (" << reason
+                          << "), and tests/journeys/cancel_not_checked.txt does not expect that";
+        if (reason.empty() && expectedCancelNotChecked.count(dialog))
+            ADD_FAILURE() << "crawl " << variant << ": the Cancel of " << dialog
+                          << " is checked now: take its line out of tests/journeys/cancel_not_checked.txt";
+    }
+    for (const auto& [dialog, why] : expectedCancelNotChecked)
+        if (!m_cancelChecks.count(dialog))
+            ADD_FAILURE() << "crawl " << variant << " no longer meets " << dialog
+                          << ", which tests/journeys/cancel_not_checked.txt lists for it";
+    std::printf("crawl %s: %d windows, %d presses, %d rows edited (%d on %d pop-up pages), %d context menus opened, "
+                "%lld s; %zu gaps; OK checked in %d of %zu modal dialogs, Cancel in %d\n",
+                variant.c_str(), m_windows, m_presses, m_rowsEdited, m_popupRows, m_popupPages, m_contextMenus,
+                static_cast<long long>(seconds), m_gaps.size(), checked, m_okChecks.size(), cancelChecked);
     for (const std::string& n : notChecked) std::printf("  OK not checked: %s\n", n.c_str());
+    for (const std::string& n : cancelNotChecked) std::printf("  Cancel not checked: %s\n", n.c_str());
 }
 
 void Crawler::RunCrawl() {

@@ -12,9 +12,11 @@
 //     on the clipboard (a caret or focus that moves is no effect);
 //   - a Cancel that leaves its window open with nothing shown;
 //   - a modal dialog whose OK leaves it open with nothing shown, or drops an edit:
-//     every editable control changed (a list through the dialog's buttons), OK,
-//     the dialog opened again by the same clicks must show the edits (a dialog where this cannot run is listed in the
-//     report with its reason);
+//     every editable control changed (a list through the dialog's buttons, a list
+//     of check boxes by a click on one box), OK, the dialog opened again by the
+//     same clicks must show the edits; the same edits and Cancel, and it must not
+//     show them (a dialog where either cannot run is listed in the report with
+//     its reason);
 //   - a page shown without a setting row, a page of the device's page file that no
 //     navigation reaches, a navigation node that does not show its page;
 //   - a window, message box or menu reaching past the screen;
@@ -41,7 +43,8 @@
 // Gaps listed in known_gaps.txt (each with the issue that mends it) are expected; any
 // other gap fails the crawl, and so does a listed gap the crawl no longer finds. The
 // modal dialogs whose OK cannot be checked are listed with their reasons in
-// ok_not_checked.txt: a dialog not checked that is not listed fails the crawl.
+// ok_not_checked.txt, those whose Cancel cannot be in cancel_not_checked.txt: a
+// dialog not checked that is not listed fails the crawl.
 #include "CrawlExpectations.h"
 #include "Journey.h"
 #include "TextFit.h"
@@ -114,7 +117,7 @@ public:
     // dialog opened anew, where the toolkit's numbering of windows differs.
     struct Editable {
         wxWindow* window = nullptr;
-        wxString kind;  // "check", "radio", "switch", "choice", "text", "spin", "slider", "list"
+        wxString kind;  // "check", "radio", "switch", "choice", "text", "spin", "slider", "list", "check list"
         std::string key;
         wxRect rect;
         wxPoint Centre() const { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
@@ -173,6 +176,7 @@ private:
     // Changes an editable control of a dialog as a user does; `was` is what it shows.
     void Edit(const Editable& control, const wxString& was);
     void NotChecked(const std::string& dialogClass, const std::string& reason);
+    void CancelNotChecked(const std::string& dialogClass, const std::string& reason);
     void CheckPlacement(const wxRect& placed, const std::string& kind, const std::string& name);
     // --- a smaller screen (CrawlScreen.cpp)
     // The part runs on the screen its variant names.
@@ -267,6 +271,9 @@ private:
     struct RowToEdit;
     void EditShownRows(const std::string& where);
     std::vector<RowToEdit> RowsShown();
+    // Brings a row below the page's shown part into view with the wheel, does the
+    // work on it and scrolls the page back; false when it could not be brought.
+    bool WithRowInView(const RowToEdit& row, const std::function<bool(const RowToEdit&)>& work);
     bool EditRow(const RowToEdit& row, const std::string& where);
     sim::ScannerSim* RowDevice();
     // An edit and its undoing that the device must receive, from its write `from` on.
@@ -287,6 +294,20 @@ private:
     std::vector<std::string> m_rowsLog;
     int m_rowsEdited = 0;
 
+    // --- a page shown in a pop-up window of its own (CrawlPopups.cpp): its rows
+    // edited as the pane's are, each edit and its frame while the pop-up shows;
+    // the pop-up goes when the user clicks beside it, and opened again by
+    // `reopen` (when it can be) its rows are taken back.
+    struct PopupEdit;
+    void CrawlPopupPage(wxWindow* popup, const std::string& name, const Reopen& reopen);
+    // A click beside the pop-up, which must make it go.
+    void LeavePopupPage(wxWindow* popup, const std::string& name);
+    wxWindow* m_rowsIn = nullptr;  // the pop-up whose rows are edited; null for the main window's
+    // While set, EditRow makes the edit only and keeps it here to take back later.
+    std::vector<PopupEdit>* m_keptEdits = nullptr;
+    const PopupEdit* m_undoing = nullptr;  // while set, EditRow takes back this edit only
+    int m_popupRows = 0, m_popupPages = 0;
+
     sim::SimImageDevice m_camera{160, 120};  // small pictures: a live image runs fast
     DeviceExpectations m_expect;
     std::unique_ptr<ShippedTexts> m_texts;  // the table of the language the program runs in
@@ -305,7 +326,8 @@ private:
     std::set<std::string> m_pageButtonsDone;
     // Modal dialogs met: class -> "" once their OK was checked, else why it could not be.
     std::map<std::string, std::string> m_okChecks;
-    std::set<std::string> m_cancelChecks;  // modal dialogs whose Cancel was seen dropping edits, or not
+    // Modal dialogs met: class -> "" once their Cancel was checked, else why it could not be.
+    std::map<std::string, std::string> m_cancelChecks;
     std::set<std::string> m_actedAgain;  // excused presses made again where they must act
     std::set<std::string> m_okRetry;  // not checked on one way to them: tried again on another
     std::vector<wxWindow*> m_open;  // the windows the crawl is handling, outermost first

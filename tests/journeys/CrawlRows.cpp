@@ -21,6 +21,7 @@
 // from what was changed (an entry moved up, a length typed, a text or a set added),
 // with the order keys of the shipped table files where the value is such a key.
 #include "Crawl.h"
+#include "CrawlRows.h"
 #include "JourneySteps.h"
 
 #include "app/VendrixDlg.h"
@@ -469,34 +470,17 @@ std::string LineRuleAdded(const std::string& value, const std::string& range, co
 
 }  // namespace
 
-// A row found on a shown page, with the windows a user edits it through.
-struct Crawler::RowToEdit {
-    wxString command, kind, page;
-    wxString list, listKey;  // the page file's list of the row and its text key
-    wxWindow* value = nullptr;  // the field, combo, switch or the part's field
-    wxRect rect;
-    wxWindow* slider = nullptr;
-    std::vector<std::pair<wxString, wxRect>> options;  // a radio group's: caption, place
-    std::vector<bool> chosen;
-    std::string part;  // the assembled row's part edited
-    bool lastEntry = false;  // a combo showing its last entry
-    std::string shown;       // what a table's field shows
-    bool clipped = false;    // not wholly in the page's shown part
-    wxRect pageRect;         // the page's shown part
-    int top = 0;             // where the row's value begins on the screen, shown or not
-};
-
 std::vector<Crawler::RowToEdit> Crawler::RowsShown() {
     static std::map<std::string, std::map<wxString, RowFile>> files;
     if (!files.count(m_expect.pageFile)) files[m_expect.pageFile] = ReadPageFile(m_expect.pageFile);
     const std::map<wxString, RowFile>& described = files[m_expect.pageFile];
     return OnUi<std::vector<RowToEdit>>([&] {
         std::vector<RowToEdit> out;
-        // Only while the configuration window is in front: no dialog, menu or
-        // pop-up over it.
-        CVendrixDlg* main = ProgramWindow();
+        // Only while the configuration window (or the pop-up page whose rows are
+        // edited) is in front: no dialog, menu or other pop-up over it.
+        wxWindow* main = m_rowsIn ? m_rowsIn : ProgramWindow();
         const std::vector<wxWindow*> front = FrontWindows();
-        if (!main || front.empty() || front.front() != main || NativeDialogShown()) return out;
+        if (!main || !Alive(main) || front.empty() || front.front() != main || NativeDialogShown()) return out;
         auto whole = [](wxWindow* w) {
             if (!w || !w->IsShownOnScreen() || !w->IsEnabled()) return wxRect();
             const wxRect r = VisibleScreenRect(w);
@@ -618,52 +602,65 @@ void Crawler::EditShownRows(const std::string& where) {
             if (kindsHere.count(listed.kind) || m_rowKindsDone.count(key) || listed.clipped != scroll) continue;
             // A command the device refuses or does not know has no value to preview.
             if (!Knows(device->Engine(), Utf8(listed.command))) continue;
-            RowToEdit row = listed;
-            int turns = 0, perTurn = 0;
-            // The wheel over the page's left margin, where no control takes it:
-            // turns enough to bring the row to the page's upper third, as far as
-            // the last turns moved it, until the page moves no further.
-            const wxPoint over(row.pageRect.x + 4, row.pageRect.y + row.pageRect.height / 2);
-            int lastDirection = 0;
-            while (row.clipped && turns < 200) {
-                const int distance = row.top - (row.pageRect.y + row.pageRect.height / 3);
-                // Past the upper third and back: as near as the wheel brings it.
-                const int direction = distance < 0 ? -1 : 1;
-                if (lastDirection != 0 && direction != lastDirection) break;
-                lastDirection = direction;
-                const int n = perTurn > 0 ? std::clamp(distance / perTurn, 1, 40) : 1;
-                Send("wheel", [&] { Wheel(over, distance < 0, n); });
-                turns += distance < 0 ? -n : n;
-                WaitQuiet();
-                bool found = false;
-                const int before = row.top;
-                for (const RowToEdit& again : RowsShown())
-                    if (again.command == row.command && again.page == row.page) {
-                        row = again;
-                        found = true;
-                    }
-                if (!found || row.top == before) break;
-                perTurn = std::abs(before - row.top) / n;
-            }
-            const bool edited = !row.clipped && EditRow(row, where);
-            if (turns != 0) {
-                Send("wheel", [&] { Wheel(over, turns > 0, std::abs(turns)); });
-                WaitQuiet();
-            }
-            if (!edited) continue;
-            kindsHere.insert(row.kind);
+            if (!WithRowInView(listed, [&](const RowToEdit& row) { return EditRow(row, where); })) continue;
+            kindsHere.insert(listed.kind);
             m_rowKindsDone.insert(key);
         }
 }
 
-bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
+bool Crawler::WithRowInView(const RowToEdit& listed, const std::function<bool(const RowToEdit&)>& work) {
+    RowToEdit row = listed;
+    int turns = 0, perTurn = 0;
+    // The wheel over the page's left margin, where no control takes it:
+    // turns enough to bring the row to the page's upper third, as far as
+    // the last turns moved it, until the page moves no further.
+    const wxPoint over(row.pageRect.x + 4, row.pageRect.y + row.pageRect.height / 2);
+    int lastDirection = 0;
+    while (row.clipped && turns < 200) {
+        const int distance = row.top - (row.pageRect.y + row.pageRect.height / 3);
+        // Past the upper third and back: as near as the wheel brings it.
+        const int direction = distance < 0 ? -1 : 1;
+        if (lastDirection != 0 && direction != lastDirection) break;
+        lastDirection = direction;
+        const int n = perTurn > 0 ? std::clamp(distance / perTurn, 1, 40) : 1;
+        Send("wheel", [&] { Wheel(over, distance < 0, n); });
+        turns += distance < 0 ? -n : n;
+        WaitQuiet();
+        bool found = false;
+        const int before = row.top;
+        for (const RowToEdit& again : RowsShown())
+            if (again.command == row.command && again.page == row.page) {
+                row = again;
+                found = true;
+            }
+        if (!found || row.top == before) break;
+        perTurn = std::abs(before - row.top) / n;
+    }
+    const bool done = !row.clipped && work(row);
+    if (turns != 0) {
+        Send("wheel", [&] { Wheel(over, turns > 0, std::abs(turns)); });
+        WaitQuiet();
+    }
+    return done;
+}
+
+bool Crawler::EditRow(const RowToEdit& shownRow, const std::string& where) {
     sim::CommandEngine& engine = RowDevice()->Engine();
+    // An edit taken back on a pop-up shown again: the row where it shows now, as
+    // it was when the edit was made (its entry, its choice, its part's number).
+    RowToEdit row = shownRow;
+    if (m_undoing) {
+        row.lastEntry = m_undoing->row.lastEntry;
+        row.chosen = m_undoing->row.chosen;
+        row.shown = m_undoing->row.shown;
+    }
     const std::string name = Utf8(row.command);
-    const std::string was = engine.Current(name);
+    const std::string was = m_undoing ? m_undoing->was : engine.Current(name);
     const std::string range = Ask(engine, name, '^');
     const auto entries = ListEntries(row.list, row.listKey, *m_texts);
-    const std::string rowName = Utf8(row.kind) + " " + name;
-    const std::string step = "edit the " + rowName + " on page " + Utf8(row.page);
+    const std::string rowName = Utf8(row.kind) + " " + name + (m_rowsIn ? " on a pop-up page" : "");
+    const std::string step =
+        "edit the " + Utf8(row.kind) + " " + name + (m_rowsIn ? " on pop-up page " : " on page ") + Utf8(row.page);
     auto centre = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
     // Where the row's window is now: an edit may lay the page out anew.
     auto now = [&](wxWindow* w) {
@@ -1029,8 +1026,8 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
     m_path.push_back(step);
     // What came to the front instead (a message about the value) is handled as any.
     auto interrupted = [&] {
-        if (!OnUi<bool>([] {
-                CVendrixDlg* main = ProgramWindow();
+        if (!OnUi<bool>([&] {
+                wxWindow* main = m_rowsIn ? m_rowsIn : ProgramWindow();
                 return NativeDialogShown() || FrontWindows().empty() || FrontWindows().front() != main;
             }))
             return false;
@@ -1051,9 +1048,13 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
                                 return !window || window->ImagePanel() != nullptr;
                             }) ||
                             platform::GetProfileInt(testenv::SettingsDir() + "/zeph.ini", "cfg", "REALTIMETRANS", 0) != 0;
+    // A pop-up page's edit is made while it shows and taken back once it has gone
+    // and shows again: each phase is a call of its own.
+    const bool makeEdit = !m_undoing, takeBack = !m_keptEdits;
     HeldEdit edit1{rowName, name, edited, was, engine.WriteCount(), where + ": " + step, partTyped};
     edit1.framesFrom = Frames(RowDevice()).size();
-    bool done = edit();
+    if (m_undoing) edit1 = m_undoing->edit;
+    bool done = !makeEdit || edit();
     // An edit that could not be made to the end may leave its editor open.
     if (!done) interrupted();
     if (done && !previewed) {
@@ -1069,10 +1070,20 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
         return true;
     }
     if (done && !interrupted()) {
-        edit1.edited = edited;  // a combo's entry is known once chosen
-        if (!held) {
+        if (makeEdit) edit1.edited = edited;  // a combo's entry is known once chosen
+        if (makeEdit && !held) {
             WaitQuiet();
             JudgeRowEdit(edit1, false);
+        }
+        if (!takeBack) {
+            m_keptEdits->push_back({row, was, edit1});
+            ++m_rowsEdited;
+            if (m_rowsIn) ++m_popupRows;
+            m_rowsLog.push_back(Utf8(row.page) + ": " + rowName + " \"" + was + "\" -> \"" + edit1.edited +
+                                "\", taken back once the pop-up had gone and showed again" +
+                                (held ? " (sent once the image panel showed again)" : ""));
+            m_path.pop_back();
+            return true;
         }
         HeldEdit undone{rowName, name, std::string(), was, engine.WriteCount(), edit1.where, partTyped};
         undone.framesFrom = Frames(RowDevice()).size();
@@ -1085,9 +1096,12 @@ bool Crawler::EditRow(const RowToEdit& row, const std::string& where) {
                 JudgeRowEdit(undone, false);
             }
         }
-        ++m_rowsEdited;
-        m_rowsLog.push_back(Utf8(row.page) + ": " + rowName + " \"" + was + "\" -> \"" + edited + "\" and back" +
-                            (held ? " (sent once the image panel showed again)" : ""));
+        if (makeEdit) {
+            ++m_rowsEdited;
+            if (m_rowsIn) ++m_popupRows;
+            m_rowsLog.push_back(Utf8(row.page) + ": " + rowName + " \"" + was + "\" -> \"" + edited + "\" and back" +
+                                (held ? " (sent once the image panel showed again)" : ""));
+        }
     }
     m_path.pop_back();
     return done;

@@ -487,16 +487,47 @@ unsigned long XidOf(wxWindow* w) { return XidOfImpl(w); }
 
 bool NativeDialogShown() { return !NativeDialogs().empty(); }
 
+namespace {
+
+// Whether a widget takes the pointer in a toolkit window of its own (a window of
+// its own, or an input window it makes in its parent's, as a text field does).
+bool OwnsInputWindow(GtkWidget* widget) {
+    if (gtk_widget_get_has_window(widget)) return true;
+    GdkWindow* parent = gtk_widget_get_window(widget);
+    for (GList* l = parent ? gdk_window_peek_children(parent) : nullptr; l; l = l->next) {
+        gpointer owner = nullptr;
+        gdk_window_get_user_data(GDK_WINDOW(l->data), &owner);
+        if (owner == widget) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool UnderPointer(wxWindow* target) {
     GtkWidget* widget = target ? static_cast<GtkWidget*>(target->GetHandle()) : nullptr;
     GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
     GdkDisplay* display = gdk_display_get_default();
     GdkDevice* pointer = display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display)) : nullptr;
     if (!own || !pointer) return true;  // nothing to compare with: no reason to wait
+    // The X server's innermost window under the pointer, and the widget it belongs to.
     gint x = 0, y = 0;
-    for (GdkWindow* at = gdk_device_get_window_at_position(pointer, &x, &y); at; at = gdk_window_get_parent(at))
-        if (at == own) return true;
-    return false;
+    GdkWindow* at = gdk_device_get_window_at_position(pointer, &x, &y);
+    gpointer owner = nullptr;
+    if (at) gdk_window_get_user_data(at, &owner);
+    auto* over = static_cast<GtkWidget*>(owner);
+    if (over && (over == widget || gtk_widget_is_ancestor(over, widget))) return true;
+    // A widget that takes the pointer in a window of its own has it only there: over
+    // the window around it (its own not yet where the toolkit put it), a press would
+    // go to that window instead.
+    if (OwnsInputWindow(widget) || !over || !gtk_widget_is_ancestor(widget, over)) return false;
+    // One drawn in its parent's window takes it inside its allocation.
+    gint rx = 0, ry = 0, ox = 0, oy = 0;
+    gdk_device_get_position(pointer, nullptr, &rx, &ry);
+    gdk_window_get_origin(own, &ox, &oy);
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    return rx >= ox + a.x && rx < ox + a.x + a.width && ry >= oy + a.y && ry < oy + a.y + a.height;
 }
 
 wxString NameUnderPointer() {

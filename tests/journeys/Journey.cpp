@@ -371,6 +371,7 @@ void Journey::CloseWindow(wxWindow* window, int depth, const std::function<void(
         wxPoint at;
         std::string what;
         unsigned long xid = 0;
+        wxWindow* button = nullptr;
     };
     for (int attempt = 0; attempt < 3; ++attempt) {
         const Closer closer = OnUi<Closer>([&] {
@@ -388,12 +389,15 @@ void Journey::CloseWindow(wxWindow* window, int depth, const std::function<void(
                 c.found = true;
                 c.at = wxPoint(use.rect.x + use.rect.width / 2, use.rect.y + use.rect.height / 2);
                 c.what = "close with \"" + Utf8(use.label) + "\"";
+                c.button = use.window;
             }
             return c;
         });
         if (!OnUi<bool>([&] { return Alive(window) && window->IsShown(); })) return;
         if (closer.found && attempt == 0) {
-            ClickAtPoint(closer.at, closer.what);
+            // Once the button is under the pointer: a window just gone (a chooser)
+            // may still be drawn above it for a moment.
+            ClickAtPoint(closer.at, closer.what, 1, closer.button);
         } else if (attempt == 2) {
             // A window that goes when it loses the focus goes with a click beside it.
             const auto [r, main] = OnUi<std::pair<wxRect, wxRect>>([&] {
@@ -485,11 +489,18 @@ GtkFileChooser* ChooserShown() {
     return shown;
 }
 
-// The chooser's entry that has the keyboard (the name, or the location that Ctrl+L shows).
-GtkEntry* ChooserEntry() {
+// The chooser shown, once its window has the keyboard: a window manager gives it
+// the keyboard a moment after it shows, and keys pressed before go elsewhere.
+GtkWindow* ChooserWithKeyboard() {
     GtkFileChooser* chooser = ChooserShown();
     GtkWidget* top = chooser ? gtk_widget_get_toplevel(GTK_WIDGET(chooser)) : nullptr;
-    GtkWidget* focus = top && GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+    return top && GTK_IS_WINDOW(top) && gtk_window_has_toplevel_focus(GTK_WINDOW(top)) ? GTK_WINDOW(top) : nullptr;
+}
+
+// The chooser's entry that has the keyboard (the name, or the location that Ctrl+L shows).
+GtkEntry* ChooserEntry() {
+    GtkWindow* top = ChooserWithKeyboard();
+    GtkWidget* focus = top ? gtk_window_get_focus(top) : nullptr;
     return focus && GTK_IS_ENTRY(focus) ? GTK_ENTRY(focus) : nullptr;
 }
 
@@ -530,19 +541,84 @@ bool ChooserTook(const std::string& text) {
                g_object_get_data(G_OBJECT(entry), "journey-changes");
 }
 
+// The pop-up in which an entry lists the names that complete what it holds.
+bool CompletionPopupShown(GtkEntry* entry) {
+    bool shown = false;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l && !shown; l = l->next) {
+        auto* window = static_cast<GtkWidget*>(l->data);
+        shown = GTK_IS_WINDOW(window) && gtk_widget_get_mapped(window) &&
+                gtk_window_get_attached_to(GTK_WINDOW(window)) == GTK_WIDGET(entry);
+    }
+    g_list_free(all);
+    return shown;
+}
+
+// What the chooser's entry shows after `typed` was typed into it. A chooser that
+// knows a name beginning with what was typed completes it: in a folder holding
+// "cfg1.xml", "…/cfg1" shows "…/cfg1.xml" with ".xml" selected, so that the next
+// key replaces the completion, and it lists the names that match in a pop-up.
+struct TypedEntry {
+    bool typed = false;      // the entry holds exactly the typed text
+    bool completed = false;  // the typed text with a selected completion after it
+    bool popup = false;      // the completion's pop-up is shown
+};
+
+TypedEntry LookAtTypedEntry(const std::string& typed) {
+    TypedEntry look;
+    GtkEntry* entry = ChooserEntry();
+    if (!entry) return look;
+    const std::string text = gtk_entry_get_text(entry);
+    look.typed = text == typed;
+    int from = 0, to = 0;
+    const bool selected = gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &from, &to);
+    look.completed = selected && text.size() > typed.size() && text.compare(0, typed.size(), typed) == 0 &&
+                     from == g_utf8_strlen(typed.c_str(), -1) && to == g_utf8_strlen(text.c_str(), -1);
+    look.popup = CompletionPopupShown(entry);
+    return look;
+}
+
 }  // namespace
+
+bool Journey::KeepTypedInChooser(const std::string& typed) {
+    // As a user who typed a whole path: a completion the chooser selected after it
+    // is removed (Delete), and its pop-up of matching names put away (Right,
+    // which closes the pop-up without taking a name from it; Escape would close
+    // the chooser when no name in it is chosen).
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < end && ProgramRunning()) {
+        const TypedEntry look = OnUi<TypedEntry>([&] { return LookAtTypedEntry(typed); });
+        if (look.completed) {
+            Key("Delete");
+        } else if (look.typed && look.popup) {
+            Key("Right");
+        } else if (look.typed && OnUi<bool>([&] { return ChooserTook(typed); })) {
+            return true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    NotSeen("the file chooser holding " + typed + ", settled on it", 20000);
+    return false;
+}
 
 GtkFileChooser* ShownFileChooser() { return ChooserShown(); }
 
+void Journey::CloseFileChooser() {
+    ASSERT_TRUE(WaitFor([] { return ChooserWithKeyboard() != nullptr; }, "the file chooser with the keyboard"));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([] { return ChooserShown() == nullptr; }, "the file chooser closed"));
+}
+
 void Journey::AnswerFileChooser(const std::string& path) {
-    ASSERT_TRUE(WaitFor([] { return ChooserShown() != nullptr; }, "the file chooser"));
+    ASSERT_TRUE(WaitFor([] { return ChooserWithKeyboard() != nullptr; }, "the file chooser with the keyboard"));
     const bool save = OnUi<bool>(
         [] { return ChooserShown() && gtk_file_chooser_get_action(ChooserShown()) == GTK_FILE_CHOOSER_ACTION_SAVE; });
     // A save chooser has the keyboard in its name; an open chooser shows its location with Ctrl+L.
     if (!save) Key("l", "Control_L");
     ASSERT_TRUE(WaitFor([] { return WatchChooserEntry(); }, "the file chooser's entry with the keyboard"));
     Type(path);
-    ASSERT_TRUE(WaitFor([&] { return ChooserTook(path); }, "the file chooser holding " + path + ", settled on it"));
+    ASSERT_TRUE(KeepTypedInChooser(path));
     Key("Return");
     WaitFor([] { return ChooserShown() == nullptr; }, "the file chooser gone with " + path, 30000);
 }
@@ -584,13 +660,13 @@ std::vector<std::string> ChooserListedNames() {
 
 std::vector<std::string> Journey::ListFolderInFileChooser(const std::string& folder) {
     std::vector<std::string> names;
-    EXPECT_TRUE(WaitFor([] { return ChooserShown() != nullptr; }, "the file chooser"));
+    EXPECT_TRUE(WaitFor([] { return ChooserWithKeyboard() != nullptr; }, "the file chooser with the keyboard"));
     if (HasFailure()) return names;
     Key("l", "Control_L");
     if (!WaitFor([] { return WatchChooserEntry(); }, "the file chooser's location with the keyboard")) return names;
     const std::string typed = folder + "/";
     Type(typed);
-    if (!WaitFor([&] { return ChooserTook(typed); }, "the file chooser holding " + typed + ", settled on it")) return names;
+    if (!KeepTypedInChooser(typed)) return names;
     Key("Return");
     WaitFor(
         [&] {
@@ -731,7 +807,14 @@ void Journey::ClickAt(const Spot& spot, const std::string& step, int button) {
     if (spot.window && !WaitFor([&] { return !Alive(spot.window) || LaidOut(spot.window); },
                                 step + ": the toolkit placing it where wx has"))
         return;
-    // Where it is now: a window manager may have moved its window since it was found.
+    // A window just shown is moved once a window manager takes it into its frame:
+    // the click waits for that, then goes where the control stands.
+    if (spot.window && m_input->WindowManager()) {
+        const unsigned long top = OnUi<unsigned long>([&] {
+            return Alive(spot.window) ? XidOf(wxGetTopLevelParent(spot.window)) : 0UL;
+        });
+        if (top) WaitFor([&] { return m_input->Managed(top); }, step + ": its window taken in by the window manager");
+    }
     Spot now = spot;
     if (spot.window && spot.windowAt != wxDefaultPosition) OnUi<bool>([&] {
         if (Alive(spot.window)) now.rect.Offset(spot.window->GetScreenPosition() - spot.windowAt);

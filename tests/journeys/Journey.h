@@ -99,6 +99,9 @@ protected:
     // open chooser shows its location with Ctrl+L), then Return once the chooser
     // has read the path's folder; fails when the chooser does not go.
     void AnswerFileChooser(const std::string& path);
+    // Closes the toolkit's file chooser in front by Escape, once it has the
+    // keyboard, and waits until it has gone.
+    void CloseFileChooser();
     // Takes the open file chooser that a press brought up to `folder` as a user
     // does (its location typed, Return), and waits until it lists that folder's
     // files: the names its list shows then, those its file type lets through.
@@ -185,6 +188,10 @@ private:
     // Waits until a window of the program is active (the keyboard's input goes to
     // it), where a window manager runs.
     void WaitForKeyboard(const std::string& step);
+    // Leaves the open file chooser's entry holding exactly `typed`, just typed
+    // into it, once the chooser has settled on it; false (with a failure) when
+    // it does not come to that.
+    bool KeepTypedInChooser(const std::string& typed);
     void StartDevices();
     // The failures of what the simulators dropped or refused unexpectedly.
     void CheckSimulatorsTookEverything();

@@ -80,6 +80,18 @@ void XInput::MoveTo(int x, int y) {
     Sync();
 }
 
+bool XInput::Managed(unsigned long window) {
+    if (!m_display || !m_windowManager) return true;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes)) return true;  // gone
+    if (attributes.override_redirect) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, window, &root, &parent, &children, &count)) return true;
+    if (children) XFree(children);
+    return parent != root;
+}
+
 void XInput::FocusWindowUnderPointer() {
     // What a click-to-focus window manager does when a window is clicked: on a
     // display without one the keyboard would stay with the window that asked for

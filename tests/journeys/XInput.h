@@ -42,6 +42,9 @@ public:
     _XDisplay* Raw() const { return m_display; }
     // A window manager runs on the display (it activates and focuses what is clicked).
     bool WindowManager() const { return m_windowManager; }
+    // Whether a top-level window stands where it will stay: taken into the window
+    // manager's frame, or one it leaves alone (a menu, a tip).
+    bool Managed(unsigned long window);
 
 private:
     void TapKeysym(unsigned long keysym);

@@ -9,6 +9,7 @@
 #include "shell/dialogs/MyMsgBox.h"
 
 #include <ReadBarcode.h>
+#include <gtk/gtk.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -83,6 +84,18 @@ std::vector<std::string> SheetCodes(const std::string& path) {
                                                 std::to_string(square.y) + ")");
     }
     return texts;
+}
+
+// The toolkit's message box in front has the keyboard.
+bool QuestionHasKeyboard() {
+    bool has = false;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l && !has; l = l->next) {
+        auto* box = static_cast<GtkWidget*>(l->data);
+        has = GTK_IS_MESSAGE_DIALOG(box) && gtk_widget_get_mapped(box) && gtk_window_has_toplevel_focus(GTK_WINDOW(box));
+    }
+    g_list_free(all);
+    return has;
 }
 
 class ConfigExport : public ConfigWindowJourney {
@@ -240,6 +253,8 @@ TEST_P(SettingsFileNames, ANameWithoutExtensionGetsTheFileTypesOwn) {
         },
         "the question whether to replace cfg1.xml"));
     Shot("replace-question");
+    // Escape, No, once the window manager has given the question the keyboard.
+    ASSERT_TRUE(WaitFor([] { return QuestionHasKeyboard(); }, "the question with the keyboard"));
     CloseFront();
     ASSERT_TRUE(WaitFor(
         [] {
@@ -250,8 +265,7 @@ TEST_P(SettingsFileNames, ANameWithoutExtensionGetsTheFileTypesOwn) {
             return back;
         },
         "the chooser back with cfg1.xml"));
-    Key("Escape");
-    ASSERT_TRUE(WaitFor([] { return ShownFileChooser() == nullptr; }, "the chooser closed"));
+    CloseFileChooser();
 
     // 打开: its file type lists the two settings files, not the picture.
     Click(T(L"打开", L"Open"));
@@ -265,6 +279,38 @@ TEST_P(SettingsFileNames, ANameWithoutExtensionGetsTheFileTypesOwn) {
     const wxString loaded = T(L"导入配置成功", L"Settings file loaded");
     ASSERT_TRUE(WaitFor([&] { return LoadedShown(loaded); }, "the file taken"));
     CloseFront();
+    EXPECT_TRUE(WaitFor([&] { return !LoadedShown(loaded); }, "the message closed"));
+}
+
+// A name with dots of its own: what follows the last dot is no settings file's
+// extension, so the settings files' is added ("cfg.old" is written as
+// cfg.old.xml), and 打开 lists the file and opens it.
+TEST_P(SettingsFileNames, ANameWithADotGetsTheSettingsFilesExtensionToo) {
+    Start({.language = GetParam(), .serialScanner = true});
+    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    const std::string folder = testenv::MakeTempDir("dotted-names");
+
+    Click(T(L"保存", L"Save"));
+    AnswerFileChooser(folder + "/cfg.old");
+    ASSERT_TRUE(WaitFor([&] { return Exists(folder + "/cfg.old.xml"); }, "cfg.old.xml written"));
+    EXPECT_FALSE(Exists(folder + "/cfg.old")) << "a settings file named as some other kind of file";
+    EXPECT_EQ(SettingsFileValues(folder + "/cfg.old.xml").count("SCNTMO"), 1u);
+    ChooseExport(T(L"导出配置", L"Export settings"));
+    AnswerFileChooser(folder + "/2026.12.16");
+    ASSERT_TRUE(WaitFor([&] { return Exists(folder + "/2026.12.16.xml"); }, "2026.12.16.xml written"));
+    EXPECT_FALSE(Exists(folder + "/2026.12.16"));
+
+    Click(T(L"打开", L"Open"));
+    std::vector<std::string> listed = ListFolderInFileChooser(folder);
+    Settle();
+    Shot("open-dialog");
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"2026.12.16.xml", "cfg.old.xml"}));
+    AnswerFileChooser(folder + "/cfg.old.xml");
+    const wxString loaded = T(L"导入配置成功", L"Settings file loaded");
+    ASSERT_TRUE(WaitFor([&] { return LoadedShown(loaded); }, "the file taken"));
+    CloseFront();
+    EXPECT_TRUE(WaitFor([&] { return !LoadedShown(loaded); }, "the message closed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsFileNames, ::testing::Values("cn", "en"));

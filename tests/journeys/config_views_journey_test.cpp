@@ -261,34 +261,51 @@ TEST_F(ConfigViews, QuickPaneActionKeepsTheOtherControlsOffUntilItEnds) {
     Shot("trigger-ended");
 }
 
-// The self-learning parameters (开启学习 ▼) come up centred on the screen.
+// The self-learning parameters (开启学习 ▼) come up centred on the screen: the
+// first time after the program starts, while the toolkit still learns the size of
+// the window manager's frames, and again later. What is centred is the window as
+// the user sees it, its frame with the title bar included.
 TEST_F(ConfigViews, SelfLearningDialogComesUpCentredOnTheScreen) {
     Start({.serialScanner = true});
     OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(ClickQuickButtonArrow(kQuickLearning, "the learning button's arrow"));
-    ASSERT_TRUE(WaitFor([] { return ModalOf<CSelfLearningDlg>() != nullptr; }, "the self-learning dialog"));
-    // Where the toolkit has put it on the screen, once it is shown there.
-    wxRect placed;
     const wxRect screen(0, 0, Input().Width(), Input().Height());
-    const bool centred = Poll(
-        [&] {
-            CSelfLearningDlg* dlg = ModalOf<CSelfLearningDlg>();
-            if (!dlg || !dlg->IsShownOnScreen()) return false;
-            GtkWidget* widget = static_cast<GtkWidget*>(dlg->GetHandle());
-            GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
-            if (!window) return false;
-            int x = 0, y = 0;
-            gdk_window_get_origin(window, &x, &y);
-            placed = wxRect(wxPoint(x, y), dlg->GetSize());
-            return std::abs(placed.x + placed.width / 2 - screen.width / 2) <= 1 &&
-                   std::abs(placed.y + placed.height / 2 - screen.height / 2) <= 1;
-        },
-        10000);
-    Shot("self-learning");
-    EXPECT_TRUE(centred) << "the dialog stands at " << placed.x << "," << placed.y << " " << placed.width << "x"
-                         << placed.height << " on a screen of " << screen.width << "x" << screen.height;
-    CloseFront();
+    // Where the window manager shows the dialog's frame, once it is shown.
+    const auto placedFrame = [] {
+        CSelfLearningDlg* dlg = ModalOf<CSelfLearningDlg>();
+        if (!dlg || !dlg->IsShownOnScreen()) return wxRect();
+        GtkWidget* widget = static_cast<GtkWidget*>(dlg->GetHandle());
+        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+        if (!window) return wxRect();
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(window, &frame);
+        return wxRect(frame.x, frame.y, frame.width, frame.height);
+    };
+    const auto centred = [&](const wxRect& placed) {
+        return !placed.IsEmpty() && std::abs(placed.x + placed.width / 2 - screen.width / 2) <= 1 &&
+               std::abs(placed.y + placed.height / 2 - screen.height / 2) <= 1;
+    };
+    for (const std::string opening : {"first", "second"}) {
+        SCOPED_TRACE(opening + " opening");
+        ASSERT_TRUE(ClickQuickButtonArrow(kQuickLearning, "the learning button's arrow"));
+        ASSERT_TRUE(WaitFor([] { return ModalOf<CSelfLearningDlg>() != nullptr; }, "the self-learning dialog"));
+        wxRect placed;
+        Poll(
+            [&] {
+                placed = placedFrame();
+                return centred(placed);
+            },
+            10000);
+        // Where it stays once the program and the window manager are done with it.
+        Settle();
+        placed = OnUi<wxRect>(placedFrame);
+        Shot("self-learning-" + opening);
+        EXPECT_TRUE(centred(placed)) << "the dialog stands at " << placed.x << "," << placed.y << " " << placed.width
+                                     << "x" << placed.height << " on a screen of " << screen.width << "x"
+                                     << screen.height;
+        CloseFront();
+        ASSERT_TRUE(WaitFor([] { return ModalOf<CSelfLearningDlg>() == nullptr; }, "the dialog closed"));
+    }
 }
 
 // Focus on a point: the other controls are off from the request on, and the

@@ -133,7 +133,7 @@ protected:
         m_seen.insert(shown.begin(), shown.end());
     }
 
-    // The shown settings page from its top to its bottom, a wheel step at a time.
+    // The shown settings page from its top to its bottom, turned down with the wheel.
     void ScrollThroughPage() {
         struct PageAt {
             wxRect rect;
@@ -150,8 +150,11 @@ protected:
         for (int step = 0; step < 200; ++step) {
             const PageAt before = current();
             if (before.rect.IsEmpty()) return;
-            // Beside the rows' value column, where no row takes the wheel for itself.
-            ClickAtPoint(wxPoint(before.rect.x + 8, before.rect.y + before.rect.height / 2), "the wheel down", 5);
+            // A turn moves the page a line: each time as many turns as keep a quarter
+            // of what showed in view, so that every row shows at some step. Beside
+            // the rows' value column, where no row takes the wheel for itself.
+            const int turns = std::max(1, before.rect.height * 3 / 4 / CPageDlg::kLineStep);
+            Wheel(wxPoint(before.rect.x + 8, before.rect.y + before.rect.height / 2), false, turns);
             NoteShownRows();
             if (current().position == before.position) return;
         }

@@ -18,7 +18,7 @@ TEST_P(Crawler, Part) { RunCrawl(); }
 std::vector<CrawlVariant> Parts() {
     const std::pair<CrawlVariant, int> crawls[] = {
         {{"cn", CrawlDevice::SerialScanner, true}, 2}, {{"en", CrawlDevice::SerialScanner, true}, 2},
-        {{"cn", CrawlDevice::SerialScanner}, 5},       {{"en", CrawlDevice::SerialScanner}, 5},
+        {{"cn", CrawlDevice::SerialScanner}, 6},       {{"en", CrawlDevice::SerialScanner}, 6},
         {{"cn", CrawlDevice::OfflineModel}, 2},        {{"en", CrawlDevice::OfflineModel}, 2},
         {{"cn", CrawlDevice::RfidReader}, 3},          {{"en", CrawlDevice::RfidReader}, 3},
         {{"cn", CrawlDevice::FixedReader}, 4},         {{"cn", CrawlDevice::OcrReader}, 3},

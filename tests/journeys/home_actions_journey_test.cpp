@@ -20,10 +20,15 @@
 
 #include <wx/listctrl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
+#include <thread>
 
 namespace journey {
 namespace {
@@ -142,6 +147,46 @@ bool ShowsPicture(const wxImage& screen, const wxImage& icon) {
             if (all) return true;
         }
     return false;
+}
+
+// The relative luminance of a colour (sRGB), and the contrast of two: 1 for the
+// same colour, 21 for black on white; text is read easily from 4.5 on.
+double LuminanceOf(unsigned char r, unsigned char g, unsigned char b) {
+    auto channel = [](unsigned char c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+double ContrastOf(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// What a drawn text button shows: the colour most of its inside has (its face), the
+// pixels that stand apart from that face (its text), and how far the brightest of
+// those stands from the face.
+struct DrawnButton {
+    wxColour face;
+    int textPixels = 0;
+    double textContrast = 1;
+};
+DrawnButton ReadDrawnButton(const wxImage& shot) {
+    DrawnButton drawn;
+    std::map<unsigned long, int> counts;
+    const int inset = 3;  // past the frame and the rounded corners
+    for (int y = inset; y < shot.GetHeight() - inset; ++y)
+        for (int x = inset; x < shot.GetWidth() - inset; ++x)
+            ++counts[(unsigned long)shot.GetRed(x, y) << 16 | (unsigned long)shot.GetGreen(x, y) << 8 | shot.GetBlue(x, y)];
+    if (counts.empty()) return drawn;
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    drawn.face = wxColour((most->first >> 16) & 0xFF, (most->first >> 8) & 0xFF, most->first & 0xFF);
+    const double face = LuminanceOf(drawn.face.Red(), drawn.face.Green(), drawn.face.Blue());
+    for (int y = inset; y < shot.GetHeight() - inset; ++y)
+        for (int x = inset; x < shot.GetWidth() - inset; ++x) {
+            const double c = ContrastOf(face, LuminanceOf(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)));
+            if (c >= 3) ++drawn.textPixels;
+            drawn.textContrast = std::max(drawn.textContrast, c);
+        }
+    return drawn;
 }
 
 // The chosen scanner's actions 快速配置, 参数配置 and 固件升级 each show their icon
@@ -385,6 +430,48 @@ TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
                    page->UngroupedRoot()->children.empty();
         },
         "the group with its reader on the right, none left on the left"));
+    // The reader's row is the chosen one and shows its text buttons, whose white
+    // texts must read on their face as drawn on the screen.
+    struct ShownButton {
+        int code = 0;
+        wxRect rect;  // on the screen
+    };
+    std::vector<ShownButton> buttons;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            buttons.clear();
+            CGroupCtrl* groups = groupPage()->Groups();
+            CGroupCtrlNodeInfo* chosen = groups->Holder().selected;
+            if (!chosen || chosen->data.serial != wxT("NET0001")) return false;
+            for (int code : {CGroupCtrl::kSetMaster, CGroupCtrl::kDelete, CGroupCtrl::kAttributes})
+                if (chosen->buttonShown[code] && !chosen->buttonRects[code].IsEmpty())
+                    buttons.push_back({code, wxRect(groups->ClientToScreen(chosen->buttonRects[code].GetTopLeft()),
+                                                    chosen->buttonRects[code].GetSize())});
+            return buttons.size() >= 2;
+        },
+        "the reader's row chosen with its text buttons drawn"));
+    Shot("group-buttons");
+    for (const ShownButton& button : buttons) {
+        SCOPED_TRACE(button.code);
+        // The screen shows the button once the tree's paint has reached the X server:
+        // its face, whatever colour it has, covers the row's own blue there.
+        wxImage shot;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            shot = ScreenPart(button.rect);
+            const bool drawn = shot.IsOk() && !(shot.GetRed(shot.GetWidth() / 2, 3) == 12 &&
+                                                shot.GetGreen(shot.GetWidth() / 2, 3) == 52 &&
+                                                shot.GetBlue(shot.GetWidth() / 2, 3) == 132);
+            if (drawn || std::chrono::steady_clock::now() > until) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(shot.IsOk());
+        const DrawnButton drawn = ReadDrawnButton(shot);
+        Note("text button " + std::to_string(button.code) + ": face " + Utf8(drawn.face.GetAsString(wxC2S_HTML_SYNTAX)) +
+             ", " + std::to_string(drawn.textPixels) + " text pixels, contrast " + std::to_string(drawn.textContrast));
+        EXPECT_GE(drawn.textPixels, 20) << "the button's text stands apart from its face";
+        EXPECT_GE(drawn.textContrast, 4.5) << "white text on the face " << Utf8(drawn.face.GetAsString(wxC2S_HTML_SYNTAX));
+    }
 
     const size_t before = DatagramCount();
     ClickPlaced(CHomeGroupDlg::IDC_SAVE);

@@ -63,16 +63,28 @@ TEST_F(ImagePanel, ClearEmptiesPictureOverlaysCaptionAndThumbnails) {
                    panel->Strip()->Count() >= 2 && !panel->ResultPanel()->Log()->GetValue().empty();
         },
         "read pictures with their codes"));
-    // The preview stops, and with it the pictures; then Clear.
+    // Clear must find nothing on its way. The code leaves the reader's field: it
+    // reports no more reads, and a picture it sends after its last read follows
+    // them on the line, so the program has taken every read once it has asked for
+    // that picture. The preview stops; once the reader has taken the monitor's
+    // switch-off, every picture the program asked for has been sent, and each is
+    // shown. (The pictures are not counted against the reads: a poll that finds
+    // several reads asks for one picture, the latest, and the live image brings
+    // pictures of its own.)
+    FixedReader()->StopPushingResults();
+    const size_t servedBefore = camera_.ImagesServed();
+    ASSERT_TRUE(WaitFor([&] { return camera_.ImagesServed() > servedBefore; }, "a picture after the last read"));
     ClickId(CDeviceCfgQuickDlg::ID_PREVIEW);
     ASSERT_TRUE(WaitFor([this] { return !FixedReader()->ScanMonitorOn(); }, "the scan monitor off"));
-    // Every read the reader reported before has its picture asked for and shown.
+    size_t served = 0, shown = 0;
     ASSERT_TRUE(WaitFor(
-        [this] {
-            const size_t reads = FixedReader()->PushedResultCount();
-            return camera_.TriggerImagesServed() == reads && WindowImagePanel()->ImagesShown() == reads;
+        [&] {
+            served = camera_.ImagesServed();
+            shown = WindowImagePanel()->ImagesShown();
+            return shown == served;
         },
-        "the picture of every reported read shown"));
+        "every picture the reader sent shown"))
+        << served << " pictures sent, " << shown << " shown";
     Shot("before-clear");
     ClickId(CImageOutPutDlg::ID_CLEAR);
     EXPECT_TRUE(WaitFor(

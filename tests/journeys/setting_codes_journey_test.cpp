@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -235,6 +237,99 @@ TEST_F(SettingCodes, TwoQuickClicksOnPrintPrintOnce) {
     LeaveDroppingChanges();
     SetPrintJobRunner({});
 }
+
+// What a tab of the setting-code window shows, read off the screen: the face
+// beside its caption, its foot, and the hue of its caption's strokes.
+struct TabLook {
+    bool read = false;
+    bool whiteFace = false;   // the chosen tab's face beside its caption; the strip's grey otherwise
+    bool blueFoot = false;    // the chosen tab's blue line along its bottom edge
+    bool blueText = false;    // dark-blue strokes
+    bool blackText = false;   // strokes without a hue
+    std::string Describe() const {
+        return std::string(whiteFace ? "white face" : "grey face") + (blueFoot ? ", blue foot" : ", no blue foot") +
+               (blueText ? ", dark-blue text" : blackText ? ", black text" : ", text of no clear colour");
+    }
+};
+
+TabLook LookOfTab(const wxImage& shown) {
+    TabLook look;
+    if (!shown.IsOk() || shown.GetWidth() < 40 || shown.GetHeight() < 20) return look;
+    look.read = true;
+    const int w = shown.GetWidth(), h = shown.GetHeight();
+    const auto blueness = [&](int x, int y) {
+        return int(shown.GetBlue(x, y)) - std::max(int(shown.GetRed(x, y)), int(shown.GetGreen(x, y)));
+    };
+    // A tab is 30 pixels wider than its caption, which starts at its left edge.
+    const int faceX = w - 8;
+    look.whiteFace =
+        shown.GetRed(faceX, h / 2) >= 248 && shown.GetGreen(faceX, h / 2) >= 248 && shown.GetBlue(faceX, h / 2) >= 248;
+    look.blueFoot = blueness(w / 2, h - 2) > 60;
+    long strokes = 0, hue = 0;
+    for (int y = 4; y < h - 8; ++y)
+        for (int x = 1; x < w - 20; ++x) {
+            if (shown.GetRed(x, y) + shown.GetGreen(x, y) + shown.GetBlue(x, y) >= 3 * 120) continue;
+            ++strokes;
+            hue += blueness(x, y);
+        }
+    look.blueText = strokes >= 10 && hue / strokes > 40;
+    look.blackText = strokes >= 10 && std::abs(hue / strokes) < 10;
+    return look;
+}
+
+class SettingCodeTabs : public SettingCodes, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Both tabs as the screen shows them.
+    std::pair<TabLook, TabLook> TabsShown() {
+        const std::pair<wxRect, wxRect> at = OnUi<std::pair<wxRect, wxRect>>([] {
+            CBarCodeDlg* window = SettingCodeWindow();
+            return window ? std::make_pair(window->FindWindow(CBarCodeDlg::kTab1DId)->GetScreenRect(),
+                                           window->FindWindow(CBarCodeDlg::kTab2DId)->GetScreenRect())
+                          : std::make_pair(wxRect(), wxRect());
+        });
+        return {LookOfTab(ScreenPart(at.first)), LookOfTab(ScreenPart(at.second))};
+    }
+    static bool Chosen(const TabLook& tab) { return tab.whiteFace && tab.blueFoot && tab.blueText; }
+    static bool AtRest(const TabLook& tab) { return tab.read && !tab.whiteFace && !tab.blueFoot && tab.blackText; }
+};
+
+// The tab of the page shown is drawn as chosen (white face, blue foot, dark-blue
+// caption) and the other as at rest (the strip's grey, a black caption), whichever
+// tab has the keyboard: judged on the pixels the screen shows, the pointer away
+// from both.
+TEST_P(SettingCodeTabs, TheTabOfThePageShownIsDrawnApartFromTheOther) {
+    Start({.language = GetParam(), .serialScanner = true});
+    OpenOnline(wxT("SIM-HS100"));
+    OpenSettingCodeWindow();
+    if (HasFatalFailure()) return;
+    const wxRect page = OnUi<wxRect>([] { return SettingCodeWindow()->Page2D()->GetScreenRect(); });
+    const struct {
+        int click;  // 0: as the window opens
+        bool twoDimensional;
+    } steps[] = {{0, true}, {CBarCodeDlg::kTab1DId, false}, {CBarCodeDlg::kTab2DId, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.twoDimensional ? "the 2-D page shown" : "the 1-D page shown");
+        if (step.click) ClickId(step.click);
+        Input().MoveTo(page.x + page.width / 2, page.y + page.height - 10);
+        // The screen is read until it shows the tabs so, or the time is up.
+        std::pair<TabLook, TabLook> tabs;
+        bool drawn = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!drawn && std::chrono::steady_clock::now() < end) {
+            Settle();
+            tabs = TabsShown();
+            const TabLook& chosen = step.twoDimensional ? tabs.second : tabs.first;
+            const TabLook& other = step.twoDimensional ? tabs.first : tabs.second;
+            drawn = Chosen(chosen) && AtRest(other);
+            if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Shot(step.twoDimensional ? "2d-tab-chosen" : "1d-tab-chosen");
+        EXPECT_TRUE(drawn) << "1-D tab: " << tabs.first.Describe() << "; 2-D tab: " << tabs.second.Describe();
+    }
+    LeaveDroppingChanges();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingCodeTabs, ::testing::Values("cn", "en"));
 
 }  // namespace
 }  // namespace journey

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,52 @@ TEST(IpAddressRules, NumberFieldsNeverShowMoreThan255) {
         SCOPED_TRACE(typed);
         EXPECT_EQ(ClampAddressField(wxString::FromUTF8(typed)), wxString::FromUTF8(shown));
     }
+}
+
+// A digit typed into a field: it takes the place of the selection, and of a 0 the
+// field shows wherever the caret stands (before the 0 too), as in the address
+// fields users know; a full field takes no more.
+TEST(IpAddressRules, ADigitReplacesTheZeroAFieldShows) {
+    struct Case {
+        const char* what;
+        const char* text;
+        long from, to;
+        char digit;
+        std::optional<std::pair<const char*, long>> result;
+    } cases[] = {
+        {"caret before the 0", "0", 0, 0, '1', std::make_pair("1", 1L)},
+        {"caret after the 0", "0", 1, 1, '1', std::make_pair("1", 1L)},
+        {"the 0 selected", "0", 0, 1, '7', std::make_pair("7", 1L)},
+        {"a 0 typed over a 0", "0", 0, 0, '0', std::make_pair("0", 1L)},
+        {"into an empty field", "", 0, 0, '1', std::make_pair("1", 1L)},
+        {"after a digit", "1", 1, 1, '2', std::make_pair("12", 2L)},
+        {"before a digit", "12", 0, 0, '3', std::make_pair("312", 1L)},
+        {"a 0 after a digit stays", "1", 1, 1, '0', std::make_pair("10", 2L)},
+        {"between digits", "12", 1, 1, '0', std::make_pair("102", 2L)},
+        {"over a selection", "192", 1, 3, '5', std::make_pair("15", 2L)},
+        {"over a selection made backwards", "192", 3, 1, '5', std::make_pair("15", 2L)},
+        {"a full field", "192", 3, 3, '1', std::nullopt},
+        {"a full field, caret first", "255", 0, 0, '1', std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<AddressFieldTyping> typed =
+            TypeIntoAddressField(wxString::FromUTF8(c.text), c.from, c.to, wxUniChar(c.digit));
+        ASSERT_EQ(typed.has_value(), c.result.has_value());
+        if (!typed) continue;
+        EXPECT_EQ(typed->text, wxString::FromUTF8(c.result->first));
+        EXPECT_EQ(typed->caret, c.result->second);
+    }
+    // 127 typed with the caret before the 0 a field shows.
+    wxString field = wxT("0");
+    long caret = 0;
+    for (char digit : std::string("127")) {
+        const std::optional<AddressFieldTyping> typed = TypeIntoAddressField(field, caret, caret, wxUniChar(digit));
+        ASSERT_TRUE(typed);
+        field = typed->text;
+        caret = typed->caret;
+    }
+    EXPECT_EQ(field, wxT("127"));
 }
 
 TEST(IpAddressRules, DeviceTextNeverChangesAPartTheUserLeftAlone) {

@@ -282,7 +282,7 @@ void LoaderSim::HandleSwitch(const std::string& text) {
         Restart(true);
         return;
     }
-    if (!options_.answerSwitch) return;
+    if (!options_.answerSwitch || (text == "~upGrade~" && !options_.takesUpGrade)) return;
     Reply("\x06");
     inLoader_ = true;
 }

@@ -45,6 +45,9 @@ struct LoaderSimOptions {
     int eraseDots = 3;            // '.' signals of a fast erase; below 0 the dots never end
     int retryRefusals = 2;        // ">Retry" answered '2' this many times first
     bool answerSwitch = true;     // mode switch frames get 0x06
+    // false: firmware that switches to its loader on "~upDate~" only and lets
+    // "~upGrade~" pass without a word (the host then sends "~upDate~").
+    bool takesUpGrade = true;
     bool restartOnUpDate = false; // "~upDate~" makes the device restart into its loader on a new terminal
     int restartMs = 150;          // how long it is gone
     // Called on the simulator's thread once a restarted device's new terminal is in

@@ -173,17 +173,18 @@ std::string RfidPacket(const std::vector<std::pair<uint8_t, std::string>>& items
     return packet;
 }
 
-std::string BinaryResultPacket(char kind, std::string_view body) {
+std::string BinaryResultPacket(char kind, std::string_view body, ResultLength length) {
     std::string packet;
     packet += kSTX;
     packet += '\0';
-    // The length counts the body and the kind byte.
-    const size_t length = body.size() + 1;
-    packet += static_cast<char>((length >> 8) & 0xFF);
-    packet += static_cast<char>(length & 0xFF);
+    const bool kindCounted = length == ResultLength::KindAndBody;
+    const size_t counted = body.size() + (kindCounted ? 1 : 0);
+    packet += static_cast<char>((counted >> 8) & 0xFF);
+    packet += static_cast<char>(counted & 0xFF);
     packet += kind;
     packet.append(body);
-    if (kind == ';') packet += '\0';  // the packet of kind ';' is one byte longer
+    // The ';' packet is one byte longer: a 0x00 when the length counts the kind.
+    if (kind == ';' && kindCounted) packet += '\0';
     uint8_t check = 0xFF;
     for (size_t i = 2; i < packet.size(); ++i) check ^= static_cast<uint8_t>(packet[i]);
     packet += static_cast<char>(check);
@@ -519,8 +520,7 @@ void ScannerSim::PushResultsOnce() {
         for (auto& l : tcpLinks_)
             if (!l->closed && !l->log) links.push_back(l);
     }
-    std::string raw;
-    for (const SimBarcode& c : codes) raw += c.data;
+    const std::string raw = SerialResultBytes(codes);
     const std::string frame = NetFrame(0x10, 0x21, OwnResultsPayload(codes));
     bool any = false;
     for (auto& l : links) {
@@ -529,6 +529,22 @@ void ScannerSim::PushResultsOnce() {
         any = WriteAll(l->fd, bytes.data(), bytes.size()) || any;
     }
     if (any) ++pushedResults_;
+}
+
+void ScannerSim::SetSerialResultForm(SerialResultForm form) {
+    std::lock_guard<std::mutex> lock(lock_);
+    serialForm_ = form;
+}
+
+std::string ScannerSim::SerialResultBytes(const std::vector<SimBarcode>& codes) const {
+    SerialResultForm form;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        form = serialForm_;
+    }
+    std::string bytes;
+    for (const SimBarcode& c : codes) bytes += form.binary ? BinaryResultPacket(form.kind, c.data, form.length) : c.data;
+    return bytes;
 }
 
 void ScannerSim::SetScanMonitorReads(std::vector<SimBarcode> codes, int intervalMs) {

@@ -55,8 +55,27 @@ std::string GroupResultsPayload(const std::vector<SimBarcode>& codes, const std:
 std::string LogPayload(int level, const std::string& text);
 // RFID status packet: AA 55 BB CC, length, items (id, length, value), XOR check.
 std::string RfidPacket(const std::vector<std::pair<uint8_t, std::string>>& items);
-// Binary decode result packet: STX 0 len kind body check.
-std::string BinaryResultPacket(char kind, std::string_view body);
+// Binary decode result packet: STX, 0x00, a length L (high byte first), the kind
+// (';' or '6'), the body, and a check byte (0xFF XOR every byte from the length
+// on). The packet is L + 5 bytes long, one more for the kind ';'; devices read
+// that length field two ways:
+// - KindAndBody: L counts the kind byte and the body, and a ';' packet carries a
+//   0x00 after its body that L leaves out;
+// - BodyOnly: L counts the body alone, as a device that counts only the code
+//   sends it. Only a ';' packet can be read so within that size; a '6' packet
+//   built this way is one byte longer than its length field allows.
+enum class ResultLength { KindAndBody, BodyOnly };
+std::string BinaryResultPacket(char kind, std::string_view body, ResultLength length = ResultLength::KindAndBody);
+
+// How a serial link carries the decode results the device sends by itself
+// (StartPushingResults, the scan monitor, a trigger): the codes' data bytes one
+// after another (plain, the default), or each code as a binary result packet of
+// `kind` with its length field read as `length`, back to back.
+struct SerialResultForm {
+    bool binary = false;
+    char kind = ';';
+    ResultLength length = ResultLength::KindAndBody;
+};
 
 class ScannerSim {
 public:
@@ -118,6 +137,10 @@ public:
     void StopPushingResults();
     // How many times the codes were sent so far.
     size_t PushedResultCount() const { return pushedResults_; }
+    // The form of those results on a serial link (network links always get frames).
+    void SetSerialResultForm(SerialResultForm form);
+    // What one sending of `codes` puts on a serial link in the form set.
+    std::string SerialResultBytes(const std::vector<SimBarcode>& codes) const;
     // The scan monitor: after an accepted "SCNMTR1" the device reports its reads
     // by itself (these codes every `intervalMs`, as StartPushingResults) and
     // "SCNMTG" answers 1; an accepted "SCNMTR0" ends both ("SCNMTG" 0). Without
@@ -290,6 +313,7 @@ private:
 
     // results pushed by the device itself
     std::vector<SimBarcode> pushCodes_;
+    SerialResultForm serialForm_;  // under lock_
     bool pushing_ = false;
     int pushIntervalMs_ = 0;
     std::condition_variable pushWake_;

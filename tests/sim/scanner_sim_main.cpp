@@ -1,6 +1,7 @@
 // The scanner simulator as a program, for trying the tool by hand:
 //   scanner_sim [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...] [--rfid]
-//               [--stored-images N]
+//               [--stored-images N] [--push-every MS [--push-data TEXT]
+//               [--binary-results KIND [--length-counts-body]]]
 // Runs until its standard input closes or it gets SIGINT/SIGTERM.
 #include <csignal>
 #include <cstdio>
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     bool rfid = false;
     int rfidStop = 0;
     int storedImages = 0;
+    int pushEvery = 0;
+    std::string pushData = "123456";
+    sim::SerialResultForm form;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -40,10 +44,22 @@ int main(int argc, char** argv) {
         else if (a == "--rfid") rfid = true;
         else if (a == "--rfid-stop") rfidStop = std::atoi(next().c_str());
         else if (a == "--stored-images") storedImages = std::atoi(next().c_str());
+        else if (a == "--push-every") pushEvery = std::atoi(next().c_str());
+        else if (a == "--push-data") pushData = next();
+        else if (a == "--binary-results") {
+            const std::string kind = next();
+            if (kind != ";" && kind != "6") {
+                std::fprintf(stderr, "--binary-results takes the kind ';' or '6'\n");
+                return 2;
+            }
+            form.binary = true;
+            form.kind = kind[0];
+        } else if (a == "--length-counts-body") form.length = sim::ResultLength::BodyOnly;
         else {
             std::fprintf(stderr,
                          "usage: %s [--com N --ini FILE] [--tcp PORT [--log-port PORT]] [--table FILE ...] [--rfid [--rfid-stop CODE]]"
-                         " [--stored-images N]\n",
+                         " [--stored-images N] [--push-every MS [--push-data TEXT]"
+                         " [--binary-results KIND [--length-counts-body]]]\n",
                          argv[0]);
             return 2;
         }
@@ -83,6 +99,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("tcp: 127.0.0.1 control port %u, log port %u\n", simulator.ControlPort(), simulator.LogPort());
+    }
+    simulator.SetSerialResultForm(form);
+    if (pushEvery > 0) {
+        sim::SimBarcode code;
+        code.data = pushData;
+        simulator.StartPushingResults({code}, pushEvery);
+        std::printf("pushing \"%s\" every %d ms%s\n", pushData.c_str(), pushEvery,
+                    form.binary ? " as binary result packets on the serial link" : "");
     }
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);

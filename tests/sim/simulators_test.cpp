@@ -2,12 +2,14 @@
 // frames by header and ETX and answers nothing else, refuses settings its table's
 // ranges and length limits do not admit, and the discovery simulator takes a
 // settings, group or alias message only when its keys and addresses are right.
+#include "common/TestEnvironment.h"
 #include "sim/CommandEngine.h"
 #include "sim/DiscoverySim.h"
 #include "sim/GiveUp.h"
 #include "sim/ScannerSim.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -127,6 +129,58 @@ TEST(ScannerSimFrames, CutRequestFrameFindsRequestsAndDropsBrokenFrames) {
         EXPECT_EQ(cut.kind, c.kind);
         EXPECT_EQ(cut.skip, c.skip);
         EXPECT_EQ(cut.length, c.length);
+    }
+}
+
+// The decode results a serial device sends by itself after a trigger, in each form
+// the test can choose: plain data, or one binary result packet per code with the
+// length field counting the kind byte (a ';' packet then carries a 0x00 after
+// its code) or only the code.
+TEST(ScannerSimResults, SerialLinkCarriesResultsInTheFormSet) {
+    const std::string code9 = "CODE9";
+    struct Case {
+        const char* what;
+        sim::SerialResultForm form;
+        std::string expected;
+    } cases[] = {
+        {"plain", {}, "CODE9AB"},
+        {"';', the length counting the kind", {true, ';', sim::ResultLength::KindAndBody},
+         std::string("\x02\x00\x00\x06;CODE9\x00\xF6", 12) + std::string("\x02\x00\x00\x03;AB\x00\xC4", 9)},
+        {"';', the length counting only the code", {true, ';', sim::ResultLength::BodyOnly},
+         std::string("\x02\x00\x00\x05;CODE9\xF5", 11) + std::string("\x02\x00\x00\x02;AB\xC5", 8)},
+        {"'6'", {true, '6', sim::ResultLength::KindAndBody},
+         std::string("\x02\x00\x00\x06" "6CODE9\xFB", 11) + std::string("\x02\x00\x00\x03" "6AB\xC9", 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::ScannerSim device;
+        std::string error;
+        ASSERT_TRUE(device.StartSerial(61, testenv::MakeTempDir("sim-results") + "/QxDataStream.ini", &error)) << error;
+        const int fd = ::open(device.SerialPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        device.SetSerialResultForm(c.form);
+        sim::SimBarcode first, second;
+        first.data = code9;
+        second.data = "AB";
+        device.StartPushingResults({first, second}, 0);
+        const std::string trigger = Request("@SCNTRG1;");
+        ASSERT_EQ(::write(fd, trigger.data(), trigger.size()), ssize_t(trigger.size()));
+        // The reply, then the results.
+        std::string in;
+        const auto end = Clock::now() + sim::GiveUpAfter(0);
+        while (in.find(c.expected) == std::string::npos && Clock::now() < end) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buffer[256];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            in.append(buffer, static_cast<size_t>(n));
+        }
+        const size_t reply = in.find('\x03');
+        ASSERT_NE(reply, std::string::npos) << testing::PrintToString(in);
+        EXPECT_EQ(in.substr(reply + 1), c.expected) << testing::PrintToString(in);
+        ::close(fd);
+        device.Stop();
     }
 }
 

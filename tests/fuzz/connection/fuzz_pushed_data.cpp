@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <memory>
+#include <vector>
 
 #include "connection/PushedData.h"
 #include "connection/QXDeviceDataStream.h"
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     link.HandlePushedData(data, static_cast<uint32_t>(size), true, kPushedMakePackets, &packets);
     uint8_t kind = 0;
     CheckResultPacket(data, size, &kind);
+    std::vector<BinaryResultBody> bodies;
+    SplitBinaryResultBlock(data, size, bodies);
     int32_t level = 0;
     wxString text;
     ParseLogFrame(data, size, &level, &text);

@@ -177,6 +177,37 @@ TEST_F(IpAddressCtrl, AnAddressTypedInOneGo) {
     }
 }
 
+// Typed through the X server into a part that shows 0, with the caret before the 0
+// (where a click at the part's left lands) and after it: the number takes the 0's
+// place under both rules, and leaving writes it.
+TEST_F(IpAddressCtrl, ANumberTypedIntoAPartShowingZeroReplacesIt) {
+    for (Ipv4Rule rule : {Ipv4Rule::Number, Ipv4Rule::DeviceText}) {
+        for (long caret : {0L, 1L}) {
+            SCOPED_TRACE(std::string(RuleName(rule)) + (caret == 0 ? ", caret before the 0" : ", caret after the 0"));
+            CRecordingLink item(wxT("NETIPA"));
+            CIPAddressCtrlEx* address = Make(rule);
+            address->BindItem(&item);
+            address->ShowAddress(wxT("10.0.0.1"));
+            address->Field(1)->SetFocus();
+            ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == address->Field(1); }));
+            address->Field(1)->SetSelection(caret, caret);
+            wxUIActionSimulator input;
+            input.Text("127");
+            ASSERT_TRUE(WaitUntil([&] { return address->Field(1)->GetValue() == wxT("127"); }))
+                << address->Field(1)->GetValue();
+            EXPECT_EQ(address->Field(1)->GetInsertionPoint(), 3);
+            // A full part takes no fourth digit.
+            input.Text("5");
+            widgettest::Pump(50);
+            EXPECT_EQ(address->Field(1)->GetValue(), wxT("127"));
+            other_->SetFocus();
+            ASSERT_TRUE(WaitUntil([&] { return !item.values.empty(); }));
+            EXPECT_EQ(item.values, (std::vector<wxString>{wxT("10.127.0.1")}));
+            address->Destroy();
+        }
+    }
+}
+
 TEST_F(IpAddressCtrl, PictureOfBothAtTheirCallersSizes) {
     // A settings row gives it 24 pixels; a network dialog 110 x 14 dialog units.
     CIPAddressCtrlEx* row = Make(Ipv4Rule::DeviceText);

@@ -95,8 +95,10 @@ public:
                 SendWheelTo(view, turn);
                 return Event_Processed;
             }
-            // The page has no bar across.
-            if (across) return Event_Processed;
+            if (across) {
+                m_page->WheelAcross(turn.GetWheelRotation());
+                return Event_Processed;
+            }
         }
         m_page->Wheel(turn.GetWheelRotation());
         return Event_Processed;
@@ -422,6 +424,12 @@ void CPageDlg::Wheel(int rotation) {
     // Towards the user one line down, away one line up, whatever the amount.
     if (rotation < 0) Scroll(ScrollRequest::LineDown);
     else if (rotation > 0) Scroll(ScrollRequest::LineUp);
+}
+
+void CPageDlg::WheelAcross(int rotation) {
+    // A tilt to the right moves the rows one line to the left, as the bar's arrow.
+    if (rotation > 0) ScrollAcross(ScrollRequest::LineDown);
+    else if (rotation < 0) ScrollAcross(ScrollRequest::LineUp);
 }
 
 void CPageDlg::RecalcLayout() {

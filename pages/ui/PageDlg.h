@@ -90,6 +90,8 @@ public:
     void Scroll(ScrollRequest request, int trackPosition = 0);
     void ScrollAcross(ScrollRequest request, int trackPosition = 0);
     void Wheel(int rotation);
+    // A tilted wheel: the rows move across while the page shows its bar across.
+    void WheelAcross(int rotation);
     void Deactivated();
 
     // Measures texts in the rows' font on this window.

@@ -276,6 +276,22 @@ TEST_F(DevicePages, APageNarrowerThanItsRowsScrollsThemAcross) {
     page->ScrollAcross(ScrollRequest::LineDown);
     EXPECT_EQ(page->GetScrollPositionAcross(), 20);
     EXPECT_EQ(labelX(), x0 - 20);
+    // A tilted wheel, over a row's own window too, moves the rows a line across
+    // and leaves them where they are up and down.
+    auto tilt = [](wxWindow* over, int rotation) {
+        wxMouseEvent e(wxEVT_MOUSEWHEEL);
+        e.m_wheelRotation = rotation;
+        e.m_wheelDelta = 120;
+        e.m_wheelAxis = wxMOUSE_WHEEL_HORIZONTAL;
+        e.SetEventObject(over);
+        over->ProcessWindowEvent(e);
+    };
+    tilt(timeout->GetEdit(), 120);
+    EXPECT_EQ(page->GetScrollPositionAcross(), 40);
+    EXPECT_EQ(page->GetScrollPosition(), 0);
+    tilt(page, -120);
+    EXPECT_EQ(page->GetScrollPositionAcross(), 20);
+    EXPECT_EQ(labelX(), x0 - 20);
     page->ScrollAcross(ScrollRequest::Bottom);
     EXPECT_EQ(page->GetScrollPositionAcross(), page->GetMinimumWidth() - page->GetClientSize().x);
     EXPECT_LE(valueRight(), page->GetClientSize().x) << "at the bar's end the row shows whole";

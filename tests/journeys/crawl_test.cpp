@@ -22,7 +22,7 @@ std::vector<CrawlVariant> Parts() {
         {{"cn", CrawlDevice::OfflineModel}, 2},        {{"en", CrawlDevice::OfflineModel}, 2},
         {{"cn", CrawlDevice::RfidReader}, 3},          {{"en", CrawlDevice::RfidReader}, 3},
         {{"cn", CrawlDevice::FixedReader}, 4},         {{"cn", CrawlDevice::OcrReader}, 3},
-        {{.language = "cn", .device = CrawlDevice::SerialScanner, .screen = "1366x768"}, 5},
+        {{.language = "cn", .device = CrawlDevice::SerialScanner, .screen = "1366x768"}, 6},
         {{.language = "cn", .device = CrawlDevice::SerialScanner, .screen = "1366x768", .leastSize = true}, 3},
     };
     std::vector<CrawlVariant> parts;

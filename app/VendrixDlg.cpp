@@ -655,11 +655,12 @@ void CVendrixDlg::OnMouse(wxMouseEvent& e) {
     }
     if (e.Dragging() && m_dragEdge) {
         const wxPoint now = ClientToScreen(e.GetPosition());
-        EdgeRect r = ResizedRect({m_dragRect.GetLeft(), m_dragRect.GetTop(), m_dragRect.GetRight(),
-                                  m_dragRect.GetBottom()},
+        // The rule's rectangles end past their last pixel, as the least size counts.
+        EdgeRect r = ResizedRect({m_dragRect.GetLeft(), m_dragRect.GetTop(), m_dragRect.GetLeft() + m_dragRect.GetWidth(),
+                                  m_dragRect.GetTop() + m_dragRect.GetHeight()},
                                  Edge(m_dragEdge), now.x - m_dragStart.x, now.y - m_dragStart.y, kResizeMinWidth,
                                  kResizeMinHeight);
-        SetSize(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
+        SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
         return;
     }
     wxStockCursor cursor = wxCURSOR_ARROW;

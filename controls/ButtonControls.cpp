@@ -89,7 +89,9 @@ void InstallComboDeviceTasks() {
 bool CActionButtonRow::CreateButton(const wxString& caption, bool always) {
     auto* button = new CCancelButton(GetPage(), AllocateWindowId(), caption);
     button->SetFont(RowFont());
-    const int width = std::max(MeasureWindowText(caption, button).x + 20, GetValueWidth());
+    // The row's value column holds the button as the toolkit draws it, padding and all:
+    // a page at its least width cuts nothing of it.
+    const int width = std::max({MeasureWindowText(caption, button).x + 20, button->GetBestSize().x, GetValueWidth()});
     SetValueWidth(width);
     button->Enable(always || IsOnline(GetItem()));
     button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClick(); });

@@ -276,7 +276,9 @@ void CGroupNameXmlInfo::Layout(int top, int left, int width, const RowRect& area
         m_titleControl->GetPageClientRect(r);
         r.left += left;
         r.right += left;
-        if (width > 0 && r.Width() > width) r.right = r.left + width;
+        // A page narrower than its rows gives the container the rows' width: the
+        // page scrolls across to the rest.
+        if (width > 0 && r.Width() < width) r.right = r.left + width;
         const int x = r.left + m_indent - kTabInset;
         const int y = r.top + top;
         if (m_isTabGroupEx)

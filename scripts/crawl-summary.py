@@ -17,7 +17,8 @@ import pathlib
 import sys
 
 SUMMED = ["windows", "presses", "rows", "popup_rows", "popup_pages", "context_menus", "ok_checked", "modal_dialogs",
-          "cancel_checked", "lists_judged", "lists_wheeled", "lists_scrolled", "gaps"]
+          "cancel_checked", "lists_judged", "lists_wheeled", "lists_scrolled", "row_pages_judged",
+          "scroll_bars_clicked", "gaps"]
 # The lists kept beside the crawl, by the key their lines have in crawl-counts.txt.
 LISTS = {"ok_not_checked": "ok_not_checked.txt", "cancel_not_checked": "cancel_not_checked.txt"}
 
@@ -67,7 +68,8 @@ def main():
                 f"{sums['context_menus']} context menus, "
                 f"OK checked in {sums['ok_checked']} of {sums['modal_dialogs']} modal dialogs met, "
                 f"Cancel in {sums['cancel_checked']}, {sums['lists_judged']} lists judged, the wheel over "
-                f"{sums['lists_wheeled']} ({sums['lists_scrolled']} moved), {sums['gaps']} gaps; longest part "
+                f"{sums['lists_wheeled']} ({sums['lists_scrolled']} moved), {sums['row_pages_judged']} pages judged "
+                f"for rows in reach, {sums['scroll_bars_clicked']} scroll bars clicked, {sums['gaps']} gaps; longest part "
                 f"{longest['values'].get('part')} at {longest['values'].get('seconds')} s"
                 + (f"; states: {', '.join(states)}" if states else ""))
         lines.append(line)

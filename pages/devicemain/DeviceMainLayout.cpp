@@ -78,9 +78,13 @@ DeviceMainLayout ComputeDeviceMainLayout(const DeviceMainLayoutInput& in) {
     if (SettingsView(in.view)) preferred = in.rightPreferredWidth;
     else if (in.view == kViewQuickSettings) preferred = in.quickRightPreferredWidth;
     const bool imageShown = in.view != kViewLibrary && in.imagePanelShown;
-    // A side pane gives up what the image panel needs to show its strips whole.
-    if (imageShown && in.imagePanelLeastWidth > 0)
-        preferred = std::max(0, std::min(preferred, R - kMargin - (x0 + kMargin) - in.imagePanelLeastWidth));
+    // A side pane gives up what the image panel needs to show its strips whole,
+    // but keeps half of the room the two share: in a small main window its page
+    // stays wide enough to read and scroll, and the image panel's tool strip folds.
+    if (imageShown && in.imagePanelLeastWidth > 0) {
+        const int room = R - kMargin - (x0 + kMargin);
+        preferred = std::max(0, std::min(preferred, std::max(room - in.imagePanelLeastWidth, room / 2)));
+    }
     if (imageShown) out.imagePanel = Edges(x0 + kMargin, contentTop, R - preferred - kMargin, B - kBottomMargin);
 
     auto sidePane = [&](int left, bool collapsed) {

@@ -53,7 +53,7 @@ struct DeviceMainLayoutInput {
     int rightPreferredWidth = 0;    // the right pane's preferred width
     int quickRightPreferredWidth = 0;
     // The image panel's least width beside a side pane: its picture strip and its
-    // tool strip whole (0: none).
+    // tool strip whole (0: none). The side pane yields it down to half their room.
     int imagePanelLeastWidth = 0;
     DeviceMainSizes sizes;
 };

@@ -7,6 +7,7 @@
 #include "pages/ui/ControlBase.h"
 #include "pages/ui/GroupWindows.h"
 #include "shell/widgets/BitmapSlider.h"
+#include "shell/widgets/DrawnScrollBars.h"
 #include "shell/widgets/ModalGrab.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/ScrollViews.h"
@@ -94,8 +95,10 @@ public:
                 SendWheelTo(view, turn);
                 return Event_Processed;
             }
-            // The page has no bar across.
-            if (across) return Event_Processed;
+            if (across) {
+                m_page->WheelAcross(turn.GetWheelRotation());
+                return Event_Processed;
+            }
         }
         m_page->Wheel(turn.GetWheelRotation());
         return Event_Processed;
@@ -139,7 +142,7 @@ CPageDlg* CPageDlg::Create(wxWindow* host, const Setup& setup) {
 
 CPageDlg::CPageDlg(wxWindow* parent, const Setup& setup)
     : CHalvorBasePage(parent, wxID_ANY, setup.initial.GetPosition(), setup.initial.GetSize(),
-                      wxTAB_TRAVERSAL | wxVSCROLL | wxBORDER_NONE),
+                      wxTAB_TRAVERSAL | wxVSCROLL | wxHSCROLL | wxBORDER_NONE),
       m_pageDescription(setup.page),
       m_initial(setup.initial),
       m_showCaptions(setup.showGroupCaptions),
@@ -148,8 +151,12 @@ CPageDlg::CPageDlg(wxWindow* parent, const Setup& setup)
     SetAutoRelayout(setup.autoLayout);
     SetBackgroundColor(setup.background);
     SetFont(RowFont());
+    DrawScrollBarsAsBars(this);
     Bind(wxEVT_PRIVATE_MESSAGE, &CPageDlg::OnPrivateMessage, this);
-    auto scroll = [this](wxScrollWinEvent& e, ScrollRequest request) { Scroll(request, e.GetPosition()); };
+    auto scroll = [this](wxScrollWinEvent& e, ScrollRequest request) {
+        if (e.GetOrientation() == wxHORIZONTAL) ScrollAcross(request, e.GetPosition());
+        else Scroll(request, e.GetPosition());
+    };
     Bind(wxEVT_SCROLLWIN_LINEUP, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::LineUp); });
     Bind(wxEVT_SCROLLWIN_LINEDOWN, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::LineDown); });
     Bind(wxEVT_SCROLLWIN_PAGEUP, [scroll](wxScrollWinEvent& e) { scroll(e, ScrollRequest::PageUp); });
@@ -164,6 +171,7 @@ CPageDlg::CPageDlg(wxWindow* parent, const Setup& setup)
         if (!m_initialised) return;
         m_bar.page = GetClientSize().y;
         UpdateScrollRange(std::max(m_bar.maximum, 0));
+        UpdateScrollAcross();
         MakeWindowsNearView();
     });
     m_wheelFilter = std::make_unique<CPageWheelFilter>(this);
@@ -229,6 +237,7 @@ bool CPageDlg::Initialise() {
     if (!m_pageDescription) {
         m_bar = {0, client.y, client.y, 0};
         SetScrollbar(wxVERTICAL, 0, 0, 0);  // no range: no bar
+        ShowScrollBars(this, false, false);
         return false;
     }
     m_toolTips.Create();
@@ -332,12 +341,34 @@ void CPageDlg::UpdateScrollRange(int total) {
     m_barShown = total >= clientHeight && total > 0;
     if (m_barShown) SetScrollbar(wxVERTICAL, std::clamp(m_vpos, 0, std::max(0, m_bar.Limit())), clientHeight, total + 1);
     else SetScrollbar(wxVERTICAL, 0, 0, 0);
+    ShowScrollBars(this, m_hbarShown, m_barShown);
     // The bar keeps its position inside the new range; the rows follow it.
     const int position = m_barShown ? std::clamp(m_vpos, 0, std::max(0, m_bar.Limit())) : 0;
     m_bar.position = position;
     if (position != m_vpos) {
-        ScrollChildren(position - m_vpos);
+        ScrollChildren(0, position - m_vpos);
         m_vpos = position;
+    }
+}
+
+void CPageDlg::UpdateScrollAcross() {
+    if (!m_pageDescription || !m_initialised) return;
+    // A pane narrower than the page's rows (an image panel beside it, a small
+    // main window) would cut them at its edge: the bar brings every part in.
+    const int client = GetClientSize().x;
+    const int width = std::max(m_columns.minimumWidth, client);
+    m_hbar.minimum = 0;
+    m_hbar.maximum = width - 1;
+    m_hbar.page = client;
+    m_hbarShown = client > 0 && width > client;
+    const int position = m_hbarShown ? std::clamp(m_hpos, 0, std::max(0, m_hbar.Limit())) : 0;
+    if (m_hbarShown) SetScrollbar(wxHORIZONTAL, position, client, width);
+    else SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+    ShowScrollBars(this, m_hbarShown, m_barShown);
+    m_hbar.position = position;
+    if (position != m_hpos) {
+        ScrollChildren(position - m_hpos, 0);
+        m_hpos = position;
     }
 }
 
@@ -346,18 +377,27 @@ void CPageDlg::SetScrollPosition(int position) {
     if (position == m_vpos) return;
     SetScrollPos(wxVERTICAL, position, true);
     m_bar.position = position;
-    ScrollChildren(position - m_vpos);
+    ScrollChildren(0, position - m_vpos);
     m_vpos = position;
     MakeWindowsNearView();
 }
 
-void CPageDlg::ScrollChildren(int dy) {
-    if (dy == 0) return;
+void CPageDlg::SetScrollPositionAcross(int position) {
+    position = std::clamp(position, m_hbar.minimum, std::max(m_hbar.minimum, m_hbar.Limit()));
+    if (position == m_hpos) return;
+    SetScrollPos(wxHORIZONTAL, position, true);
+    m_hbar.position = position;
+    ScrollChildren(position - m_hpos, 0);
+    m_hpos = position;
+}
+
+void CPageDlg::ScrollChildren(int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
     Freeze();
     for (wxWindow* child : GetChildren()) {
         if (child->IsTopLevel()) continue;
         wxPoint at = child->GetPosition();
-        child->Move(at.x, at.y - dy);
+        child->Move(at.x - dx, at.y - dy);
     }
     Thaw();
 }
@@ -367,6 +407,13 @@ void CPageDlg::Scroll(ScrollRequest request, int trackPosition) {
     int position = ScrollPositionFor(request, m_bar, trackPosition, kLineStep);
     if (position < 0) return;
     SetScrollPosition(position);
+}
+
+void CPageDlg::ScrollAcross(ScrollRequest request, int trackPosition) {
+    if (!m_hbarShown) return;
+    const int position = ScrollPositionFor(request, m_hbar, trackPosition, kLineStep);
+    if (position < 0) return;
+    SetScrollPositionAcross(position);
 }
 
 void CPageDlg::Wheel(int rotation) {
@@ -379,6 +426,12 @@ void CPageDlg::Wheel(int rotation) {
     else if (rotation > 0) Scroll(ScrollRequest::LineUp);
 }
 
+void CPageDlg::WheelAcross(int rotation) {
+    // A tilt to the right moves the rows one line to the left, as the bar's arrow.
+    if (rotation > 0) ScrollAcross(ScrollRequest::LineDown);
+    else if (rotation < 0) ScrollAcross(ScrollRequest::LineUp);
+}
+
 void CPageDlg::RecalcLayout() {
     if (!m_initialised) return;
     const wxSize client = GetClientSize();
@@ -388,12 +441,14 @@ void CPageDlg::RecalcLayout() {
     }
     ++m_fullLayouts;
     const int width = std::max(m_columns.minimumWidth, client.x);
+    UpdateScrollAcross();
+    const int x = -(m_hbarShown ? m_hpos : 0);
     int y = -(m_barShown ? m_vpos : 0);
     Freeze();
     for (CGroupNameXmlInfo* group : m_pageDescription->m_groups) {
         if (!group->m_titleControl) continue;
         m_columns.layoutWidth = width;
-        y += PlaceGroup(group, y, width);
+        y += PlaceGroup(group, x, y, width);
     }
     Thaw();
     m_lastClient = wxRect(client);
@@ -402,13 +457,15 @@ void CPageDlg::RecalcLayout() {
 
 void CPageDlg::RefreshLayout() {
     if (!m_pageDescription) return;
+    UpdateScrollAcross();
+    const int x = -(m_hbarShown ? m_hpos : 0);
     int y = -(m_barShown ? m_vpos : 0);
     int total = 0;
     bool extended = false;
     Freeze();
     for (CGroupNameXmlInfo* group : m_pageDescription->m_groups) {
         if (!group->m_titleControl) continue;
-        const int height = PlaceGroup(group, y, m_columns.layoutWidth);
+        const int height = PlaceGroup(group, x, y, m_columns.layoutWidth);
         y += height;
         total += height;
         if (group->m_tabContainer && group->m_isTabGroupEx) extended = true;
@@ -420,15 +477,15 @@ void CPageDlg::RefreshLayout() {
     Refresh(true);
 }
 
-int CPageDlg::PlaceGroup(CGroupNameXmlInfo* group, int y, int width) {
+int CPageDlg::PlaceGroup(CGroupNameXmlInfo* group, int x, int y, int width) {
     const int height = group->GetHeight();
     auto panel = m_groupPanels.find(group);
     if (panel == m_groupPanels.end()) {
-        group->Layout(y, 0, width, RowRect());
+        group->Layout(y, x, width, RowRect());
         return height;
     }
     // The panel stands at the group's place; its rows are laid out inside it.
-    panel->second->SetSize(0, y, width, height);
+    panel->second->SetSize(x, y, width, height);
     panel->second->Show(height > 0);
     group->Layout(0, 0, width, RowRect());
     return height;

@@ -1,7 +1,8 @@
 #pragma once
 // The window of one settings page: the rows of a page description group by
 // group, with a common label column, a vertical scroll bar when the rows do not
-// fit and one tooltip control for the rows. The page neither reads nor writes
+// fit, a horizontal one when the page is narrower than its rows, and one tooltip
+// control for the rows. The page neither reads nor writes
 // settings; it makes its groups' rows, measures, places and scrolls them, and
 // passes page entry and exit on to every row.
 #include "description/ModelInterfaces.h"
@@ -75,6 +76,9 @@ public:
     int GetScrollPosition() const { return m_vpos; }
     const ScrollBarState& GetScrollBar() const { return m_bar; }
     bool IsScrollBarShown() const { return m_barShown; }
+    int GetScrollPositionAcross() const { return m_hpos; }
+    const ScrollBarState& GetScrollBarAcross() const { return m_hbar; }
+    bool IsScrollBarAcrossShown() const { return m_hbarShown; }
     bool HidesWhenDeactivated() const { return m_hideWhenDeactivated; }
     bool ShowsGroupCaptions() const { return m_showCaptions; }
     int GetTemplateId() const { return m_templateId; }
@@ -84,7 +88,10 @@ public:
 
     // Input as the window receives it (the handlers and tests call these).
     void Scroll(ScrollRequest request, int trackPosition = 0);
+    void ScrollAcross(ScrollRequest request, int trackPosition = 0);
     void Wheel(int rotation);
+    // A tilted wheel: the rows move across while the page shows its bar across.
+    void WheelAcross(int rotation);
     void Deactivated();
 
     // Measures texts in the rows' font on this window.
@@ -95,11 +102,15 @@ private:
     bool Initialise();
     void ComputeColumns();
     void UpdateScrollRange(int total);
+    // The horizontal bar: range the layout width, page the client width, shown
+    // while the rows are wider than the page.
+    void UpdateScrollAcross();
     void SetScrollPosition(int position);
-    void ScrollChildren(int dy);
+    void SetScrollPositionAcross(int position);
+    void ScrollChildren(int dx, int dy);
     void OnPrivateMessage(CPrivateMessageEvent& e);
-    // Lays a group out at y (page coordinates); returns its height.
-    int PlaceGroup(CGroupNameXmlInfo* group, int y, int width);
+    // Lays a group out at x, y (page coordinates); returns its height.
+    int PlaceGroup(CGroupNameXmlInfo* group, int x, int y, int width);
     // Makes the waiting windows of the rows in groups within a screen of the
     // visible part: a long page makes only the windows the user can reach soon.
     void MakeWindowsNearView();
@@ -117,6 +128,8 @@ private:
     int m_templateId;
     ScrollBarState m_bar;
     bool m_barShown = false;
+    ScrollBarState m_hbar;
+    bool m_hbarShown = false;
     bool m_notifyParent = false;
     int m_fullLayouts = 0;
     bool m_makingWindows = false;

@@ -16,15 +16,20 @@ constexpr int kLayoutCaptionGap = 6;
 PageColumns ComputePageColumns(CPageXmlInfo* page, const TextMeasurer& measure, PageColumns current,
                                bool showCaptions) {
     if (!page) return current;
-    int label = 0, value = 0;
+    int label = 0, value = 0, indent = 0;
     for (CGroupNameXmlInfo* group : page->m_groups) {
         label = std::max(label, group->GetLabelWidth(measure));
         value = std::max(value, group->GetValueWidth());
+        if (group->m_titleControl) indent = std::max(indent, group->m_indent);
     }
     current.labelColumnWidth = label + kLabelGap;
     current.valueColumnWidth = value;
     if (current.minimumWidth < label + kLabelGap + value)
         current.minimumWidth = current.layoutWidth = label + kLabelGap + value + kWidthMargin;
+    // A group's rows start at its indent: a page laid out at its least width (in a
+    // pane narrower than its rows) holds them whole where the indent passes the margin.
+    if (current.minimumWidth < indent + label + kLabelGap + value)
+        current.minimumWidth = current.layoutWidth = indent + label + kLabelGap + value;
     current.contentHeight = 0;
     for (CGroupNameXmlInfo* group : page->m_groups) {
         if (group->m_titleControl) group->m_titleControl->SetRowWidth(current.minimumWidth);

@@ -7,10 +7,14 @@
 #                     shipped settings), as a user's desktop does: it decorates,
 #                     places, activates and focuses windows, so a test sees what
 #                     activation and focus do on a desktop
-#   --screen WxH      the screen's size (1280x1024 unless given)
+#   --screen WxH      the screen's size; without it, a test named for a screen (its
+#                     name holds _WxH_, as the crawl's parts on a small screen:
+#                     --gtest_filter=Program/Crawler.Part/cn_serial_1366x768_2) gets
+#                     that screen, else it is 1280x1024. A filter that names tests
+#                     of two screens is refused: the screen is one for the process.
 # Listing the tests (CTest's discovery) needs no display.
 wm=""
-screen="1280x1024"
+screen=""
 while :; do
   case "${1:-}" in
     --window-manager) wm=1; shift ;;
@@ -21,6 +25,21 @@ done
 for arg in "$@"; do
   [ "$arg" = "--gtest_list_tests" ] && exec "$@"
 done
+if [ -z "$screen" ]; then
+  for arg in "$@"; do
+    case "$arg" in
+      --gtest_filter=*)
+        named=$(printf '%s\n' "${arg#--gtest_filter=}" | tr ':' '\n' |
+          sed -nE 's/.*_([0-9]{3,5}x[0-9]{3,5})(_.*)?$/\1/p' | sort -u)
+        if [ "$(printf '%s' "$named" | grep -c .)" -gt 1 ]; then
+          echo "own_display.sh: the tests named ask for different screens:" $named >&2
+          exit 2
+        fi
+        screen="$named" ;;
+    esac
+  done
+fi
+screen="${screen:-1280x1024}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vendrix-display.XXXXXX") || exit 2
 server=""

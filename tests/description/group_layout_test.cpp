@@ -155,6 +155,12 @@ TEST_F(GroupFixture, TabContainersAnswerForTheirGroup) {
     group->Layout(12, 0, 0, RowRect());
     // Inside the caption's indent, 10 from the right edge, at its own height.
     EXPECT_EQ(tabs->placed, (RowRect{-2, 12 + 30, 590, 12 + 30 + 210}));
+    // A page narrower than the width its rows are laid out with: the container
+    // takes that width (the page scrolls across); a wider page keeps its own.
+    group->Layout(12, 0, 800, RowRect());
+    EXPECT_EQ(tabs->placed, (RowRect{-2, 12 + 30, 790, 12 + 30 + 210}));
+    group->Layout(12, 0, 500, RowRect());
+    EXPECT_EQ(tabs->placed, (RowRect{-2, 12 + 30, 590, 12 + 30 + 210}));
 
     // An extended tab group without a caption: only the container's height, and
     // the container reaches down to the page's bottom.

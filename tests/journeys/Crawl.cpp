@@ -581,7 +581,8 @@ std::string VariantName(const CrawlVariant& variant) {
                          : variant.device == CrawlDevice::FixedReader ? "-fixed"
                          : variant.device == CrawlDevice::OcrReader   ? "-ocr"
                                                                       : "-serial";
-    return std::string(variant.language) + device;
+    return std::string(variant.language) + device + (variant.screen ? std::string("-") + variant.screen : "") +
+           (variant.leastSize ? "-least" : "");
 }
 
 std::string PartName(const CrawlVariant& variant) {
@@ -718,6 +719,7 @@ void Crawler::CheckTexts(const std::string& where) {
     PullReads(where);
     // The lists, tables, trees and logs shown there, as a user scrolls them.
     CheckLists(where);
+    CheckRowsInReach(where);
 }
 
 void Crawler::CheckNotEnglish(const wxString& text, const std::string& what, const std::string& where) {
@@ -2333,8 +2335,9 @@ void Crawler::OpenDeviceWindow() {
     ASSERT_TRUE(error.empty()) << error;
     WaitQuiet();
     // The home page with the device chosen, and its right-click menus (the states'
-    // crawls leave them to the others).
-    if (!GetParam().states && Owns("home page")) {
+    // crawls leave them to the others, and they are judged where the main window is
+    // of its full size).
+    if (!GetParam().states && !GetParam().leastSize && Owns("home page")) {
         InUnit unit(*this);
         CheckTexts("home page");
         CrawlContextMenus("home page", 0);
@@ -2406,6 +2409,8 @@ void Crawler::CrawlNavigation() {
             return n;
         });
         if (next.rect.IsEmpty()) {
+            // Tiles and tabs that the page's edge cuts off come into view with its bar.
+            if (BringNavigationItemIntoView(visited)) continue;
             // Nodes below the column's bottom come into view with the wheel.
             const wxRect column = OnUi<wxRect>([] {
                 const Spot spot = FindWindowWhere([](wxWindow* w) { return dynamic_cast<CCfgTitlePanelStatic*>(w) != nullptr; },
@@ -2457,11 +2462,15 @@ void Crawler::CrawlNavigation() {
             CheckShownPages(step);
             if (Owns("page of " + step)) {
                 InUnit unit(*this);
-                CheckTexts(step);
-                EditShownRows(step);
-                CrawlContextMenus(step, 0);
-                CrawlPageButtons();
-                CheckLists(step);  // what its rows and buttons filled in
+                if (GetParam().leastSize) {
+                    CheckRowsInReach(step);
+                } else {
+                    CheckTexts(step);
+                    EditShownRows(step);
+                    CrawlContextMenus(step, 0);
+                    CrawlPageButtons();
+                    CheckLists(step);  // what its rows and buttons filled in
+                }
             }
         }
         m_path.pop_back();
@@ -2628,13 +2637,17 @@ void Crawler::CrawlDeviceWindow() {
         CheckShownPages("view " + std::to_string(id));
         if (Owns("view " + std::to_string(id))) {
             InUnit unit(*this);
-            CheckTexts("view " + std::to_string(id));
-            EditShownRows("view " + std::to_string(id));
-            CrawlContextMenus("view " + std::to_string(id), 0);
+            if (GetParam().leastSize) {
+                CheckRowsInReach("view " + std::to_string(id));
+            } else {
+                CheckTexts("view " + std::to_string(id));
+                EditShownRows("view " + std::to_string(id));
+                CrawlContextMenus("view " + std::to_string(id), 0);
+            }
         }
         if (id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) CrawlNavigation();
-        // Each view shows strips of its own.
-        CrawlStrips();
+        // Each view shows strips of its own (judged where the window is of its full size).
+        if (!GetParam().leastSize) CrawlStrips();
         ReturnToView(id);
         m_path.pop_back();
     }
@@ -2649,6 +2662,10 @@ void Crawler::CrawlDeviceWindow() {
                 m_expect.pageFile + (named == m_expect.pageNamedBy.end() ? ", named by no navigation file"
                                                                           : ", named in " + named->second));
         }
+    if (GetParam().leastSize) {
+        ReturnToBase();
+        return;
+    }
     if (GetParam().device != CrawlDevice::OfflineModel && Owns("a settings file opened")) {
         InUnit unit(*this);
         CheckSettingsFileOpen();
@@ -2847,7 +2864,8 @@ void Crawler::Finish() {
                << "\nwindows=" << m_windows << "\npresses=" << m_presses << "\nrows=" << m_rowsEdited
                << "\ncontext_menus=" << m_contextMenus << "\nok_checked=" << checked << "\nmodal_dialogs=" << m_okChecks.size()
                << "\ncancel_checked=" << cancelChecked << "\npopup_rows=" << m_popupRows << "\npopup_pages=" << m_popupPages
-               << "\ngaps=" << m_gaps.size() << "\nseconds=" << seconds << "\n";
+               << "\ngaps=" << m_gaps.size() << "\nseconds=" << seconds << "\nrow_pages_judged=" << m_rowPagesJudged.size()
+               << "\nscroll_bars_clicked=" << m_barsTried.size() << "\n";
         for (const std::string& n : notChecked) counts << "ok_not_checked=" << n << "\n";
         for (const std::string& n : cancelNotChecked) counts << "cancel_not_checked=" << n << "\n";
         for (const std::string& r : m_reachedLog) counts << "reached=" << r.substr(0, r.find("  <-  ")) << "\n";
@@ -2866,6 +2884,11 @@ void Crawler::Finish() {
                     : m_rightClicked.count(c.name) ? "right-clicked"
                                                    : "not shown in this crawl")
                 << "\n";
+    summary << "\npages whose rows were judged for their reach (" << m_rowPagesJudged.size() << "):";
+    for (const std::string& page : m_rowPagesJudged) summary << " " << page;
+    summary << "\nscroll bars clicked to bring rows in (" << m_barsTried.size() << "):";
+    for (const std::string& bar : m_barsTried) summary << " " << bar << ";";
+    summary << "\n";
     summary << "\npages the navigation must reach (" << m_expect.pageFile << ", " << m_expect.navigationFile << "):";
     for (const wxString& page : m_expect.pages) summary << " " << Utf8(page);
     summary << "\n";
@@ -2928,6 +2951,8 @@ void Crawler::Finish() {
 void Crawler::RunCrawl() {
     const CrawlVariant variant = GetParam();
     m_begun = std::chrono::steady_clock::now();
+    CheckScreen();
+    if (HasFatalFailure()) return;
     // Beside the RFID reader, as a user who has its changes take effect at once:
     // every edit of a setting row then reaches the reader.
     if (variant.device == CrawlDevice::RfidReader)
@@ -2994,6 +3019,7 @@ void Crawler::RunCrawl() {
         NoteHomeOffer();
         OpenDeviceWindow();
         if (HasFatalFailure()) return;
+        if (variant.leastSize) MakeMainWindowLeast();
         CrawlDeviceWindow();
     }
     m_path.resize(1);

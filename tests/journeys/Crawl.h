@@ -88,6 +88,12 @@ struct CrawlVariant {
     // for them, and the program started with its test features on ([cfg] test).
     bool states = false;
     bool testFeatures = false;
+    // The screen the part runs on ("1366x768"; none: 1280x1024). Its name holds
+    // it, and own_display.sh gives the test's process that screen.
+    const char* screen = nullptr;
+    // The main window made as small as a user can make it, and the configuration
+    // window's views and pages judged there for rows out of reach (a unit a page).
+    bool leastSize = false;
 };
 // "cn-serial"
 std::string VariantName(const CrawlVariant& variant);
@@ -207,6 +213,24 @@ private:
     void NotChecked(const std::string& dialogClass, const std::string& reason);
     void CancelNotChecked(const std::string& dialogClass, const std::string& reason);
     void CheckPlacement(const wxRect& placed, const std::string& kind, const std::string& name);
+    // --- a smaller screen (CrawlScreen.cpp)
+    // The part runs on the screen its variant names.
+    void CheckScreen();
+    // Restores the main window and drags its edges past its least size.
+    void MakeMainWindowLeast();
+    // Every row of a shown settings page can be brought into view: a row its
+    // pane's edge cuts off, with no drawn scroll bar to bring it in, is a gap; a
+    // bar that brings one in is clicked once and must move the rows with it.
+    void CheckRowsInReach(const std::string& where);
+    // Drags the slider of a window's drawn scroll bar so that its content moves by
+    // `by` pixels (false when it has no such bar).
+    bool DragSlider(wxWindow* scroller, int orient, int by, const std::string& step);
+    // A navigation tile or tab not yet visited that its page's edge cuts off, brought
+    // into view by the page's scroll bar; false when there is none.
+    bool BringNavigationItemIntoView(const std::set<std::string>& visited);
+    std::set<std::string> m_itemsScrolledTo;
+    std::set<std::string> m_barsTried;  // page and direction
+    std::set<std::string> m_rowPagesJudged;
     // The program has done what the last input started: its queued events, the
     // device worker's requests, the home page's refresh.
     void WaitQuiet();

@@ -1,6 +1,7 @@
 #include "TextFit.h"
 
 #include "CrawlLists.h"
+#include "CrawlScreen.h"
 #include "Finder.h"
 #include "description/SwitchPanelMntInfo.h"
 #include "description/TabNodeMntInfo.h"
@@ -245,19 +246,6 @@ struct HeaderReader : wxHeaderCtrl {
     }
 };
 
-// Whether a window or one around it scrolls its content that way.
-bool Scrolls(wxWindow* w, bool across) {
-    for (wxWindow* p = w->GetParent(); p && !p->IsTopLevel(); p = p->GetParent()) {
-        // A settings page scrolls its rows up and down with its own scroll bar.
-        if (!across && dynamic_cast<CPageDlg*>(p)) return true;
-        if (dynamic_cast<wxScrollHelper*>(p)) {
-            const wxSize virt = p->GetVirtualSize(), client = p->GetClientSize();
-            if (across ? virt.x > client.x : virt.y > client.y) return true;
-        }
-    }
-    return false;
-}
-
 // The width of a list's part a user can bring into view: all of it when it scrolls.
 int ShownWidth(wxWindow* list) {
     const wxRect shown = VisibleScreenRect(list);
@@ -492,10 +480,11 @@ std::string PlainClass(wxWindow* w) {
 // finding for the controls of a kind in a kind of window (the symbology pop-up
 // cuts every switch it holds).
 void JudgeCutByEdge(wxWindow* w, std::vector<TextFitFinding>& out) {
+    // The rows of a settings page are judged with their page (CrawlScreen.h).
+    if (IsRowWindow(w)) return;
     const wxRect whole = w->GetScreenRect(), shown = VisibleScreenRect(w);
     if (shown.IsEmpty()) return;
-    const bool across = shown.width + 1 < whole.width, down = shown.height + 1 < whole.height;
-    if ((across && !Scrolls(w, true)) || (down && !Scrolls(w, false))) {
+    if (!ReachOf(w).reachable) {
         wxString label = Plain(w->GetLabel());
         if (label.empty()) label = w->GetToolTipText();
         out.push_back({"control cut by its window's edge: " + ClassName(w) + " in " + PlainClass(wxGetTopLevelParent(w)),

@@ -12,7 +12,8 @@
 //     word cut inside;
 //   - column captions of lists, tables and headers: inside their column, and the
 //     column inside the list's shown part unless the list scrolls across to it;
-//   - any control whose window's edge cuts it off (no scrolling brings the rest in).
+//   - any control whose window's edge cuts it off where no drawn scroll bar brings
+//     the rest in (a settings page's rows are judged with their page, CrawlScreen.h).
 // Runs on the user-interface thread and only reads the windows.
 #include <wx/window.h>
 

@@ -2,7 +2,9 @@
 // bar and what it opens; the configuration window beside the serial scanner, the
 // RFID reader and for an offline model from the catalogue; in Chinese beside the
 // fixed reader and the OCR reader, whose page files no other crawl opens; the
-// configuration window's states that only some input brings (CrawlStates.cpp). Each
+// configuration window's states that only some input brings (CrawlStates.cpp); beside
+// the serial scanner in Chinese again on a 1366 x 768 screen, and there with the main
+// window made as small as it goes (its pages judged for rows out of reach). Each
 // crawl is cut into parts, each a test that starts the program afresh, so that no
 // test comes near its time bound on a busy machine; scripts/crawl-summary.py sums
 // the parts of a crawl.
@@ -25,6 +27,8 @@ std::vector<CrawlVariant> Parts() {
         // Chinese with the program's test features on, in English without.
         {{.language = "cn", .device = CrawlDevice::FixedReader, .states = true, .testFeatures = true}, 7},
         {{.language = "en", .device = CrawlDevice::FixedReader, .states = true}, 4},
+        {{.language = "cn", .device = CrawlDevice::SerialScanner, .screen = "1366x768"}, 6},
+        {{.language = "cn", .device = CrawlDevice::SerialScanner, .screen = "1366x768", .leastSize = true}, 3},
     };
     std::vector<CrawlVariant> parts;
     for (const auto& [crawl, count] : crawls)

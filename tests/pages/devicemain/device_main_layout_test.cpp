@@ -135,4 +135,34 @@ TEST(DeviceMainLayout, PanesFillTheClientAreaOfEachView) {
     }
 }
 
+TEST(DeviceMainLayout, ASidePaneLeavesTheImagePanelItsStripsButKeepsHalfTheirRoom) {
+    struct Case {
+        const char* name;
+        int right, rightPreferred, imageLeast;
+        PaneRect imagePanel, rightPane;
+    };
+    // The column ends at 204; the image panel and the side pane share 214 to R - 10.
+    const Case cases[] = {
+        {"room for both", 1000, 300, 400, At(214, 86, 474, 904), At(701, 86, 287, 904)},
+        {"the pane yields what the image panel's strips need", 1000, 500, 350, At(214, 86, 350, 904),
+         At(577, 86, 411, 904)},
+        {"a small window: the pane keeps half the room", 800, 480, 480, At(214, 86, 287, 904), At(514, 86, 274, 904)},
+        {"without a least width the pane keeps its width", 800, 480, 0, At(214, 86, 94, 904), At(321, 86, 467, 904)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceMainLayoutInput in;
+        in.right = c.right;
+        in.bottom = 1000;
+        in.view = kViewSettings;
+        in.leftWidth = 200;
+        in.rightPreferredWidth = c.rightPreferred;
+        in.imagePanelLeastWidth = c.imageLeast;
+        in.sizes = ComputeDeviceMainSizes(1920, 20, false);
+        const DeviceMainLayout got = ComputeDeviceMainLayout(in);
+        EXPECT_EQ(got.imagePanel, c.imagePanel);
+        EXPECT_EQ(got.rightPane, c.rightPane);
+    }
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include "controls/AssemblyControl.h"
 #include "controls/RangeControls.h"
 #include "description/TabPageNodeXmlInfo.h"
+#include "pages/ui/Panel1D2DStatic.h"
 #include "pages/ui/TabPageNodeDlg.h"
+#include "description/SwitchPanelMntInfo.h"
 #include "shell/widgets/BitmapSlider.h"
 #include "shell/widgets/Label.h"
 #include "shell/widgets/RangeEdit.h"
@@ -241,6 +243,116 @@ TEST_F(DevicePages, TheWheelScrollsThePageButStepsOnlyAFocusedSlider) {
     widgettest::Pump(20);
     wheel(page, -120);
     EXPECT_EQ(page->GetScrollPosition(), 20);
+}
+
+TEST_F(DevicePages, APageNarrowerThanItsRowsScrollsThemAcross) {
+    ReadDevice();
+    frame_->SetClientSize(600, 260);
+    CPageDlg* page = OpenPage(wxT("Scanning"));
+    page->SetSize(frame_->GetClientSize());
+    widgettest::Pump(30);
+    // As wide as its rows: no bar across, the rows start at the left edge.
+    ASSERT_GE(page->GetClientSize().x, page->GetMinimumWidth());
+    EXPECT_FALSE(page->IsScrollBarAcrossShown());
+    auto* timeout = RowOf<CEditRangeControl>(wxT("SCNTMO"));
+    ASSERT_NE(timeout, nullptr);
+    auto labelX = [&] { return pagetest::PagePosition(page, timeout->GetLabel()).x; };
+    auto valueRight = [&] { return pagetest::PageRect(page, timeout->GetEdit()).GetRight(); };
+    const int x0 = labelX();
+
+    // Narrower than its rows (a pane beside an image panel): the rows keep their
+    // width and the bar across reaches every part of them.
+    const int narrow = page->GetMinimumWidth() - 120;
+    page->SetSize(narrow, 260);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return page->GetClientSize().x < page->GetMinimumWidth(); }));
+    widgettest::Pump(20);
+    ASSERT_TRUE(page->IsScrollBarAcrossShown());
+    EXPECT_EQ(page->GetLayoutWidth(), page->GetMinimumWidth());
+    EXPECT_EQ(page->GetScrollBarAcross().maximum + 1, page->GetMinimumWidth());
+    EXPECT_EQ(page->GetScrollBarAcross().page, page->GetClientSize().x);
+    EXPECT_EQ(labelX(), x0);
+    EXPECT_GT(valueRight(), page->GetClientSize().x) << "the row reaches past the page's edge";
+
+    page->ScrollAcross(ScrollRequest::LineDown);
+    EXPECT_EQ(page->GetScrollPositionAcross(), 20);
+    EXPECT_EQ(labelX(), x0 - 20);
+    // A tilted wheel, over a row's own window too, moves the rows a line across
+    // and leaves them where they are up and down.
+    auto tilt = [](wxWindow* over, int rotation) {
+        wxMouseEvent e(wxEVT_MOUSEWHEEL);
+        e.m_wheelRotation = rotation;
+        e.m_wheelDelta = 120;
+        e.m_wheelAxis = wxMOUSE_WHEEL_HORIZONTAL;
+        e.SetEventObject(over);
+        over->ProcessWindowEvent(e);
+    };
+    tilt(timeout->GetEdit(), 120);
+    EXPECT_EQ(page->GetScrollPositionAcross(), 40);
+    EXPECT_EQ(page->GetScrollPosition(), 0);
+    tilt(page, -120);
+    EXPECT_EQ(page->GetScrollPositionAcross(), 20);
+    EXPECT_EQ(labelX(), x0 - 20);
+    page->ScrollAcross(ScrollRequest::Bottom);
+    EXPECT_EQ(page->GetScrollPositionAcross(), page->GetMinimumWidth() - page->GetClientSize().x);
+    EXPECT_LE(valueRight(), page->GetClientSize().x) << "at the bar's end the row shows whole";
+    // Up and down stay where they are; the rows keep their place across.
+    const int across = page->GetScrollPositionAcross();
+    page->Scroll(ScrollRequest::LineDown);
+    EXPECT_EQ(page->GetScrollPositionAcross(), across);
+    EXPECT_EQ(labelX(), x0 - across);
+
+    // Wide again: the bar goes and the rows come back to the left edge.
+    page->SetSize(frame_->GetClientSize());
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return !page->IsScrollBarAcrossShown(); }));
+    EXPECT_EQ(page->GetScrollPositionAcross(), 0);
+    EXPECT_EQ(labelX(), x0);
+}
+
+TEST_F(DevicePages, ANarrowPageLaysEveryRowAndTileOutInsideTheWidthItScrollsTo) {
+    ReadDevice();
+    std::vector<CPageXmlInfo*> pages;
+    for (const auto& [name, page] : cfg_->GetPageDescription()->Pages()) pages.push_back(page);
+    frame_->SetClientSize(200, 300);
+    for (CPageXmlInfo* info : pages) {
+        SCOPED_TRACE(info->m_name.utf8_string());
+        CPageDlg* page = OpenPage(info->m_name);
+        page->SetSize(frame_->GetClientSize());
+        widgettest::Pump(20);
+        // Each bar's page is the client area as it is once the other bar came or went.
+        if (page->IsScrollBarAcrossShown()) {
+            EXPECT_EQ(page->GetScrollBarAcross().page, page->GetClientSize().x);
+            EXPECT_EQ(page->GetScrollBarAcross().maximum + 1, page->GetLayoutWidth());
+        }
+        if (page->IsScrollBarShown()) {
+            EXPECT_EQ(page->GetScrollBar().page, page->GetClientSize().y);
+        }
+        // Whatever the page's width, its bar across reaches its layout width, and
+        // every row window and every tile of its panels lies inside that width.
+        const int reach = std::max(page->GetLayoutWidth(), page->GetClientSize().x);
+        std::function<void(wxWindow*)> look = [&](wxWindow* w) {
+            for (wxWindow* c : w->GetChildren()) {
+                if (c->IsTopLevel() || !c->IsShown()) continue;
+                const wxRect r = pagetest::PageRect(page, c);
+                if (r.width > 0 && r.height > 0 && !dynamic_cast<CPageDlg*>(c)) {
+                    EXPECT_LE(r.GetRight() + 1, reach) << c->GetClassInfo()->GetClassName() << " " << c->GetId() << " \""
+                                                         << c->GetLabel().utf8_string() << "\" in a page laid out "
+                                                         << page->GetLayoutWidth() << " wide";
+                }
+                if (auto* panel = dynamic_cast<CPanel1D2DStatic*>(c)) {
+                    for (const auto& item : panel->List().Items()) {
+                        if (item->m_rect.IsEmpty()) continue;
+                        EXPECT_LE(r.x + item->m_rect.right, reach)
+                            << "tile \"" << item->m_caption.utf8_string() << "\" of a panel " << r.width
+                            << " wide, in a page laid out " << page->GetLayoutWidth() << " wide";
+                    }
+                }
+                if (!dynamic_cast<CPageDlg*>(c)) look(c);
+            }
+        };
+        look(page);
+        page->DestroyPage();
+        widgettest::Pump(5);
+    }
 }
 
 TEST_F(DevicePages, RowsHiddenByEventsStayHidden) {

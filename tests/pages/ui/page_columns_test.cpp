@@ -64,6 +64,18 @@ TEST_F(PageFixture, ColumnsFollowTheWidestLabelAndValue) {
     EXPECT_EQ(c.contentHeight, 2 * (24 + 6) + 3 * (30 + 6));
 }
 
+TEST_F(PageFixture, TheLeastWidthHoldsRowsThatStartAtAWideIndent) {
+    Build({150, 90, 40}, {120, 160, 100});
+    // A caption with its expand button indents the group's rows past the margin.
+    page->m_groups[1]->m_indent = 30;
+    PageColumns c = ComputePageColumns(page, OnePixelPerCharacter, PageColumns(), true);
+    EXPECT_EQ(c.minimumWidth, 350);  // 30 + 150 + 10 + 160
+    EXPECT_EQ(c.layoutWidth, 350);
+    // An indent inside the margin leaves the width as it was.
+    page->m_groups[1]->m_indent = 20;
+    EXPECT_EQ(ComputePageColumns(page, OnePixelPerCharacter, PageColumns(), true).minimumWidth, 340);
+}
+
 TEST_F(PageFixture, NarrowPagesKeepTheMinimumWidth) {
     Build({60, 40}, {100, 120});
     PageColumns c = ComputePageColumns(page, OnePixelPerCharacter, PageColumns(), true);

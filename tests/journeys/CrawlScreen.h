@@ -1,0 +1,52 @@
+#pragma once
+// What a user can bring into view on a small screen or in a small main window: a
+// window that a window around it cuts off at an edge is in reach only when a
+// scroll bar drawn there (not an overlay that shows only under the pointer), whose
+// range covers it, brings it in. The crawl judges every row of a settings page so
+// (rows cut by their pane's edge), and the text fit every other control.
+// Runs on the user-interface thread and only reads the windows.
+#include <wx/gdicmn.h>
+#include <wx/window.h>
+
+#include <string>
+#include <vector>
+
+namespace journey {
+
+// A scroll bar that brings a cut window into view.
+struct ScrollReach {
+    wxWindow* scroller = nullptr;  // the window whose bar it is
+    int orient = 0;                // wxHORIZONTAL or wxVERTICAL
+    bool further = false;          // the window lies beyond the bar's end (right or bottom), not before its start
+};
+
+struct ReachInView {
+    bool reachable = true;
+    std::string side;    // where the window is cut off and out of reach: "right", "bottom", "left", "top"
+    std::string cutBy;   // the class of the window whose edge cuts it
+    std::string where;   // where it lies in that window's client area, and how large that is
+    std::vector<ScrollReach> bars;  // the drawn bars a user scrolls to see it whole
+};
+
+// Whether every part of `window` can be brought into view: at each window around it
+// (up to its top-level window) whose client area cuts it off, a drawn scroll bar of
+// that window must reach both of its ends.
+ReachInView ReachOf(wxWindow* window);
+
+// Where a drawn scroll bar's trough and slider lie on the screen, along the bar.
+struct ScrollSlider {
+    int troughStart = 0, troughLength = 0;
+    int sliderStart = 0, sliderLength = 0;
+    int across = 0;  // the bar's middle the other way
+};
+
+// The scroll bar of `window` in that orientation when the toolkit draws it whole
+// and in sight (not an overlay indicator); its place on the screen in `bar`, its
+// trough and slider in `slider`.
+bool DrawnScrollBar(wxWindow* window, int orient, wxRect* bar = nullptr, ScrollSlider* slider = nullptr);
+
+// A window of a settings row: a child of a window that hosts rows (a page, a
+// group's panel of rows, a tab container), not itself such a host.
+bool IsRowWindow(wxWindow* window);
+
+}  // namespace journey

@@ -10,6 +10,7 @@ constexpr int kGap = 2;          // between the column and the panes
 constexpr int kMargin = 10;      // around the strips and the content
 constexpr int kBottomMargin = 8; // the content ends this far above the bottom
 constexpr int kRightPaneInset = 3;
+constexpr int kSidePaneKeeps = 300;  // the least a side pane keeps beside the image panel
 
 PaneRect Edges(int left, int top, int right, int bottom) {
     return PaneRect{left, top, right - left, bottom - top, true};
@@ -79,11 +80,13 @@ DeviceMainLayout ComputeDeviceMainLayout(const DeviceMainLayoutInput& in) {
     else if (in.view == kViewQuickSettings) preferred = in.quickRightPreferredWidth;
     const bool imageShown = in.view != kViewLibrary && in.imagePanelShown;
     // A side pane gives up what the image panel needs to show its strips whole,
-    // but keeps half of the room the two share: in a small main window its page
-    // stays wide enough to read and scroll, and the image panel's tool strip folds.
+    // but keeps enough to read and scroll its page: in a small main window it
+    // keeps half of the room the two share (up to kSidePaneKeeps), and the image
+    // panel's tool strip folds. A wide window keeps the strips whole.
     if (imageShown && in.imagePanelLeastWidth > 0) {
         const int room = R - kMargin - (x0 + kMargin);
-        preferred = std::max(0, std::min(preferred, std::max(room - in.imagePanelLeastWidth, room / 2)));
+        const int keeps = std::min(room / 2, kSidePaneKeeps);
+        preferred = std::max(0, std::min(preferred, std::max(room - in.imagePanelLeastWidth, keeps)));
     }
     if (imageShown) out.imagePanel = Edges(x0 + kMargin, contentTop, R - preferred - kMargin, B - kBottomMargin);
 

@@ -772,14 +772,15 @@ void Journey::DumpFront() {
     Note("front windows:\n" + dump);
 }
 
-void Journey::AfterInput(unsigned long releasesBefore, const std::string& step) {
+void Journey::AfterInput(unsigned long releasesBefore, const std::string& step, unsigned long (*seen)()) {
     if (!ProgramRunning()) return;
-    // The program has taken the input once its X connection has seen the release.
+    // The program has taken the input once its X connection has seen the release
+    // (of a key: the press or the release).
     const auto end = Clock::now() + std::chrono::seconds(10);
-    while (InputReleasesSeen() <= releasesBefore && Clock::now() < end && ProgramRunning())
+    while (seen() <= releasesBefore && Clock::now() < end && ProgramRunning())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (!ProgramRunning()) return;
-    if (InputReleasesSeen() <= releasesBefore) ADD_FAILURE() << "the program never received the input of: " << step;
+    if (seen() <= releasesBefore) ADD_FAILURE() << "the program never received the input of: " << step;
     Settle();
 }
 
@@ -888,17 +889,17 @@ void Journey::WaitForKeyboard(const std::string& step) {
 void Journey::Key(const char* key, const char* modifier) {
     Note(std::string("key: ") + (modifier ? std::string(modifier) + "+" : std::string()) + key);
     WaitForKeyboard(std::string("the key ") + key);
-    const unsigned long before = InputReleasesSeen();
+    const unsigned long before = InputKeysSeen();
     m_input->Key(key, modifier);
-    AfterInput(before, std::string("key ") + key);
+    AfterInput(before, std::string("key ") + key, InputKeysSeen);
 }
 
 void Journey::Type(const std::string& utf8) {
     Note("type: " + utf8);
     WaitForKeyboard("typing " + utf8);
-    const unsigned long before = InputReleasesSeen();
+    const unsigned long before = InputKeysSeen();
     m_input->Type(utf8);
-    if (!utf8.empty()) AfterInput(before, "typing " + utf8);
+    if (!utf8.empty()) AfterInput(before, "typing " + utf8, InputKeysSeen);
 }
 
 void Journey::TypeInto(int id, const std::string& utf8) {

@@ -184,7 +184,8 @@ protected:
     void NotSeen(const std::string& what, int timeoutMs);
 
 private:
-    void AfterInput(unsigned long releasesBefore, const std::string& step);
+    void AfterInput(unsigned long releasesBefore, const std::string& step,
+                    unsigned long (*seen)() = InputReleasesSeen);
     // Waits until the program's window in front is active (the keyboard's input
     // goes to it), where a window manager runs.
     void WaitForKeyboard(const std::string& step);

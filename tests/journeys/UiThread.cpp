@@ -45,15 +45,17 @@ gboolean RunCall(gpointer data) {
 void FreeCall(gpointer data) { delete static_cast<std::shared_ptr<Call>*>(data); }
 
 std::atomic<unsigned long> g_releases{0};
+std::atomic<unsigned long> g_keys{0};  // key presses and releases
 int g_xiOpcode = -1;
 
 GdkFilterReturn CountReleases(GdkXEvent* raw, GdkEvent*, gpointer) {
     auto* event = static_cast<XEvent*>(raw);
-    if (event->type == ButtonRelease || event->type == KeyRelease) {
-        ++g_releases;
-    } else if (event->type == GenericEvent && event->xcookie.extension == g_xiOpcode) {
+    if (event->type == ButtonRelease || event->type == KeyRelease) ++g_releases;
+    if (event->type == KeyPress || event->type == KeyRelease) ++g_keys;
+    if (event->type == GenericEvent && event->xcookie.extension == g_xiOpcode) {
         const int type = event->xcookie.evtype;
         if (type == XI_ButtonRelease || type == XI_KeyRelease) ++g_releases;
+        if (type == XI_KeyPress || type == XI_KeyRelease) ++g_keys;
     }
     return GDK_FILTER_CONTINUE;
 }
@@ -122,6 +124,8 @@ void WatchInput() {
 }
 
 unsigned long InputReleasesSeen() { return g_releases.load(); }
+
+unsigned long InputKeysSeen() { return g_keys.load(); }
 
 void Settle() {
     // A frame of every shown window first: windows shown or moved by the events

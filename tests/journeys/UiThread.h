@@ -25,6 +25,10 @@ T OnUi(const std::function<T()>& read, const char* what = "a read of the windows
 // program's X connection has taken, whichever window they went to.
 void WatchInput();
 unsigned long InputReleasesSeen();
+// The key presses and releases it has taken: a key that closes a window acts on its
+// press, and its release may reach no window of the program's while the window
+// manager has not yet given the keyboard to the next one.
+unsigned long InputKeysSeen();
 
 // Waits until the program has handled what is queued: its posted events, the
 // toolkit's queued work and idle handling (not its timers or threads: wait for

@@ -148,6 +148,8 @@ TEST(DeviceMainLayout, ASidePaneLeavesTheImagePanelItsStripsButKeepsHalfTheirRoo
          At(577, 86, 411, 904)},
         {"a small window: the pane keeps half the room", 800, 480, 480, At(214, 86, 287, 904), At(514, 86, 274, 904)},
         {"without a least width the pane keeps its width", 800, 480, 0, At(214, 86, 94, 904), At(321, 86, 467, 904)},
+        {"a wide window: the strips stay whole past half the room", 1280, 600, 560, At(214, 86, 560, 904),
+         At(787, 86, 481, 904)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,6 +34,21 @@ CUndoSaveInfoDlg::CUndoSaveInfoDlg(wxWindow* parent)
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Finish(kResultCancel); });
+    // The question is about the window being left: it comes up over it, where a
+    // window manager would otherwise put it wherever it places new windows. A
+    // window manager may honour a move only once the window is up, and the toolkit
+    // may report a size of a few pixels while it learns the frame's: centred once
+    // more when it first shows, with its own size.
+    CentreOnParent();
+    Bind(wxEVT_SHOW, [this, centred = false, size = GetSize()](wxShowEvent& e) mutable {
+        e.Skip();
+        if (!e.IsShown() || centred) return;
+        centred = true;
+        CallAfter([this, size] {
+            SetSize(size);
+            CentreOnParent();
+        });
+    });
 }
 
 void CUndoSaveInfoDlg::OnInitPrompt() {

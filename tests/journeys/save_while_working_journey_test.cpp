@@ -17,6 +17,7 @@
 #include "shell/widgets/RangeEdit.h"
 
 #include <fstream>
+#include <tuple>
 #include <utility>
 
 namespace journey {
@@ -270,6 +271,24 @@ TEST_F(SaveWhileWorking, ValueRefusedAsUnsafeIsOfferedOnLeaving) {
         return rows;
     });
     EXPECT_EQ(offered, std::vector<wxString>{caption});
+    // It comes up over the window being left, not where the window manager puts
+    // new windows.
+    wxRect asked, left;
+    wxPoint off;
+    const auto over = [&] {
+        std::tie(asked, left) = OnUi<std::pair<wxRect, wxRect>>([] {
+            CUndoSaveInfoDlg* question = ModalOf<CUndoSaveInfoDlg>();
+            if (!question || !question->GetParent()) return std::make_pair(wxRect(), wxRect(-1, -1, 0, 0));
+            return std::make_pair(question->GetScreenRect(), question->GetParent()->GetScreenRect());
+        });
+        off = asked.GetPosition() + asked.GetSize() / 2 - (left.GetPosition() + left.GetSize() / 2);
+        return std::abs(off.x) <= 2 && std::abs(off.y) <= 2;
+    };
+    Poll(over, 10000);
+    Settle();
+    EXPECT_TRUE(over())
+        << "the question stands at " << asked.x << "," << asked.y << " " << asked.width << "x" << asked.height
+        << " over the window at " << left.x << "," << left.y << " " << left.width << "x" << left.height;
     Shot("offered");
     ClickPlaced(CUndoSaveInfoDlg::kNoId);
     ASSERT_TRUE(WaitFor([] { return HomePageBack(); }, "the window left", 30000));

@@ -56,18 +56,17 @@ def read_xml(path):
 
 def read_progress(path):
     """(tests [(name, seconds, verdict)], bound or None) of a stopped process's progress."""
-    planned, ended, bound = [], {}, None
+    planned, ended = [], {}
+    bound, own = progress_bounds(path)
     for line in pathlib.Path(path).read_text(encoding="utf-8", errors="replace").splitlines():
         word, _, rest = line.partition(" ")
-        if word == "bound":
-            bound = float(rest) if float(rest) > 0 else None
-        elif word == "planned":
+        if word == "planned":
             planned.append(rest)
         elif word in ("passed", "failed", "skipped"):
             name, _, seconds = rest.rpartition(" ")
             ended[name] = (float(seconds or 0), word)
         elif word == "stopped":
-            ended[rest] = (bound or 0.0, "stopped")
+            ended[rest] = (own.get(rest) or bound or 0.0, "stopped")
     tests = []
     for name in planned:
         seconds, verdict = ended.get(name, (0.0, "not run"))
@@ -75,15 +74,21 @@ def read_progress(path):
     return tests, bound
 
 
-def progress_bound(path):
+def progress_bounds(path):
+    """(the process's bound for each test or None, {test: the bound it set itself})."""
+    bound, own = None, {}
     try:
         for line in pathlib.Path(path).read_text(encoding="utf-8", errors="replace").splitlines():
-            if line.startswith("bound "):
-                value = float(line.split()[1])
-                return value if value > 0 else None
-    except OSError:
+            word, _, rest = line.partition(" ")
+            if word == "bound" and bound is None:
+                value = float(rest)
+                bound = value if value > 0 else None
+            elif word == "bound_of":
+                name, _, value = rest.rpartition(" ")
+                own[name] = float(value)
+    except (OSError, ValueError):
         pass
-    return None
+    return bound, own
 
 
 def main():
@@ -116,7 +121,7 @@ def main():
         process, timeout = by_results.get(xml, (None, None))
         timeout = timeout or default_timeout
         cases = read_xml(xml) if pathlib.Path(xml).exists() else None
-        bound = progress_bound(xml + ".progress")
+        bound, own = progress_bounds(xml + ".progress")
         if cases is None:
             if not pathlib.Path(xml + ".progress").exists():
                 continue
@@ -129,7 +134,7 @@ def main():
                 failed += 1
                 if verdict in ("stopped", "not run"):
                     stopped += 1
-            timed.append((seconds, name, bound or timeout))
+            timed.append((seconds, name, own.get(name) or bound or timeout))
     failed_text = f"{failed} failed" + (f" ({stopped} stopped)" if stopped else "")
     print(f"{tests} tests, {tests - failed - skipped} passed, {failed_text}, {skipped} skipped "
           f"({processes} processes, {bad_processes} failed)")

@@ -9,7 +9,11 @@
 // (<file>.progress), a line for each test to run when the program starts, a
 // line as each test ends and one for a test the watch stopped. The test
 // command counts every test of a process that left no results and did not end
-// as failed (scripts/test-counts.sh).
+// as failed (scripts/test-results.py).
+//
+// A test that is long by nature (a part of the crawl, which walks the whole
+// program) sets a bound of its own as it starts (SetHangBoundOfThisTest), written
+// to the progress as well, so that the summary names the bound that applies.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -83,7 +87,9 @@ struct WatchState {
     std::string name;
     Clock::time_point started;
     bool running = false;
-    int progress = -1;  // the progress file, or -1
+    std::chrono::seconds bound{0};      // the process's bound for each test
+    std::chrono::seconds testBound{0};  // the running test's
+    int progress = -1;                  // the progress file, or -1
 };
 
 // One line to the progress file, whole (the file is opened for appending).
@@ -95,12 +101,14 @@ void WriteProgress(WatchState* state, const std::string& line) {
 
 WatchState* const g_state = new WatchState;
 
-void Watch(WatchState* state, std::chrono::seconds bound) {
+void Watch(WatchState* state) {
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         std::string name;
+        std::chrono::seconds bound{0};
         {
             std::lock_guard<std::mutex> guard(state->lock);
+            bound = state->testBound;
             if (!state->running || Clock::now() - state->started < bound) continue;
             name = state->name;
             WriteProgress(state, "stopped " + name);
@@ -130,7 +138,11 @@ public:
         // backtrace() loads its unwinder on first use, which a signal handler must not do.
         void* warm[4];
         backtrace(warm, 4);
-        std::thread(Watch, g_state, bound).detach();
+        {
+            std::lock_guard<std::mutex> guard(g_state->lock);
+            g_state->bound = g_state->testBound = bound;
+        }
+        std::thread(Watch, g_state).detach();
     }
 
 private:
@@ -155,6 +167,7 @@ private:
         std::lock_guard<std::mutex> guard(g_state->lock);
         g_state->name = std::string(info.test_suite_name()) + "." + info.name();
         g_state->started = Clock::now();
+        g_state->testBound = g_state->bound;
         g_state->running = true;
     }
     void OnTestEnd(const ::testing::TestInfo& info) override {
@@ -171,6 +184,14 @@ private:
 }  // namespace
 
 // The bound a test of this process may run for before the watch stops it.
+void SetHangBoundOfThisTest(std::chrono::seconds bound) {
+    std::lock_guard<std::mutex> guard(g_state->lock);
+    // Without the watch there is no bound to set.
+    if (g_state->bound.count() <= 0 || !g_state->running) return;
+    g_state->testBound = bound;
+    WriteProgress(g_state, "bound_of " + g_state->name + " " + std::to_string(bound.count()));
+}
+
 long HangSeconds() {
     // Well below CTest's time-out of a process (cmake/VendrixHelpers.cmake).
     long seconds = kHangSeconds;

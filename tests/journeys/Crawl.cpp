@@ -2949,6 +2949,9 @@ void Crawler::Finish() {
 }
 
 void Crawler::RunCrawl() {
+    // A part walks the whole program before and around its own units: on a busy
+    // machine that takes up to two minutes.
+    testenv::SetHangBoundOfThisTest(std::chrono::seconds(480));
     const CrawlVariant variant = GetParam();
     m_begun = std::chrono::steady_clock::now();
     CheckScreen();

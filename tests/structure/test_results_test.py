@@ -1,5 +1,5 @@
 """The test command's counts (scripts/test-results.py) against a real stopped process:
-the hang probe's second test never ends, the hang watch stops it, and the summary
+the hang probe's third test never ends, the hang watch stops it, and the summary
 counts it and the test its process never reached as failed, and names the longest
 tests with the bound that applies to them."""
 import os
@@ -29,16 +29,19 @@ class StoppedTests(unittest.TestCase):
             results = pathlib.Path(build) / "test-results" / "hang_probe"
             results.mkdir(parents=True)
             xml = results / "HangProbe-1.xml"
-            env = dict(os.environ, VENDRIX_TEST_HANG_SECONDS="1")
+            env = dict(os.environ, VENDRIX_TEST_HANG_SECONDS="2")
             run = subprocess.run([PROBE, f"--gtest_output=xml:{xml}"], env=env, capture_output=True, text=True,
                                  timeout=60)
             # Stopped, with its name and its threads' stacks printed, and no results written.
             self.assertEqual(run.returncode, 3, run.stderr)
-            self.assertIn("=== hang: HangProbe.NeverEnds still running after 1 s", run.stderr)
+            self.assertIn("=== hang: HangProbe.NeverEnds still running after 2 s", run.stderr)
+            self.assertNotIn("OutlastsTheWatchsBoundWithItsOwn still running", run.stderr)
             self.assertFalse(xml.exists())
             lines = summary(build, "67% tests passed, 1 tests failed out of 3\n", "--longest", "2")
-            self.assertEqual(lines[0], "3 tests, 1 passed, 2 failed (2 stopped), 0 skipped (3 processes, 1 failed)")
-            self.assertTrue(lines[1].startswith("longest tests: HangProbe.NeverEnds 1 s of 1 s;"), lines[1])
+            self.assertEqual(lines[0], "4 tests, 2 passed, 2 failed (2 stopped), 0 skipped (3 processes, 1 failed)")
+            # A test that set a bound of its own is named with it.
+            self.assertEqual(lines[1], "longest tests: HangProbe.OutlastsTheWatchsBoundWithItsOwn 3 s of 30 s; "
+                                       "HangProbe.NeverEnds 2 s of 2 s")
 
     def test_written_results_are_counted_as_they_stand(self):
         with tempfile.TemporaryDirectory() as build:

@@ -786,18 +786,49 @@ void Journey::AfterInput(unsigned long releasesBefore, const std::string& step, 
 
 void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int button, wxWindow* target) {
     Note("click: " + step + " at " + std::to_string(at.x) + "," + std::to_string(at.y));
+    wxPoint aim = at;
     if (target) {
-        m_input->MoveTo(at.x, at.y);
-        if (!WaitFor([&] { return !Alive(target) || UnderPointer(target); },
-                     "the toolkit placing the target of \"" + step + "\" under the pointer")) {
-            const std::string over = Utf8(OnUi<wxString>([] { return NameUnderPointer(); }));
-            Note("  not clicked: the pointer is over " + over);
-            ADD_FAILURE() << "not clicked: " << step << " (the pointer is over " << over << ")";
-            return;
+        // The target is clicked once the X server has it under the pointer. A
+        // window that moves meanwhile (one centred again once it shows) is
+        // followed, as a user's eye follows it.
+        struct Seen {
+            bool alive = false, under = false;
+            wxPoint at;
+        };
+        const auto look = [&] {
+            return OnUi<Seen>([&] {
+                Seen seen;
+                seen.alive = Alive(target);
+                if (seen.alive) {
+                    seen.under = UnderPointer(target);
+                    seen.at = target->GetScreenPosition();
+                }
+                return seen;
+            });
+        };
+        Seen seen = look();
+        wxPoint last = seen.at;
+        m_input->MoveTo(aim.x, aim.y);
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while ((seen = look()).alive && !seen.under) {
+            if (seen.at != last) {
+                aim += seen.at - last;
+                last = seen.at;
+                Note("  the target moved: now at " + std::to_string(aim.x) + "," + std::to_string(aim.y));
+                m_input->MoveTo(aim.x, aim.y);
+            }
+            if (Clock::now() > end) {
+                NotSeen("the toolkit placing the target of \"" + step + "\" under the pointer", 20000);
+                const std::string over = Utf8(OnUi<wxString>([] { return NameUnderPointer(); }));
+                Note("  not clicked: the pointer is over " + over);
+                ADD_FAILURE() << "not clicked: " << step << " (the pointer is over " << over << ")";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
     const unsigned long before = InputReleasesSeen();
-    m_input->Click(at.x, at.y, button);
+    m_input->Click(aim.x, aim.y, button);
     AfterInput(before, step);
 }
 

@@ -784,7 +784,7 @@ void Journey::AfterInput(unsigned long releasesBefore, const std::string& step, 
     Settle();
 }
 
-void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int button, wxWindow* target) {
+void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int button, wxWindow* target, wxPoint targetAt) {
     Note("click: " + step + " at " + std::to_string(at.x) + "," + std::to_string(at.y));
     wxPoint aim = at;
     if (target) {
@@ -807,7 +807,7 @@ void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int butto
             });
         };
         Seen seen = look();
-        wxPoint last = seen.at;
+        wxPoint last = targetAt != wxDefaultPosition ? targetAt : seen.at;
         m_input->MoveTo(aim.x, aim.y);
         const auto end = Clock::now() + std::chrono::seconds(20);
         while ((seen = look()).alive && !seen.under) {
@@ -848,11 +848,15 @@ void Journey::ClickAt(const Spot& spot, const std::string& step, int button) {
         if (top) WaitFor([&] { return m_input->Managed(top); }, step + ": its window taken in by the window manager");
     }
     Spot now = spot;
+    wxPoint windowAt = spot.windowAt;
     if (spot.window && spot.windowAt != wxDefaultPosition) OnUi<bool>([&] {
-        if (Alive(spot.window)) now.rect.Offset(spot.window->GetScreenPosition() - spot.windowAt);
+        if (Alive(spot.window)) {
+            windowAt = spot.window->GetScreenPosition();
+            now.rect.Offset(windowAt - spot.windowAt);
+        }
         return true;
     });
-    ClickAtPoint(now.Centre(), step + ": " + Utf8(now.Describe()), button, spot.window);
+    ClickAtPoint(now.Centre(), step + ": " + Utf8(now.Describe()), button, spot.window, windowAt);
 }
 
 void Journey::Click(const wxString& text, int waitMs) {

@@ -79,7 +79,10 @@ protected:
     // With `target`, the click waits until the toolkit has that window under the
     // pointer; when it never does, the click is not made and the step fails, naming
     // what the pointer is over.
-    void ClickAtPoint(const wxPoint& screen, const std::string& step, int button = 1, wxWindow* target = nullptr);
+    // `targetAt`: where the target stood when `screen` was worked out (else where it
+    // stands at the call); a target that moves from there is followed.
+    void ClickAtPoint(const wxPoint& screen, const std::string& step, int button = 1, wxWindow* target = nullptr,
+                      wxPoint targetAt = wxDefaultPosition);
     // Chooses a device on the home page as a user does once the page has settled:
     // when its list is between refreshes (a click on the list while it is rebuilt
     // is lost with the node it was on) the node is clicked once, and the page then

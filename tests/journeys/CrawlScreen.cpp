@@ -181,17 +181,7 @@ void Crawler::MakeMainWindowLeast() {
     auto drag = [&](const wxPoint& from, const wxPoint& to, const std::string& step) {
         Input().MoveTo(from.x, from.y);
         Note("  " + step + ": the pointer is on " + Utf8(OnUi<wxString>([] { return NameUnderPointer(); })));
-        Send(step, [&] {
-            Input().Press();
-            Settle();
-            constexpr int kSteps = 8;
-            for (int i = 1; i <= kSteps; ++i) {
-                Input().MoveTo(from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
-                Settle();
-            }
-            Input().Release();
-            Settle();
-        });
+        Send(step, [&] { PacedDrag(from, to); });
         WaitQuiet();
     };
     const wxRect before = mainRect();
@@ -243,17 +233,7 @@ bool Crawler::DragSlider(wxWindow* scroller, int orient, int by, const std::stri
          std::to_string(pixels) + " px (at " + std::to_string(seen.range.position) + " of " +
          std::to_string(seen.range.range) + ", a page " + std::to_string(seen.range.page) + ")");
     Input().MoveTo(from.x, from.y);
-    Send(step, [&] {
-        Input().Press();
-        Settle();
-        constexpr int kSteps = 4;
-        for (int i = 1; i <= kSteps; ++i) {
-            Input().MoveTo(from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
-            Settle();
-        }
-        Input().Release();
-        Settle();
-    });
+    Send(step, [&] { PacedDrag(from, to, 4); });
     Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
     WaitQuiet();
     return true;

@@ -465,14 +465,7 @@ bool StateCrawl::DrawRegion() {
     c.Send("draw a region on the picture", [&] {
         c.Input().MoveTo(from.x, from.y);
         Settle();
-        c.Input().Press();
-        Settle();
-        for (int i = 1; i <= 10; ++i) {
-            c.Input().MoveTo(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
-            Settle();
-        }
-        c.Input().Release();
-        Settle();
+        c.PacedDrag(from, to, 10);
     });
     c.WaitQuiet();
     return c.Poll([before] { return RegionsShown() > before; }, 10000);
@@ -896,14 +889,7 @@ void StateCrawl::ActWhereItMust(const std::string& where) {
         c.Send("mark an area on the picture", [&] {
             c.Input().MoveTo(from.x, from.y);
             Settle();
-            c.Input().Press();
-            Settle();
-            for (int i = 1; i <= 8; ++i) {
-                c.Input().MoveTo(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
-                Settle();
-            }
-            c.Input().Release();
-            Settle();
+            c.PacedDrag(from, to, 8);
         });
         c.WaitQuiet();
         const size_t before = areas();

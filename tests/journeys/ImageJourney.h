@@ -121,15 +121,7 @@ protected:
         Note("drag: " + step);
         Input().MoveTo(from.x, from.y);
         Settle();
-        Input().Press();
-        Settle();
-        constexpr int kSteps = 8;
-        for (int i = 1; i <= kSteps; ++i) {
-            Input().MoveTo(from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
-            Settle();
-        }
-        Input().Release();
-        Settle();
+        PacedDrag(from, to);
     }
     // The view's drawing area on the screen (the picture lies centred in it).
     wxRect PictureOnScreen() {

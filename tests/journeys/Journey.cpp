@@ -921,6 +921,17 @@ void Journey::WaitForKeyboard(const std::string& step) {
         WaitFor(KeyboardWithFront, "the window in front active, to take " + step, 10000);
 }
 
+void Journey::PacedDrag(const wxPoint& from, const wxPoint& to, int steps) {
+    m_input->Press();
+    Settle();
+    for (int i = 1; i <= steps; ++i) {
+        m_input->MoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        Settle();
+    }
+    m_input->Release();
+    Settle();
+}
+
 void Journey::Key(const char* key, const char* modifier) {
     Note(std::string("key: ") + (modifier ? std::string(modifier) + "+" : std::string()) + key);
     WaitForKeyboard(std::string("the key ") + key);

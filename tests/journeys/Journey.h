@@ -97,6 +97,9 @@ protected:
     void Key(const char* key, const char* modifier = nullptr);
     // Turns of the mouse wheel over a point of the screen.
     void Wheel(const wxPoint& at, bool up, int turns = 1);
+    // A drag as a hand makes it, from where the pointer stands to `to`: the press,
+    // `steps` moves and the release, the toolkit taking each before the next.
+    void PacedDrag(const wxPoint& from, const wxPoint& to, int steps = 8);
     // Answers the toolkit's file chooser that a press brought up with a whole path,
     // as a user does: typed into its name (a save chooser has the keyboard there; an
     // open chooser shows its location with Ctrl+L), then Return once the chooser

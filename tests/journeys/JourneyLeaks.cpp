@@ -9,3 +9,8 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:g_strconcat\n";
 }
+
+// glib and GTK are built without frame pointers, so the quick unwinder stops at
+// g_malloc and a leak made through them names no caller. The full unwinder names
+// the code that made it; the test command's own ASAN_OPTIONS still apply on top.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }

@@ -55,40 +55,34 @@ def read_xml(path):
 
 
 def read_progress(path):
-    """(tests [(name, seconds, verdict)], bound or None) of a stopped process's progress."""
-    planned, ended = [], {}
-    bound, own = progress_bounds(path)
-    for line in pathlib.Path(path).read_text(encoding="utf-8", errors="replace").splitlines():
-        word, _, rest = line.partition(" ")
-        if word == "planned":
-            planned.append(rest)
-        elif word in ("passed", "failed", "skipped"):
-            name, _, seconds = rest.rpartition(" ")
-            ended[name] = (float(seconds or 0), word)
-        elif word == "stopped":
-            ended[rest] = (own.get(rest) or bound or 0.0, "stopped")
-    tests = []
-    for name in planned:
-        seconds, verdict = ended.get(name, (0.0, "not run"))
-        tests.append((name, seconds, verdict))
-    return tests, bound
-
-
-def progress_bounds(path):
-    """(the process's bound for each test or None, {test: the bound it set itself})."""
-    bound, own = None, {}
+    """What a process's progress file says, read once: (its tests [(name, seconds, verdict)]
+    as far as it got, the process's bound for each test or None, {test: the bound it set
+    itself}); None when the process left none."""
     try:
-        for line in pathlib.Path(path).read_text(encoding="utf-8", errors="replace").splitlines():
-            word, _, rest = line.partition(" ")
+        lines = pathlib.Path(path).read_text(encoding="utf-8", errors="replace").splitlines()
+    except OSError:
+        return None
+    planned, ended, bound, own = [], {}, None, {}
+    for line in lines:
+        word, _, rest = line.partition(" ")
+        try:
             if word == "bound" and bound is None:
-                value = float(rest)
-                bound = value if value > 0 else None
+                bound = float(rest) if float(rest) > 0 else None
             elif word == "bound_of":
                 name, _, value = rest.rpartition(" ")
                 own[name] = float(value)
-    except (OSError, ValueError):
-        pass
-    return bound, own
+            elif word == "planned":
+                planned.append(rest)
+            elif word in ("passed", "failed", "skipped"):
+                name, _, seconds = rest.rpartition(" ")
+                ended[name] = (float(seconds or 0), word)
+            elif word == "stopped":
+                # A test sets its own bound as it starts, before the watch can stop it.
+                ended[rest] = (own.get(rest) or bound or 0.0, "stopped")
+        except ValueError:
+            continue  # a line cut short when the process was killed
+    tests = [(name, *ended.get(name, (0.0, "not run"))) for name in planned]
+    return tests, bound, own
 
 
 def main():
@@ -121,11 +115,12 @@ def main():
         process, timeout = by_results.get(xml, (None, None))
         timeout = timeout or default_timeout
         cases = read_xml(xml) if pathlib.Path(xml).exists() else None
-        bound, own = progress_bounds(xml + ".progress")
+        progress = read_progress(xml + ".progress")
+        bound, own = progress[1:] if progress else (None, {})
         if cases is None:
-            if not pathlib.Path(xml + ".progress").exists():
+            if progress is None:
                 continue
-            cases, bound = read_progress(xml + ".progress")
+            cases = progress[0]
         for name, seconds, verdict in cases:
             tests += 1
             if verdict == "skipped":

@@ -183,7 +183,6 @@ private:
 
 }  // namespace
 
-// The bound a test of this process may run for before the watch stops it.
 void SetHangBoundOfThisTest(std::chrono::seconds bound) {
     std::lock_guard<std::mutex> guard(g_state->lock);
     // Without the watch there is no bound to set.
@@ -192,6 +191,7 @@ void SetHangBoundOfThisTest(std::chrono::seconds bound) {
     WriteProgress(g_state, "bound_of " + g_state->name + " " + std::to_string(bound.count()));
 }
 
+// The bound a test of this process may run for before the watch stops it.
 long HangSeconds() {
     // Well below CTest's time-out of a process (cmake/VendrixHelpers.cmake).
     long seconds = kHangSeconds;

@@ -791,40 +791,28 @@ void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int butto
         // The target is clicked once the X server has it under the pointer. A
         // window that moves meanwhile (one centred again once it shows) is
         // followed, as a user's eye follows it.
-        struct Seen {
-            bool alive = false, under = false;
-            wxPoint at;
-        };
-        const auto look = [&] {
-            return OnUi<Seen>([&] {
-                Seen seen;
-                seen.alive = Alive(target);
-                if (seen.alive) {
-                    seen.under = UnderPointer(target);
-                    seen.at = target->GetScreenPosition();
-                }
-                return seen;
-            });
-        };
-        Seen seen = look();
-        wxPoint last = targetAt != wxDefaultPosition ? targetAt : seen.at;
+        wxPoint last = targetAt;
+        if (last == wxDefaultPosition)
+            last = OnUi<wxPoint>([&] { return Alive(target) ? target->GetScreenPosition() : wxDefaultPosition; });
         m_input->MoveTo(aim.x, aim.y);
-        const auto end = Clock::now() + std::chrono::seconds(20);
-        while ((seen = look()).alive && !seen.under) {
-            if (seen.at != last) {
-                aim += seen.at - last;
-                last = seen.at;
-                Note("  the target moved: now at " + std::to_string(aim.x) + "," + std::to_string(aim.y));
-                m_input->MoveTo(aim.x, aim.y);
-            }
-            if (Clock::now() > end) {
-                NotSeen("the toolkit placing the target of \"" + step + "\" under the pointer", 20000);
-                const std::string over = Utf8(OnUi<wxString>([] { return NameUnderPointer(); }));
-                Note("  not clicked: the pointer is over " + over);
-                ADD_FAILURE() << "not clicked: " << step << " (the pointer is over " << over << ")";
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool placed = WaitFor(
+            [&] {
+                if (!Alive(target) || UnderPointer(target)) return true;
+                const wxPoint now = target->GetScreenPosition();
+                if (now != last) {
+                    aim += now - last;
+                    last = now;
+                    m_input->MoveTo(aim.x, aim.y);
+                }
+                return false;
+            },
+            "the toolkit placing the target of \"" + step + "\" under the pointer");
+        if (aim != at) Note("  the target moved: clicked at " + std::to_string(aim.x) + "," + std::to_string(aim.y));
+        if (!placed) {
+            const std::string over = Utf8(OnUi<wxString>([] { return NameUnderPointer(); }));
+            Note("  not clicked: the pointer is over " + over);
+            ADD_FAILURE() << "not clicked: " << step << " (the pointer is over " << over << ")";
+            return;
         }
     }
     const unsigned long before = InputReleasesSeen();

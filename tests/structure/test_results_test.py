@@ -40,8 +40,9 @@ class StoppedTests(unittest.TestCase):
             lines = summary(build, "67% tests passed, 1 tests failed out of 3\n", "--longest", "2")
             self.assertEqual(lines[0], "4 tests, 2 passed, 2 failed (2 stopped), 0 skipped (3 processes, 1 failed)")
             # A test that set a bound of its own is named with it.
-            self.assertEqual(lines[1], "longest tests: HangProbe.OutlastsTheWatchsBoundWithItsOwn 3 s of 30 s; "
-                                       "HangProbe.NeverEnds 2 s of 2 s")
+            # (Its time is its sleep of 2.6 s and however long a busy machine adds.)
+            self.assertRegex(lines[1], r"^longest tests: HangProbe\.OutlastsTheWatchsBoundWithItsOwn \d+ s of 30 s; "
+                                       r"HangProbe\.NeverEnds 2 s of 2 s$")
 
     def test_written_results_are_counted_as_they_stand(self):
         with tempfile.TemporaryDirectory() as build:

@@ -208,23 +208,22 @@ protected:
         return out;
     }
 
-    // The bar across a list, when it shows one, dragged to its end: the last
-    // columns come into view.
-    void DragBarAcrossToItsEnd(const std::function<wxWindow*()>& listOf) {
+    // The bar across a list, when it shows one, dragged to its end (or back to
+    // its start): the last (or first) columns come into view.
+    void DragBarAcross(const std::function<wxWindow*()>& listOf, bool toEnd = true) {
+        auto there = [toEnd](const ShownScrollBar& bar) {
+            return toEnd ? bar.value + bar.page >= bar.upper - 0.5 : bar.value <= bar.lower + 0.5;
+        };
         const ShownScrollBar bar = OnUi<ShownScrollBar>([&] { return ScrollBarOf(listOf(), wxHORIZONTAL); });
-        if (!bar.shown || bar.value + bar.page >= bar.upper - 0.5) return;
+        if (!bar.shown || there(bar)) return;
         ASSERT_TRUE(bar.drawn) << "the bar across is drawn";
         const wxPoint thumb = bar.Thumb();
         Note("the bar across dragged from " + std::to_string(thumb.x) + "," + std::to_string(thumb.y));
         Input().MoveTo(thumb.x, thumb.y);
         Settle();
-        PacedDrag(thumb, wxPoint(bar.screen.GetRight() + 40, thumb.y));
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const ShownScrollBar now = ScrollBarOf(listOf(), wxHORIZONTAL);
-                return now.value + now.page >= now.upper - 0.5;
-            },
-            "the bar across at its end", 5000));
+        PacedDrag(thumb, wxPoint(toEnd ? bar.screen.GetRight() + 40 : bar.screen.x - 40, thumb.y));
+        ASSERT_TRUE(WaitFor([&] { return there(ScrollBarOf(listOf(), wxHORIZONTAL)); },
+                            toEnd ? "the bar across at its end" : "the bar across at its start", 5000));
     }
 
     // Turns of the wheel over a list's rows until the row `rowOf` gives is shown whole.
@@ -300,12 +299,29 @@ TEST_P(ListColours, ComparisonPagesDrawDifferingAndMatchingValuesInTheirColours)
                         "Code 12's minimum length listed as differing"));
     EXPECT_EQ(OnUi<long>([&] { return defaults()->GetItemCount(); }), 1);
     // Beside the image panel the list is narrower than its columns.
-    DragBarAcrossToItsEnd([&] { return static_cast<wxWindow*>(defaults()); });
+    DragBarAcross([&] { return static_cast<wxWindow*>(defaults()); });
     ExpectCellsDrawn([&] { return ComparisonCells(defaults()); }, 2, "differing from the defaults");
     clickBox(CCompareDefaultDlg::kShowMatchedId);
     ASSERT_TRUE(WaitFor([&] { return defaults()->GetItemCount() > 40 && ModalDialog() == ProgramWindow(); },
                         "the matching settings listed too"));
     ExpectCellsDrawn([&] { return ComparisonCells(defaults()); }, 30, "all compared with the defaults");
+    // The differing row ticked by its check box, at the list's left, keeps its colours.
+    DragBarAcross([&] { return static_cast<wxWindow*>(defaults()); }, false);
+    const Spot box = OnUi<Spot>([&] {
+        Spot spot;
+        const long row = RowOf(defaults(), wxT("C12MIN"));
+        wxRect r;
+        if (row < 0 || !defaults()->GetItemRect(row, r)) return spot;
+        spot.found = true;
+        spot.window = defaults()->GetTargetWindow();
+        spot.rect = wxRect(defaults()->ClientToScreen(r.GetTopLeft()) + wxPoint(6, 2), wxSize(16, r.height - 4));
+        return spot;
+    });
+    ClickAt(box, "Code 12's minimum length's check box");
+    ASSERT_TRUE(WaitFor([&] { return defaults()->IsTicked(static_cast<size_t>(RowOf(defaults(), wxT("C12MIN")))); },
+                        "Code 12's minimum length ticked"));
+    DragBarAcross([&] { return static_cast<wxWindow*>(defaults()); });
+    ExpectCellsDrawn([&] { return ComparisonCells(defaults()); }, 30, "compared with the defaults, a row ticked");
     // Rows brought up by the wheel are drawn alike.
     const long top = OnUi<long>([&] { return defaults()->GetTopItem(); });
     Wheel(OnUi<wxPoint>([&] { return VisibleScreenRect(defaults()->GetTargetWindow()).GetPosition() + wxPoint(40, 40); }),
@@ -457,7 +473,7 @@ TEST_P(ListColours, BatchComparisonDrawsItsDeviceCellsInTheirColoursUnderWholeCa
     const wxString serial = Text(L"序列号", L"Serial Number");
     for (int column : {1, 2}) {
         SCOPED_TRACE(column);
-        if (column == 2) DragBarAcrossToItsEnd([] { return static_cast<wxWindow*>(BatchGrid()); });
+        if (column == 2) DragBarAcross([] { return static_cast<wxWindow*>(BatchGrid()); });
         CaptionDrawn last;
         const bool whole = Poll(
             [&] {

@@ -15,12 +15,11 @@ public:
     // `style` gets wxLC_REPORT and wxLC_VIRTUAL added.
     CCellColourList(wxWindow* parent, wxWindowID id, long style);
 
+private:
     // The background a cell shows (an invalid colour when it has none of its own).
     wxColour CellBackground(long item, long column) const;
     // Where the cell lies in the rows' window (its client coordinates): the
     // column's width by one row's height, as the toolkit lays the rows out.
     wxRect CellRect(long item, long column) const;
-
-private:
     void PaintCellBackgrounds(wxEraseEvent& event);
 };

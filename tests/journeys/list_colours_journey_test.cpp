@@ -226,6 +226,35 @@ protected:
                             toEnd ? "the bar across at its end" : "the bar across at its start", 5000));
     }
 
+    // The bar across a list dragged by as much as moves its columns about
+    // `pixels` to the left.
+    void DragBarAcrossBy(const std::function<wxListCtrl*()>& listOf, int pixels) {
+        struct Across {
+            ShownScrollBar bar;
+            int scrolled = 0, width = 0;  // the columns' offset and their whole width
+        };
+        auto across = [&] {
+            Across a;
+            wxListCtrl* list = listOf();
+            a.bar = ScrollBarOf(list, wxHORIZONTAL);
+            int y = 0;
+            list->CalcUnscrolledPosition(0, 0, &a.scrolled, &y);
+            a.width = list->GetTargetWindow()->GetVirtualSize().x;
+            return a;
+        };
+        const Across before = OnUi<Across>(across);
+        ASSERT_TRUE(before.bar.drawn && before.width > 0) << "the bar across is drawn";
+        const wxPoint thumb = before.bar.Thumb();
+        const int by = pixels * before.bar.screen.width / before.width;
+        Note("the bar across dragged from " + std::to_string(thumb.x) + "," + std::to_string(thumb.y) + " by " +
+             std::to_string(by));
+        Input().MoveTo(thumb.x, thumb.y);
+        Settle();
+        PacedDrag(thumb, wxPoint(thumb.x + by, thumb.y));
+        ASSERT_TRUE(WaitFor([&] { return across().scrolled >= before.scrolled + pixels / 2; }, "the columns moved across",
+                            5000));
+    }
+
     // Turns of the wheel over a list's rows until the row `rowOf` gives is shown whole.
     void WheelUntilShown(const std::function<wxListCtrl*()>& listOf, const std::function<long()>& rowOf) {
         auto shown = [&] {
@@ -551,6 +580,9 @@ TEST_P(ListColours, DeviceSelectionToolDrawsItsDistanceColumnsOrange) {
     ClickId(CBarcodeToolDeviceTypeDlg::kSelectId);
     ASSERT_TRUE(WaitFor([&] { return ShownDeviceSelection()->GetItemCount() > before; }, "the list filled anew"));
     ExpectCellsDrawn([] { return DeviceSelectionCells(ShownDeviceSelection()); }, 4 * 2, "the devices for 150 to 300 mm");
+    // The columns moved across by the list's bar keep their colours where they go.
+    DragBarAcrossBy([] { return static_cast<wxListCtrl*>(ShownDeviceSelection()); }, 300);
+    ExpectCellsDrawn([] { return DeviceSelectionCells(ShownDeviceSelection()); }, 2 * 2, "the devices, moved across");
 }
 
 // ---------------------------------------------------------------- the setting-code command chooser

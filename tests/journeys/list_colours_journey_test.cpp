@@ -17,10 +17,9 @@
 #include "controls/CompareXmlControl.h"
 #include "settingcodes/gui/BarcodeToolDlgs.h"
 #include "settingcodes/gui/SettingCodeDlgs.h"
-#include "shell/widgets/TreeListCheckClicks.h"
 #include "shell/widgets/MenuEx.h"
+#include "shell/widgets/TreeListCheckClicks.h"
 
-#include <wx/checkbox.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -77,7 +76,7 @@ wxRect CellInside(wxWindow* shownIn, const wxRect& screen) {
     return inside.Intersect(VisibleScreenRect(shownIn)).Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
 }
 
-// The cells of a report list's row that it shows, on the screen (user-interface thread).
+// A cell of a report list on the screen, as far as the list shows it (user-interface thread).
 wxRect ListCell(wxListCtrl* list, long row, long column) {
     wxRect r;
     if (!list->GetSubItemRect(row, column, r)) return wxRect();

@@ -25,6 +25,7 @@ watch's bound, or CTest's time-out where no watch runs) and the N longest proces
 outside its tests, with how. --timeout S is the time-out ctest was given for
 processes that set none of their own (600 unless given).
 """
+import os
 import pathlib
 import re
 import sys
@@ -124,7 +125,8 @@ def main():
         return 0
     bad_processes, processes = (int(x) for x in line[-1])
     listing = ctest_processes(build)
-    by_results = {results: name for name, (timeout, results) in listing.items() if results}
+    # The group files name each results file by its whole path.
+    by_results = {os.path.realpath(results): name for name, (timeout, results) in listing.items() if results}
     runs = ctest_runs(text)
 
     tests, failed, skipped, stopped = 0, 0, 0, 0
@@ -139,7 +141,7 @@ def main():
         if xml in seen:
             continue
         seen.add(xml)
-        process = by_results.get(xml)
+        process = by_results.get(os.path.realpath(xml))
         timeout = listing.get(process, (None, None))[0] or default_timeout
         cases = read_xml(xml) if pathlib.Path(xml).exists() else None
         progress = read_progress(xml + ".progress")

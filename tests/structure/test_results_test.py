@@ -19,11 +19,13 @@ CTEST = os.environ.get("VENDRIX_CTEST", "")
 RESULTS = os.path.join(SOURCE_DIR, "scripts", "test-results.py")
 
 
-def summary(build, log_text, *extra):
+def summary(build, log_text, *extra, relative=False):
+    """The script's lines; `relative`: the build folder given by a path relative to where it runs."""
     log = pathlib.Path(build) / "ctest.log"
     log.write_text(log_text)
-    out = subprocess.run([sys.executable, RESULTS, build, str(log), *extra], capture_output=True, text=True,
-                         check=True, cwd=build).stdout
+    folder, cwd = (os.path.basename(build), os.path.dirname(build)) if relative else (build, build)
+    out = subprocess.run([sys.executable, RESULTS, folder, str(log), *extra], capture_output=True, text=True,
+                         check=True, cwd=cwd).stdout
     return out.splitlines()
 
 
@@ -119,6 +121,8 @@ class ProcessesFailingOutsideTheirTests(unittest.TestCase):
             # named after the process; EndsBeforeItsFirstTest: its 2 tests not reached;
             # CrashesAfterItsResults: 2 passed and the process's failure.
             self.assertEqual(lines[0], "9 tests, 4 passed, 5 failed (2 stopped), 0 skipped (5 processes, 3 failed)")
+            # The same from a build folder given relatively (the group files name whole paths).
+            self.assertEqual(summary(build, log, relative=True)[0], lines[0])
             self.assertEqual(lines[3], "failed outside their tests: "
                                        "results_probe:CrashesAfterItsResults (SEGFAULT after its tests); "
                                        "results_probe:EndsAtStart (exited non-zero, no results nor progress); "

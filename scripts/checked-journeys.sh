@@ -35,7 +35,7 @@ tests_of() {
 # Each process of the program that ctest ran, with its verdict: its line
 # ("3/4 Test #9: test_journeys_checked:Suite.Test .....***Exception: SegFault  9.1 sec"),
 # a failure in ctest's closing list winning.
-declare -A verdicts
+declare -A verdicts=()
 while IFS=$'\t' read -r process how; do
   verdicts[$process]=$how
 done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: (test_journeys_checked:[^ ]+) \.*(.*[^ ]) +[0-9.]+ sec *$/\1\t\2/p' "$log"

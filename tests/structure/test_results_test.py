@@ -123,6 +123,10 @@ class ProcessesFailingOutsideTheirTests(unittest.TestCase):
             self.assertEqual(lines[0], "9 tests, 4 passed, 5 failed (2 stopped), 0 skipped (5 processes, 3 failed)")
             # The same from a build folder given relatively (the group files name whole paths).
             self.assertEqual(summary(build, log, relative=True)[0], lines[0])
+            # No sanitized journey ran: their line says nothing.
+            journeys = subprocess.run(["bash", os.path.join(SOURCE_DIR, "scripts", "checked-journeys.sh"), build,
+                                       os.path.join(build, "ctest.log")], capture_output=True, text=True)
+            self.assertEqual((journeys.returncode, journeys.stdout, journeys.stderr), (0, "", ""))
             self.assertEqual(lines[3], "failed outside their tests: "
                                        "results_probe:CrashesAfterItsResults (SEGFAULT after its tests); "
                                        "results_probe:EndsAtStart (exited non-zero, no results nor progress); "

@@ -21,8 +21,8 @@ CTest's verdict.
 
 With --longest N, two more lines name the N longest tests (each against the hang
 watch's bound, or CTest's time-out where no watch runs) and the N longest processes
-(each against its CTest time-out), and a third names each process that failed
-outside its tests, with how. --timeout S is the time-out ctest was given for
+(each against its CTest time-out), and a third names the processes that failed
+outside their tests (the first ten), with how. --timeout S is the time-out ctest was given for
 processes that set none of their own (600 unless given).
 """
 import os
@@ -197,7 +197,9 @@ def main():
         print("longest processes: " + "; ".join(f"{name} {seconds:.0f} s of {timeout:.0f} s"
                                                  for seconds, name, timeout in ranked[:longest]))
         if outside:
-            print("failed outside their tests: " + "; ".join(f"{name} ({how})" for name, how in outside))
+            shown = "; ".join(f"{name} ({how})" for name, how in outside[:10])
+            more = f"; and {len(outside) - 10} more" if len(outside) > 10 else ""
+            print(f"failed outside their tests: {shown}{more}")
     return 0
 
 

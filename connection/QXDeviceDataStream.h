@@ -150,6 +150,10 @@ public:
 
 private:
     bool TransportOpen() const { return m_transport && m_transport->IsOpen(); }
+    // The reply a read waits for cannot come: the link died, or it was rebuilt
+    // after the command went out (a network reconnect), and the device keeps
+    // pushing its results on the new link, which would keep the wait alive.
+    bool LinkLost() const { return !m_transport->IsAlive() || m_transport->LinkRebuiltSinceWrite(); }
     int ChangeSerialField(const std::function<void(qxds_serial_port&)>& set);
     bool EnsureRoom(uint64_t room);
     bool GrowTo(uint64_t capacity);

@@ -557,7 +557,11 @@ TEST(SerialConnection, BinaryResultPacketsGiveTheirCodes) {
         {"';', the length counting only the code", BinaryResultPacket(';', "CODE9", ResultLength::BodyOnly), true, 1,
          ';', {"CODE9"}, {';'}, L"CODE9"},
         {"'6'", BinaryResultPacket('6', "CODE9"), true, 1, '6', {"CODE9"}, {'6'}, L"CODE9"},
-        {"a code ending in 0x00", BinaryResultPacket('6', std::string("AB\0", 3)), true, 1, '6', {"AB"}, {'6'}, L"AB"},
+        // Only a ';' packet carries a 0x00 after its code; a '6' packet's last byte is its code's.
+        {"a code ending in 0x00", BinaryResultPacket('6', std::string("AB\0", 3)), true, 1, '6',
+         {std::string("AB\0", 3)}, {'6'}, std::wstring(L"AB\0", 3)},
+        {"';' with a code ending in 0x00", BinaryResultPacket(';', std::string("AB\0", 3)), true, 1, ';',
+         {std::string("AB\0", 3)}, {';'}, std::wstring(L"AB\0", 3)},
         {"UTF-8 text", BinaryResultPacket(';', utf8), true, 1, ';', {utf8}, {';'}, L"条码"},
         {"three packets in one read",
          BinaryResultPacket(';', "CODE9") + BinaryResultPacket('6', "ABC") +

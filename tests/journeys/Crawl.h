@@ -36,8 +36,8 @@
 //     brings none when right-clicked; the menu it brings is crawled as any other;
 //   - a press excused for "nothing to act on" that, made again where it must act,
 //     does not act or acts the wrong way;
-//   - a click on a device's check box that does not tick it; a settings file opened
-//     that sends its values to the device before a save.
+//   - a click on the check box of a device or of a list's entry that does not tick
+//     it; a settings file opened that sends its values to the device before a save.
 //   - a list, table, tree or log whose columns reach past its width with no
 //     scroll bar across drawn where a user reaches it (an overlay indicator shown
 //     only under the pointer is none), whose rows reach past its height with

@@ -2569,6 +2569,9 @@ void Crawler::CrawlStrips() {
     // the lists first, as a user chooses before pressing (the library's Copy copies
     // between the sets its lists name, its Rename needs a set other than the current
     // settings).
+    // Every part comes here the same way: the lists shown are judged by the part
+    // that owns their window, before the strips' units change them.
+    CheckLists(m_path.empty() ? std::string("the strips") : m_path.back());
     const auto lists = StripControls(wxT("choice"));
     for (const Control& list : lists) {
         if (!OnUi<bool>([&] { return Alive(list.window) && list.window->IsShownOnScreen() && list.window->IsEnabled(); }))

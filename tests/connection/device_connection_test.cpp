@@ -208,7 +208,10 @@ TEST_P(DeviceConnection, IdentifyPulsesTheTriggerWhenIlluminationIsUnknown) {
 TEST_P(DeviceConnection, ReadCountStopsAtTheCountOrTheContinueFlag) {
     ASSERT_TRUE(sim_.Push("0123456789ABCDEF"));
     std::atomic<int> go{1};
-    ASSERT_EQ(link_.ReadCount(10, 2000, &go), 1);
+    // A 60 ms step that brings nothing ends a read, so on a busy machine the first
+    // read may come before the pushed bytes: read until they are there.
+    const uint32_t start = platform::GetTickMs();
+    while (link_.ReadCount(10, 2000, &go) == 0) ASSERT_LT(platform::GetTickMs() - start, 5000u) << "nothing arrived";
     EXPECT_EQ(link_.ReceivedLength(), 10u);
     go = 0;
     EXPECT_EQ(link_.ReadCount(6, 2000, &go), 0);  // the flag is down: nothing is read

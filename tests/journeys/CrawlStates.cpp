@@ -762,14 +762,24 @@ bool StateNoEffectExpected(const std::string& where) {
 
 bool DesktopOpenerRunning() {
     // The program runs in this process: an opener it started is a child of ours,
-    // running until it has noted its document (a zombie has ended).
+    // running until it has noted its document (a zombie has ended). Until the
+    // child has replaced itself by the opener it still bears our own name: on a
+    // busy machine that takes a while (the fork closes every descriptor first),
+    // and such a child is the opener on its way.
     const std::string parent = std::to_string(::getpid());
+    std::string self;
+    platform::ReadWholeFile("/proc/self/stat", self);
+    const size_t selfOpen = self.find('('), selfClose = self.rfind(')');
+    const std::string ownName =
+        selfOpen != std::string::npos && selfClose > selfOpen ? self.substr(selfOpen, selfClose - selfOpen + 1) : "";
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         std::string stat;
         if (!platform::ReadWholeFile(entry.path().string() + "/stat", stat)) continue;
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos || stat.find("(xdg-open)") == std::string::npos) continue;
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        const std::string name = stat.substr(open, close - open + 1);
+        if (name != "(xdg-open)" && (ownName.empty() || name != ownName)) continue;
         std::istringstream rest(stat.substr(close + 1));
         std::string state, ppid;
         rest >> state >> ppid;

@@ -218,10 +218,10 @@ void Crawler::MakeMainWindowLeast() {
 }
 
 void Crawler::PressInLeastWindow(int view) {
-    if (view != IDB_DEVICE_QUICK && view != IDB_DEVICE_PARAMETERS) return;
+    if (view != IDB_DEVICE_QUICK && view != IDB_DEVICE_PARAMETERS && view != IDB_DEVICE_LIBRARY) return;
     const std::string where = "view " + std::to_string(view) + " at the least size";
-    // The strips and the image toolbar as the view shows them: cut or covered
-    // buttons and captions that do not fit are gaps.
+    // The strips, the image toolbar and the library's view as the view shows them:
+    // cut or covered controls and captions that do not fit are gaps.
     CheckTexts(where);
     if (view != IDB_DEVICE_PARAMETERS) return;
     // Save to device and the image toolbar's buttons: a user must reach each in the

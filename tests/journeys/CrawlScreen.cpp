@@ -73,6 +73,35 @@ bool DrawnScrollBar(wxWindow* window, int orient, wxRect* where, ScrollSlider* s
     return true;
 }
 
+bool BarUnderPointer(wxWindow* window, int orient) {
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget)) return false;
+    GtkWidget* bar = orient == wxHORIZONTAL ? gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(widget))
+                                            : gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(widget));
+    GdkDisplay* display = gdk_display_get_default();
+    GdkDevice* pointer = display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display)) : nullptr;
+    if (!bar || !pointer) return false;
+    gint x = 0, y = 0;
+    GdkWindow* at = gdk_device_get_window_at_position(pointer, &x, &y);
+    gpointer owner = nullptr;
+    if (at) gdk_window_get_user_data(at, &owner);
+    auto* over = static_cast<GtkWidget*>(owner);
+    if (!over) return false;
+    if (over == bar || gtk_widget_is_ancestor(over, bar)) return true;
+    // A bar drawn in its scrolled window's own window: the pointer inside its allocation.
+    if (over != widget && !gtk_widget_is_ancestor(bar, over)) return false;
+    gint rx = 0, ry = 0, bx = 0, by = 0;
+    gdk_device_get_position(pointer, nullptr, &rx, &ry);
+    GtkWidget* top = gtk_widget_get_toplevel(bar);
+    GdkWindow* topWindow = top ? gtk_widget_get_window(top) : nullptr;
+    if (!topWindow || !gtk_widget_translate_coordinates(bar, top, 0, 0, &bx, &by)) return false;
+    gint ox = 0, oy = 0;
+    gdk_window_get_origin(topWindow, &ox, &oy);
+    GtkAllocation a;
+    gtk_widget_get_allocation(bar, &a);
+    return rx >= ox + bx && rx < ox + bx + a.width && ry >= oy + by && ry < oy + by + a.height;
+}
+
 bool IsRowWindow(wxWindow* window) {
     wxWindow* parent = window->GetParent();
     return parent && !window->IsTopLevel() && dynamic_cast<IRowHost*>(parent) && !dynamic_cast<IRowHost*>(window);
@@ -313,6 +342,11 @@ bool Crawler::DragSlider(wxWindow* scroller, int orient, int by, const std::stri
          std::to_string(pixels) + " px (at " + std::to_string(seen.range.position) + " of " +
          std::to_string(seen.range.range) + ", a page " + std::to_string(seen.range.page) + ")");
     Input().MoveTo(from.x, from.y);
+    // The press goes where the toolkit has the pointer: a bar just shown again (its
+    // page shown anew) takes it once the toolkit has it under the pointer.
+    if (!Poll([&] { return Alive(scroller) && BarUnderPointer(scroller, orient); }, 10000))
+        Note("  the toolkit does not have the bar under the pointer: " +
+             Utf8(OnUi<wxString>([] { return NameUnderPointer(); })));
     Send(step, [&] { PacedDrag(from, to, 4); });
     Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
     WaitQuiet();

@@ -59,6 +59,10 @@ struct ScrollSlider {
 // trough and slider in `slider`.
 bool DrawnScrollBar(wxWindow* window, int orient, wxRect* bar = nullptr, ScrollSlider* slider = nullptr);
 
+// Whether the toolkit has the drawn scroll bar of `window` in that orientation
+// under the pointer, so that a press there goes to the bar.
+bool BarUnderPointer(wxWindow* window, int orient);
+
 // A window of a settings row: a child of a window that hosts rows (a page, a
 // group's panel of rows, a tab container), not itself such a host.
 bool IsRowWindow(wxWindow* window);

@@ -6,6 +6,7 @@
 // window widened again step by step keeps every button whole on the way.
 #include "ConfigWindowSteps.h"
 #include "CrawlScreen.h"
+#include "TextFit.h"
 
 #include "common/Artifacts.h"
 
@@ -132,13 +133,15 @@ bool CaptionInside(const wxImage& shown) {
     return last >= 0 && first >= 3 && last <= w - 4;
 }
 
-// What a user must find whole in the window: the shown buttons of both strips and
-// of the image toolbar (user-interface thread).
+// What a user must find whole in the window: the shown buttons of both strips, of
+// the quick view's tabs and of the image toolbar (user-interface thread).
 std::vector<wxWindow*> ButtonsToSee() {
     std::vector<wxWindow*> out;
     CDeviceMainDlg* w = ShownDeviceWindow();
     if (!w) return out;
-    for (CSkinButtonsStatic* strip : {w->FirstStrip(), w->SecondStrip()})
+    std::vector<CSkinButtonsStatic*> strips = {w->FirstStrip(), w->SecondStrip()};
+    if (w->QuickRight() && w->QuickRight()->Tabs()) strips.push_back(w->QuickRight()->Tabs());
+    for (CSkinButtonsStatic* strip : strips)
         for (CSkinButton* b : strip->Buttons())
             if (b->IsShownOnScreen()) out.push_back(b);
     if (CImageOptDlg* panel = w->ImagePanel(); panel && panel->IsShownOnScreen())
@@ -238,6 +241,12 @@ protected:
         }
         EXPECT_TRUE(whole) << where << ": " << worst << (cut.empty() ? "" : "; captions cut by their button's edge:" + cut);
         EXPECT_GE(seen, size_t(10)) << where;
+        // Nothing else of the window cut by an edge or too narrow for its text.
+        const std::vector<TextFitFinding> unfit = OnUi<std::vector<TextFitFinding>>([] {
+            TextFitMemory memory;
+            return TextsThatDoNotFit(ShownDeviceWindow(), memory);
+        });
+        for (const TextFitFinding& f : unfit) ADD_FAILURE() << where << ": " << f.id << " (" << f.detail << ")";
     }
 
     // The toolbar's button, clicked where it shows.

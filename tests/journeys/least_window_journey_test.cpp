@@ -21,13 +21,13 @@
 #include "sim/images/SimImageDevice.h"
 
 #include <wx/dcmemory.h>
-#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 

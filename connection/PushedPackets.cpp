@@ -18,9 +18,10 @@ uint32_t BigEndian16(const uint8_t* b) { return (uint32_t{b[0]} << 8) | b[1]; }
 bool Elapsed(uint32_t start, int64_t ms) { return static_cast<int64_t>(platform::GetTickMs() - start) > ms; }
 }  // namespace
 
-// A final 0x00 after a code is no part of it: devices differ in whether the
-// length field counts the kind byte (and the ';' packet then carries a 0x00 after
-// its code) or only the code.
+// Devices differ in whether the length field counts the kind byte or only the
+// code; where it counts the kind byte, the ';' packet carries a 0x00 after its
+// code, which is no part of it. A '6' packet has no such byte: its last byte
+// before the check byte is the code's, 0x00 or not.
 bool SplitBinaryResultBlock(const uint8_t* bytes, size_t length, std::vector<BinaryResultBody>& bodies) {
     bodies.clear();
     if (!bytes) return false;
@@ -32,7 +33,7 @@ bool SplitBinaryResultBlock(const uint8_t* bytes, size_t length, std::vector<Bin
         const size_t size = BigEndian16(bytes + at + 2) + 5 + (kind == ';' ? 1 : 0);
         if (size > left || !CheckResultPacket(bytes + at, size, nullptr)) return false;
         BinaryResultBody body{kind, at + 5, size - 6};
-        if (body.length > 0 && bytes[body.at + body.length - 1] == 0x00) --body.length;
+        if (kind == ';' && body.length > 0 && bytes[body.at + body.length - 1] == 0x00) --body.length;
         bodies.push_back(body);
         at += size;
     }

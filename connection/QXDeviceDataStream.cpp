@@ -296,7 +296,7 @@ int CQXDeviceDataStream::ReadReply(int32_t timeoutMs, PacketList* packets, bool 
         const uint32_t room = std::min<uint32_t>(kReadStep, static_cast<uint32_t>(m_buffer.size()) - m_received);
         const uint32_t n = m_transport->ReadUntil(m_buffer.data() + m_received, room, wait, kNextTimeoutDefault,
                                                   kReplyEndMark, 2);
-        if (!m_transport->IsAlive()) break;
+        if (LinkLost()) break;
         if (m_abort) {
             m_reading = 0;
             return 0;
@@ -352,7 +352,7 @@ int CQXDeviceDataStream::ReadReplyLimited(uint32_t count) {
         }
         m_received += n;
         if (IsReplyComplete(true)) break;
-        if (!m_transport->IsAlive()) break;
+        if (LinkLost()) break;
     }
     m_reading = 0;
     return m_received > 0 ? 1 : 0;
@@ -520,7 +520,7 @@ uint32_t CQXDeviceDataStream::ReadSome(uint32_t position, uint32_t maximum, uint
         const uint32_t n =
             m_transport->ReadUntil(m_buffer.data() + position, maximum, 1000, kNextTimeoutDefault, kReplyEndMark, 2);
         if (n > 0) return n;
-        if (!m_transport->IsAlive() || m_abort) return 0;
+        if (LinkLost() || m_abort) return 0;
         if (StreamElapsed(start, timeoutMs)) return 0;
         if (!m_transport->PollingMode()) platform::SleepMs(1);
     }
@@ -640,7 +640,7 @@ int CQXDeviceDataStream::ReadImageReply(int imageType, bool firstOption, bool se
             m_reading = 0;
             return 0;
         }
-        if (!m_transport->IsAlive()) break;
+        if (LinkLost()) break;
         if (n == 0) {
             if (image && cancel && *cancel) {
                 m_received = 0;

@@ -35,8 +35,9 @@ struct BinaryResultBody {
 };
 // A block that is nothing but binary result packets back to back, each with its
 // size and check byte right, gives the code of each: the bytes after the kind
-// byte up to the check byte, without a final 0x00. Any other block (plain text, a
-// bad check byte, a cut packet, bytes between packets) gives false.
+// byte up to the check byte, without the final 0x00 of a ';' packet. Any other
+// block (plain text, a bad check byte, a cut packet, bytes between packets) gives
+// false.
 bool SplitBinaryResultBlock(const uint8_t* bytes, size_t length, std::vector<BinaryResultBody>& bodies);
 
 class CQXDeviceDataStream {
@@ -150,6 +151,10 @@ public:
 
 private:
     bool TransportOpen() const { return m_transport && m_transport->IsOpen(); }
+    // The reply a read waits for cannot come: the link died, or it was rebuilt
+    // after the command went out (a network reconnect), and the device keeps
+    // pushing its results on the new link, which would keep the wait alive.
+    bool LinkLost() const { return !m_transport->IsAlive() || m_transport->LinkRebuiltSinceWrite(); }
     int ChangeSerialField(const std::function<void(qxds_serial_port&)>& set);
     bool EnsureRoom(uint64_t room);
     bool GrowTo(uint64_t capacity);

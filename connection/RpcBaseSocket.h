@@ -60,6 +60,9 @@ public:
     virtual int UpdateFirmwareData(const uint8_t* package, uint32_t length, int type, uint32_t partMask,
                                    qxds_update_status* status, const qxds_update_options* options) = 0;
     virtual int IsAlive() { return 0; }
+    // Whether the link was rebuilt (a network reconnect) since the last Write: what
+    // that write asked went out on the old link, and no answer to it can come.
+    virtual bool LinkRebuiltSinceWrite() const { return false; }
     virtual void SetPollingMode(uint8_t mode) { m_pollingMode = mode; }
 
     void SetRecord(DeviceRecord* record) { m_record = record; }

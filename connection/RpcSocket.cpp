@@ -236,6 +236,13 @@ void CRpcSocket::ReceiveLoop() {
 }
 
 void CRpcSocket::Reconnect() {
+    {
+        // What waits to be sent was meant for the old link; its readers are told
+        // by the new generation that no answer will come.
+        std::lock_guard<std::mutex> lock(m_sendLock);
+        m_sendQueue.clear();
+        ++m_linkGeneration;
+    }
     m_alive = 0;
     CloseSocket();
     wxLogTrace(kConnectionTrace, wxT("++++++++++++++++++++io err reconnect Close ++++++++++++"));
@@ -269,8 +276,9 @@ uint32_t CRpcSocket::TakeReceived(uint8_t* buffer, uint32_t length) {
 uint32_t CRpcSocket::Read(uint8_t* buffer, uint32_t size, uint32_t timeoutMs) {
     if (m_stop) return 0;
     const uint32_t start = platform::GetTickMs();
+    const uint32_t link = m_linkGeneration;
     uint32_t got = 0;
-    while (IsAlive() && platform::GetTickMs() - start < timeoutMs && got < size) {
+    while (IsAlive() && m_linkGeneration == link && platform::GetTickMs() - start < timeoutMs && got < size) {
         const uint32_t n = TakeReceived(buffer + got, size - got);
         got += n;
         if (n == 0 && !m_pollingMode) platform::SleepMs(1);
@@ -287,9 +295,10 @@ uint32_t CRpcSocket::ReadUntil(uint8_t* buffer, uint32_t size, uint32_t firstTim
                                const uint8_t* pattern, uint32_t patternLength) {
     if (m_stop) return 0;
     const uint32_t start = platform::GetTickMs();
+    const uint32_t link = m_linkGeneration;
     uint32_t got = 0;
     for (;;) {
-        if (!IsAlive() || platform::GetTickMs() - start >= firstTimeoutMs) break;
+        if (!IsAlive() || m_linkGeneration != link || platform::GetTickMs() - start >= firstTimeoutMs) break;
         if (got >= size) {
             wxLogTrace(kConnectionTrace, wxT("++++++++++++ break "));
             break;
@@ -341,6 +350,7 @@ int CRpcSocket::Write(const uint8_t* data, uint32_t length) {
     } catch (const std::bad_alloc&) {
         return 0;
     }
+    m_writeGeneration = m_linkGeneration.load();
     return 1;
 }
 
@@ -350,10 +360,11 @@ uint32_t CRpcSocket::Clean(uint32_t) {
     return 0;
 }
 
-uint32_t CRpcSocket::ReadFull(uint8_t* buffer, uint32_t length, uint32_t timeoutMs) {
+uint32_t CRpcSocket::ReadFull(uint8_t* buffer, uint32_t length, uint32_t timeoutMs, uint32_t link) {
     const uint32_t start = platform::GetTickMs();
     uint32_t got = 0;
-    while (got < length && !m_stop && IsAlive() && platform::GetTickMs() - start < timeoutMs) {
+    while (got < length && !m_stop && IsAlive() && m_linkGeneration == link &&
+           platform::GetTickMs() - start < timeoutMs) {
         const uint32_t n = TakeReceived(buffer + got, length - got);
         got += n;
         if (n == 0 && !m_pollingMode) platform::SleepMs(1);
@@ -367,12 +378,14 @@ int32_t CRpcSocket::ReadFrame(uint32_t timeoutMs) {
     uint8_t window[6];
     uint32_t have = 0;
     const uint32_t start = platform::GetTickMs();
+    const uint32_t link = m_linkGeneration;
     for (;;) {
         if (have < 6) {
             const uint32_t n = TakeReceived(window + have, 6 - have);
             have += n;
             if (n == 0) {
-                if (m_stop || !IsAlive() || platform::GetTickMs() - start >= timeoutMs) return -1;
+                if (m_stop || !IsAlive() || m_linkGeneration != link || platform::GetTickMs() - start >= timeoutMs)
+                    return -1;
                 if (!m_pollingMode) platform::SleepMs(1);
                 continue;
             }
@@ -383,7 +396,7 @@ int32_t CRpcSocket::ReadFrame(uint32_t timeoutMs) {
         have = 5;
     }
     uint8_t head[6];
-    if (ReadFull(head, 6, 500) < 6) return -1;
+    if (ReadFull(head, 6, 500, link) < 6) return -1;
     m_lastFrameKind = head[0];
     m_lastFrameType = head[1];
     const uint32_t length = ReadBigEndian32(head + 2);
@@ -397,7 +410,7 @@ int32_t CRpcSocket::ReadFrame(uint32_t timeoutMs) {
             return -1;
         }
     }
-    m_frameLength = ReadFull(m_frame.data(), length, 2000);
+    m_frameLength = ReadFull(m_frame.data(), length, 2000, link);
     return static_cast<int32_t>(m_frameLength);
 }
 

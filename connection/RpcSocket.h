@@ -42,6 +42,7 @@ public:
     void Close() override;
     int IsOpen() override;
     int IsAlive() override { return m_alive ? 1 : 0; }
+    bool LinkRebuiltSinceWrite() const override { return m_linkGeneration.load() != m_writeGeneration.load(); }
     uint32_t Read(uint8_t* buffer, uint32_t size, uint32_t timeoutMs) override;
     uint32_t ReadEx(uint8_t* buffer, uint32_t size, uint32_t firstTimeoutMs, uint32_t nextTimeoutMs) override;
     uint32_t ReadUntil(uint8_t* buffer, uint32_t size, uint32_t firstTimeoutMs, uint32_t nextTimeoutMs,
@@ -75,8 +76,8 @@ private:
     void Reconnect();
     void CloseSocket();
     // Reads until `length` bytes arrived, the time passed, the stop flag is set or
-    // the link died.
-    uint32_t ReadFull(uint8_t* buffer, uint32_t length, uint32_t timeoutMs);
+    // the link died or was rebuilt since generation `link`.
+    uint32_t ReadFull(uint8_t* buffer, uint32_t length, uint32_t timeoutMs, uint32_t link);
     std::string HostText() const;
 
     // send queue
@@ -95,6 +96,12 @@ private:
     std::atomic<uint32_t> m_connectTime{0};
     std::atomic<uint32_t> m_alive{0};
     std::atomic<uint32_t> m_reconnects{0};
+    // Counts the links dropped for a reconnect. A read ends when it changes under
+    // it, however briefly the link was down (alive drops only for the moments of
+    // the reconnect, which a waiting reader easily misses); the generation of the
+    // last write tells the connection whether its reply can still come.
+    std::atomic<uint32_t> m_linkGeneration{0};
+    std::atomic<uint32_t> m_writeGeneration{0};
     bool m_logConnection = false;  // connected to the log port
     CPing m_ping;
 };

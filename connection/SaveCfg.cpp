@@ -42,8 +42,9 @@ CSaveCfg::CSaveCfg(DeviceRecord* record)
     m_libraryItem.m_commandName = wxT("MPCADD");
     m_libraryItem.m_controlType = wxT("MPCADD");
     // A typed value that would end the frame or add commands of its own is not
-    // tried on the device either; the save refuses it by name.
-    m_undo.SetPreviewFilter(&CSaveCfg::AcceptsFileValue);
+    // tried on the device either; the save refuses it by name, or writes it in
+    // its own form (the data-format rules).
+    m_undo.SetPreviewFilter(&CSaveCfg::AcceptsPreviewValue);
 }
 
 CSaveCfg::~CSaveCfg() {

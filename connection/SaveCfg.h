@@ -195,6 +195,10 @@ public:
     // The checks every value of a settings file passes before it may be sent: no
     // character that breaks the request frame, no separator that adds commands.
     static bool AcceptsFileValue(const wxString& name, const wxString& value);
+    // The values a change may try on the device as a temporary command: none with
+    // a ';', a ',' or a control character, whatever the command. The data-format
+    // rules and a library text that hold them reach the device with the save.
+    static bool AcceptsPreviewValue(const wxString& name, const wxString& value);
 
     // ---------------------------------------------------------------- information and images
     int QueryDeviceInfo(DeviceRecord* record);

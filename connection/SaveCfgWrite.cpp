@@ -61,6 +61,21 @@ bool CSaveCfg::AcceptsFileValue(const wxString& name, const wxString& value) {
     return !BreaksFrame(name) && !BreaksFrame(value) && !AddsCommands(name, value);
 }
 
+bool CSaveCfg::AcceptsPreviewValue(const wxString& name, const wxString& value) {
+    // A temporary command goes out as it stands, one frame of its own: unlike the
+    // permanent write, nothing splits the data-format rules into their commands
+    // or holds a library text apart, so no command may bring a separator or a
+    // line break along.
+    auto plain = [](const wxString& text) {
+        for (wxUniChar c : text) {
+            const auto v = c.GetValue();
+            if (v < 0x20 || v == 0x7F || v == wxT(';') || v == wxT(',')) return false;
+        }
+        return true;
+    };
+    return plain(name) && plain(value);
+}
+
 wxString CSaveCfg::SeparatorMessage(const wxString& name, bool fromFile) {
     wxString shown = name;
     for (wxString::iterator it = shown.begin(); it != shown.end(); ++it)

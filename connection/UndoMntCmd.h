@@ -61,7 +61,8 @@ public:
     void SendTemporaryItem(const CCmdNameXmlInfo* item);
 
     // The values that may be tried on the device; those it refuses are not
-    // previewed (the command object refuses what its save would refuse).
+    // previewed (the command object refuses what its save would refuse, and what
+    // only the save writes in a form of its own).
     void SetPreviewFilter(std::function<bool(const wxString& name, const wxString& value)> accepts) {
         m_previewFilter = std::move(accepts);
     }

@@ -23,8 +23,7 @@ wxColour FromColorRef(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (
 // ---- the list
 
 CCompareList::CCompareList(wxWindow* parent, wxWindowID id, const wxString& valueCaption)
-    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
-                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES) {
+    : CCellColourList(parent, id, wxLC_HRULES | wxLC_VRULES) {
     EnableCheckBoxes(true);
     const wxString captions[] = {
         TranslateText(wxT("ID_CMP_ALL"), wxString(L"全部")), TranslateText(wxT("ID_CMP_CMD"), wxString(L"命令")),

@@ -6,9 +6,9 @@
 // the list is filled on the user-interface thread.
 #include "controls/model/CompareDefaultModel.h"
 #include "pages/ui/ControlBase.h"
+#include "shell/widgets/CellColourList.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
-#include <wx/listctrl.h>
 #include <wx/weakref.h>
 
 #include <vector>
@@ -19,7 +19,7 @@ class wxCheckBox;
 // A virtual report list with a check box in every row; only the two value
 // columns are coloured. The first value column is captioned `valueCaption`
 // (the default value's caption when empty).
-class CCompareList : public wxListCtrl {
+class CCompareList : public CCellColourList {
 public:
     CCompareList(wxWindow* parent, wxWindowID id, const wxString& valueCaption = wxString());
     // Replaces the rows; every row ticked when `tickAll`.

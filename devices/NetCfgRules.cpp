@@ -190,6 +190,9 @@ NetAddressFault CheckStaticAddresses(const AddressParts& ip, const AddressParts&
     if (!IsHostOfSubnet(address, *m)) return NetAddressFault::IpNotHost;
     const std::optional<uint32_t> g = AddressFromParts(gateway);
     if (!g) return NetAddressFault::GatewayIncomplete;
+    // 0.0.0.0 is no gateway: a reader on a direct cable or on a network without a
+    // router has none, and discovery reports it so when a reader announces none.
+    if (*g == 0) return NetAddressFault::None;
     if (IsUnusableDeviceAddress(*g)) return NetAddressFault::GatewayUnusable;
     // The reader reaches its gateway directly, so it must stand in the reader's own subnet.
     if ((*g & *m) != (address & *m) || !IsHostOfSubnet(*g, *m)) return NetAddressFault::GatewayNotInSubnet;
@@ -241,7 +244,7 @@ wxString NetAddressFaultText(NetAddressFault fault, const AddressParts& ip, cons
         case NetAddressFault::GatewayUnusable:
             return wxString::Format(
                 translate(wxT("ID_TEXT_NET_GATEWAY_UNUSABLE"),
-                          wxString(L"网关 %s 不可用: 0.0.0.0, 255.255.255.255 和组播地址(224至239开头)都不能用作网关!")),
+                          wxString(L"网关 %s 不可用: 255.255.255.255 和组播地址(224至239开头)都不能用作网关; 没有网关时请填 0.0.0.0!")),
                 gatewayText);
         case NetAddressFault::GatewayNotInSubnet:
             return wxString::Format(

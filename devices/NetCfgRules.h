@@ -65,10 +65,11 @@ enum class NetAddressFault {
     MaskIncomplete,
     MaskUnusable,      // ones not contiguous from the left, 0.0.0.0 or 255.255.255.255
     GatewayIncomplete,
-    GatewayUnusable,   // as for the IP address
+    GatewayUnusable,   // 255.255.255.255 or multicast (0.0.0.0 stands for no gateway)
     GatewayNotInSubnet,  // outside the IP address's subnet, or its network or broadcast address
 };
-// The first fault of the address, mask and gateway fields, in that order.
+// The first fault of the address, mask and gateway fields, in that order. A
+// gateway of 0.0.0.0 (none) is taken as it is.
 NetAddressFault CheckStaticAddresses(const AddressParts& ip, const AddressParts& mask, const AddressParts& gateway);
 // The address a reader is to be reached at (the add-device dialog): IpIncomplete,
 // IpUnusable or None.

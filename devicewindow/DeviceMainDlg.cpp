@@ -1043,8 +1043,11 @@ void CDeviceMainDlg::RunPendingSave() {
         job = std::move(m_queuedSave);
     }
     if (!job) return;
-    // The device restarts its link after such a save: its scan monitor goes off first.
-    if (m_interfaceChanged.load())
+    // The device restarts its link after such a save: its scan monitor goes off
+    // first. A save the user was not asked about may change the link too (the
+    // USB channel beside an interface setting).
+    const bool linkChanges = job->plan.linkChange || job->plan.usbChange || job->plan.serialChange;
+    if (m_interfaceChanged.load() || linkChanges)
         if (CImageOptDlg* panel = m_imagePanel) panel->StopScanMonitor();
     job->ok = m_cmd->SendWritePlan(job->plan, false, true, false);
     job->home = job->ok && (job->plan.linkChange || m_returnHome);
@@ -1312,8 +1315,9 @@ bool CDeviceMainDlg::OnPageLeave() {
     if (m_imagePanel) {
         m_imagePanel->SetLiveFlag(false);
         // The device stops streaming before the window lets it go; the worker sends
-        // the switch-off while the wait dialog shows.
-        if (m_online && m_imagePanel->ScanMonitorOn() && !m_worker.Stopped()) {
+        // the switch-off while the wait dialog shows. Nothing goes over a link the
+        // device has left after a save.
+        if (m_online && m_imagePanel->ScanMonitorOn() && !m_worker.Stopped() && !m_linkLeft.load()) {
             CWaitDlg wait(g_mainWindow ? g_mainWindow : GetParent());
             wait.SetRunner(m_cmd.get());
             wait.SetTask(&StopScanMonitorTask, reinterpret_cast<intptr_t>(m_imagePanel));

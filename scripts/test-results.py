@@ -8,13 +8,24 @@ time-out or by a crash) before it wrote its results: each test such a process wa
 run and did not end is counted as failed. The tests come from the results each
 process wrote (<build folder>/test-results/<program>/<group>.xml) or, for a process
 that wrote none, from the progress it kept beside it (<group>.xml.progress, written by
-tests/common/HangWatch.cpp); the processes come from ctest's own line.
+tests/common/HangWatch.cpp); the processes and CTest's verdict on each come from
+ctest's own lines.
+
+A process fails outside its tests too: it ends before its first test (its display or
+window manager did not start), or crashes, leaks or hangs after it wrote its results.
+A failed process none of whose tests failed is counted as one failed test named after
+the process, and so is a process of a test program that left neither results nor
+progress, whatever CTest said of it: a summary never reads "0 failed" beside failed
+processes. A process that keeps no results (a script's check) is one test, with
+CTest's verdict.
 
 With --longest N, two more lines name the N longest tests (each against the hang
 watch's bound, or CTest's time-out where no watch runs) and the N longest processes
-(each against its CTest time-out). --timeout S is the time-out ctest was given for
+(each against its CTest time-out), and a third names the processes that failed
+outside their tests (the first ten), with how. --timeout S is the time-out ctest was given for
 processes that set none of their own (600 unless given).
 """
+import os
 import pathlib
 import re
 import sys
@@ -85,6 +96,20 @@ def read_progress(path):
     return tests, bound, own
 
 
+def ctest_runs(text):
+    """name -> (passed, how, seconds) for each process ctest ran, from its line of each
+    ("3/9 Test #4: name ......***Exception: SegFault  0.17 sec") and its closing list of
+    the failed ones ("4 - name (SEGFAULT)")."""
+    runs = {}
+    for name, verdict, seconds in re.findall(r"^ *\d+/\d+ Test +#\d+: (\S+) \.*(.*?) +([\d.]+) sec *$", text, re.M):
+        how = re.sub(r"\*+", " ", verdict).strip()
+        runs[name] = (how == "Passed", how or "Failed", float(seconds))
+    for name, how in re.findall(r"^\s+\d+ - (\S+) \((.*)\)\s*$", text, re.M):
+        seconds = runs.get(name, (False, how, 0.0))[2]
+        runs[name] = (False, "exited non-zero" if how == "Failed" else how, seconds)
+    return runs
+
+
 def main():
     args = sys.argv[1:]
     if len(args) < 2:
@@ -100,11 +125,15 @@ def main():
         return 0
     bad_processes, processes = (int(x) for x in line[-1])
     listing = ctest_processes(build)
-    by_results = {results: (name, timeout) for name, (timeout, results) in listing.items() if results}
+    # The group files name each results file by its whole path.
+    by_results = {os.path.realpath(results): name for name, (timeout, results) in listing.items() if results}
+    runs = ctest_runs(text)
 
     tests, failed, skipped, stopped = 0, 0, 0, 0
     timed = []  # (seconds, test, bound)
+    outside = []  # (process, how): failed outside its tests
     seen = set()
+    counted = {}  # process -> how many of its tests failed
     results_dir = build / "test-results"
     files = sorted(results_dir.glob("*/*.xml")) + sorted(results_dir.glob("*/*.xml.progress"))
     for path in files:
@@ -112,8 +141,8 @@ def main():
         if xml in seen:
             continue
         seen.add(xml)
-        process, timeout = by_results.get(xml, (None, None))
-        timeout = timeout or default_timeout
+        process = by_results.get(os.path.realpath(xml))
+        timeout = listing.get(process, (None, None))[0] or default_timeout
         cases = read_xml(xml) if pathlib.Path(xml).exists() else None
         progress = read_progress(xml + ".progress")
         bound, own = progress[1:] if progress else (None, {})
@@ -121,15 +150,41 @@ def main():
             if progress is None:
                 continue
             cases = progress[0]
+        failures = 0
         for name, seconds, verdict in cases:
             tests += 1
             if verdict == "skipped":
                 skipped += 1
             elif verdict != "passed":
                 failed += 1
+                failures += 1
                 if verdict in ("stopped", "not run"):
                     stopped += 1
             timed.append((seconds, name, own.get(name) or bound or timeout))
+        if process:
+            counted[process] = counted.get(process, 0) + failures
+
+    for process, (passed, how, seconds) in sorted(runs.items()):
+        timeout, results = listing.get(process, (None, None))
+        if process in counted:
+            # Its tests are counted; a process that failed when none of them did
+            # (a crash, a leak or a hang after its results) is one failed test more.
+            if not passed and counted[process] == 0:
+                tests += 1
+                failed += 1
+                outside.append((process, f"{how} after its tests"))
+        elif results:
+            # A test program's process that left neither results nor progress never
+            # reached its tests, whatever its exit status.
+            tests += 1
+            failed += 1
+            outside.append((process, (how if not passed else "exited 0") + ", no results nor progress"))
+        else:
+            # A process that keeps no results of its own is one test.
+            tests += 1
+            if not passed:
+                failed += 1
+            timed.append((seconds, process, timeout or default_timeout))
     failed_text = f"{failed} failed" + (f" ({stopped} stopped)" if stopped else "")
     print(f"{tests} tests, {tests - failed - skipped} passed, {failed_text}, {skipped} skipped "
           f"({processes} processes, {bad_processes} failed)")
@@ -137,14 +192,14 @@ def main():
         timed.sort(reverse=True)
         print("longest tests: " + "; ".join(f"{name} {seconds:.0f} s of {bound:.0f} s"
                                              for seconds, name, bound in timed[:longest]))
-        runs = []
-        for name, seconds in re.findall(r"Test +#\d+: (\S+) \.*[^\n]*?(?:Passed|Failed|\*\*\*\w+|Timeout)[^\n]*?"
-                                         r"([\d.]+) sec", text):
-            timeout = listing.get(name, (None, None))[0] or default_timeout
-            runs.append((float(seconds), name, timeout))
-        runs.sort(reverse=True)
+        ranked = sorted(((seconds, name, listing.get(name, (None, None))[0] or default_timeout)
+                         for name, (_, _, seconds) in runs.items()), reverse=True)
         print("longest processes: " + "; ".join(f"{name} {seconds:.0f} s of {timeout:.0f} s"
-                                                 for seconds, name, timeout in runs[:longest]))
+                                                 for seconds, name, timeout in ranked[:longest]))
+        if outside:
+            shown = "; ".join(f"{name} ({how})" for name, how in outside[:10])
+            more = f"; and {len(outside) - 10} more" if len(outside) > 10 else ""
+            print(f"failed outside their tests: {shown}{more}")
     return 0
 
 

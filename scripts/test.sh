@@ -14,8 +14,9 @@
 # applies to each (the hang watch's for a test, CTest's time-out for a process), and
 # the exit status is non-zero when any phase failed. A failed test is a failure:
 # nothing is run again; a test stopped by the hang watch or by CTest, or not reached
-# by a process that ended early, counts as failed. Arguments go to ctest in the main,
-# sanitize and tsan phases.
+# by a process that ended early, counts as failed, and so does a process that failed
+# outside its tests (before the first, or after writing its results), as one test
+# named after it. Arguments go to ctest in the main, sanitize and tsan phases.
 # Once the main build is done, the sanitize (with the fuzz targets) and tsan folders are
 # built one after another in the background as idle work (SCHED_IDLE), so they take the processor time
 # that the tests leave unused (waiting on simulators, timers and displays); each phase
@@ -49,7 +50,9 @@ phase() {
     else timing+=" (its build $(cat "$logs/$name.build-seconds") s, alongside the phases before)"; fi
   fi
   local verdict="ok"
-  if [ "$status" -ne 0 ]; then verdict="FAILED"; failed=1; fi
+  # A failure the counts name fails the phase too (a process that left no results
+  # and still ended with status 0).
+  if [ "$status" -ne 0 ] || [[ $detail =~ (^|[^0-9])[1-9][0-9]*\ failed ]]; then verdict="FAILED"; failed=1; fi
   summaries+=("$(printf '%-9s %-6s %s, %s' "$name" "$verdict" "$detail" "$timing")")
   local line
   while IFS= read -r line; do

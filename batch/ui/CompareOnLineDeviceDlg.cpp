@@ -14,7 +14,12 @@
 #include <wx/grid.h>
 #include <wx/treelist.h>
 
+#include <algorithm>
+
 namespace {
+
+// Room beside a column caption: the grid draws it 2 pixels inside the column, centred.
+constexpr int kCaptionMargin = 16;
 
 wxString CompareText(const wchar_t* key, const wchar_t* defaultText) { return TranslateText(key, wxString(defaultText)); }
 
@@ -139,9 +144,15 @@ void CCompareOnLineDeviceDlg::SetResultColumns() {
     if (m_grid->GetNumberCols() > 0) m_grid->DeleteCols(0, m_grid->GetNumberCols());
     const std::vector<wxString> titles = CCompareOnLineDeviceMnt::Instance().ColumnTitles();
     m_grid->AppendCols(static_cast<int>(titles.size()));
+    // A device's caption ends in its serial number, which alone tells devices of
+    // one model apart: a column is widened beyond its 300 pixels to show it whole.
+    wxWindow* labels = m_grid->GetGridColLabelWindow();
+    const wxFont font = m_grid->GetLabelFont();
     for (size_t i = 0; i < titles.size(); ++i) {
         m_grid->SetColLabelValue(static_cast<int>(i), titles[i]);
-        m_grid->SetColSize(static_cast<int>(i), 300);
+        int width = 0, height = 0;
+        labels->GetTextExtent(titles[i], &width, &height, nullptr, nullptr, &font);
+        m_grid->SetColSize(static_cast<int>(i), std::max(300, width + kCaptionMargin));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "description/CmdNameXmlInfo.h"
 #include "description/GroupNameXmlInfo.h"
 #include "pages/ui/ItemLink.h"
+#include "pages/ui/PageDlg.h"
 #include "pages/ui/RowHost.h"
 #include "shell/LayoutMetrics.h"
 #include "shell/UiThread.h"
@@ -198,8 +199,23 @@ void CControlBase::FocusValue() {
     if (!w) return;
     w->SetFocus();
     if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) {
-        edit->SelectAll();
+        // A one-line edit shows a position by putting the caret there, which
+        // drops a selection: first the end in view, then the whole text chosen.
         edit->ShowPosition(edit->GetLastPosition());
+        edit->SelectAll();
+    }
+    // Typing goes to the focused row: each page that holds it scrolls it into
+    // view, the innermost first (a page on a tab of another page).
+    wxRect row = w->GetRect();
+    if (m_label && m_label->GetParent() == w->GetParent()) row.Union(m_label->GetRect());
+    wxWindow* inner = w->GetParent();
+    for (wxWindow* p = inner; p && !p->IsTopLevel(); p = p->GetParent()) {
+        auto* page = dynamic_cast<CPageDlg*>(p);
+        if (!page) continue;
+        // The row's rectangle in the page's coordinates, as the page has placed it now.
+        wxRect inPage = row;
+        for (wxWindow* q = inner; q && q != page; q = q->GetParent()) inPage.Offset(q->GetPosition());
+        page->ScrollIntoView(inPage);
     }
 }
 

@@ -416,6 +416,18 @@ void CPageDlg::ScrollAcross(ScrollRequest request, int trackPosition) {
     SetScrollPositionAcross(position);
 }
 
+void CPageDlg::ScrollIntoView(const wxRect& rect) {
+    const wxSize client = GetClientSize();
+    // How far the rows move for the rectangle to come into [0, size).
+    auto shift = [](int start, int length, int size) {
+        if (start < 0 || length > size) return start;
+        if (start + length > size) return start + length - size;
+        return 0;
+    };
+    if (m_hbarShown) SetScrollPositionAcross(m_hpos + shift(rect.x, rect.width, client.x));
+    if (m_barShown) SetScrollPosition(m_vpos + shift(rect.y, rect.height, client.y));
+}
+
 void CPageDlg::Wheel(int rotation) {
     if (CBitmapSlider* slider = FocusedSliderTakingWheel(this)) {
         slider->StepByWheel(rotation);

@@ -89,6 +89,10 @@ public:
     // Input as the window receives it (the handlers and tests call these).
     void Scroll(ScrollRequest request, int trackPosition = 0);
     void ScrollAcross(ScrollRequest request, int trackPosition = 0);
+    // Scrolls the least that brings a rectangle of the page's rows (page
+    // coordinates) into the visible part; its top and left edges first when it
+    // is larger than that part.
+    void ScrollIntoView(const wxRect& rect);
     void Wheel(int rotation);
     // A tilted wheel: the rows move across while the page shows its bar across.
     void WheelAcross(int rotation);

@@ -136,7 +136,7 @@ COnLineDeviceInfoStatic* ResultTable(wxWindow* page, int id, const wxString& hin
 // Device selection
 
 CToolDeviceList::CToolDeviceList(wxWindow* parent, wxWindowID id)
-    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES) {
+    : CCellColourList(parent, id, wxLC_HRULES | wxLC_VRULES) {
     m_distanceAttr.SetBackgroundColour(wxColour(234, 177, 119));
     struct Column {
         const wxChar* key;

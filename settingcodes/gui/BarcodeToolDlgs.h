@@ -5,6 +5,7 @@
 // functions of BarcodeToolFormulas.h and shows the result.
 #include "settingcodes/BarcodeToolFormulas.h"
 #include "settingcodes/DeviceTypeXml.h"
+#include "shell/widgets/CellColourList.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
 #include <wx/image.h>
@@ -22,7 +23,7 @@ class wxStaticText;
 class wxTextCtrl;
 
 // The device selection result list: the rows of SelectDevices.
-class CToolDeviceList : public wxListCtrl {
+class CToolDeviceList : public CCellColourList {
 public:
     CToolDeviceList(wxWindow* parent, wxWindowID id);
     void SetRows(std::vector<DeviceSelectionRow> rows);

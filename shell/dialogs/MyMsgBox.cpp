@@ -1,5 +1,6 @@
 #include "shell/dialogs/MyMsgBox.h"
 
+#include "shell/widgets/FirstPlacement.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
 
@@ -86,7 +87,12 @@ void CMyMsgBox::OnInitBox() {
                                     Metric(wxSYS_BORDER_Y, this, 1), Metric(wxSYS_CAPTION_Y, this, 24));
     wxSize screen = wxGetDisplaySize();
     SetSizeHints(-1, -1);
-    SetSize(screen.x / 2 - g.dialog.x / 2, screen.y / 2 - g.dialog.y / 2, g.dialog.x, g.dialog.y);
+    const wxPoint at(screen.x / 2 - g.dialog.x / 2, screen.y / 2 - g.dialog.y / 2);
+    SetSize(at.x, at.y, g.dialog.x, g.dialog.y);
+    // The first box of a run is opening before it is on the screen (the toolkit
+    // waits for the window manager's frame sizes): it must be there when it
+    // comes up, or the window manager puts it where it puts new windows.
+    PlaceBeforeFirstShowing(this, at);
     m_label->SetLabel(m_model.text);
     m_label->SetSize(g.text);
     if (!m_model.caption.empty()) SetTitle(m_model.caption);

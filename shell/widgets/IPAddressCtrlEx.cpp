@@ -11,6 +11,9 @@
 
 namespace ipaddressctrl {
 constexpr int kDotWidth = 8;
+// Ctrl, Alt and Meta make a key a command for the toolkit; Shift does not: on
+// keyboard layouts whose digits and dot need it, it is part of typing them.
+bool IsCommandKey(const wxKeyEvent& e) { return e.ControlDown() || e.AltDown() || e.MetaDown(); }
 constexpr int kBestHeight = 24;
 const wxColour kEnabledBackground(255, 255, 255);
 const wxColour kDisabledBackground(240, 240, 240);
@@ -24,17 +27,9 @@ CIPAddressCtrlEx::CIPAddressCtrlEx(wxWindow* parent, wxWindowID id, Ipv4Rule rul
         wxTextCtrl* field = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                            wxBORDER_NONE | wxTE_CENTRE);
         field->SetMaxLength(3);
-        // The dot is taken as it is pressed, not as a character: a field that has its
-        // three digits takes no more characters, and the dot after them must still
-        // move on (an address typed in one go).
-        field->Bind(wxEVT_KEY_DOWN, [this, i, field](wxKeyEvent& e) {
-            const int key = e.GetKeyCode();
-            if ((key != '.' && key != WXK_NUMPAD_DECIMAL) || e.HasAnyModifiers()) {
-                e.Skip();
-                return;
-            }
-            // As in a dotted address the dot ends a part that holds digits; where an
-            // empty field stands for a part the device holds, it ends that too.
+        // As in a dotted address the dot ends a part that holds digits; where an
+        // empty field stands for a part the device holds, it ends that too.
+        auto dot = [this, i, field] {
             long from = 0, to = 0;
             field->GetSelection(&from, &to);
             const bool ends = m_rule == Ipv4Rule::DeviceText || (!field->GetValue().empty() && from == to);
@@ -42,11 +37,25 @@ CIPAddressCtrlEx::CIPAddressCtrlEx(wxWindow* parent, wxWindowID id, Ipv4Rule rul
                 m_fields[i + 1]->SetFocus();
                 m_fields[i + 1]->SelectAll();
             }
+        };
+        // The dot is taken as it is pressed, not as a character: a field that has its
+        // three digits takes no more characters, and the dot after them must still
+        // move on (an address typed in one go). The press's key code names the key
+        // by what it gives unshifted; the symbol the press gave (its raw code) is
+        // the dot also where the dot needs Shift, and is not where Shift makes the
+        // dot's key give another character.
+        field->Bind(wxEVT_KEY_DOWN, [dot](wxKeyEvent& e) {
+            const bool isDot = e.GetRawKeyCode() == '.' || e.GetKeyCode() == WXK_NUMPAD_DECIMAL;
+            if (!isDot || ipaddressctrl::IsCommandKey(e)) {
+                e.Skip();
+                return;
+            }
+            dot();
         });
         field->Bind(wxEVT_CHAR, [field](wxKeyEvent& e) {
             const int key = e.GetUnicodeKey();
             if (!AddressFieldTakesKey(key)) return;
-            if (key < '0' || key > '9' || e.HasAnyModifiers()) {
+            if (key < '0' || key > '9' || ipaddressctrl::IsCommandKey(e)) {
                 e.Skip();
                 return;
             }

@@ -27,7 +27,10 @@ CKeyboardWindowBase::CKeyboardWindowBase(wxWindow* parent, wxWindowID id, const 
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxWindow::Create(parent, id, pos, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS);
     Bind(wxEVT_PAINT, &CKeyboardWindowBase::OnPaint, this);
+    // A key pressed twice in quick succession comes as a press and a double click:
+    // both type it.
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { PointerDown(e.GetPosition()); });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { PointerDown(e.GetPosition()); });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { PointerUp(); });
     Bind(wxEVT_MOTION, [this](wxMouseEvent&) {
         if (m_buttonDown) Redraw();

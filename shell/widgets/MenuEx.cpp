@@ -2,6 +2,7 @@
 
 #include "shell/widgets/SkinEnv.h"
 #include "shell/widgets/SkinLooks.h"
+#include "shell/widgets/ToolkitEscape.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -227,6 +228,16 @@ class CMenuExPopup : public wxPopupTransientWindow, public CMenuExLevel {
 public:
     explicit CMenuExPopup(CMenuEx* menu) : wxPopupTransientWindow(menu->Owner()), CMenuExLevel(this, menu, this) {
         Build();
+        OnToolkitEscape(this, [this] { Escape(); });
+    }
+
+    // Escape closes the innermost open level, as it does in a pop-up menu: an
+    // open sub-menu, else the menu.
+    void Escape() {
+        CMenuExLevel* level = this;
+        while (level->m_subLevel && level->m_subLevel->m_subLevel) level = level->m_subLevel;
+        if (level->m_subLevel) level->CloseChild();
+        else DismissAndNotify();
     }
 
     void Hover(const wxPoint& screen) {

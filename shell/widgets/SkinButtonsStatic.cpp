@@ -20,10 +20,14 @@ CSkinButton::CSkinButton(wxWindow* parent, int id, const wxString& caption, cons
       m_id(id) {
     // Bound after the base's handlers, so these run first; the base then does
     // the default button handling (capture, pressed look).
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+    // The toolkit reports a second press soon after the first as a double click;
+    // for a button it is a press like the first, or a quick second click is lost.
+    const auto down = [this](wxMouseEvent& e) {
         PointerDown(e.GetPosition());
         e.Skip();
-    });
+    };
+    Bind(wxEVT_LEFT_DOWN, down);
+    Bind(wxEVT_LEFT_DCLICK, down);
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
         PointerUp(e.GetPosition());
         e.Skip();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -206,7 +208,10 @@ TEST_P(DeviceConnection, IdentifyPulsesTheTriggerWhenIlluminationIsUnknown) {
 TEST_P(DeviceConnection, ReadCountStopsAtTheCountOrTheContinueFlag) {
     ASSERT_TRUE(sim_.Push("0123456789ABCDEF"));
     std::atomic<int> go{1};
-    ASSERT_EQ(link_.ReadCount(10, 2000, &go), 1);
+    // A 60 ms step that brings nothing ends a read, so on a busy machine the first
+    // read may come before the pushed bytes: read until they are there.
+    const uint32_t start = platform::GetTickMs();
+    while (link_.ReadCount(10, 2000, &go) == 0) ASSERT_LT(platform::GetTickMs() - start, 5000u) << "nothing arrived";
     EXPECT_EQ(link_.ReceivedLength(), 10u);
     go = 0;
     EXPECT_EQ(link_.ReadCount(6, 2000, &go), 0);  // the flag is down: nothing is read
@@ -260,6 +265,40 @@ TEST_F(TcpConnection, PeerKilledAndRestartedIsReconnectedAfterAnEcho) {
     Reply r = Exchange(link, {L"QRYPSN"});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.values[0], L"SIM0001");
+    link.Transport()->Close();
+}
+
+// The reader restarts between a command and its reply, and goes on pushing its
+// results on the rebuilt link: the reply asked on the old link cannot come, so
+// its read ends with that link instead of lasting as long as results arrive, and
+// the next command is answered among the results.
+TEST_F(TcpConnection, ReplyAskedBeforeAReconnectIsNotAwaitedWhileResultsArrive) {
+    CQXDeviceDataStream link;
+    ASSERT_EQ(link.Open(&record_, 0), 1);
+    ASSERT_TRUE(Exchange(link, {L"QRYPDN"}).ok);
+    auto* socket = dynamic_cast<CRpcSocket*>(link.Transport());
+    ASSERT_NE(socket, nullptr);
+    // As the read-statistics window asks its counters.
+    link.SetReadTimeout(5000);
+    sim_.StartPushingResults({sim::SimBarcode{}}, 50);
+    sim_.DropTcpFor(500);
+    std::wstring frame;
+    BuildCommandFrame({L"#DBGCNT"}, frame);
+    ASSERT_EQ(link.WriteCommand(frame.c_str(), static_cast<int>(frame.size()), false), 1);
+    auto read = std::async(std::launch::async, [&link] {
+        PacketList packets;
+        return link.ReadReply(0, &packets, false, true);
+    });
+    const bool ended = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!ended) sim_.StopPushingResults();  // lets the read end, so that the test does
+    ASSERT_TRUE(ended) << "the reply of the old link still awaited 30 s later";
+    EXPECT_EQ(socket->ReconnectCount(), 1u);
+    EXPECT_TRUE(sim_.TcpOutageOver());
+    PacketList packets;
+    const Reply r = Exchange(link, {L"QRYPSN"}, 0, &packets, true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.values, std::vector<std::wstring>{L"SIM0001"});
+    sim_.StopPushingResults();
     link.Transport()->Close();
 }
 
@@ -521,7 +560,11 @@ TEST(SerialConnection, BinaryResultPacketsGiveTheirCodes) {
         {"';', the length counting only the code", BinaryResultPacket(';', "CODE9", ResultLength::BodyOnly), true, 1,
          ';', {"CODE9"}, {';'}, L"CODE9"},
         {"'6'", BinaryResultPacket('6', "CODE9"), true, 1, '6', {"CODE9"}, {'6'}, L"CODE9"},
-        {"a code ending in 0x00", BinaryResultPacket('6', std::string("AB\0", 3)), true, 1, '6', {"AB"}, {'6'}, L"AB"},
+        // Only a ';' packet carries a 0x00 after its code; a '6' packet's last byte is its code's.
+        {"a code ending in 0x00", BinaryResultPacket('6', std::string("AB\0", 3)), true, 1, '6',
+         {std::string("AB\0", 3)}, {'6'}, std::wstring(L"AB\0", 3)},
+        {"';' with a code ending in 0x00", BinaryResultPacket(';', std::string("AB\0", 3)), true, 1, ';',
+         {std::string("AB\0", 3)}, {';'}, std::wstring(L"AB\0", 3)},
         {"UTF-8 text", BinaryResultPacket(';', utf8), true, 1, ';', {utf8}, {';'}, L"条码"},
         {"three packets in one read",
          BinaryResultPacket(';', "CODE9") + BinaryResultPacket('6', "ABC") +

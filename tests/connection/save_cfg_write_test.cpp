@@ -580,3 +580,54 @@ TEST(SaveCfgChecks, WriteListOrdersHeldBackAndRaisedBounds) {
     o.cfg.MarkItemsForWrite();
     EXPECT_EQ(o.cfg.UndoList().GetCount(), 9u);
 }
+
+// What a change tries on the device for the moment goes out as one "#" frame as
+// it stands: a value with a ';', a ',' or a control character would end that
+// command and start others, or break the line, so it is not tried. The
+// data-format rules (their shown text) and the library text are no exception;
+// the save writes them in their own form.
+TEST(SaveCfgChecks, PreviewsCarryNoSeparatorOrControlCharacter) {
+    const std::string edit = "EDIT";
+    OfflineObject o({Command("DFMSET", edit), Command("DFMADD", edit), Command("MPCADD", edit),
+                     Command("PFXTXT", edit), Command("BEPVOL", edit)});
+    for (const wxChar* name : {wxT("DFMSET"), wxT("DFMADD"), wxT("MPCADD"), wxT("PFXTXT"), wxT("BEPVOL")})
+        o.Record(name, wxT("0"));
+    ASSERT_TRUE(o.Load());
+    CPreviewQueue previews;
+    o.cfg.UndoList().SetImagePanel(&previews);
+
+    const wxString rules = wxT("Data Format 0:069999999999F10D;\r\nData Format 1:;\r\nData Format 2:;\r\n")
+                           wxT("Data Format 3:;\r\n");
+    struct Case {
+        const wxChar* command;
+        wxString value;
+        bool previewed;
+    } cases[] = {
+        {wxT("DFMSET"), rules, false},
+        {wxT("DFMSET"), wxT("069999999999F10D"), true},
+        {wxT("DFMADD"), rules, false},
+        {wxT("DFMADD"), wxT("0699,99"), false},
+        {wxT("MPCADD"), wxT("0000013141000000"), true},
+        {wxT("MPCADD"), wxT("00000131;FACDEF"), false},
+        {wxT("MPCADD"), wxT("0000,0131"), false},
+        {wxT("PFXTXT"), wxT("1;FACDEF"), false},
+        {wxT("PFXTXT"), wxT("x,DEF"), false},
+        {wxT("PFXTXT"), wxString(wxT("AB")) + wxUniChar(0x0D) + wxUniChar(0x0A) + wxT("CD"), false},
+        {wxT("PFXTXT"), wxString(wxT("AB")) + wxUniChar(0x09) + wxT("CD"), false},
+        {wxT("PFXTXT"), wxString(wxT("AB")) + wxUniChar(0x03), false},
+        {wxT("PFXTXT"), wxT("AB CD"), true},
+        {wxT("BEPVOL"), wxT("2"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.command).utf8_string() + " " + testing::PrintToString(c.value.utf8_string()));
+        previews.texts.clear();
+        o.Item(c.command)->SetValue(c.value);
+        EXPECT_EQ(o.Item(c.command)->m_currentValue, c.value);
+        EXPECT_TRUE(o.cfg.UndoList().Contains(o.Item(c.command))) << "recorded for the save all the same";
+        std::vector<std::string> sent, expected;
+        for (const wxString& t : previews.texts) sent.push_back(t.utf8_string());
+        if (c.previewed) expected.push_back("#" + (wxString(c.command) + c.value).utf8_string());
+        EXPECT_EQ(sent, expected);
+    }
+    o.cfg.UndoList().SetImagePanel(nullptr);
+}

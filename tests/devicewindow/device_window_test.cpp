@@ -80,6 +80,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -834,6 +835,67 @@ TEST_P(DeviceWindow, InterfacePromptsAskFirstAndGoHomeAfterTheSave) {
         }
         EXPECT_EQ(sim_.Engine().Current(wxString(c.command).utf8_string()), wxString(c.value).utf8_string()) << c.what;
     }
+}
+
+// A USB channel change on a device that also has an interface setting is saved
+// without a question, and the device then leaves its link for the new channel.
+// Its scan monitor, which the preview switched on, goes off before the write,
+// and nothing goes over the link once the device has left it (an answer that
+// cannot come would keep the wait dialog up through its time-out).
+TEST_P(DeviceWindow, UsbChannelSaveSendsNothingOverTheLinkTheDeviceLeft) {
+    if (!serial_) GTEST_SKIP() << "a networked device keeps its link over a USB channel change";
+    ReplaceInterfaceEntry(
+        "<Command><CommandName>INTERF</CommandName><ControlType>COMBOBOX</ControlType>"
+        "<SettingsList>0:USB keyboard|1:RS-232|2:USB virtual COM|3:USB HID-POS</SettingsList></Command>" +
+        RangeEntry("BOCUSB"));
+    sim_.Engine().SetCommand({"BOCUSB", "0", "0", "0-1", sim::SimCommand::Ok});
+    sim_.Engine().SetCommand({"SCNMTR", "0", "0", "0-1", sim::SimCommand::Ok});
+    sim_.SetScanMonitorReads({sim::SimBarcode{}}, 100);
+    // Once it has answered the write of the channel (not a preview of it), the
+    // device is gone from this link: what still comes is kept here and never
+    // answered.
+    std::atomic<bool> left{false};
+    std::mutex afterLock;
+    std::vector<std::string> after;
+    sim_.SetRawHandler([&](std::string& input, std::string&) {
+        if (!left.load()) {
+            const size_t end = input.find('\x03');
+            if (end != std::string::npos && input.substr(0, end).find("@BOCUSB") != std::string::npos)
+                left = true;
+            return false;
+        }
+        std::lock_guard<std::mutex> hold(afterLock);
+        after.push_back(input);
+        input.clear();
+        return true;
+    });
+    CDeviceMainDlg* w = OpenWindow(record_);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Capabilities().scanMonitor);
+    w->ImagePanel()->StartPreview();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return sim_.ScanMonitorOn(); }));
+    Change(w, wxT("BOCUSB"), wxT("1"), false);
+    ui_.messages.clear();
+    sim_.ClearReceived();
+    w->OnSkinButton(CDeviceMainDlg::ID_SAVE_DEVICE, nullptr);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return Window() == nullptr; }, 10000)) << "the window gone home";
+    EXPECT_TRUE(ui_.Messages().empty()) << "no question, no message: " << ui_.Messages().front().text;
+    EXPECT_EQ(sim_.Engine().Current("BOCUSB"), "1");
+    // The monitor went off while the device could still take it.
+    const std::vector<std::string> sent = Sent();
+    const auto at = [&](const std::string& command) {
+        for (size_t i = 0; i < sent.size(); ++i)
+            if (sent[i].find(command) != std::string::npos) return long(i);
+        return -1L;
+    };
+    EXPECT_GE(at("@SCNMTR0"), 0) << testing::PrintToString(sent);
+    EXPECT_LT(at("@SCNMTR0"), at("@BOCUSB1")) << testing::PrintToString(sent);
+    EXPECT_FALSE(sim_.ScanMonitorOn());
+    {
+        std::lock_guard<std::mutex> hold(afterLock);
+        EXPECT_TRUE(after.empty()) << "sent after the device left its link: " << testing::PrintToString(after);
+    }
+    sim_.SetRawHandler(nullptr);
 }
 
 TEST_P(DeviceWindow, UnopenableOrRefusingDeviceLeavesNoWindow) {

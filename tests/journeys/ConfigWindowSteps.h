@@ -5,11 +5,13 @@
 #include "JourneySteps.h"
 
 #include "app/VendrixDlg.h"
+#include "common/TestEnvironment.h"
 #include "devicewindow/DeviceCfgQuickDlg.h"
 #include "devicewindow/DeviceCfgQuickRightDlg.h"
 #include "devicewindow/DeviceMainDlg.h"
 #include "devices/DeviceMonitoringSelectDlg.h"
 #include "devices/HomePageDlg.h"
+#include "devices/TreeCtrlEx.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
 #include "pages/ui/ControlBase.h"
@@ -22,6 +24,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,6 +202,41 @@ protected:
         ASSERT_TRUE(
             this->WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() == nullptr; }, "the device choice closed"));
     }
+};
+
+// A second handheld scanner attached beside the serial scanner, for the journeys
+// of the batch pages: serial number SIM0002 on COM44, the shipped table with the
+// current values `currents` gives; the home page takes it at its refresh (both
+// scanners listed).
+template <class Base>
+class SecondScannerSteps : public Base {
+protected:
+    void TearDown() override {
+        Base::TearDown();
+        if (m_second) m_second->Stop();
+    }
+    void AttachSecondScanner(const std::map<std::string, std::string>& currents) {
+        sim::CommandTable table;
+        std::string error;
+        ASSERT_TRUE(table.LoadDefault(&error)) << error;
+        table.Find("QRYPSN")->current = "SIM0002";
+        for (const auto& [name, value] : currents) table.Find(name)->current = value;
+        m_second = std::make_unique<sim::ScannerSim>(std::move(table));
+        ASSERT_TRUE(m_second->StartSerial(44, testenv::SettingsDir() + "/QxDataStream.ini", &error)) << error;
+        const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
+        this->ClickId(CHomePageDlg::IDC_REFRESH);
+        ASSERT_TRUE(this->WaitFor(
+            [done] {
+                CHomePageDlg* home = HomePage();
+                if (home->RefreshesDone() <= done || home->RefreshRunning()) return false;
+                int scanners = 0;
+                for (const ShownItem& item : ItemsOf(home->Tree()))
+                    scanners += item.kind == wxT("device tree node") && item.text.StartsWith(wxT("SIM-HS100"));
+                return scanners == 2;
+            },
+            "both scanners on the home page", 30000));
+    }
+    std::unique_ptr<sim::ScannerSim> m_second;
 };
 
 }  // namespace journey

@@ -83,6 +83,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace journey {
@@ -482,6 +484,15 @@ std::vector<ShownControl> WithDropDowns(const std::vector<ShownControl>& control
     return out;
 }
 
+// The id that names a control in every run (user-interface thread), " 123": a
+// skinned strip button's command, else its window's id unless the toolkit made
+// that up (it differs with the order in which the windows were made), then none.
+std::string StableId(wxWindow* w) {
+    if (auto* skin = dynamic_cast<CSkinButton*>(w)) return " " + std::to_string(skin->GetButtonId());
+    if (w->GetId() >= wxID_AUTO_LOWEST && w->GetId() <= wxID_AUTO_HIGHEST) return std::string();
+    return " " + std::to_string(w->GetId());
+}
+
 // Where a control is now, as a user sees it (user-interface thread).
 wxRect CurrentRect(const ShownControl& c) {
     if (!Alive(c.window)) return wxRect();
@@ -603,9 +614,11 @@ int Crawler::PartOfUnit(const std::string& unit, int parts) {
 
 bool Crawler::Owns(const std::string& unit) {
     const CrawlVariant& v = GetParam();
-    if (m_unitDepth > 0 || v.parts <= 1) return true;
-    const bool mine = PartOfUnit(unit, v.parts) == v.part;
-    ++(mine ? m_unitsOwned : m_unitsLeft);
+    // A unit met inside another is that unit's work.
+    if (m_unitDepth > 0) return true;
+    const bool mine = v.parts <= 1 || PartOfUnit(unit, v.parts) == v.part;
+    m_unitsMet.insert(unit);
+    if (mine) m_unitsDone.insert(unit);
     Note((mine ? "UNIT " : "unit of another part: ") + unit);
     return mine;
 }
@@ -1485,9 +1498,19 @@ void Crawler::Edit(const Editable& e, const wxString& was) {
         SendClick(e.Centre(), step, e.window);
         SendKey("Right");
     } else if (e.kind == wxT("check list")) {
-        // One entry's box ticked (or cleared) by a click on the box itself.
+        // One entry's box ticked (or cleared) by a click on the box itself; a click
+        // on the entry's text would only choose it. The ticks read back must differ.
         const wxRect box = OnUi<wxRect>([&] { return Alive(e.window) ? CheckListBoxToClick(e.window) : wxRect(); });
-        if (!box.IsEmpty()) SendClick(wxPoint(box.x + box.width / 2, box.y + box.height / 2), step, e.window);
+        if (box.IsEmpty()) return;
+        SendClick(wxPoint(box.x + box.width / 2, box.y + box.height / 2), step, e.window);
+        WaitQuiet();
+        const auto [now, dialog] = OnUi<std::pair<wxString, std::string>>([&] {
+            if (!Alive(e.window)) return std::make_pair(was, std::string());
+            return std::make_pair(TickedEntries(e.window), Utf8(NameOf(wxGetTopLevelParent(e.window))));
+        });
+        if (!dialog.empty() && now == was)
+            Gap("check box click that does not tick: " + ClassOf(dialog),
+                step + ": the ticks stay \"" + Utf8(was) + "\" after a click on an entry's box");
     } else if (e.kind == wxT("list")) {
         // An entry chosen (the first, at the list's top) where none is: what the
         // dialog's buttons act on.
@@ -2337,6 +2360,7 @@ void Crawler::OpenDeviceWindow() {
     // The home page with the device chosen, and its right-click menus (the states'
     // crawls leave them to the others, and they are judged where the main window is
     // of its full size).
+    if (!GetParam().states && !GetParam().leastSize) CheckLists("home page");
     if (!GetParam().states && !GetParam().leastSize && Owns("home page")) {
         InUnit unit(*this);
         CheckTexts("home page");
@@ -2545,6 +2569,9 @@ void Crawler::CrawlStrips() {
     // the lists first, as a user chooses before pressing (the library's Copy copies
     // between the sets its lists name, its Rename needs a set other than the current
     // settings).
+    // Every part comes here the same way: the lists shown are judged by the part
+    // that owns their window, before the strips' units change them.
+    CheckLists(m_path.empty() ? std::string("the strips") : m_path.back());
     const auto lists = StripControls(wxT("choice"));
     for (const Control& list : lists) {
         if (!OnUi<bool>([&] { return Alive(list.window) && list.window->IsShownOnScreen() && list.window->IsEnabled(); }))
@@ -2574,37 +2601,69 @@ std::vector<Crawler::Control> Crawler::StripControls(const wxString& kind) {
     });
 }
 
+std::string Crawler::StripUnit(const Control& b) {
+    return "strip " + Utf8(b.className) + OnUi<std::string>([&] { return Alive(b.window) ? StableId(b.window) : ""; }) +
+           (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"") + (b.kind == wxT("drop-down") ? " mark" : "");
+}
+
 void Crawler::PressStripButtons() {
-    for (Control b : StripControls(wxT("button"))) {
-        // A disabled button is tried again once something may have enabled it.
-        if (!OnUi<bool>([&] { return Alive(b.window) && b.window->IsShownOnScreen() && b.window->IsEnabled(); }))
-            continue;
-        // Where it is now: a press before may have laid the strip out anew.
-        b.rect = OnUi<wxRect>([&] { return CurrentRect(b); });
-        if (b.rect.IsEmpty()) continue;
-        if (!m_stripsDone.insert(Utf8(b.className) + " " + std::to_string(b.id) + " " + Utf8(b.label)).second) continue;
+    // What the strips offer when the crawl comes to them, the same in every part: each
+    // button a unit of the part its name gives it to. A button a unit's press brings
+    // out (enables, shows or relabels: a hide that becomes a show) only the part that
+    // pressed meets, and that part does it.
+    auto offered = [this] {
+        std::set<std::string> units;
+        for (const Control& c : StripControls(wxT("button"))) units.insert(StripUnit(c));
+        return units;
+    };
+    std::set<std::string> before = offered();
+    std::set<std::string> broughtOut;
+    // The strips again after each press, in their order: the next button not yet
+    // pressed, where it is now (a press may have laid the strip out anew).
+    for (int round = 0; round < 100 && ProgramRunning(); ++round) {
+        Control b;
+        std::string unitName;
+        for (const Control& c : StripControls(wxT("button"))) {
+            const std::string u = StripUnit(c);
+            if (m_stripsDone.count(u)) continue;
+            b = c;
+            unitName = u;
+            break;
+        }
+        if (!b.window) break;
+        m_stripsDone.insert(unitName);
         const std::string name = Utf8(b.className) + " " + std::to_string(b.id) +
                                  (b.label.empty() ? std::string() : " \"" + Utf8(b.label) + "\"");
         const bool mark = b.kind == wxT("drop-down");
-        if (!Owns("strip " + name + (mark ? " mark" : ""))) continue;
-        InUnit unit(*this);
-        m_path.push_back(name);
-        Press(b.Centre(), name,
-              "configuration window / " + Utf8(b.className) + " " + std::to_string(b.id) + (mark ? " mark" : ""), true,
-              b.window);
-        const int id = b.id;
-        const Reopen again = [this, id, name, mark] {
-            const Control button = OnUi<Control>([&] {
-                CDeviceMainDlg* device = ShownDeviceWindow();
-                for (const Control& c : device ? WithDropDowns(ControlsOf(device)) : std::vector<Control>())
-                    if (c.id == id && (c.kind == wxT("drop-down")) == mark) return c;
-                return Control();
-            });
-            if (button.window) SendClick(button.Centre(), name, button.window);
-        };
-        AfterPress(again, name, nullptr, 0);
-        NotePageChange();
-        m_path.pop_back();
+        if (broughtOut.count(unitName)) {
+            m_unitsMet.insert(unitName);
+            m_unitsDone.insert(unitName);
+            Note("UNIT " + unitName + " (brought out by this part's press)");
+        } else if (!Owns(unitName)) {
+            continue;
+        }
+        {
+            InUnit unit(*this);
+            m_path.push_back(name);
+            Press(b.Centre(), name,
+                  "configuration window / " + Utf8(b.className) + " " + std::to_string(b.id) + (mark ? " mark" : ""),
+                  true, b.window);
+            const int id = b.id;
+            const Reopen again = [this, id, name, mark] {
+                const Control button = OnUi<Control>([&] {
+                    CDeviceMainDlg* device = ShownDeviceWindow();
+                    for (const Control& c : device ? WithDropDowns(ControlsOf(device)) : std::vector<Control>())
+                        if (c.id == id && (c.kind == wxT("drop-down")) == mark) return c;
+                    return Control();
+                });
+                if (button.window) SendClick(button.Centre(), name, button.window);
+            };
+            AfterPress(again, name, nullptr, 0);
+            NotePageChange();
+            m_path.pop_back();
+        }
+        for (const std::string& u : offered())
+            if (before.insert(u).second) broughtOut.insert(u);
     }
 }
 
@@ -2635,6 +2694,8 @@ void Crawler::CrawlDeviceWindow() {
         AfterPress(Reopen(), step, nullptr, 0);
         Reach("view " + std::to_string(id), true);
         CheckShownPages("view " + std::to_string(id));
+        // Every part comes by the view's lists: the part that owns them judges them.
+        if (!GetParam().leastSize) CheckLists("view " + std::to_string(id));
         if (Owns("view " + std::to_string(id))) {
             InUnit unit(*this);
             if (GetParam().leastSize) {
@@ -2831,6 +2892,22 @@ void Crawler::ReturnToView(int id) {
     WaitQuiet();
 }
 
+namespace {
+
+// The test program's build, as its file's time and size.
+std::string ProgramBuild() {
+    struct stat st {};
+    if (stat("/proc/self/exe", &st) != 0) return "unknown";
+    return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "-" + std::to_string(st.st_size);
+}
+
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+}  // namespace
+
 void Crawler::Finish() {
     CheckWatch();
     CheckOpenedFileSent();
@@ -2854,7 +2931,7 @@ void Crawler::Finish() {
         else cancelNotChecked.push_back(dialog + ": " + reason);
     std::ofstream summary(ReportDir() + "/crawl-summary.txt");
     summary << "crawl " << variant << " (part " << GetParam().part << " of " << GetParam().parts << ", "
-            << m_unitsOwned << " units of " << m_unitsOwned + m_unitsLeft << "): " << m_windows << " windows, "
+            << m_unitsDone.size() << " units done of " << m_unitsMet.size() << " met): " << m_windows << " windows, "
             << m_presses << " presses, " << m_rowsEdited << " rows edited (" << m_popupRows << " on "
             << m_popupPages << " pop-up pages), " << m_contextMenus << " context menus opened, " << seconds << " s; "
             << m_reached.size() << " windows, menus and pages reached; OK kept the edits in " << checked << " of "
@@ -2873,6 +2950,11 @@ void Crawler::Finish() {
         for (const std::string& r : m_reachedLog) counts << "reached=" << r.substr(0, r.find("  <-  ")) << "\n";
         WriteListCounts(counts);
         for (const std::string& state : m_statesReached) counts << "state=" << state << "\n";
+        // The units met and done, and the build of the program that met them: the
+        // summary weighs a crawl's parts against each other only when one build ran them all.
+        counts << "build=" << ProgramBuild() << "\n";
+        for (const std::string& unit : m_unitsMet) counts << "unit_met=" << OneLine(unit) << "\n";
+        for (const std::string& unit : m_unitsDone) counts << "unit_done=" << OneLine(unit) << "\n";
     }
     for (const std::string& r : m_reachedLog) summary << "  " << r << "\n";
     summary << "\nmodal dialogs whose OK could not be checked:\n";
@@ -3008,6 +3090,7 @@ void Crawler::RunCrawl() {
         Send("the device in the tree", [&] { ChooseDevice(wxT("SIM-HS100")); });
         WaitQuiet();
         Reach("home page with the scanner chosen", true);
+        CheckLists("home page");
         if (Owns("home page")) {
             InUnit unit(*this);
             CheckTexts("home page");

@@ -36,8 +36,8 @@
 //     brings none when right-clicked; the menu it brings is crawled as any other;
 //   - a press excused for "nothing to act on" that, made again where it must act,
 //     does not act or acts the wrong way;
-//   - a click on a device's check box that does not tick it; a settings file opened
-//     that sends its values to the device before a save.
+//   - a click on the check box of a device or of a list's entry that does not tick
+//     it; a settings file opened that sends its values to the device before a save.
 //   - a list, table, tree or log whose columns reach past its width with no
 //     scroll bar across drawn where a user reaches it (an overlay indicator shown
 //     only under the pointer is none), whose rows reach past its height with
@@ -173,6 +173,8 @@ private:
     void CrawlStrips();
     std::vector<Control> StripControls(const wxString& kind);
     void PressStripButtons();
+    // A strip button's unit: "strip CSkinButton 2011 \"Open\"" (" mark" for its drop-down mark).
+    std::string StripUnit(const Control& button);
     void CrawlPageButtons();
     // A settings file the window saved, changed in one value of the device's, and
     // opened: nothing goes to the device until the user saves (the loaded value
@@ -286,7 +288,9 @@ private:
         Crawler& m_crawler;
     };
     int m_unitDepth = 0;
-    int m_unitsOwned = 0, m_unitsLeft = 0;
+    // The units this part met and those it did: scripts/crawl-summary.py fails a
+    // crawl in which a unit some part met was done by none.
+    std::set<std::string> m_unitsMet, m_unitsDone;
     // The items of the next top-bar menu crawled are units of their own.
     bool m_menuItemsAreUnits = false;
     static int PartOfUnit(const std::string& unit, int parts);
@@ -323,10 +327,14 @@ private:
 
     // --- lists, tables, trees and logs as a user sees them (CrawlLists.cpp): their
     // columns and rows within reach of a drawn scroll bar, and the wheel over each
-    // moves it when it can scroll. Judged in the windows of this part's units.
+    // moves it when it can scroll. Judged in the windows of this part's units, and
+    // in those every part passes by the part that owns that window.
     struct ListView;
     void CheckLists(const std::string& where);
-    std::vector<ListView> ListViewsShown();
+    // Whose judgement a view shown is: this part's, or another part's (which this
+    // part takes as judged in the state it shows).
+    enum class Whose { ThisPart, AnotherPart };
+    std::vector<ListView> ListViewsShown(const std::function<Whose(wxWindow*)>& whose);
     std::string NameUnderPointerNow();
     void WriteListCounts(std::ostream& counts);
     std::string ListsLine() const;

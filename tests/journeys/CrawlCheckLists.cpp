@@ -52,8 +52,15 @@ wxString TickedEntries(wxWindow* window) {
 }
 
 wxRect CheckListBoxToClick(wxWindow* window) {
-    if (auto* list = dynamic_cast<wxCheckListBox*>(window))
+    // The first entry not ticked, which every list lets a user tick; else the
+    // first, cleared (a list that keeps one entry ticked keeps it only when it is
+    // the last).
+    if (auto* list = dynamic_cast<wxCheckListBox*>(window)) {
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            if (!list->IsChecked(i))
+                if (const wxRect box = ToggleCellRect(list, int(i)); !box.IsEmpty()) return box;
         return list->GetCount() > 0 ? ToggleCellRect(list, 0) : wxRect();
+    }
     if (wxTreeListCtrl* tree = CheckTree(window)) {
         wxTreeListItem item = tree->GetFirstItem();
         while (item.IsOk() && tree->GetFirstChild(item).IsOk()) item = tree->GetFirstChild(item);

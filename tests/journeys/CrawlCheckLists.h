@@ -14,8 +14,9 @@ namespace journey {
 bool IsCheckList(wxWindow* window);
 // The texts of the entries ticked, in the list's order: "Code 128|QR Code".
 wxString TickedEntries(wxWindow* window);
-// Where the box is drawn that the crawl clicks, on the screen: the first entry's
-// (in a tree the first entry without entries of its own); empty when it is not shown.
+// Where the box is drawn that the crawl clicks, on the screen: in a list the first
+// entry's not ticked that shows, else the first entry's (in a tree the first entry
+// without entries of its own); empty when it is not shown.
 wxRect CheckListBoxToClick(wxWindow* window);
 
 }  // namespace journey

@@ -263,6 +263,22 @@ std::string Describe(const ShownScrollBar& bar) {
     return out.str();
 }
 
+// The window whose unit judges a view met outside the crawl's units (user-interface
+// thread): a dialog or menu by its class; in the main window the settings page it
+// is on, else the main window's page (the configuration window's view, the home page).
+std::string ListsUnitOf(wxWindow* view) {
+    wxWindow* top = wxGetTopLevelParent(view);
+    CVendrixDlg* main = ProgramWindow();
+    if (!main || top != main) return "lists of " + Utf8(NameOf(top).BeforeFirst(' '));
+    for (wxWindow* p = view->GetParent(); p && !p->IsTopLevel(); p = p->GetParent())
+        if (auto* page = dynamic_cast<CPageDlg*>(p); page && page->GetPageDescription())
+            return "lists of page " + Utf8(page->GetPageDescription()->m_name);
+    if (CDeviceMainDlg* device = ShownDeviceWindow())
+        return "lists of the configuration window's view " + std::to_string(device->View());
+    if (main->HomePlaceholder()->IsShown()) return "lists of the home page";
+    return "lists of the main window";
+}
+
 }  // namespace
 
 // A view met, as judged on the user-interface thread.
@@ -277,7 +293,7 @@ struct Crawler::ListView {
     std::string noWheel;       // why it is not
 };
 
-std::vector<Crawler::ListView> Crawler::ListViewsShown() {
+std::vector<Crawler::ListView> Crawler::ListViewsShown(const std::function<Whose(wxWindow*)>& whose) {
     std::vector<ListView> out;
     // Views behind a menu or a toolkit dialog are out of a user's reach for now.
     if (!NativeMenuItems().empty() || NativeDialogShown()) return out;
@@ -303,7 +319,9 @@ std::vector<Crawler::ListView> Crawler::ListViewsShown() {
         key << static_cast<const void*>(w) << "|" << Utf8(NameOf(w)) << "|" << whole.width << "x" << whole.height << "|"
             << shown.width << "x" << shown.height << "|" << area.width << "x" << area.height << "|" << columns << "|" << across.upper - across.lower << "/" << across.page << across.drawn
             << "|" << vertical.scrolls << vertical.end << down.drawn;
-        if (!m_listKeys.insert(key.str()).second) return;
+        // Asked first: a unit is met wherever its views show, judged or not.
+        const Whose verdict = whose(w);
+        if (!m_listKeys.insert(key.str()).second || verdict == Whose::AnotherPart) return;
 
         ListView v;
         v.view = w;
@@ -370,15 +388,34 @@ std::vector<Crawler::ListView> Crawler::ListViewsShown() {
 }
 
 void Crawler::CheckLists(const std::string& where) {
-    // A unit's work: each part judges the views of its own units.
-    if (!ProgramRunning() || (GetParam().parts > 1 && m_unitDepth == 0)) return;
+    if (!ProgramRunning()) return;
     // The time it takes, so that a part's report shows what the lists add to it.
     struct Timed {
         double& total;
         std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
         ~Timed() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count(); }
     } timed{m_listsSeconds};
-    const std::vector<ListView> views = OnUi<std::vector<ListView>>([&] { return ListViewsShown(); }, "the shown lists");
+    // Inside a unit, what it shows is its work. Outside, where every part comes by
+    // them, the views of a window are a unit of their own, that window's
+    // (ListsUnitOf): judged once, by the part that owns it; the other parts take
+    // them as judged in what they show there.
+    std::map<std::string, bool> met;  // unit -> this part's
+    const std::vector<ListView> views = OnUi<std::vector<ListView>>(
+        [&] {
+            return ListViewsShown([&](wxWindow* view) {
+                if (m_unitDepth > 0) return Whose::ThisPart;
+                const std::string unit = ListsUnitOf(view);
+                const bool mine = met.emplace(unit, GetParam().parts <= 1 ||
+                                                        PartOfUnit(unit, GetParam().parts) == GetParam().part)
+                                      .first->second;
+                return mine ? Whose::ThisPart : Whose::AnotherPart;
+            });
+        },
+        "the shown lists");
+    for (const auto& [unit, mine] : met) {
+        if (m_unitsMet.insert(unit).second) Note((mine ? "UNIT " : "unit of another part: ") + unit);
+        if (mine) m_unitsDone.insert(unit);
+    }
     bool turned = false;
     for (const ListView& v : views) {
         ++m_listsJudged;

@@ -16,10 +16,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -902,11 +904,123 @@ void Journey::Wheel(const wxPoint& at, bool up, int turns) {
     if (turns > 0) AfterInput(before + static_cast<unsigned long>(turns - 1), "wheel");
 }
 
+namespace {
+
+// Whether a toolkit pop-up (a menu, a list of completions) holds the input: keys
+// then go where its grab sends them, whichever window has the keyboard.
+bool PopupHoldsInput() {
+    bool holds = false;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l && !holds; l = l->next) {
+        auto* window = GTK_WINDOW(l->data);
+        if (!gtk_widget_get_mapped(GTK_WIDGET(window)) || gtk_window_get_window_type(window) != GTK_WINDOW_POPUP)
+            continue;
+        GtkWidget* grab = gtk_window_group_get_current_grab(gtk_window_get_group(window));
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+        holds = (grab && gtk_widget_get_toplevel(grab) == GTK_WIDGET(window)) || (child && GTK_IS_MENU(child));
+    }
+    g_list_free(all);
+    return holds;
+}
+
+// Whether `window` is `of` or one of the windows `of` stands for (by the chain of
+// windows each is transient for).
+bool TransientOf(GtkWindow* window, GtkWindow* of) {
+    for (int depth = 0; window && depth < 32; window = gtk_window_get_transient_for(window), ++depth)
+        if (window == of) return true;
+    return false;
+}
+
+unsigned long XidOfGtk(GtkWindow* window) {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+    return gdk && GDK_IS_X11_WINDOW(gdk) ? gdk_x11_window_get_xid(gdk) : 0;
+}
+
+std::string Hex(unsigned long id) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return text;
+}
+
+std::string TitleOf(GtkWindow* window) {
+    const char* title = gtk_window_get_title(window);
+    return std::string(G_OBJECT_TYPE_NAME(window)) + " \"" + (title ? title : "") + "\" " + Hex(XidOfGtk(window));
+}
+
+// Why a key sent now would not reach the window that must take it; empty when it
+// would (user-interface thread). That window is the innermost modal one shown (a
+// toolkit's message box, a file chooser, a dialog, the main window), or a window
+// that stands before it or came after it; keys reach it once the X server gives it
+// the keyboard and the program has taken that in. After a press that closed a
+// window the X server has the keyboard nowhere, or with a window below, until the
+// window manager gives it to the next one: a key sent then is lost. The X server
+// is asked, not the toolkit alone: the toolkit learns where the keyboard went only
+// when the news reaches it, and a window shown again (a file chooser after its
+// question) is shown by the toolkit before the window manager has even put it up.
+std::string WhyKeysMissTheFront() {
+    if (PopupHoldsInput()) return KeyboardWithFront() ? "" : "no window of the program active with the pop-up open";
+    std::vector<GtkWindow*> shown;  // the program's top-level windows shown, the oldest first
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        auto* window = GTK_WINDOW(l->data);
+        if (gtk_widget_get_mapped(GTK_WIDGET(window)) && gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL &&
+            XidOfGtk(window))
+            shown.push_back(window);
+    }
+    g_list_free(all);
+    // The innermost modal window: no other modal window shown stands for it.
+    GtkWindow* modal = nullptr;
+    for (GtkWindow* window : shown) {
+        if (!gtk_window_get_modal(window)) continue;
+        bool outer = false;
+        for (GtkWindow* other : shown)
+            outer = outer || (other != window && gtk_window_get_modal(other) && TransientOf(other, window));
+        if (!outer) modal = window;
+    }
+    // Where the X server sends keys now, as the top-level window that holds it.
+    GdkDisplay* display = gdk_display_get_default();
+    Display* x = GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
+    if (!x) return "";
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    if (focus == None || focus == PointerRoot) return "the keyboard with no window (the window manager has yet to give it)";
+    GtkWindow* holder = nullptr;
+    for (Window at = focus; at && !holder;) {
+        for (GtkWindow* window : shown)
+            if (XidOfGtk(window) == at) holder = window;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        gdk_x11_display_error_trap_push(display);
+        const Status ok = XQueryTree(x, at, &root, &parent, &children, &count);
+        gdk_x11_display_error_trap_pop_ignored(display);
+        if (!ok) break;
+        if (children) XFree(children);
+        at = parent == root ? 0 : parent;
+    }
+    if (!holder) return "the keyboard with " + Hex(focus) + ", no shown window of the program";
+    if (modal && holder != modal && !TransientOf(holder, modal)) {
+        const auto position = [&](GtkWindow* w) { return std::find(shown.begin(), shown.end(), w) - shown.begin(); };
+        if (TransientOf(modal, holder) || position(holder) < position(modal))
+            return "the keyboard with " + TitleOf(holder) + ", below " + TitleOf(modal);
+    }
+    if (!gtk_window_is_active(holder)) return "the program has yet to take the keyboard in " + TitleOf(holder);
+    return "";
+}
+
+}  // namespace
+
 void Journey::WaitForKeyboard(const std::string& step) {
     // A window manager activates a window that comes up a moment after it is
-    // shown: a user looks before typing, and so does the journey.
-    if (m_input->WindowManager() && ProgramRunning() && !OnUi<bool>(KeyboardWithFront))
-        WaitFor(KeyboardWithFront, "the window in front active, to take " + step, 10000);
+    // shown, and the one below a window that closed a moment after that closed: a
+    // user looks before typing, and so does the journey.
+    if (!m_input->WindowManager() || !ProgramRunning()) return;
+    std::string why;
+    const auto missed = [&why] { return !(why = WhyKeysMissTheFront()).empty(); };
+    if (!OnUi<bool>(missed)) return;
+    Note("  waiting: " + why);
+    if (!Poll([&] { return !missed(); }, 10000) && ProgramRunning())
+        NotSeen("the window in front active, to take " + step + " (" + why + ")", 10000);
 }
 
 void Journey::PacedDrag(const wxPoint& from, const wxPoint& to, int steps) {

@@ -192,8 +192,12 @@ protected:
 private:
     void AfterInput(unsigned long releasesBefore, const std::string& step,
                     unsigned long (*seen)() = InputReleasesSeen);
-    // Waits until the program's window in front is active (the keyboard's input
-    // goes to it), where a window manager runs.
+    // Waits until the window that must take a key (the innermost modal window, or
+    // one in front of it) has the keyboard at the X server and the program has
+    // taken that in, where a window manager runs: after an input that closed a
+    // window, the keyboard is with no window, or with one below, until the window
+    // manager gives it to the next (a file chooser after its question, a dialog
+    // after its message box).
     void WaitForKeyboard(const std::string& step);
     // Leaves the open file chooser's entry holding exactly `typed`, just typed
     // into it, once the chooser has settled on it; false (with a failure) when

@@ -17,11 +17,6 @@
 namespace journey {
 namespace {
 
-CHomePageDlg* ShownHomePage() {
-    CVendrixDlg* main = ProgramWindow();
-    return main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
-}
-
 // The rows of the copy page's result list: each row's two columns joined by " | ".
 std::vector<wxString> CopyResults() {
     std::vector<wxString> rows;
@@ -33,41 +28,12 @@ std::vector<wxString> CopyResults() {
     return rows;
 }
 
-class BatchSettings : public ConfigWindowJourney {
-protected:
-    void TearDown() override {
-        ConfigWindowJourney::TearDown();
-        if (m_second) m_second->Stop();
-    }
-    // A second handheld scanner attached beside the first (serial number SIM0002),
-    // whose single-read time-out is 4321 ms; the home page takes it at its refresh.
-    void AttachSecondScanner() {
-        sim::CommandTable table;
-        std::string error;
-        ASSERT_TRUE(table.LoadDefault(&error)) << error;
-        table.Find("QRYPSN")->current = "SIM0002";
-        table.Find("SCNTMO")->current = "4321";
-        m_second = std::make_unique<sim::ScannerSim>(std::move(table));
-        ASSERT_TRUE(m_second->StartSerial(44, testenv::SettingsDir() + "/QxDataStream.ini", &error)) << error;
-        const int done = OnUi<int>([] { return ShownHomePage()->RefreshesDone(); });
-        ClickId(CHomePageDlg::IDC_REFRESH);
-        ASSERT_TRUE(WaitFor(
-            [done] {
-                CHomePageDlg* home = ShownHomePage();
-                if (home->RefreshesDone() <= done || home->RefreshRunning()) return false;
-                int scanners = 0;
-                for (const ShownItem& item : ItemsOf(home->Tree()))
-                    scanners += item.kind == wxT("device tree node") && item.text.StartsWith(wxT("SIM-HS100"));
-                return scanners == 2;
-            },
-            "both scanners on the home page", 30000));
-    }
-    std::unique_ptr<sim::ScannerSim> m_second;
-};
+class BatchSettings : public SecondScannerSteps<ConfigWindowJourney> {};
 
 TEST_F(BatchSettings, CopyWritesTheChosenScannersSettingsToTheOtherAttachedOne) {
     Start({.serialScanner = true});
-    AttachSecondScanner();
+    // Its single-read time-out is 4321 ms.
+    AttachSecondScanner({{"SCNTMO", "4321"}});
     ASSERT_EQ(Scanner()->Engine().Current("SCNTMO"), "5000");
     ClickId(IDB_BATCH_MENU);
     ClickMenuId(ID_CMD_BATCH_COPY_DEVICE - kMenuItemIdBase);

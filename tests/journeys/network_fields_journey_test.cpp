@@ -37,9 +37,9 @@ struct FieldsTexts {
 FieldsTexts TextsOf(const std::string& language) {
     if (language == "en")
         return {"OK", "Cancel", "The IP address is incomplete: fill in all four parts.",
-                "The IP address 239.1.2.3 cannot be a device's address: 0.0.0.0, 255.255.255.255 and multicast "
-                "addresses (224 to 239 first) are not usable.",
-                "The subnet mask 255.0.255.0 cannot be used: its ones must run on from the left (such as "
+                "The IP address 239.1.2.3 cannot be used for a device. 0.0.0.0, 255.255.255.255 and multicast "
+                "addresses (those starting with 224 to 239) are not allowed.",
+                "The subnet mask 255.0.255.0 cannot be used. Its 1 bits must be continuous from the left (such as "
                 "255.255.255.0), and it cannot be 0.0.0.0 or 255.255.255.255."};
     return {"确定", "取消", "IP地址不完整, 请填写全部四个部分!",
             "IP地址 239.1.2.3 不能用作设备的地址: 0.0.0.0, 255.255.255.255 和组播地址(224至239开头)都不可用!",

@@ -202,6 +202,7 @@ ScannerSim::ScannerSim() : engine_([] {
 ScannerSim::~ScannerSim() { Stop(); }
 
 void ScannerSim::Stop() {
+    EndTcpOutage();
     StopPushingResults();
     StopExtendedReads();
     StopSelfTriggering();
@@ -330,6 +331,32 @@ bool ScannerSim::StartTcp(uint16_t controlPort, uint16_t logPort, std::string* e
 }
 
 bool ScannerSim::RestartTcp(std::string* error) { return StartTcp(controlPort_, logPort_, error); }
+
+void ScannerSim::DropTcpFor(int ms) {
+    EndTcpOutage();
+    StopTcp();
+    tcpOutageOver_ = false;
+    std::lock_guard<std::mutex> hold(outageLock_);
+    outageStop_ = false;
+    outageThread_ = std::thread([this, ms] {
+        {
+            std::unique_lock<std::mutex> wait(outageLock_);
+            if (outageWake_.wait_for(wait, std::chrono::milliseconds(ms), [this] { return outageStop_; })) return;
+        }
+        tcpOutageOver_ = RestartTcp();
+    });
+}
+
+void ScannerSim::EndTcpOutage() {
+    std::thread outage;
+    {
+        std::lock_guard<std::mutex> hold(outageLock_);
+        outageStop_ = true;
+        outage.swap(outageThread_);
+    }
+    outageWake_.notify_all();
+    if (outage.joinable()) outage.join();
+}
 
 int ScannerSim::TcpConnectionCount() const {
     std::lock_guard<std::mutex> lock(lock_);

@@ -107,6 +107,11 @@ public:
     // The peer dies: listeners and connections close. RestartTcp listens again on the same ports.
     void StopTcp();
     bool RestartTcp(std::string* error = nullptr);
+    // The peer dies now, as StopTcp, and listens again on the same ports `ms` later,
+    // as a reader that restarts: the simulator keeps the time of the outage, so a
+    // test waits only for what follows it. TcpOutageOver: listening again.
+    void DropTcpFor(int ms);
+    bool TcpOutageOver() const { return tcpOutageOver_.load(); }
     int TcpConnectionCount() const;
     // Open connections to the control port (the log port's left out).
     int ControlConnectionCount() const;
@@ -365,6 +370,12 @@ private:
     int controlListener_ = -1, logListener_ = -1;
     std::vector<std::thread> tcpThreads_;
     std::vector<std::shared_ptr<Link>> tcpLinks_;
+    void EndTcpOutage();
+    std::mutex outageLock_;  // over the outage thread and its stop
+    std::condition_variable outageWake_;
+    bool outageStop_ = false;
+    std::thread outageThread_;
+    std::atomic<bool> tcpOutageOver_{true};
 
     // trigger and extended read tests
     bool AnswerReadTest(Link& link, const std::string& frame);

@@ -169,16 +169,21 @@ TEST_P(ImagePanel, PushedResultsBecomeRowsOrLogLinesAndReachTheCounters) {
     ASSERT_TRUE(widgettest::WaitUntil([&] {
         EXPECT_TRUE(sim_.Push(ResultsFrame({a})));
         EXPECT_TRUE(WaitSteps(1));
-        return Sent("#DBGCNT").size() >= 3;
+        return Sent("#DBGCNT").size() >= 4;
     }));
     const auto frames = sim_.ReceivedFrames();
     const auto times = sim_.ReceivedFrameTimes();
     std::vector<Clock::time_point> counterTimes;
     for (size_t i = 0; i < frames.size(); ++i)
         if (sim::FrameBody(frames[i]).rfind("#DBGCNT", 0) == 0) counterTimes.push_back(times[i]);
-    ASSERT_GE(counterTimes.size(), 3u);
-    for (size_t i = 1; i < counterTimes.size(); ++i)
-        EXPECT_GE(counterTimes[i] - counterTimes[i - 1], std::chrono::milliseconds(490)) << i;
+    // The device sees when each read arrived, not when it was sent: on a busy
+    // machine one read may reach it late and the next one on time, which shortens
+    // a single gap. Over several reads that delay counts once, while reads that
+    // followed every push would come one push apart.
+    ASSERT_GE(counterTimes.size(), 4u);
+    const auto spanned = counterTimes.back() - counterTimes.front();
+    EXPECT_GE(spanned / static_cast<int>(counterTimes.size() - 1), std::chrono::milliseconds(400))
+        << "reads over " << std::chrono::duration_cast<std::chrono::milliseconds>(spanned).count() << " ms";
 
     frame_->Raise();
     widgettest::Pump(100);

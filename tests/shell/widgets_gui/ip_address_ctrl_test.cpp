@@ -2,6 +2,7 @@
 // makes of typed fields and what it writes to its item when the fields are left,
 // the dot and the refused keys typed through the X server, and a picture of both
 // at the sizes their callers give them.
+#include "ShiftedDigitsLayout.h"
 #include "WidgetTestSupport.h"
 #include "shell/Utilities.h"
 #include "shell/widgets/IPAddressCtrlEx.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -205,6 +207,37 @@ TEST_F(IpAddressCtrl, ANumberTypedIntoAPartShowingZeroReplacesIt) {
             EXPECT_EQ(item.values, (std::vector<wxString>{wxT("10.127.0.1")}));
             address->Destroy();
         }
+    }
+}
+
+// On a layout whose digits and dot need Shift, typed through the X server: a
+// number typed with Shift into a part that shows 0 takes the 0's place, and the
+// dot with Shift moves on, under both rules. Ctrl makes a digit a command of the
+// toolkit, which types nothing.
+TEST_F(IpAddressCtrl, DigitsAndTheDotTypedWithShift) {
+    CShiftedDigitsLayout layout;
+    ASSERT_TRUE(layout.Ok()) << "the digits could not be put on Shift";
+    for (Ipv4Rule rule : {Ipv4Rule::Number, Ipv4Rule::DeviceText}) {
+        SCOPED_TRACE(RuleName(rule));
+        CRecordingLink item(wxT("NETIPA"));
+        CIPAddressCtrlEx* address = Make(rule);
+        address->BindItem(&item);
+        address->ShowAddress(wxT("10.0.0.1"));
+        address->Field(1)->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == address->Field(1); }));
+        address->Field(1)->SetSelection(0, 0);  // before the 0, where a click at the part's left puts it
+        wxUIActionSimulator input;
+        for (char c : std::string("127.5")) input.Char(c, wxMOD_SHIFT);
+        ASSERT_TRUE(WaitUntil([&] { return address->Field(2)->GetValue() == wxT("5"); }))
+            << address->Field(1)->GetValue() << " / " << address->Field(2)->GetValue();
+        EXPECT_EQ(address->GetFields(), (Fields{L"10", L"127", L"5", L"1"}));
+        input.Char('9', wxMOD_CONTROL | wxMOD_SHIFT);
+        widgettest::Pump(50);
+        EXPECT_EQ(address->Field(2)->GetValue(), wxT("5"));
+        other_->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return !item.values.empty(); }));
+        EXPECT_EQ(item.values, (std::vector<wxString>{wxT("10.127.5.1")}));
+        address->Destroy();
     }
 }
 

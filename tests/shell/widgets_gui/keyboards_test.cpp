@@ -11,6 +11,7 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,24 @@ TEST_F(KeyboardFrame, CharacterKeysOnBothPages) {
     keys->PointerDown(wxPoint(455, 60));
     keys->PointerUp();
     EXPECT_EQ(messages_.size(), 2u);
+}
+
+// A key clicked twice in quick succession through the display types twice: the
+// toolkit reports the second press as a double click.
+TEST_F(KeyboardFrame, AKeyClickedTwiceQuicklyTypesTwice) {
+    auto* keys = new CAsciiKeyBoardCtrl(panel_, 1086, wxPoint(0, 0), wxSize(460, 300));
+    keys->InitLayout();
+    widgettest::Pump(30);
+    const wxRect a = keys->GetKeyRect(0x41);
+    const wxPoint at = keys->ClientToScreen(a.GetPosition() + wxPoint(a.width / 2, a.height / 2));
+    wxUIActionSimulator input;
+    input.MouseMove(at);
+    ASSERT_TRUE(WaitUntil([&] { return wxGetMousePosition() == at; }));
+    widgettest::Pump(20);
+    input.MouseDblClick();
+    ASSERT_TRUE(WaitUntil([&] { return messages_.size() >= 2; }, 10000)) << messages_.size() << " keys";
+    widgettest::Pump(50);
+    EXPECT_EQ(messages_, (std::vector<int>{1325, 1325}));
 }
 
 TEST_F(KeyboardFrame, KeypadOfTheDeliveredFiles) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include <vector>
 
@@ -84,6 +85,28 @@ TEST_F(SkinStrip, PressAndReleaseReachTheParent) {
     b->PointerDown({-5, 5});
     b->PointerUp({5, 5});
     EXPECT_TRUE(host->messages.empty());
+}
+
+// Two clicks in quick succession through the display: the toolkit reports the
+// second press as a double click, which is a press like any other for a button.
+TEST_F(SkinStrip, AQuickSecondClickIsASecondClick) {
+    AddThree();
+    CSkinButton* b = strip->FindButton(2001);
+    ASSERT_NE(b, nullptr);
+    wxUIActionSimulator input;
+    const wxRect screen = b->GetScreenRect();
+    input.MouseMove(screen.x + screen.width / 2, screen.y + screen.height / 2);
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return screen.Contains(wxGetMousePosition()); }));
+    widgettest::Pump(20);
+    const auto clicks = [&] {
+        size_t n = 0;
+        for (const auto& m : host->messages) n += m.message == WM_SKIN_BUTTON_CLICK && m.id == 2001;
+        return n;
+    };
+    input.MouseDblClick();
+    ASSERT_TRUE(widgettest::WaitUntil([&] { return clicks() >= 2; }, 10000)) << clicks() << " clicks";
+    widgettest::Pump(50);
+    EXPECT_EQ(clicks(), 2u);
 }
 
 TEST_F(SkinStrip, SelectionIdsHiddenButtonsAndLayout) {

@@ -21,6 +21,8 @@
 #include "shell/widgets/SkinEnv.h"
 
 #include <wx/choice.h>
+
+#include <algorithm>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -295,9 +297,11 @@ void CDeviceCfgQuickRightDlg::BuildTabs(bool grading) {
         first.x = std::max(first.x, dc.GetTextExtent(TranslateText(wxT("ID_FRDTEXT_QUICK_C"), wxString(L"当前设置"))).x);
     m_stripHeight = first.y + 3 * ScaleToScreen(6, g_screenWidth);
     int x = 0;
+    m_tabPlaces.clear();
     auto add = [&](int id, const wxString& text, int textWidth) {
         const int width = m + std::max(textWidth, n);
-        m_tabs->AddButton(id, text, text, 1, wxString(), wxString(), wxRect(x, 0, width, m_stripHeight));
+        m_tabPlaces.push_back(wxRect(x, 0, width, m_stripHeight));
+        m_tabs->AddButton(id, text, text, 1, wxString(), wxString(), m_tabPlaces.back());
         x += width + 1;
     };
     add(ID_TAB_SCOPE, library, first.x);
@@ -370,9 +374,10 @@ void CDeviceCfgQuickRightDlg::RecalcLayout() {
     wxRect area(wxPoint(0, 0), client);
     area.Deflate(6);
     m_collapse->SetSize(area.GetRight() + 1 - m_buttonWidth, area.GetTop(), m_buttonWidth, m_buttonHeight);
-    m_tabs->SetSize(area.GetLeft(), area.GetTop(), std::max(0, area.width - m_buttonWidth), m_stripHeight);
-    wxRect content(area.GetLeft(), area.GetTop() + m_stripHeight + 6, area.width,
-                   std::max(0, area.height - m_stripHeight - 6));
+    const int tabsWidth = std::max(0, area.width - m_buttonWidth);
+    const int tabsHeight = PlaceTabs(tabsWidth);
+    m_tabs->SetSize(area.GetLeft(), area.GetTop(), tabsWidth, tabsHeight);
+    wxRect content(area.GetLeft(), area.GetTop() + tabsHeight + 6, area.width, std::max(0, area.height - tabsHeight - 6));
     content.Deflate(2);
     if (auto* base = dynamic_cast<CHalvorBase*>(m_shown)) base->SetAutoRelayout(false);
     m_shown->SetSize(content);
@@ -381,6 +386,30 @@ void CDeviceCfgQuickRightDlg::RecalcLayout() {
         base->RecalcLayout();
     }
     Refresh(false);
+}
+
+int CDeviceCfgQuickRightDlg::PlaceTabs(int width) {
+    // Where their captions put them while the shown ones fit; in a narrower panel
+    // (the least main window in English) the shown tabs wrap onto further rows.
+    const std::vector<CSkinButton*>& tabs = m_tabs->Buttons();
+    int end = 0;
+    for (size_t i = 0; i < tabs.size() && i < m_tabPlaces.size(); ++i)
+        if (tabs[i]->IsShown()) end = std::max(end, m_tabPlaces[i].GetRight() + 1);
+    const bool wrap = end > width;
+    int x = 0, row = 0;
+    for (size_t i = 0; i < tabs.size() && i < m_tabPlaces.size(); ++i) {
+        wxRect r = m_tabPlaces[i];
+        if (wrap && tabs[i]->IsShown()) {
+            if (x > 0 && x + r.width > width) {
+                ++row;
+                x = 0;
+            }
+            r.SetPosition(wxPoint(x, row * m_stripHeight));
+            x += r.width + 1;
+        }
+        if (tabs[i]->GetRect() != r) tabs[i]->SetSize(r);
+    }
+    return (row + 1) * m_stripHeight;
 }
 
 void CDeviceCfgQuickRightDlg::OnPaint(wxPaintEvent&) {

@@ -7,6 +7,9 @@
 #include "shell/widgets/HalvorBaseDlg.h"
 
 #include <wx/bitmap.h>
+#include <wx/gdicmn.h>
+
+#include <vector>
 
 class CCfgTitlePanelInfo;
 class CLabel;
@@ -94,6 +97,8 @@ public:
 
 private:
     void BuildTabs(bool grading);
+    // Places the tabs in a strip `width` wide; gives the strip's height.
+    int PlaceTabs(int width);
     void ShowContent(wxWindow* target, int tab, int libraryList);
     void OnPaint(wxPaintEvent&);
     bool LibraryHidesCurrent() const;
@@ -106,6 +111,7 @@ private:
     CPageDlg *m_scopePage = nullptr, *m_globalPage = nullptr;
     wxWindow* m_shown = nullptr;
     int m_stripHeight = 20;
+    std::vector<wxRect> m_tabPlaces;  // the tabs where their captions put them
     bool m_collapsed = false;
     int m_buttonWidth = 12, m_buttonHeight = 12;
     int m_preferredWidth = 400;

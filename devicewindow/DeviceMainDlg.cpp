@@ -430,9 +430,13 @@ void CDeviceMainDlg::BuildFirstStrip() {
         widths.push_back(dc.GetTextExtent(captions.back()).GetWidth());
     }
     const int minWidth = g_screenWidth <= 800 ? 60 : ScaleToScreen(80, g_screenWidth);
+    m_stripButtons.firstTexts = widths;
+    m_stripButtons.minWidth = minWidth;
+    m_stripButtons.gap = ScaleToScreen(10, g_screenWidth);
+    m_stripButtons.separator = ScaleToScreen(16, g_screenWidth);
+    m_stripButtons.saveIndex = m_online ? 4 : -1;
     const std::vector<StripButtonPlace> places =
-        FirstStripPlaces(widths, minWidth, ScaleToScreen(10, g_screenWidth), ScaleToScreen(16, g_screenWidth),
-                         m_online ? 4 : -1);
+        FirstStripPlaces(widths, minWidth, m_stripButtons.gap, m_stripButtons.separator, m_stripButtons.saveIndex);
     const int top = (m_sizes.stripHeight - m_sizes.buttonHeight) / 2;
     for (size_t i = 0; i < defs.size(); ++i)
         m_firstStrip->AddButton(defs[i].id, captions[i], captions[i], 1, wxString(), wxString(),
@@ -441,6 +445,7 @@ void CDeviceMainDlg::BuildFirstStrip() {
 
 void CDeviceMainDlg::BuildSecondStrip() {
     StyleStrip(m_secondStrip, 472, 472, 473);
+    m_stripButtons.secondTexts.clear();
     if (m_rfid) {
         m_sizes.secondStripWidth = 0;
         return;
@@ -462,6 +467,7 @@ void CDeviceMainDlg::BuildSecondStrip() {
         captions.push_back(TranslateText(d.key, wxString(d.text)));
         widths.push_back(dc.GetTextExtent(captions.back()).GetWidth());
     }
+    m_stripButtons.secondTexts = widths;
     int width = 0;
     const std::vector<StripButtonPlace> places = SecondStripPlaces(widths, ScaleToScreen(10, g_screenWidth), width);
     const int top = (m_sizes.stripHeight - m_sizes.buttonHeight) / 2;
@@ -476,6 +482,20 @@ void CDeviceMainDlg::BuildSecondStrip() {
 
 static void Place(wxWindow* window, const PaneRect& r) {
     if (window && r.placed) window->SetSize(r.x, r.y, std::max(0, r.width), std::max(0, r.height));
+}
+
+// A strip's buttons where the layout put them (in a narrow window they move
+// closer or onto further rows); those already there stay untouched.
+static void PlaceStripButtons(CSkinButtonsStatic* strip, const std::vector<PaneRect>& rects) {
+    const std::vector<CSkinButton*>& buttons = strip->Buttons();
+    bool moved = false;
+    for (size_t i = 0; i < buttons.size() && i < rects.size(); ++i) {
+        const wxRect r(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        if (buttons[i]->GetRect() == r) continue;
+        buttons[i]->SetSize(r);
+        moved = true;
+    }
+    if (moved) strip->Refresh(false);
 }
 
 void CDeviceMainDlg::RecalcLayout() {
@@ -503,8 +523,9 @@ void CDeviceMainDlg::RecalcLayout() {
     in.leftWidth = m_leftPane->TitlePanel()->GetPreferredWidth();
     in.rightPreferredWidth = m_rightPane->GetPreferredWidth();
     if (m_imagePanel && m_imagePanel->Toolbar())
-        in.imagePanelLeastWidth = CImageOptDlg::kStripWidth + m_imagePanel->Toolbar()->CalcWidth() + 4;
+        in.imagePanelLeastWidth = CImageOptDlg::kStripWidth + m_imagePanel->Toolbar()->UnfoldedWidth() + 4;
     in.sizes = m_sizes;
+    in.strips = m_stripButtons;
     m_layout = ComputeDeviceMainLayout(in);
     if (in.fullScreen) {
         Place(m_fullScreenWindow, m_layout.imagePanel);
@@ -542,6 +563,8 @@ void CDeviceMainDlg::RecalcLayout() {
     Place(m_leftPane, m_layout.leftPane);
     Place(m_firstStrip, m_layout.firstStrip);
     Place(m_secondStrip, m_layout.secondStrip);
+    PlaceStripButtons(m_firstStrip, m_layout.firstButtons);
+    PlaceStripButtons(m_secondStrip, m_layout.secondButtons);
     if (m_layout.rightPane.placed) {
         m_rightPane->SetAutoRelayout(false);
         Place(m_rightPane, m_layout.rightPane);

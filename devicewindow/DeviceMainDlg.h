@@ -302,6 +302,7 @@ private:
     bool m_imagePanelShown = true;
     wxWindow* m_fullScreenWindow = nullptr;
     DeviceMainSizes m_sizes;
+    StripButtonsInput m_stripButtons;  // the strips' captions as measured when built
     DeviceMainLayout m_layout;
 
     CSkinButtonsStatic* m_firstStrip = nullptr;

@@ -49,15 +49,52 @@ wxString ImageRoiFromArea(int left, int right, int top, int bottom, const ImageR
 
 wxString RegionValueText(int value) { return wxString::Format(wxT("%d"), std::max(value, 0)); }
 
-int PlayBarWidth(const PlayBarState& s) {
-    if (!s.unfolded) return kFoldButtonWidth + 2 * kPlayBarGap - 1;
+int PlayBarButtonCount(const PlayBarState& s) {
     int n = (s.playStop ? 1 : 0) + (s.getImage ? 1 : 0) + (s.trigger ? 1 : 0) + (s.region && s.regionVisible ? 1 : 0);
     if (!s.running) n += (s.crop ? 1 : 0) + (s.autoFocus ? 1 : 0) + 2;
-    return (n + 4) * (kPlayBarGap + kPlayButtonSize) + kFoldButtonWidth + 2 * kPlayBarGap;
+    return n + 4;  // zoom out, zoom in, restore and auto-save
+}
+
+int PlayBarWidth(const PlayBarState& s) {
+    if (!s.unfolded) return kFoldButtonWidth + 2 * kPlayBarGap - 1;
+    return PlayBarButtonCount(s) * (kPlayBarGap + kPlayButtonSize) + kFoldButtonWidth + 2 * kPlayBarGap;
+}
+
+PlayBarGrid PlayBarGridIn(const PlayBarState& s, int parentWidth) {
+    PlayBarGrid grid;
+    grid.width = PlayBarWidth(s);
+    if (!s.unfolded) return grid;
+    const int count = PlayBarButtonCount(s);
+    grid.perRow = count;
+    if (grid.width <= parentWidth) return grid;
+    constexpr int pitch = kPlayBarGap + kPlayButtonSize;
+    const int fits = std::max(1, (parentWidth - kFoldButtonWidth - 2 * kPlayBarGap) / pitch);
+    grid.rows = (count + fits - 1) / fits;
+    grid.perRow = (count + grid.rows - 1) / grid.rows;
+    grid.width = grid.perRow * pitch + kFoldButtonWidth + 2 * kPlayBarGap;
+    grid.height = kPlayBarHeight + (grid.rows - 1) * pitch;
+    return grid;
+}
+
+void PlayBarCell(const PlayBarGrid& grid, int index, int& x, int& y) {
+    constexpr int pitch = kPlayBarGap + kPlayButtonSize;
+    const int perRow = std::max(1, grid.perRow);
+    x = kPlayBarGap + kFoldButtonWidth + kPlayBarGap + (index % perRow) * pitch;
+    y = (kPlayBarHeight - kPlayButtonSize) / 2 + (index / perRow) * pitch;
+}
+
+int PlayBarWidthOnRows(const PlayBarState& s, int rows) {
+    const int count = PlayBarButtonCount(s), perRow = (count + std::max(rows, 1) - 1) / std::max(rows, 1);
+    return perRow * (kPlayBarGap + kPlayButtonSize) + kFoldButtonWidth + 2 * kPlayBarGap;
+}
+
+int ThumbStripWidthFor(int panelWidth, int oneRow, int twoRows, int fullWidth) {
+    if (panelWidth - oneRow >= fullWidth / 2) return std::min(panelWidth - oneRow, fullWidth);
+    return std::clamp(panelWidth - twoRows, fullWidth * 3 / 8, fullWidth / 2);
 }
 
 int PlayBarLeft(const PlayBarState& s, int parentWidth) {
-    const int w = PlayBarWidth(s);
+    const int w = PlayBarGridIn(s, parentWidth).width;
     return s.unfolded ? (parentWidth - w) / 2 : parentWidth - w - 2;
 }
 

@@ -39,7 +39,29 @@ struct PlayBarState {
     bool regionVisible = false, unfolded = true, playStop = true, running = false;
 };
 constexpr int kPlayBarHeight = 56, kPlayButtonSize = 26, kFoldButtonWidth = 16, kPlayBarGap = 6;
+// The bar's width on one row (folded: the fold button alone).
 int PlayBarWidth(const PlayBarState& state);
+// The buttons the unfolded bar places right of its fold button.
+int PlayBarButtonCount(const PlayBarState& state);
+// The bar in a parent `parentWidth` wide: one row where that row fits; in a
+// narrower parent the buttons right of the fold button wrap onto as few rows as
+// the width allows, evened out, each row one button and gap lower.
+struct PlayBarGrid {
+    int perRow = 0, rows = 1;
+    int width = 0, height = kPlayBarHeight;
+};
+PlayBarGrid PlayBarGridIn(const PlayBarState& state, int parentWidth);
+// Where the `index`th button right of the fold button stands inside the bar.
+void PlayBarCell(const PlayBarGrid& grid, int index, int& x, int& y);
+// The unfolded bar's width with its buttons on `rows` rows, evened out.
+int PlayBarWidthOnRows(const PlayBarState& state, int rows);
+// The picture strip's width at the left of an image panel `panelWidth` wide, which
+// is `fullWidth` where the view beside it has room for the toolbar's one row
+// (`oneRow` wide). A narrower panel's strip yields the view what the row needs
+// down to half its width; where even that leaves too little, what two rows of the
+// toolbar need (`twoRows`), down to three eighths of its width, where its
+// pictures still tell apart.
+int ThumbStripWidthFor(int panelWidth, int oneRow, int twoRows, int fullWidth);
 // Left edge of the bar in a parent `parentWidth` wide.
 int PlayBarLeft(const PlayBarState& state, int parentWidth);
 

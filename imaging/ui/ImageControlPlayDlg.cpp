@@ -129,40 +129,42 @@ void CImageControlPlayDlg::SetStoppedState() {
     RecalcLayout();
 }
 
+PlayBarGrid CImageControlPlayDlg::Grid() const {
+    return PlayBarGridIn(State(), GetParent() ? GetParent()->GetClientSize().x : CalcWidth());
+}
+
 void CImageControlPlayDlg::PlaceInParent() {
     if (!GetParent()) return;
-    const int w = CalcWidth();
-    SetSize(PlayBarLeft(State(), GetParent()->GetClientSize().x), 10, w, kPlayBarHeight);
+    const PlayBarGrid grid = Grid();
+    SetSize(PlayBarLeft(State(), GetParent()->GetClientSize().x), 10, grid.width, grid.height);
     Refresh();
 }
 
 void CImageControlPlayDlg::RecalcLayout() {
     if (!Button(ID_PLAY)) return;
-    const wxSize c = GetClientSize();
-    const int top = (c.y - kPlayButtonSize) / 2;
-    int x = kPlayBarGap;
-    Button(ID_FOLD)->SetSize(x, top, kFoldButtonWidth, kPlayButtonSize);
-    Button(ID_UNFOLD)->SetSize(x, top, kFoldButtonWidth, kPlayButtonSize);
-    m_foldRect = wxRect(x, top, kFoldButtonWidth, kPlayButtonSize);
-    x += kFoldButtonWidth + kPlayBarGap;
-    auto place = [&](int id) {
-        Button(id)->SetSize(x, top, kPlayButtonSize, kPlayButtonSize);
-        x += kPlayButtonSize + kPlayBarGap;
+    const PlayBarGrid grid = Grid();
+    const int top = (kPlayBarHeight - kPlayButtonSize) / 2;
+    Button(ID_FOLD)->SetSize(kPlayBarGap, top, kFoldButtonWidth, kPlayButtonSize);
+    Button(ID_UNFOLD)->SetSize(kPlayBarGap, top, kFoldButtonWidth, kPlayButtonSize);
+    m_foldRect = wxRect(kPlayBarGap, top, kFoldButtonWidth, kPlayButtonSize);
+    // In order; a view narrower than the row wraps them onto the next rows.
+    int index = 0;
+    auto place = [&](std::initializer_list<int> ids) {
+        int x = 0, y = 0;
+        PlayBarCell(grid, index++, x, y);
+        for (int id : ids) Button(id)->SetSize(x, y, kPlayButtonSize, kPlayButtonSize);
     };
-    for (int id : {ID_ZOOM_OUT, ID_ZOOM_IN, ID_RESTORE, ID_AUTOSAVE}) place(id);
+    for (int id : {ID_ZOOM_OUT, ID_ZOOM_IN, ID_RESTORE, ID_AUTOSAVE}) place({id});
     if (!(m_owner && m_owner->LiveRunning())) {
-        place(ID_SAVE);
-        place(ID_SETTINGS);
-        if (m_crop) place(ID_CROP);
-        if (m_autoFocus) place(ID_AUTOFOCUS);
+        place({ID_SAVE});
+        place({ID_SETTINGS});
+        if (m_crop) place({ID_CROP});
+        if (m_autoFocus) place({ID_AUTOFOCUS});
     }
-    if (m_region && Button(ID_REGION)->IsShown()) place(ID_REGION);
-    if (m_playStop) {
-        Button(ID_STOP)->SetSize(x, top, kPlayButtonSize, kPlayButtonSize);
-        place(ID_PLAY);
-    }
-    if (m_getImage) place(ID_GET);
-    if (m_trigger) place(ID_TRIGGER);
+    if (m_region && Button(ID_REGION)->IsShown()) place({ID_REGION});
+    if (m_playStop) place({ID_STOP, ID_PLAY});
+    if (m_getImage) place({ID_GET});
+    if (m_trigger) place({ID_TRIGGER});
     Refresh();
 }
 

@@ -27,6 +27,12 @@ public:
     void SetRunningState();
     void SetStoppedState();
     int CalcWidth() const { return PlayBarWidth(State()); }
+    // Its width unfolded with its buttons on `rows` rows, whether it is folded now or not.
+    int UnfoldedWidth(int rows = 1) const {
+        PlayBarState s = State();
+        s.unfolded = true;
+        return PlayBarWidthOnRows(s, rows);
+    }
     void PlaceInParent();
     void RecalcLayout() override;
 
@@ -44,6 +50,7 @@ public:
 
 private:
     PlayBarState State() const;
+    PlayBarGrid Grid() const;
     void OnButton(wxCommandEvent& e);
     void OnPaint(wxPaintEvent&);
     void Play();

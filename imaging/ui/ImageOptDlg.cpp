@@ -80,7 +80,10 @@ CImageOptDlg::CImageOptDlg(wxWindow* parent, const Setup& setup)
     m_play = new CImageControlPlayDlg(m_view, this);
     m_view->SetToolbar(m_play);
     m_play->SetCropShown(SettingItem(wxT("IMGROI")) != nullptr);
+    // The strip was made before the panel knew the scan mode: its trigger button
+    // shows with the flag, or the strip keeps an empty place for it.
     m_play->SetTriggerShown(IsTriggerButtonMode());
+    m_play->Button(CImageControlPlayDlg::ID_TRIGGER)->Show(m_play->TriggerShown());
     m_play->SetStoppedState();
     if (CCmdNameXmlInfo* mode = SettingItem(wxT("SCNMOD"))) mode->m_notifyWindow = this;
     m_brightness = new CImageControlBrightnessDlg(m_view, m_cmd, this);
@@ -584,13 +587,18 @@ void CImageOptDlg::RecalcLayout() {
     if (m_fullScreen || m_setup.statisticsMode) {
         m_view->SetSize(0, 0, c.x, c.y);
         PlaceBrightnessPanel();
-        if (m_setup.statisticsMode) m_play->PlaceInParent();
+        if (m_setup.statisticsMode) {
+            m_play->PlaceInParent();
+            m_play->RecalcLayout();
+        }
         return;
     }
     const int r = m_outputHeight;
-    m_strip->SetSize(0, 0, kStripWidth, std::max(0, c.y - r));
+    // In a narrow panel the picture strip yields the view room for the toolbar.
+    const int strip = ThumbStripWidthFor(c.x, m_play->UnfoldedWidth(1), m_play->UnfoldedWidth(2), kStripWidth);
+    m_strip->SetSize(0, 0, strip, std::max(0, c.y - r));
     m_output->SetSize(0, c.y - r + 16, c.x, std::max(0, r - 16));
-    m_view->SetSize(kStripWidth, 0, std::max(0, c.x - kStripWidth), std::max(0, c.y - r));
+    m_view->SetSize(strip, 0, std::max(0, c.x - strip), std::max(0, c.y - r));
     PlaceBrightnessPanel();
     m_play->PlaceInParent();
     m_play->RecalcLayout();

@@ -280,6 +280,89 @@ TEST(PlayBar, WidthsAndPlaces) {
     EXPECT_EQ(PlayBarLeft(s, 1000), 1000 - 27 - 2);
 }
 
+TEST(PlayBar, WrapsInAViewNarrowerThanItsRow) {
+    PlayBarState running;
+    running.running = true;
+    PlayBarState folded;
+    folded.unfolded = false;
+    struct Case {
+        const char* name;
+        PlayBarState state;
+        int parent;
+        int perRow, rows, width, height, left;
+    } cases[] = {
+        {"one row where it fits", PlayBarState(), 284, 8, 1, 284, 56, 0},
+        {"a pixel short: two rows of four", PlayBarState(), 283, 4, 2, 156, 88, 63},
+        {"five fit a row: still evened out to four", PlayBarState(), 189, 4, 2, 156, 88, 16},
+        {"three a row", PlayBarState(), 155, 3, 3, 124, 120, 15},
+        {"live: six buttons", running, 200, 3, 2, 124, 88, 38},
+        {"folded: the fold button alone at the right", folded, 100, 0, 1, 27, 56, 71},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlayBarGrid grid = PlayBarGridIn(c.state, c.parent);
+        EXPECT_EQ(grid.perRow, c.perRow);
+        EXPECT_EQ(grid.rows, c.rows);
+        EXPECT_EQ(grid.width, c.width);
+        EXPECT_EQ(grid.height, c.height);
+        EXPECT_EQ(PlayBarLeft(c.state, c.parent), c.left);
+    }
+}
+
+TEST(PlayBar, EveryButtonLiesWholeInsideTheBarAndTheBarInsideItsView) {
+    // Every width a view may have from one button's row up: each button's cell
+    // inside the bar, right of the fold button, apart from every other one, and
+    // the bar inside the view.
+    PlayBarState many;
+    many.trigger = many.crop = many.autoFocus = many.region = many.regionVisible = true;
+    for (const PlayBarState& state : {PlayBarState(), many}) {
+        const int count = PlayBarButtonCount(state);
+        for (int parent = 60; parent <= 520; ++parent) {
+            SCOPED_TRACE(testing::Message() << count << " buttons in " << parent);
+            const PlayBarGrid grid = PlayBarGridIn(state, parent);
+            const int left = PlayBarLeft(state, parent);
+            ASSERT_GE(left, 0);
+            ASSERT_LE(left + grid.width, parent);
+            ASSERT_EQ(grid.rows == 1, PlayBarWidth(state) <= parent);
+            std::vector<std::pair<int, int>> cells;
+            for (int i = 0; i < count; ++i) {
+                int x = 0, y = 0;
+                PlayBarCell(grid, i, x, y);
+                ASSERT_GE(x, kPlayBarGap + kFoldButtonWidth + kPlayBarGap);
+                ASSERT_LE(x + kPlayButtonSize + kPlayBarGap, grid.width);
+                ASSERT_GE(y, kPlayBarGap);
+                ASSERT_LE(y + kPlayButtonSize + kPlayBarGap, grid.height);
+                for (const auto& [ox, oy] : cells)
+                    ASSERT_TRUE(std::abs(ox - x) >= kPlayButtonSize || std::abs(oy - y) >= kPlayButtonSize);
+                cells.push_back({x, y});
+            }
+        }
+    }
+}
+
+TEST(PlayBar, ThePictureStripYieldsTheViewRoomForTheToolbar) {
+    // Eight buttons: one row 284 wide, two rows 156.
+    PlayBarState s;
+    ASSERT_EQ(PlayBarWidthOnRows(s, 1), 284);
+    ASSERT_EQ(PlayBarWidthOnRows(s, 2), 156);
+    struct Case {
+        int panel, strip;
+    } cases[] = {
+        {600, 160},  // room for both
+        {444, 160},
+        {443, 159},  // the strip yields what the row needs
+        {364, 80},   // down to half its width
+        {363, 80},   // then the toolbar on two rows beside half the strip
+        {236, 80},
+        {216, 60},   // down to three eighths of it
+        {150, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        EXPECT_EQ(ThumbStripWidthFor(c.panel, PlayBarWidthOnRows(s, 1), PlayBarWidthOnRows(s, 2), 160), c.strip);
+    }
+}
+
 TEST(LabelChooser, AtLeastOneItemStaysChecked) {
     std::vector<uint32_t> states{0, 0, 0};
     EXPECT_FALSE(AfterLabelCheckChange(states, 1));

@@ -2706,6 +2706,8 @@ void Crawler::CrawlDeviceWindow() {
                 CrawlContextMenus("view " + std::to_string(id), 0);
             }
         }
+        // At the least size the strips and the toolbar of the view as it first shows.
+        if (GetParam().leastSize) PressInLeastWindow(id);
         if (id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) CrawlNavigation();
         // Each view shows strips of its own (judged where the window is of its full size).
         if (!GetParam().leastSize) CrawlStrips();

@@ -220,6 +220,10 @@ private:
     void CheckScreen();
     // Restores the main window and drags its edges past its least size.
     void MakeMainWindowLeast();
+    // In a view of the window at its least size: what it shows judged for cut
+    // controls and texts; in the settings view, save to device and every button of
+    // the image toolbar pressed, each a unit.
+    void PressInLeastWindow(int view);
     // Every row of a shown settings page can be brought into view: a row its
     // pane's edge cuts off, with no drawn scroll bar to bring it in, is a gap; a
     // bar that brings one in is clicked once and must move the rows with it.

@@ -8,6 +8,8 @@
 
 #include "app/MainIds.h"
 #include "app/VendrixDlg.h"
+#include "devicewindow/DeviceMainDlg.h"
+#include "imaging/ui/ImageControlPlayDlg.h"
 #include "pages/ui/PageDlg.h"
 #include "pages/ui/Panel1D2DStatic.h"
 #include "pages/ui/TabNodeStatic.h"
@@ -15,6 +17,8 @@
 #include "description/TabNodeMntInfo.h"
 #include "pages/ui/RowHost.h"
 #include "shell/widgets/MenuEx.h"
+#include "shell/widgets/SkinButtons.h"
+#include "shell/widgets/SkinButtonsStatic.h"
 
 #include <wx/scrolwin.h>
 
@@ -67,6 +71,35 @@ bool DrawnScrollBar(wxWindow* window, int orient, wxRect* where, ScrollSlider* s
         slider->across = across ? onScreen.y + onScreen.height / 2 : onScreen.x + onScreen.width / 2;
     }
     return true;
+}
+
+bool BarUnderPointer(wxWindow* window, int orient) {
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget)) return false;
+    GtkWidget* bar = orient == wxHORIZONTAL ? gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(widget))
+                                            : gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(widget));
+    GdkDisplay* display = gdk_display_get_default();
+    GdkDevice* pointer = display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display)) : nullptr;
+    if (!bar || !pointer) return false;
+    gint x = 0, y = 0;
+    GdkWindow* at = gdk_device_get_window_at_position(pointer, &x, &y);
+    gpointer owner = nullptr;
+    if (at) gdk_window_get_user_data(at, &owner);
+    auto* over = static_cast<GtkWidget*>(owner);
+    if (!over) return false;
+    if (over == bar || gtk_widget_is_ancestor(over, bar)) return true;
+    // A bar drawn in its scrolled window's own window: the pointer inside its allocation.
+    if (over != widget && !gtk_widget_is_ancestor(bar, over)) return false;
+    gint rx = 0, ry = 0, bx = 0, by = 0;
+    gdk_device_get_position(pointer, nullptr, &rx, &ry);
+    GtkWidget* top = gtk_widget_get_toplevel(bar);
+    GdkWindow* topWindow = top ? gtk_widget_get_window(top) : nullptr;
+    if (!topWindow || !gtk_widget_translate_coordinates(bar, top, 0, 0, &bx, &by)) return false;
+    gint ox = 0, oy = 0;
+    gdk_window_get_origin(topWindow, &ox, &oy);
+    GtkAllocation a;
+    gtk_widget_get_allocation(bar, &a);
+    return rx >= ox + bx && rx < ox + bx + a.width && ry >= oy + by && ry < oy + by + a.height;
 }
 
 bool IsRowWindow(wxWindow* window) {
@@ -161,36 +194,46 @@ void Crawler::CheckScreen() {
                                << v.screen << ")";
 }
 
-void Crawler::MakeMainWindowLeast() {
-    m_path.push_back("the main window as small as it goes");
+MainWindowResized MakeMainWindowAsSmallAsItGoes(const ClickStep& click, const DragStep& drag) {
     const auto mainRect = [] { return OnUi<wxRect>([] { return ProgramWindow() ? ProgramWindow()->GetScreenRect() : wxRect(); }); };
     // Maximised at start: its restore button gives it its placement before.
-    const Control restore = OnUi<Control>([] {
+    const ShownControl restore = OnUi<ShownControl>([] {
         CVendrixDlg* main = ProgramWindow();
-        for (const Control& c : main ? ControlsOf(main->WindowStrip()) : std::vector<Control>())
+        for (const ShownControl& c : main ? ControlsOf(main->WindowStrip()) : std::vector<ShownControl>())
             if (c.id == IDB_RESTORE) return c;
-        return Control();
+        return ShownControl();
     });
-    if (restore.window) {
-        SendClick(restore.Centre(), "restore the main window", restore.window);
-        WaitQuiet();
-    }
+    if (restore.window) click(restore.Centre(), "restore the main window", restore.window);
     // Its right edge dragged to the left, then its bottom edge up, each far past
-    // the least size, as a user drags the thin frame the window draws: the press,
-    // the moves and the release, the toolkit taking each before the next.
-    auto drag = [&](const wxPoint& from, const wxPoint& to, const std::string& step) {
-        Input().MoveTo(from.x, from.y);
-        Note("  " + step + ": the pointer is on " + Utf8(OnUi<wxString>([] { return NameUnderPointer(); })));
-        Send(step, [&] { PacedDrag(from, to); });
-        WaitQuiet();
-    };
-    const wxRect before = mainRect();
+    // the least size.
+    MainWindowResized sizes;
+    sizes.before = mainRect();
+    const wxRect& before = sizes.before;
     drag(wxPoint(before.GetRight(), before.y + before.height / 2),
          wxPoint(std::max(0, before.x + 200), before.y + before.height / 2), "drag the main window's right edge to the left");
     const wxRect narrowed = mainRect();
     drag(wxPoint(narrowed.x + narrowed.width / 2, narrowed.GetBottom()),
          wxPoint(narrowed.x + narrowed.width / 2, std::max(0, narrowed.y + 150)), "drag the main window's bottom edge up");
-    const wxRect least = mainRect();
+    sizes.after = mainRect();
+    return sizes;
+}
+
+void Crawler::MakeMainWindowLeast() {
+    m_path.push_back("the main window as small as it goes");
+    // Each drag as a user drags the thin frame: the press, the moves and the
+    // release, the toolkit taking each before the next.
+    const MainWindowResized sizes = MakeMainWindowAsSmallAsItGoes(
+        [this](const wxPoint& at, const std::string& step, wxWindow* target) {
+            SendClick(at, step, target);
+            WaitQuiet();
+        },
+        [this](const wxPoint& from, const wxPoint& to, const std::string& step) {
+            Input().MoveTo(from.x, from.y);
+            Note("  " + step + ": the pointer is on " + Utf8(OnUi<wxString>([] { return NameUnderPointer(); })));
+            Send(step, [&] { PacedDrag(from, to); });
+            WaitQuiet();
+        });
+    const wxRect &before = sizes.before, &least = sizes.after;
     Note("  the main window: " + std::to_string(before.width) + "x" + std::to_string(before.height) + " made " +
          std::to_string(least.width) + "x" + std::to_string(least.height));
     if (least.width != 800 || least.height != 600)
@@ -201,6 +244,72 @@ void Crawler::MakeMainWindowLeast() {
     CheckPlacement(least, "window", "the main window");
     Reach("main window at its least size", true);
     m_path.pop_back();
+}
+
+void Crawler::PressInLeastWindow(int view) {
+    if (view != IDB_DEVICE_QUICK && view != IDB_DEVICE_PARAMETERS && view != IDB_DEVICE_LIBRARY) return;
+    const std::string where = "view " + std::to_string(view) + " at the least size";
+    // The strips, the image toolbar and the library's view as the view shows them:
+    // cut or covered controls and captions that do not fit are gaps.
+    CheckTexts(where);
+    if (view != IDB_DEVICE_PARAMETERS) return;
+    // Save to device and the image toolbar's buttons: a user must reach each in the
+    // smallest window too. A button that brings out its partner in its place (play
+    // its stop, fold its unfold) has the partner pressed in the same unit, which
+    // gives the toolbar back as it was.
+    auto shown = [](const Control& c) {
+        return OnUi<bool>([&] { return Alive(c.window) && c.window->IsShownOnScreen() && c.window->IsEnabled(); });
+    };
+    auto wanted = [](const Control& c) {
+        auto* strip = dynamic_cast<CSkinButton*>(c.window);
+        return (strip && strip->GetButtonId() == CDeviceMainDlg::ID_SAVE_DEVICE) ||
+               dynamic_cast<CPlayButton*>(c.window) != nullptr;
+    };
+    auto nameOf = [](const Control& c) {
+        return Utf8(c.className) + " " + std::to_string(c.id) + (c.label.empty() ? std::string() : " \"" + Utf8(c.label) + "\"");
+    };
+    auto press = [&](Control b) {
+        b.rect = OnUi<wxRect>([&] { return Alive(b.window) ? VisibleScreenRect(b.window) : wxRect(); });
+        if (b.rect.IsEmpty()) return;
+        const std::string name = nameOf(b);
+        m_path.push_back(name);
+        Press(b.Centre(), name, "configuration window / " + Utf8(b.className) + " " + std::to_string(b.id), true, b.window);
+        wxWindow* const button = b.window;
+        const Reopen again = [this, button, name] {
+            const wxRect r = OnUi<wxRect>([&] {
+                return Alive(button) && button->IsShownOnScreen() ? VisibleScreenRect(button) : wxRect();
+            });
+            if (!r.IsEmpty()) SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), name, button);
+        };
+        AfterPress(again, name, nullptr, 0);
+        NotePageChange();
+        m_path.pop_back();
+    };
+    const std::map<int, int> partners = {{CImageControlPlayDlg::ID_PLAY, CImageControlPlayDlg::ID_STOP},
+                                         {CImageControlPlayDlg::ID_FOLD, CImageControlPlayDlg::ID_UNFOLD}};
+    for (const Control& b : StripControls(wxT("button"))) {
+        if (!OnUi<bool>([&] { return Alive(b.window) && wanted(b); }) || !shown(b)) continue;
+        const std::string name = nameOf(b);
+        if (!m_stripsDone.insert(Utf8(b.className) + " " + std::to_string(b.id) + " " + Utf8(b.label)).second) continue;
+        if (!Owns("strip " + name)) continue;
+        InUnit unit(*this);
+        press(b);
+        const auto partner = partners.find(b.id);
+        auto isToolbarButton = [](const Control& c) {
+            return OnUi<bool>([&] { return Alive(c.window) && dynamic_cast<CPlayButton*>(c.window) != nullptr; });
+        };
+        if (partner == partners.end() || !isToolbarButton(b)) continue;
+        Control other;
+        for (const Control& c : StripControls(wxT("button")))
+            if (c.id == partner->second && isToolbarButton(c)) other = c;
+        if (!other.window || !shown(other)) {
+            Gap("image toolbar button without its partner: " + name,
+                where + ": pressed, it does not bring out the button " + std::to_string(partner->second) + " in its place");
+            continue;
+        }
+        m_stripsDone.insert(Utf8(other.className) + " " + std::to_string(other.id) + " " + Utf8(other.label));
+        press(other);
+    }
 }
 
 bool Crawler::DragSlider(wxWindow* scroller, int orient, int by, const std::string& step) {
@@ -233,6 +342,11 @@ bool Crawler::DragSlider(wxWindow* scroller, int orient, int by, const std::stri
          std::to_string(pixels) + " px (at " + std::to_string(seen.range.position) + " of " +
          std::to_string(seen.range.range) + ", a page " + std::to_string(seen.range.page) + ")");
     Input().MoveTo(from.x, from.y);
+    // The press goes where the toolkit has the pointer: a bar just shown again (its
+    // page shown anew) takes it once the toolkit has it under the pointer.
+    if (!Poll([&] { return Alive(scroller) && BarUnderPointer(scroller, orient); }, 10000))
+        Note("  the toolkit does not have the bar under the pointer: " +
+             Utf8(OnUi<wxString>([] { return NameUnderPointer(); })));
     Send(step, [&] { PacedDrag(from, to, 4); });
     Input().MoveTo(Input().Width() - 1, Input().Height() - 1);
     WaitQuiet();

@@ -8,10 +8,24 @@
 #include <wx/gdicmn.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace journey {
+
+// How a user makes the program's main window as small as it goes: its restore
+// button first when it is maximised (as at start), then its right edge dragged
+// far to the left and its bottom edge far up, on the thin frame the window draws.
+// The caller sends the input and waits until the program has taken it: `click`
+// a click on a control, `drag` a drag from a point to another. Runs on the
+// journey's thread; gives the window's rectangle before and after.
+struct MainWindowResized {
+    wxRect before, after;
+};
+using ClickStep = std::function<void(const wxPoint& at, const std::string& step, wxWindow* target)>;
+using DragStep = std::function<void(const wxPoint& from, const wxPoint& to, const std::string& step)>;
+MainWindowResized MakeMainWindowAsSmallAsItGoes(const ClickStep& click, const DragStep& drag);
 
 // A scroll bar that brings a cut window into view.
 struct ScrollReach {
@@ -44,6 +58,10 @@ struct ScrollSlider {
 // and in sight (not an overlay indicator); its place on the screen in `bar`, its
 // trough and slider in `slider`.
 bool DrawnScrollBar(wxWindow* window, int orient, wxRect* bar = nullptr, ScrollSlider* slider = nullptr);
+
+// Whether the toolkit has the drawn scroll bar of `window` in that orientation
+// under the pointer, so that a press there goes to the bar.
+bool BarUnderPointer(wxWindow* window, int orient);
 
 // A window of a settings row: a child of a window that hosts rows (a page, a
 // group's panel of rows, a tab container), not itself such a host.

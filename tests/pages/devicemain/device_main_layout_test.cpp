@@ -167,4 +167,109 @@ TEST(DeviceMainLayout, ASidePaneLeavesTheImagePanelItsStripsButKeepsHalfTheirRoo
     }
 }
 
+// Captions of the first strip (open, save, find, defaults, save to device) and
+// of the second (print, export), as two languages measure them.
+StripButtonsInput Captions(std::vector<int> first, std::vector<int> second) {
+    StripButtonsInput b;
+    b.firstTexts = std::move(first);
+    b.secondTexts = std::move(second);
+    b.saveIndex = 4;
+    return b;
+}
+
+TEST(DeviceMainLayout, StripsKeepTheirPlacesWhereTheyFitAndElseMoveTheirButtonsCloserOrOntoRows) {
+    const DeviceMainSizes s = ComputeDeviceMainSizes(1366, 20, false);
+    const StripButtonsInput b = Captions({30, 100, 70, 50, 90}, {40, 60});
+    // Where the captions put them: 24..584 and 0..184 (a gap after the last).
+    const std::vector<PaneRect> natural = {At(24, 16, 90, 32), At(130, 16, 110, 32), At(256, 16, 90, 32),
+                                           At(362, 16, 90, 32), At(484, 16, 100, 32)};
+    const std::vector<PaneRect> second = {At(0, 16, 84, 32), At(94, 16, 80, 32)};
+    // As narrow as the captions: each its caption and a gap, half a gap apart.
+    const std::vector<PaneRect> tight = {At(10, 16, 40, 32), At(55, 16, 110, 32), At(170, 16, 80, 32),
+                                         At(255, 16, 60, 32), At(325, 16, 100, 32)};
+    auto onRow = [](std::vector<PaneRect> rects, int y) {
+        for (PaneRect& r : rects) r.y = y;
+        return rects;
+    };
+    struct Case {
+        const char* name;
+        StripButtonsInput buttons;
+        int room;
+        bool stacked;
+        int firstWidth, firstHeight, secondWidth, secondHeight, secondTop;
+        std::vector<PaneRect> first, second;
+    } cases[] = {
+        {"both fit side by side", b, 768, false, 584, 64, 184, 64, 0, natural, second},
+        {"a pixel short: the first strip's buttons as narrow as their captions", b, 767, false, 583, 64, 184, 64, 0,
+         tight, second},
+        {"narrow buttons still fit beside the second strip", b, 609, false, 425, 64, 184, 64, 0, tight, second},
+        {"a row each, the first strip's buttons where their captions put them", b, 608, true, 608, 44, 184, 44, 46,
+         onRow(natural, 6), onRow(second, 6)},
+        {"a row each, the first strip's buttons narrow", b, 500, true, 500, 44, 184, 44, 46, onRow(tight, 6),
+         onRow(second, 6)},
+        {"the first strip on two rows", b, 300, true, 300, 82, 184, 44, 84,
+         {At(10, 6, 40, 32), At(55, 6, 110, 32), At(170, 6, 80, 32), At(10, 44, 60, 32), At(80, 44, 100, 32)},
+         onRow(second, 6)},
+        {"both strips wrap", b, 170, true, 170, 120, 170, 82, 122,
+         {At(10, 6, 40, 32), At(55, 6, 110, 32), At(10, 44, 80, 32), At(95, 44, 60, 32), At(10, 82, 100, 32)},
+         {At(0, 6, 84, 32), At(0, 44, 80, 32)}},
+        {"no second strip (an RFID reader): narrow buttons on the strip's row", Captions({30, 100, 70, 50, 90}, {}),
+         500, false, 500, 64, 0, 64, 0, tight, {}},
+        {"no second strip, the first on two rows", Captions({30, 100, 70, 50, 90}, {}), 300, true, 300, 82, 0, 0, 84,
+         {At(10, 6, 40, 32), At(55, 6, 110, 32), At(170, 6, 80, 32), At(10, 44, 60, 32), At(80, 44, 100, 32)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StripsPlan plan = PlanStrips(c.buttons, c.room, s);
+        EXPECT_EQ(plan.stacked, c.stacked);
+        EXPECT_EQ(plan.firstWidth, c.firstWidth);
+        EXPECT_EQ(plan.firstHeight, c.firstHeight);
+        EXPECT_EQ(plan.secondWidth, c.secondWidth);
+        EXPECT_EQ(plan.secondHeight, c.secondHeight);
+        EXPECT_EQ(plan.secondTop, c.secondTop);
+        EXPECT_EQ(plan.firstButtons, c.first);
+        EXPECT_EQ(plan.secondButtons, c.second);
+    }
+}
+
+TEST(DeviceMainLayout, EveryStripButtonLiesWholeInItsStripAndTheStripsApart) {
+    // From a window as narrow as the least main window's down to far below it,
+    // captions of both languages: each button inside its strip and apart from the
+    // others, the strips apart, and the content below both strips.
+    for (const StripButtonsInput& b : {Captions({36, 36, 72, 72, 90}, {90, 36}),
+                                       Captions({40, 40, 110, 72, 132}, {165, 55, 95, 170})}) {
+        for (int right = 1400; right >= 470; --right) {
+            SCOPED_TRACE(testing::Message() << "client " << right << " wide, " << b.secondTexts.size()
+                                            << " buttons in the second strip");
+            DeviceMainLayoutInput in;
+            in.right = right;
+            in.bottom = 600;
+            in.leftWidth = 230;
+            in.rightPreferredWidth = 300;
+            in.sizes = ComputeDeviceMainSizes(1366, 20, false);
+            in.strips = b;
+            const DeviceMainLayout got = ComputeDeviceMainLayout(in);
+            const PaneRect& first = got.firstStrip;
+            const PaneRect& second = got.secondStrip;
+            ASSERT_TRUE(first.Right() <= second.x || first.Bottom() <= second.y);
+            ASSERT_LE(second.Right(), right - 2 - 8);
+            ASSERT_GE(got.rightPane.y, std::max(first.Bottom(), second.Bottom()) + 10);
+            ASSERT_EQ(got.imagePanel.y, got.rightPane.y);
+            for (const auto& [strip, buttons] : {std::pair{first, got.firstButtons}, std::pair{second, got.secondButtons}}) {
+                for (size_t i = 0; i < buttons.size(); ++i) {
+                    const PaneRect& r = buttons[i];
+                    ASSERT_GE(r.x, 0);
+                    ASSERT_LE(r.Right(), strip.width) << "button " << i;
+                    ASSERT_GE(r.y, 0);
+                    ASSERT_LE(r.Bottom(), strip.height) << "button " << i;
+                    for (size_t j = 0; j < i; ++j)
+                        ASSERT_TRUE(buttons[j].Right() <= r.x || r.Right() <= buttons[j].x ||
+                                    buttons[j].Bottom() <= r.y || r.Bottom() <= buttons[j].y)
+                            << "buttons " << j << " and " << i;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -84,6 +84,17 @@ inline wxWindow* ValueWindowOf(const wxString& command) {
 
 class ConfigWindowJourney : public DeviceJourney {
 protected:
+    // The refresh button: the list as the devices announce themselves now.
+    void RefreshHomeList() {
+        const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
+        ClickId(CHomePageDlg::IDC_REFRESH);
+        ASSERT_TRUE(WaitFor(
+            [done] {
+                CHomePageDlg* home = HomePage();
+                return home->RefreshesDone() > done && !home->RefreshRunning() && !home->RebuildPending();
+            },
+            "the refreshed list", 30000));
+    }
     // Selects the device on the home page and opens its window with a home-page
     // button; waits until the window shows `view`.
     void OpenDevice(const wxString& node, int homeButton, int view) {

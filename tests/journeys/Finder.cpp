@@ -545,6 +545,22 @@ bool UnderPointer(wxWindow* target) {
     return rx >= ox + a.x && rx < ox + a.x + a.width && ry >= oy + a.y && ry < oy + a.y + a.height;
 }
 
+wxPoint ServerScreenPosition(wxWindow* window) {
+    GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;
+    GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!own) return window ? window->GetScreenPosition() : wxDefaultPosition;
+    gint ox = 0, oy = 0;
+    gdk_window_get_origin(own, &ox, &oy);  // asks the X server
+    // A widget drawn in its parent's window stands at its allocation there.
+    if (!gtk_widget_get_has_window(widget)) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(widget, &a);
+        ox += a.x;
+        oy += a.y;
+    }
+    return wxPoint(ox, oy);
+}
+
 wxString NameUnderPointer() {
     GdkDisplay* display = gdk_display_get_default();
     GdkDevice* pointer = display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display)) : nullptr;

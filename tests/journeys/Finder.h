@@ -120,6 +120,10 @@ NativeDialog FrontNativeDialog();
 // Whether the toolkit has the window (or one inside it) under the pointer now: a
 // window just shown or moved takes clicks only once the toolkit has placed it.
 bool UnderPointer(wxWindow* target);
+// Where the X server has the window's top-left corner on the screen now. The
+// toolkit's own idea of it may lag behind a move of its top-level window (the
+// window manager's frame learnt late), and the X server's is what a click meets.
+wxPoint ServerScreenPosition(wxWindow* window);
 // The items of an open toolkit menu (a wxMenu shown as a pop-up), none when none is open.
 std::vector<ShownItem> NativeMenuItems();
 

@@ -792,18 +792,18 @@ void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int butto
     if (target) {
         // The target is clicked once the X server has it under the pointer. A
         // window that moves meanwhile (one centred again once it shows) is
-        // followed, as a user's eye follows it.
-        wxPoint last = targetAt;
-        if (last == wxDefaultPosition)
-            last = OnUi<wxPoint>([&] { return Alive(target) ? target->GetScreenPosition() : wxDefaultPosition; });
+        // followed where the X server has it, as a user's eye follows it.
+        wxPoint origin = targetAt;
+        if (origin == wxDefaultPosition)
+            origin = OnUi<wxPoint>([&] { return Alive(target) ? target->GetScreenPosition() : wxDefaultPosition; });
+        const wxPoint offset = at - origin;
         m_input->MoveTo(aim.x, aim.y);
         const bool placed = WaitFor(
             [&] {
                 if (!Alive(target) || UnderPointer(target)) return true;
-                const wxPoint now = target->GetScreenPosition();
-                if (now != last) {
-                    aim += now - last;
-                    last = now;
+                const wxPoint now = ServerScreenPosition(target) + offset;
+                if (now != aim) {
+                    aim = now;
                     m_input->MoveTo(aim.x, aim.y);
                 }
                 return false;

@@ -123,6 +123,16 @@ inline std::map<std::string, std::string> SettingsFileValues(const std::string& 
 // A journey beside a configuration window.
 class DeviceJourney : public Journey {
 protected:
+    // On the user-interface thread: a control of the shown page's embedded editor
+    // of that class, by its id (ids repeat between a page's rows and its editors).
+    template <class Editor>
+    static Spot InEditor(int id) {
+        CDeviceMainDlg* w = ShownDeviceWindow();
+        CPageDlg* page = w && w->RightPane() ? w->RightPane()->CurrentPage() : nullptr;
+        if (!page) return Spot();
+        const Spot editor = FindWindowWhere([](wxWindow* e) { return dynamic_cast<Editor*>(e) != nullptr; }, {page});
+        return editor.found ? FindControlById(id, {editor.window}) : Spot();
+    }
     // The configuration window of a device on the home page's list.
     void OpenOnline(const wxString& product) {
         ChooseDevice(product);

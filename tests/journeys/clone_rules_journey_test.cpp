@@ -28,26 +28,16 @@ const std::string kTimeout = "5000";
 
 class CloneRules : public DeviceJourney {
 protected:
-    // On the user-interface thread: a control of the shown page's embedded editor
-    // of that class, by its id.
-    template <class Editor>
-    static Spot EditorControl(int id) {
-        CDeviceMainDlg* w = ShownDeviceWindow();
-        CPageDlg* page = w && w->RightPane() ? w->RightPane()->CurrentPage() : nullptr;
-        if (!page) return Spot();
-        const Spot editor = FindWindowWhere([](wxWindow* e) { return dynamic_cast<Editor*>(e) != nullptr; }, {page});
-        return editor.found ? FindControlById(id, {editor.window}) : Spot();
-    }
     template <class Editor>
     void ClickEditor(int id, const std::string& what) {
-        ClickAt(OnUi<Spot>([id] { return EditorControl<Editor>(id); }), what);
+        ClickAt(OnUi<Spot>([id] { return InEditor<Editor>(id); }), what);
     }
     // Waits until the comparison lists the setting as differing.
     template <class Editor>
     void WaitForDifferingRow(int listId, const wxString& command) {
         WaitFor(
             [listId, command] {
-                auto* list = dynamic_cast<CCompareList*>(EditorControl<Editor>(listId).window);
+                auto* list = dynamic_cast<CCompareList*>(InEditor<Editor>(listId).window);
                 if (!list) return false;
                 for (const CompareRow& row : list->Rows())
                     if (row.item && row.item->m_commandName == command && row.differs) return true;
@@ -131,7 +121,7 @@ TEST_F(CloneRules, FromASettingsFileWritesTheRulesWithoutTryingTheirText) {
     AnswerFileChooser(file);
     WaitFor(
         [&] {
-            auto* path = dynamic_cast<wxTextCtrl*>(EditorControl<CCompareXmlDlg>(CCompareXmlDlg::kPathId).window);
+            auto* path = dynamic_cast<wxTextCtrl*>(InEditor<CCompareXmlDlg>(CCompareXmlDlg::kPathId).window);
             return path && Utf8(path->GetValue()) == file;
         },
         "the file chosen for the comparison");

@@ -72,17 +72,6 @@ Spot IconOf(const wxString& first, wxRect CTreeCtrlNodeInfo::*icon) {
 
 class HomeActions : public ConfigWindowJourney {
 protected:
-    // The refresh button: the list as the devices announce themselves now.
-    void RefreshList() {
-        const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
-        ClickId(CHomePageDlg::IDC_REFRESH);
-        ASSERT_TRUE(WaitFor(
-            [done] {
-                CHomePageDlg* home = HomePage();
-                return home->RefreshesDone() > done && !home->RefreshRunning() && !home->RebuildPending();
-            },
-            "the refreshed list", 30000));
-    }
     // The datagrams of a kind and type that the segment received since `from`.
     std::vector<std::string> Datagrams(uint8_t type, size_t from = 0) {
         std::vector<std::string> out;
@@ -226,7 +215,7 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
     Start({.networkReader = true, .fixedReader = true});
     // The reader announces that it can blink; the list taken again shows its icon.
     Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.fields.emplace_back("Supp Blink Notify", "1"); });
-    RefreshList();
+    RefreshHomeList();
     ChooseDevice(kNetworkReader);
     ASSERT_TRUE(WaitFor([] { return IconOf(kNetworkReader, &CTreeCtrlNodeInfo::locateRect).found; },
                         "the networked reader's locate icon"));
@@ -288,7 +277,7 @@ TEST_F(HomeActions, AliasOfAReaderThatKeepsItsOwnGoesToTheReader) {
     // The reader keeps an alias of its own and announces it.
     Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.fields.emplace_back("P Alias", "Dock-1"); });
     ReaderAccepts();
-    RefreshList();
+    RefreshHomeList();
     ASSERT_TRUE(WaitFor([] { return SecondLine(kNetworkReader) == wxT("Dock-1"); }, "the reader's own alias shown"));
     ChooseDevice(kNetworkReader);
     // The context menu's 别名.

@@ -112,14 +112,8 @@ TEST_P(NoGatewayReader, TakesANewAddressThroughTheNetworkSettings) {
         d.takesNewAddressFirst = true;
     });
     // The list taken again, as the reader now announces itself.
-    const int done = OnUi<int>([] { return HomePage()->RefreshesDone(); });
-    ClickId(CHomePageDlg::IDC_REFRESH);
-    ASSERT_TRUE(WaitFor(
-        [done] {
-            CHomePageDlg* home = HomePage();
-            return home->RefreshesDone() > done && !home->RefreshRunning() && !home->RebuildPending();
-        },
-        "the refreshed list", 30000));
+    RefreshHomeList();
+    if (HasFatalFailure()) return;
     ChooseDevice(kReader);
     ClickPlaced(CHomePageDlg::IDC_NETWORK);
     ASSERT_TRUE(WaitFor([] { return ModalOf<CNetCfgDlg>() != nullptr; }, "the network settings dialog"));

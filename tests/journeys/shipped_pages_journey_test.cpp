@@ -33,16 +33,6 @@ struct Changed {
 
 class ShippedPages : public DeviceJourney {
 protected:
-    // On the user-interface thread: a control of the shown page's embedded editor
-    // of that class, by its id (ids repeat between a page's rows and its editors).
-    template <class Editor>
-    static Spot InEditor(int id) {
-        CDeviceMainDlg* w = ShownDeviceWindow();
-        CPageDlg* page = w && w->RightPane() ? w->RightPane()->CurrentPage() : nullptr;
-        if (!page) return Spot();
-        const Spot editor = FindWindowWhere([](wxWindow* e) { return dynamic_cast<Editor*>(e) != nullptr; }, {page});
-        return editor.found ? FindControlById(id, {editor.window}) : Spot();
-    }
     template <class Editor>
     void ClickInEditor(int id) {
         ClickAt(OnUi<Spot>([id] { return InEditor<Editor>(id); }), "control " + std::to_string(id) + " of the editor");

@@ -984,7 +984,22 @@ std::string WhyKeysMissTheFront() {
     Window focus = None;
     int revert = 0;
     XGetInputFocus(x, &focus, &revert);
-    if (focus == None || focus == PointerRoot) return "the keyboard with no window (the window manager has yet to give it)";
+    if (focus == None) return "the keyboard with no window (the window manager has yet to give it)";
+    if (focus == PointerRoot) {
+        // Keys go to the window under the pointer: the innermost one there.
+        Window at = DefaultRootWindow(x), root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        for (int depth = 0; depth < 64; ++depth) {
+            gdk_x11_display_error_trap_push(display);
+            const Bool ok = XQueryPointer(x, at, &root, &child, &rx, &ry, &wx, &wy, &mask);
+            gdk_x11_display_error_trap_pop_ignored(display);
+            if (!ok || child == None) break;
+            at = child;
+        }
+        if (at == DefaultRootWindow(x)) return "the keyboard with the window under the pointer, and none is there";
+        focus = at;
+    }
     GtkWindow* holder = nullptr;
     for (Window at = focus; at && !holder;) {
         for (GtkWindow* window : shown)

@@ -209,7 +209,7 @@ protected:
         EXPECT_TRUE(box.text.Contains(serial)) << Utf8(box.text);
         this->ClickAt(box, "tick the device");
         this->Shot("chosen");
-        this->Click(wxString(L"确定"));
+        this->ClickId(wxID_OK);  // 确定, in the dialog's language
         ASSERT_TRUE(
             this->WaitFor([] { return ModalOf<CDeviceMonitoringSelectDlg>() == nullptr; }, "the device choice closed"));
     }

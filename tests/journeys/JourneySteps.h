@@ -194,8 +194,9 @@ protected:
     // 保存到设备: the device's frames of it, once the window says it is done.
     std::vector<std::string> WriteToDevice(sim::ScannerSim* device) {
         const size_t from = Frames(device).size();
-        Click(wxT("保存到设备"));
-        const std::string done = "保存成功!";
+        const bool english = Options().language == "en";
+        Click(english ? wxT("Save to devices") : wxT("保存到设备"));
+        const std::string done = english ? "Saved!" : "保存成功!";
         WaitFor([&] { return Utf8(FrontNativeDialog().text) == done; }, "the message " + done, 30000);
         CloseFront();
         const std::vector<std::string> frames = Frames(device);

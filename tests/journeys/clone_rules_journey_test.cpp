@@ -26,8 +26,11 @@ const std::string kRulesShown = "Data Format 0:" + kRule +
 // scan time-out, 3000 on the device.
 const std::string kTimeout = "5000";
 
-class CloneRules : public DeviceJourney {
+class CloneRules : public DeviceJourney, public ::testing::WithParamInterface<const char*> {
 protected:
+    bool English() const { return std::string(GetParam()) == "en"; }
+    // A navigation node's caption in the language of the run.
+    wxString Node(const wchar_t* cn, const wchar_t* en) const { return English() ? wxString(en) : wxString(cn); }
     template <class Editor>
     void ClickEditor(int id, const std::string& what) {
         ClickAt(OnUi<Spot>([id] { return InEditor<Editor>(id); }), what);
@@ -83,13 +86,13 @@ protected:
     }
 };
 
-TEST_F(CloneRules, FromTheDefaultsWritesTheRulesWithoutTryingTheirText) {
-    Start({.serialScanner = true});
+TEST_P(CloneRules, FromTheDefaultsWritesTheRulesWithoutTryingTheirText) {
+    Start({.language = GetParam(), .serialScanner = true});
     // Defaults with a rule and another time-out than the device has.
     Scanner()->Engine().SetCommand({"DFMQFA", kRulesShown, "", "", sim::SimCommand::ReadOnly});
     Scanner()->Engine().SetCommand({"SCNTMO", "3000", kTimeout, "0-60000", sim::SimCommand::Ok});
     OpenOnline(wxT("SIM-HS100"));
-    ShowPage(wxString(L"与默认值比较"), wxT("CompareDefault"));
+    ShowPage(Node(L"与默认值比较", L"Compare with defaults"), wxT("CompareDefault"));
     const size_t from = Frames(Scanner()).size();
     ClickEditor<CCompareDefaultDlg>(CCompareDefaultDlg::kShowDifferingId, "显示不匹配设置");
     WaitForMainWindowInFront("the comparison made");
@@ -104,8 +107,8 @@ TEST_F(CloneRules, FromTheDefaultsWritesTheRulesWithoutTryingTheirText) {
     ExpectPlainPreviews(from);
 }
 
-TEST_F(CloneRules, FromASettingsFileWritesTheRulesWithoutTryingTheirText) {
-    Start({.serialScanner = true});
+TEST_P(CloneRules, FromASettingsFileWritesTheRulesWithoutTryingTheirText) {
+    Start({.language = GetParam(), .serialScanner = true});
     // Another device's file: a rule, and another time-out.
     const std::string file = testenv::MakeTempDir("rules") + "/rules.xml";
     std::string attribute;
@@ -115,7 +118,7 @@ TEST_F(CloneRules, FromASettingsFileWritesTheRulesWithoutTryingTheirText) {
                         << "<Command CommandName=\"SCNTMO\" Value=\"" << kTimeout << "\"/></Tambel>\n";
     Scanner()->Engine().SetCommand({"SCNTMO", "3000", "3000", "0-60000", sim::SimCommand::Ok});
     OpenOnline(wxT("SIM-HS100"));
-    ShowPage(wxString(L"与设置文件比较"), wxT("CompareFile"));
+    ShowPage(Node(L"与设置文件比较", L"Compare with a file"), wxT("CompareFile"));
     const size_t from = Frames(Scanner()).size();
     ClickEditor<CCompareXmlDlg>(CCompareXmlDlg::kBrowseId, "浏览文件");
     AnswerFileChooser(file);
@@ -133,13 +136,15 @@ TEST_F(CloneRules, FromASettingsFileWritesTheRulesWithoutTryingTheirText) {
     ClickEditor<CCompareXmlDlg>(CCompareXmlDlg::kSelectAllId, "全选");
     ClickEditor<CCompareXmlDlg>(CCompareXmlDlg::kCloneId, "克隆");
     // This page shows no image panel: the changes are tried once a page with it shows.
-    ShowPage(wxString(L"扫描"), wxT("Scanning"));
+    ShowPage(Node(L"扫描", L"Scanning"), wxT("Scanning"));
     WaitForClonedValues(from);
     Shot("cloned");
     ExpectPlainPreviews(from);
     ExpectRulesWritten();
     ExpectPlainPreviews(from);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, CloneRules, ::testing::Values("cn", "en"));
 
 }  // namespace
 }  // namespace journey

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, NoGatewayReader, ::testing::Values("cn", "en
 
 // The reader reads by itself, so its results arrive between every exchange, and
 // its TCP side dies and comes back on the same port a second later.
-class ReaderOutage : public MonitoringSteps<ImageJourney> {
+class ReaderOutage : public MonitoringSteps<ImageJourney>, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetCounts(const std::string& value) {
         sim::SimCommand counts;
@@ -181,8 +181,8 @@ protected:
     }
 };
 
-TEST_F(ReaderOutage, MonitoringPageCountsMoveAgainAfterIt) {
-    Start({.networkReader = true});
+TEST_P(ReaderOutage, MonitoringPageCountsMoveAgainAfterIt) {
+    Start({.language = GetParam(), .networkReader = true});
     if (HasFatalFailure()) return;
     SetCounts("7M9N0D140T");
     NetworkReader()->StartPushingResults({sim::SimBarcode{}}, 200);
@@ -212,8 +212,8 @@ TEST_F(ReaderOutage, MonitoringPageCountsMoveAgainAfterIt) {
 
 // The same outage while the configuration window shows the reader's live picture
 // and its reads: afterwards the window asks for pictures again and lists new reads.
-TEST_F(ReaderOutage, ConfigurationWindowGoesOnShowingReadsAfterIt) {
-    Start({.networkReader = true});
+TEST_P(ReaderOutage, ConfigurationWindowGoesOnShowingReadsAfterIt) {
+    Start({.language = GetParam(), .networkReader = true});
     if (HasFatalFailure()) return;
     // A link that carries the reader's pictures.
     NetworkReader()->Engine().SetCommand({"INTERF", "1", "0", "0|1|2|3", sim::SimCommand::Ok});
@@ -236,6 +236,8 @@ TEST_F(ReaderOutage, ConfigurationWindowGoesOnShowingReadsAfterIt) {
     ClickId(kHomeButton);
     EXPECT_TRUE(WaitFor([] { return ConfigurationWindow() == nullptr; }, "the home page", 30000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReaderOutage, ::testing::Values("cn", "en"));
 
 }  // namespace network_reader_journey
 }  // namespace journey

@@ -6,6 +6,7 @@
 #include "app/MainIds.h"
 #include "app/VendrixDlg.h"
 #include "connection/SaveCfg.h"
+#include "controls/CompareXmlControl.h"
 #include "description/CfgTitlePanelMntInfo.h"
 #include "description/CmdNameXmlInfo.h"
 #include "description/PageMntXmlInfo.h"
@@ -170,6 +171,19 @@ protected:
         });
     }
     // Waits until nothing stands in front of the main window (a wait dialog done).
+    // 与设置文件比较: the file chosen through the page's browse button and the
+    // comparison made with it.
+    void ChooseComparisonFile(const std::string& file) {
+        ClickAt(OnUi<Spot>([] { return InEditor<CCompareXmlDlg>(CCompareXmlDlg::kBrowseId); }), "浏览文件");
+        AnswerFileChooser(file);
+        WaitFor(
+            [&] {
+                auto* path = dynamic_cast<wxTextCtrl*>(InEditor<CCompareXmlDlg>(CCompareXmlDlg::kPathId).window);
+                return path && Utf8(path->GetValue()) == file;
+            },
+            "the file chosen for the comparison");
+        WaitForMainWindowInFront("the comparison made");
+    }
     void WaitForMainWindowInFront(const std::string& what) {
         WaitFor(
             [] {

@@ -120,15 +120,7 @@ TEST_P(CloneRules, FromASettingsFileWritesTheRulesWithoutTryingTheirText) {
     OpenOnline(wxT("SIM-HS100"));
     ShowPage(Node(L"与设置文件比较", L"Compare with a file"), wxT("CompareFile"));
     const size_t from = Frames(Scanner()).size();
-    ClickEditor<CCompareXmlDlg>(CCompareXmlDlg::kBrowseId, "浏览文件");
-    AnswerFileChooser(file);
-    WaitFor(
-        [&] {
-            auto* path = dynamic_cast<wxTextCtrl*>(InEditor<CCompareXmlDlg>(CCompareXmlDlg::kPathId).window);
-            return path && Utf8(path->GetValue()) == file;
-        },
-        "the file chosen for the comparison");
-    WaitForMainWindowInFront("the comparison made");
+    ChooseComparisonFile(file);
     ClickEditor<CCompareXmlDlg>(CCompareXmlDlg::kShowUnmatchedId, "显示不匹配设置");
     WaitForMainWindowInFront("the comparison made");
     WaitForDifferingRow<CCompareXmlDlg>(CCompareXmlDlg::kListId, wxT("DFMSET"));

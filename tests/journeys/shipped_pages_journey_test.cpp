@@ -93,15 +93,7 @@ protected:
         const std::string file = testenv::MakeTempDir("other") + "/other.xml";
         std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"other\">"
                             << "<Command CommandName=\"BEPVOL\" Value=\"" << volume << "\"/></Tambel>\n";
-        ClickInEditor<CCompareXmlDlg>(CCompareXmlDlg::kBrowseId);
-        AnswerFileChooser(file);
-        WaitFor(
-            [&] {
-                auto* path = dynamic_cast<wxTextCtrl*>(InEditor<CCompareXmlDlg>(CCompareXmlDlg::kPathId).window);
-                return path && Utf8(path->GetValue()) == file;
-            },
-            "the file chosen for the comparison");
-        WaitForMainWindowInFront("the comparison made");
+        ChooseComparisonFile(file);
         if (!Checked<CCompareXmlDlg>(CCompareXmlDlg::kShowUnmatchedId)) ClickInEditor<CCompareXmlDlg>(CCompareXmlDlg::kShowUnmatchedId);
         // The comparison is made under a wait dialog.
         WaitForMainWindowInFront("the comparison made");

@@ -237,6 +237,13 @@ INSTANTIATE_TEST_SUITE_P(Links, DeviceConnection, ::testing::Values("tcp", "seri
 
 // ------------------------------------------------------------------ TCP only
 
+// The receive thread reconnects on its own: up to its error window, a ping and
+// a connect after the peer went away.
+void WaitForReconnect(const CRpcSocket& socket) {
+    const uint32_t start = platform::GetTickMs();
+    while (socket.ReconnectCount() == 0 && platform::GetTickMs() - start < 8000) platform::SleepMs(20);
+}
+
 class TcpConnection : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -258,8 +265,7 @@ TEST_F(TcpConnection, PeerKilledAndRestartedIsReconnectedAfterAnEcho) {
     ASSERT_TRUE(sim_.RestartTcp());
     // The receive thread sees the closed peer, waits out its error window,
     // pings 127.0.0.1 and connects again to the same port.
-    const uint32_t start = platform::GetTickMs();
-    while (socket->ReconnectCount() == 0 && platform::GetTickMs() - start < 8000) platform::SleepMs(20);
+    WaitForReconnect(*socket);
     ASSERT_EQ(socket->ReconnectCount(), 1u);
     EXPECT_EQ(socket->PortInUse(), sim_.ControlPort());
     Reply r = Exchange(link, {L"QRYPSN"});
@@ -292,6 +298,9 @@ TEST_F(TcpConnection, ReplyAskedBeforeAReconnectIsNotAwaitedWhileResultsArrive) 
     const bool ended = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     if (!ended) sim_.StopPushingResults();  // lets the read end, so that the test does
     ASSERT_TRUE(ended) << "the reply of the old link still awaited 30 s later";
+    // The read ends as the old link is dropped, which is before the new one is
+    // connected: wait for the reconnect itself.
+    WaitForReconnect(*socket);
     EXPECT_EQ(socket->ReconnectCount(), 1u);
     EXPECT_TRUE(sim_.TcpOutageOver());
     PacketList packets;

@@ -72,6 +72,12 @@ Spot IconOf(const wxString& first, wxRect CTreeCtrlNodeInfo::*icon) {
 
 class HomeActions : public ConfigWindowJourney {
 protected:
+    // Clicks an icon of a device's row once the tree has drawn it there: the tree
+    // places a row's icons when it paints the row, which comes after its choice.
+    void ClickIcon(const wxString& first, wxRect CTreeCtrlNodeInfo::*icon, const std::string& step) {
+        ASSERT_TRUE(WaitFor([&] { return IconOf(first, icon).found; }, step + ": its icon drawn"));
+        ClickAt(OnUi<Spot>([&] { return IconOf(first, icon); }), step);
+    }
     // The datagrams of a kind and type that the segment received since `from`.
     std::vector<std::string> Datagrams(uint8_t type, size_t from = 0) {
         std::vector<std::string> out;
@@ -217,10 +223,8 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
     Segment()->ChangeDevice(0, [](sim::SimNetDevice& d) { d.fields.emplace_back("Supp Blink Notify", "1"); });
     RefreshHomeList();
     ChooseDevice(kNetworkReader);
-    ASSERT_TRUE(WaitFor([] { return IconOf(kNetworkReader, &CTreeCtrlNodeInfo::locateRect).found; },
-                        "the networked reader's locate icon"));
     const size_t before = DatagramCount();
-    ClickAt(OnUi<Spot>([] { return IconOf(kNetworkReader, &CTreeCtrlNodeInfo::locateRect); }), "locate the reader");
+    ClickIcon(kNetworkReader, &CTreeCtrlNodeInfo::locateRect, "locate the reader");
     ASSERT_TRUE(WaitFor([&] { return !Datagrams(0x50, before).empty(); }, "the locate message at the reader", 10000));
     const std::string message = Datagrams(0x50, before).front();
     EXPECT_EQ(message.rfind(std::string("Serial Number=NET0001;MAC Address=") + kReaderMac + ";Blink Status=1;Answer Port=", 0),
@@ -238,10 +242,8 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
     });
     ASSERT_FALSE(fixed.empty()) << "the fixed reader in the list";
     ChooseDevice(fixed);
-    ASSERT_TRUE(WaitFor([fixed] { return IconOf(fixed, &CTreeCtrlNodeInfo::locateRect).found; },
-                        "the fixed reader's locate icon"));
     const size_t frames = Frames(FixedReader()).size();
-    ClickAt(OnUi<Spot>([fixed] { return IconOf(fixed, &CTreeCtrlNodeInfo::locateRect); }), "locate the fixed reader");
+    ClickIcon(fixed, &CTreeCtrlNodeInfo::locateRect, "locate the fixed reader");
     EXPECT_TRUE(WaitFor([&] { return Received(FixedReader(), "ILLSCN*", frames); }, "the reader asked for its light",
                         10000));
     EXPECT_TRUE(WaitFor([&] { return Received(FixedReader(), "#ILLSCN", frames); }, "the reader's light switched",
@@ -253,7 +255,7 @@ TEST_F(HomeActions, RenameIconGivesTheScannerAnAliasTheTreeShows) {
     Start({.serialScanner = true});
     ChooseDevice(wxT("SIM-HS100"));
     EXPECT_EQ(OnUi<wxString>([] { return SecondLine(wxT("SIM-HS100")); }), wxString(L"序列号:SIM0001"));
-    ClickAt(OnUi<Spot>([] { return IconOf(wxT("SIM-HS100"), &CTreeCtrlNodeInfo::renameRect); }), "the rename icon");
+    ClickIcon(wxT("SIM-HS100"), &CTreeCtrlNodeInfo::renameRect, "the rename icon");
     ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog"));
     // A character that would break the device's key=value messages is refused.
     TypeInto(CRenameDlg::IDC_ALIAS, "Line=4");

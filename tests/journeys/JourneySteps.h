@@ -134,6 +134,11 @@ protected:
         const Spot editor = FindWindowWhere([](wxWindow* e) { return dynamic_cast<Editor*>(e) != nullptr; }, {page});
         return editor.found ? FindControlById(id, {editor.window}) : Spot();
     }
+    // Clicks that control, where it stands when the click goes out.
+    template <class Editor>
+    void ClickEditor(int id, const std::string& what) {
+        ClickAt(OnUi<Spot>([id] { return InEditor<Editor>(id); }), what);
+    }
     // The configuration window of a device on the home page's list.
     void OpenOnline(const wxString& product) {
         ChooseDevice(product);
@@ -170,11 +175,10 @@ protected:
             return item ? item->m_currentValue : wxString(wxT("(no such setting)"));
         });
     }
-    // Waits until nothing stands in front of the main window (a wait dialog done).
     // 与设置文件比较: the file chosen through the page's browse button and the
     // comparison made with it.
     void ChooseComparisonFile(const std::string& file) {
-        ClickAt(OnUi<Spot>([] { return InEditor<CCompareXmlDlg>(CCompareXmlDlg::kBrowseId); }), "浏览文件");
+        ClickEditor<CCompareXmlDlg>(CCompareXmlDlg::kBrowseId, "浏览文件");
         AnswerFileChooser(file);
         WaitFor(
             [&] {
@@ -184,6 +188,7 @@ protected:
             "the file chosen for the comparison");
         WaitForMainWindowInFront("the comparison made");
     }
+    // Waits until nothing stands in front of the main window (a wait dialog done).
     void WaitForMainWindowInFront(const std::string& what) {
         WaitFor(
             [] {

@@ -31,10 +31,6 @@ protected:
     bool English() const { return std::string(GetParam()) == "en"; }
     // A navigation node's caption in the language of the run.
     wxString Node(const wchar_t* cn, const wchar_t* en) const { return English() ? wxString(en) : wxString(cn); }
-    template <class Editor>
-    void ClickEditor(int id, const std::string& what) {
-        ClickAt(OnUi<Spot>([id] { return InEditor<Editor>(id); }), what);
-    }
     // Waits until the comparison lists the setting as differing.
     template <class Editor>
     void WaitForDifferingRow(int listId, const wxString& command) {

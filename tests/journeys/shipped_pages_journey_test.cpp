@@ -34,10 +34,6 @@ struct Changed {
 class ShippedPages : public DeviceJourney {
 protected:
     template <class Editor>
-    void ClickInEditor(int id) {
-        ClickAt(OnUi<Spot>([id] { return InEditor<Editor>(id); }), "control " + std::to_string(id) + " of the editor");
-    }
-    template <class Editor>
     bool Checked(int id) {
         return OnUi<bool>([id] {
             auto* box = dynamic_cast<wxCheckBox*>(InEditor<Editor>(id).window);
@@ -66,7 +62,7 @@ protected:
         ShowPage(wxT("驾照解析"), wxT("DriverLicense"));
         ExpectListDownToPageBottom<CLicenseCodeDlg>(CLicenseCodeDlg::kListId);
         EXPECT_FALSE(Checked<CLicenseCodeDlg>(CLicenseCodeDlg::kExtractionId));
-        ClickInEditor<CLicenseCodeDlg>(CLicenseCodeDlg::kExtractionId);
+        ClickEditor<CLicenseCodeDlg>(CLicenseCodeDlg::kExtractionId, "the licence code's extraction");
         // The licence value: its version, the two flags, the element list.
         WaitFor([] { return Setting(wxT("DLPARS"))->m_currentValue == wxT("00045d005e01"); }, "the licence value");
         Shot("driver-licence");
@@ -75,10 +71,10 @@ protected:
     // 设备脚本: a script typed into the editor, taken when the editor is left.
     Changed Script() {
         ShowPage(wxT("设备脚本"), wxT("Script"));
-        ClickInEditor<CJsDlg>(CJsDlg::kEditorId);
+        ClickEditor<CJsDlg>(CJsDlg::kEditorId, "the script's text");
         Key("a", "Control_L");
         Type("ab");
-        ClickInEditor<CJsDlg>(CJsDlg::kCheckId);
+        ClickEditor<CJsDlg>(CJsDlg::kCheckId, "the script's check");
         // The mode, "M", the count of hexadecimal digits, "L", the script's bytes.
         WaitFor([] { return Setting(wxT("SCRDAT"))->m_currentValue == wxT("0M4L6162"); }, "the script value");
         Shot("script");
@@ -94,7 +90,7 @@ protected:
         std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"other\">"
                             << "<Command CommandName=\"BEPVOL\" Value=\"" << volume << "\"/></Tambel>\n";
         ChooseComparisonFile(file);
-        if (!Checked<CCompareXmlDlg>(CCompareXmlDlg::kShowUnmatchedId)) ClickInEditor<CCompareXmlDlg>(CCompareXmlDlg::kShowUnmatchedId);
+        if (!Checked<CCompareXmlDlg>(CCompareXmlDlg::kShowUnmatchedId)) ClickEditor<CCompareXmlDlg>(CCompareXmlDlg::kShowUnmatchedId, "显示不匹配设置");
         // The comparison is made under a wait dialog.
         WaitForMainWindowInFront("the comparison made");
         // The settings that differ from the file (those it has no value for among them).
@@ -108,8 +104,8 @@ protected:
             },
             "the beeper volume among the settings that differ from the file");
         // All of them ticked and cloned: the file's values go into those it has.
-        ClickInEditor<CCompareXmlDlg>(CCompareXmlDlg::kSelectAllId);
-        ClickInEditor<CCompareXmlDlg>(CCompareXmlDlg::kCloneId);
+        ClickEditor<CCompareXmlDlg>(CCompareXmlDlg::kSelectAllId, "全选");
+        ClickEditor<CCompareXmlDlg>(CCompareXmlDlg::kCloneId, "克隆");
         WaitFor([&] { return Utf8(Setting(wxT("BEPVOL"))->m_currentValue) == volume; }, "the volume cloned");
         Shot("compare-with-file");
         return {"BEPVOL", volume};

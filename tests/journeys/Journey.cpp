@@ -792,16 +792,21 @@ void Journey::ClickAtPoint(const wxPoint& at, const std::string& step, int butto
     if (target) {
         // The target is clicked once the X server has it under the pointer. A
         // window that moves meanwhile (one centred again once it shows) is
-        // followed where the X server has it, as a user's eye follows it.
+        // followed as a user's eye follows it. While a window manager frames it,
+        // either the X server's origin or the toolkit's can stand a frame's width
+        // off for a while, so the pointer tries each in turn and the X server's
+        // answer of what is under it decides.
         wxPoint origin = targetAt;
         if (origin == wxDefaultPosition)
             origin = OnUi<wxPoint>([&] { return Alive(target) ? target->GetScreenPosition() : wxDefaultPosition; });
         const wxPoint offset = at - origin;
         m_input->MoveTo(aim.x, aim.y);
+        unsigned tries = 0;
         const bool placed = WaitFor(
             [&] {
                 if (!Alive(target) || UnderPointer(target)) return true;
-                const wxPoint now = ServerScreenPosition(target) + offset;
+                const wxPoint now =
+                    (tries++ % 2 == 0 ? ServerScreenPosition(target) : target->GetScreenPosition()) + offset;
                 if (now != aim) {
                     aim = now;
                     m_input->MoveTo(aim.x, aim.y);

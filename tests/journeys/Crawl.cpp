@@ -1307,7 +1307,9 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
     if (depth > 6 || !ProgramRunning()) return;
     // Native dialogs (file choosers, the toolkit's message boxes): noted, then cancelled.
     if (OnUi<bool>([] { return NativeDialogShown(); })) {
-        const NativeDialog native = OnUi<NativeDialog>([] { return FrontNativeDialog(); });
+        // Its place is judged once the X server shows it.
+        NativeDialog native;
+        Poll([&] { return !(native = FrontNativeDialog()).rect.IsEmpty() || !native.shown; }, 5000);
         const std::string name = "toolkit dialog \"" + Utf8(native.title) + "\"";
         Reach(name + (native.message ? " \"" + Utf8(native.text) + "\"" : ""), true);
         CheckPlacement(native.rect, "message box", name);

@@ -611,16 +611,34 @@ std::vector<ShownItem> NativeMenuItems() {
     return out;
 }
 
+namespace {
+// Where a top-level widget's frame stands on the screen, empty while the X
+// server does not show it. The toolkit counts a window viewable from its own
+// request to map it on; until the window manager has framed and mapped it, its
+// geometry can still be the toolkit's first tiny stand-in at the screen's corner.
+wxRect ShownFrameOf(GtkWidget* toplevel) {
+    GdkWindow* window = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
+    if (!window || !gdk_window_is_viewable(window)) return wxRect();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &attributes) ||
+        attributes.map_state != IsViewable)
+        return wxRect();
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(window, &frame);
+    return wxRect(frame.x, frame.y, frame.width, frame.height);
+}
+}  // namespace
+
+wxRect ShownFrame(wxWindow* toplevel) {
+    return toplevel ? ShownFrameOf(static_cast<GtkWidget*>(toplevel->GetHandle())) : wxRect();
+}
+
 NativeDialog FrontNativeDialog() {
     NativeDialog n;
     auto dialogs = NativeDialogs();
     if (dialogs.empty()) return n;
     n.shown = true;
-    if (GdkWindow* window = gtk_widget_get_window(dialogs.front())) {
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(window, &frame);
-        n.rect = wxRect(frame.x, frame.y, frame.width, frame.height);
-    }
+    n.rect = ShownFrameOf(dialogs.front());
     const char* t = gtk_window_get_title(GTK_WINDOW(dialogs.front()));
     n.title = t ? wxString::FromUTF8(t) : wxString();
     if (GTK_IS_MESSAGE_DIALOG(dialogs.front())) {

@@ -114,9 +114,12 @@ struct NativeDialog {
     bool shown = false;
     bool message = false;
     wxString title, text;
-    wxRect rect;  // where it is on the screen, with its frame
+    wxRect rect;  // where it is on the screen, with its frame (empty until the X server shows it)
 };
 NativeDialog FrontNativeDialog();
+// Where a top-level window stands on the screen with its window manager's frame,
+// as the X server shows it: empty until the X server shows it.
+wxRect ShownFrame(wxWindow* toplevel);
 // Whether the toolkit has the window (or one inside it) under the pointer now: a
 // window just shown or moved takes clicks only once the toolkit has placed it.
 bool UnderPointer(wxWindow* target);

@@ -273,13 +273,7 @@ TEST_F(ConfigViews, SelfLearningDialogComesUpCentredOnTheScreen) {
     // Where the window manager shows the dialog's frame, once it is shown.
     const auto placedFrame = [] {
         CSelfLearningDlg* dlg = ModalOf<CSelfLearningDlg>();
-        if (!dlg || !dlg->IsShownOnScreen()) return wxRect();
-        GtkWidget* widget = static_cast<GtkWidget*>(dlg->GetHandle());
-        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
-        if (!window) return wxRect();
-        GdkRectangle frame{};
-        gdk_window_get_frame_extents(window, &frame);
-        return wxRect(frame.x, frame.y, frame.width, frame.height);
+        return dlg && dlg->IsShownOnScreen() ? ShownFrame(dlg) : wxRect();
     };
     const auto centred = [&](const wxRect& placed) {
         return !placed.IsEmpty() && std::abs(placed.x + placed.width / 2 - screen.width / 2) <= 1 &&

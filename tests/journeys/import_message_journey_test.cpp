@@ -9,8 +9,6 @@
 
 #include <wx/stattext.h>
 
-#include <gtk/gtk.h>
-
 #include <fstream>
 
 namespace journey {
@@ -24,16 +22,12 @@ struct ImportTexts {
 
 class ImportMessage : public DeviceJourney, public ::testing::WithParamInterface<ImportTexts> {
 protected:
-    // Where the box stands on the screen with its frame, as the X server has it
+    // Where the box stands on the screen with its frame, as the X server shows it
     // (empty while it is not shown); user-interface thread.
     static wxRect BoxOnScreen(const wxString& text) {
         auto* box = dynamic_cast<CMyMsgBox*>(ModalDialog());
         if (!box || !box->IsShown() || !box->TextLabel()->GetLabel().Contains(text)) return wxRect();
-        GdkWindow* window = gtk_widget_get_window(static_cast<GtkWidget*>(box->GetHandle()));
-        if (!window || !gdk_window_is_viewable(window)) return wxRect();
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(window, &frame);
-        return wxRect(frame.x, frame.y, frame.width, frame.height);
+        return ShownFrame(box);
     }
 };
 

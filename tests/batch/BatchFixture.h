@@ -123,7 +123,7 @@ protected:
         CQXDataStreamMnt::Instance()->LocalDevices().clear();
         for (auto& s : scanners_) s->device->Stop();
     }
-    Scanner& Add(int port, const std::string& serial, const std::string& product = "SIM-HS100",
+    Scanner& Add(int port, const std::string& serial, const std::string& product = "ZEPH-HS100",
                  const std::string& volume = "1", const std::string& brightness = "50",
                  const std::string& text = "abc") {
         scanners_.push_back(std::make_unique<Scanner>(port, serial, product, volume, brightness, text));

@@ -59,9 +59,9 @@ public:
         record_.serialSettings.port = static_cast<uint16_t>(port);
         record_.serialSettings.baud = 115200;
         record_.serialSettings.byte_size = 8;
-        record_.productName = wxT("SIM-HS100");
+        record_.productName = wxT("ZEPH-HS100");
         record_.serialNumber = wxT("SN0001");
-        model_.m_name = model_.m_key = model_.m_typeName = wxT("SIM-HS100");
+        model_.m_name = model_.m_key = model_.m_typeName = wxT("ZEPH-HS100");
         record_.catalogueModel = &model_;
         cfg_ = std::make_unique<CSaveCfg>(&record_);
         cfg_->SetOnline(1);

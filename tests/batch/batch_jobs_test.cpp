@@ -60,7 +60,7 @@ protected:
 }  // namespace
 
 TEST_F(CopyTest, ConnectedDevicesModeWritesEveryTargetAndNotTheSource) {
-    Scanner& source = Add(12, "SN-SRC", "SIM-HS100", "2", "77", "from-source");
+    Scanner& source = Add(12, "SN-SRC", "ZEPH-HS100", "2", "77", "from-source");
     std::vector<Scanner*> targets = {&Add(13, "SN-T1"), &Add(14, "SN-T2"), &Add(15, "SN-T3")};
     Attach();
     page_.Start(*source.Record(), true);
@@ -92,7 +92,7 @@ TEST_F(CopyTest, ConnectedDevicesModeWritesEveryTargetAndNotTheSource) {
 }
 
 TEST_F(CopyTest, NameMatchRefusesOtherProductsUnlessItIsOff) {
-    Scanner& source = Add(12, "SN-SRC", "SIM-HS100", "2", "77");
+    Scanner& source = Add(12, "SN-SRC", "ZEPH-HS100", "2", "77");
     Scanner& other = Add(13, "SN-OTHER", "SIM-HS200", "0", "10");
     page_.Start(*source.Record(), false);
     Arrive(other);
@@ -106,7 +106,7 @@ TEST_F(CopyTest, NameMatchRefusesOtherProductsUnlessItIsOff) {
 }
 
 TEST_F(CopyTest, RefusedCommandsDecideTheOutcome) {
-    Scanner& source = Add(12, "SN-SRC", "SIM-HS100", "2", "77");
+    Scanner& source = Add(12, "SN-SRC", "ZEPH-HS100", "2", "77");
     Scanner& ipOnly = Add(13, "SN-IP");
     ipOnly.device->Engine().SetCommand(batchtest::Row("IPPSET", "192.168.1.9", "", sim::SimCommand::ReadOnly));
     Scanner& two = Add(14, "SN-TWO");
@@ -132,7 +132,7 @@ TEST_F(CopyTest, RefusedCommandsDecideTheOutcome) {
 }
 
 TEST_F(CopyTest, TwoNoticesWithinTheDebounceWorkTheDeviceOnce) {
-    Scanner& source = Add(12, "SN-SRC", "SIM-HS100", "2", "77");
+    Scanner& source = Add(12, "SN-SRC", "ZEPH-HS100", "2", "77");
     Scanner& target = Add(13, "SN-T1");
     page_.Start(*source.Record(), false);
     Arrive(target);
@@ -150,7 +150,7 @@ TEST_F(CopyTest, TwoNoticesWithinTheDebounceWorkTheDeviceOnce) {
 }
 
 TEST_F(CopyTest, AnUnreadSourceIsNotReplacedByTheTargetsOwnSettings) {
-    Scanner& source = Add(12, "SN-SRC", "SIM-HS100", "2", "77");
+    Scanner& source = Add(12, "SN-SRC", "ZEPH-HS100", "2", "77");
     Scanner& target = Add(13, "SN-T1");
     Attach();
     MakeSilent(source);
@@ -158,13 +158,13 @@ TEST_F(CopyTest, AnUnreadSourceIsNotReplacedByTheTargetsOwnSettings) {
     Wait();
     EXPECT_TRUE(target.Writes().empty());
     EXPECT_EQ(StateOf(page_.Rows(), target.Label()),
-              wxString::FromUTF8("未能读取设备SIM-HS100(序列号:SN-SRC)的设置,未保存!"));
+              wxString::FromUTF8("未能读取设备ZEPH-HS100(序列号:SN-SRC)的设置,未保存!"));
     EXPECT_EQ(StateOf(page_.Rows(), source.Label()), wxString::FromUTF8("读取要复制的设备的设置失败!"));
     EXPECT_EQ(target.Current("ILLBRT"), "50");
 }
 
 TEST_F(CopyTest, ADeviceThatHangsUpDuringTheWriteFailsAloneAndStopRefusesLaterArrivals) {
-    Scanner& source = Add(12, "SN-SRC", "SIM-HS100", "2", "77");
+    Scanner& source = Add(12, "SN-SRC", "ZEPH-HS100", "2", "77");
     Scanner& first = Add(13, "SN-T1");
     Scanner& leaving = Add(14, "SN-T2");
     Scanner& last = Add(15, "SN-T3");
@@ -197,7 +197,7 @@ TEST_F(BatchDevices, SettingsFileIsWrittenToEveryAttachedDevice) {
     Scanner& b = Add(13, "SN-B", "SIM-HS200");
     Attach();
     const std::string path = testenv::MakeTempDir("file") + "/settings.xml";
-    platform::WriteFileAtomically(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tamble DeviceType=\"SIM-HS100\">"
+    platform::WriteFileAtomically(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tamble DeviceType=\"ZEPH-HS100\">"
                                         "<Command CommandName=\"ILLBRT\" Value=\"33\"/>"
                                         "<Command CommandName=\"ILLBRT\" Value=\"44\"/></Tamble>");
     CDeviceBatchFileCopyModel page(&queue_);
@@ -296,7 +296,7 @@ TEST_F(BatchDevices, FactoryResetAsksSendsOnceAndReadsTheReply) {
 
 TEST_F(BatchDevices, CompareShowsOneDifferingRowAndFiltersWithoutReading) {
     Scanner& a = Add(12, "SN-A");
-    Scanner& b = Add(13, "SN-B", "SIM-HS100", "1", "60");
+    Scanner& b = Add(13, "SN-B", "ZEPH-HS100", "1", "60");
     CCompareOnLineDeviceMnt& mnt = CCompareOnLineDeviceMnt::Instance();
     mnt.Clear();
     const DeviceRecordPtr ra = a.Record(), rb = b.Record();

@@ -178,8 +178,8 @@ TEST_F(BatchDevices, SettingsFilesAreReadByTheirOwnRules) {
         const char* deviceType;
         std::map<wxString, wxString> settings;
     } cases[] = {
-        {"tambel", "<Tambel DeviceType=\"SIM-HS100\"><Command CommandName=\"BEPVOL\" Value=\"2\"/></Tambel>", true,
-         "SIM-HS100", {{wxT("BEPVOL"), wxT("2")}}},
+        {"tambel", "<Tambel DeviceType=\"ZEPH-HS100\"><Command CommandName=\"BEPVOL\" Value=\"2\"/></Tambel>", true,
+         "ZEPH-HS100", {{wxT("BEPVOL"), wxT("2")}}},
         {"tamble", "<Tamble DeviceType=\"HS2\"><Command CommandName=\"BEPVOL\" Value=\"0\"/><Other/></Tamble>", true,
          "HS2", {{wxT("BEPVOL"), wxT("0")}}},
         {"wrong root", "<Settings DeviceType=\"X\"><Command CommandName=\"BEPVOL\" Value=\"0\"/></Settings>", false,

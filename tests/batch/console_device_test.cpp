@@ -155,7 +155,7 @@ TEST_F(PortConsoleTest, HexSendWithPackingSendsTheFrameAndShowsTheReply) {
     ASSERT_EQ(port_.Open({wxT("COM241"), nullptr}), PortOpenResult::Opened);
     console_.hexSend = true;
     ASSERT_TRUE(Send(wxT("51 52 59 50 44 4E")));
-    ASSERT_TRUE(WaitForLine(wxT("QRYPDNSIM-HS100<ACK>;\r\n")));
+    ASSERT_TRUE(WaitForLine(wxT("QRYPDNZEPH-HS100<ACK>;\r\n")));
     EXPECT_EQ(sim_.ReceivedFrames().back(), kFrameHead + "@QRYPDN;\x03");
     EXPECT_EQ(console_.TextLines().front(), wxT("QRYPDN\r\n"));
     EXPECT_EQ(console_.HexLines().front(), wxT("51 52 59 50 44 4E\r\n"));
@@ -246,7 +246,7 @@ TEST_F(PortConsoleTest, ChoosingAnotherPortWhileOpenReopensThere) {
     ASSERT_EQ(port_.Open({wxT("COM242"), nullptr}), PortOpenResult::Opened);
     EXPECT_EQ(port_.OpenName(), wxT("COM242"));
     ASSERT_TRUE(Send(wxT("QRYPDN")));
-    ASSERT_TRUE(WaitForLine(wxT("QRYPDNSIM-HS100<ACK>;\r\n")));
+    ASSERT_TRUE(WaitForLine(wxT("QRYPDNZEPH-HS100<ACK>;\r\n")));
     EXPECT_EQ(second.ReceivedFrames().size(), 1u);
     EXPECT_TRUE(sim_.ReceivedFrames().empty());
     port_.Close();
@@ -281,7 +281,7 @@ TEST(DeviceConsoleSlot, QueuedCommandWaitsForTheWorkerAndLeavingAbortsAPendingRe
         while (!stop) {
             if (slot.Poll()) continue;
             wxString value;
-            if (cfg.QueryValue(wxT("QRYPDN"), wxT(""), value, nullptr, wxT(""), false) && value == wxT("SIM-HS100"))
+            if (cfg.QueryValue(wxT("QRYPDN"), wxT(""), value, nullptr, wxT(""), false) && value == wxT("ZEPH-HS100"))
                 ++ownReplies;
             ++ownSteps;
             signal.Notifier()();

@@ -79,14 +79,14 @@ TEST(ConsoleText, CommandsThatGetNoReply) {
 }
 
 TEST(ConsoleText, ReplyFrameShownFromItsFirstItem) {
-    const wxString frame = wxString(wxT("\x02\x01")) + wxT("0000@QRYPDNSIM-HS100") + wxUniChar(6) + wxT(";\x03");
+    const wxString frame = wxString(wxT("\x02\x01")) + wxT("0000@QRYPDNZEPH-HS100") + wxUniChar(6) + wxT(";\x03");
     wxString text = frame;
     std::string bytes = frame.ToStdString();
     ASSERT_TRUE(StripReplyFrame(text, bytes));
-    EXPECT_EQ(ExpandControlChars(text), wxT("QRYPDNSIM-HS100<ACK>;"));
-    EXPECT_EQ(bytes, std::string("QRYPDNSIM-HS100\x06;"));
+    EXPECT_EQ(ExpandControlChars(text), wxT("QRYPDNZEPH-HS100<ACK>;"));
+    EXPECT_EQ(bytes, std::string("QRYPDNZEPH-HS100\x06;"));
     // Expanded, the whole frame is shown.
-    EXPECT_EQ(ExpandControlChars(frame), wxT("<STX><SOH>0000@QRYPDNSIM-HS100<ACK>;<ETX>"));
+    EXPECT_EQ(ExpandControlChars(frame), wxT("<STX><SOH>0000@QRYPDNZEPH-HS100<ACK>;<ETX>"));
     // Not a frame, or too short: shown as it came.
     for (const wxString& other : {wxString(wxT("PLAIN TEXT")), wxString(wxT("\x02\x01") wxT("0000@\x03"))}) {
         wxString t = other;

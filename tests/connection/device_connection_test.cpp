@@ -96,7 +96,7 @@ TEST_P(DeviceConnection, AnswersQueriesAndReportsRefusals) {
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.names.size(), 4u);
     EXPECT_EQ(r.names[0], L"QRYPDN");
-    EXPECT_EQ(r.values[0], L"SIM-HS100");
+    EXPECT_EQ(r.values[0], L"ZEPH-HS100");
     EXPECT_EQ(r.status[0], frames::kACK);
     EXPECT_EQ(r.names[1], L"QRYPSN");
     EXPECT_EQ(r.values[1], L"SIM0001");
@@ -136,7 +136,7 @@ TEST_P(DeviceConnection, DecodeResultAheadOfReplyBecomesAPacket) {
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(r.leading);  // the split moved the reply to the front
     ASSERT_EQ(r.names.size(), 1u);
-    EXPECT_EQ(r.values[0], L"SIM-HS100");
+    EXPECT_EQ(r.values[0], L"ZEPH-HS100");
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(packets[0]->dataText, network_ ? L"CODE-4711" : L"CODE-4711\r\n");
 }

@@ -88,14 +88,14 @@ TEST_F(LocalDevice, IdentityQueries) {
         const wchar_t* serial;
         int hasBase, readerPresent;
     } cases[] = {
-        {"a scanner", {Row("QRYFWV", "Firmware: V1.0.0\r\n", Mode::ReadOnly)}, "", "", 1, 1, 1, L"SIM-HS100",
+        {"a scanner", {Row("QRYFWV", "Firmware: V1.0.0\r\n", Mode::ReadOnly)}, "", "", 1, 1, 1, L"ZEPH-HS100",
          L"SIM0001", 0, 1},
         {"no firmware version item",
          {},
          "QRYSYS",
-         "QRYSYSProduct: SIM-HS100" + ack + ",PDNProduct Name: SIM-HS100" + ack + ",PSNSIM0001" + ack + ";BASQSY" +
+         "QRYSYSProduct: ZEPH-HS100" + ack + ",PDNProduct Name: ZEPH-HS100" + ack + ",PSNSIM0001" + ack + ";BASQSY" +
              enq + ",QSN" + enq + ",QHN" + enq + ",QFW" + enq + ";",
-         1, 1, 0, L"SIM-HS100", L"SIM0001", 0, 1},
+         1, 1, 0, L"ZEPH-HS100", L"SIM0001", 0, 1},
         {"a base without its scanner",
          {Row("QRYPDN", "", Mode::Enq), Row("QRYPSN", "", Mode::Enq), Row("QRYSYS", "", Mode::Enq),
           Row("QRYFWV", "", Mode::Enq),
@@ -155,7 +155,7 @@ TEST_F(LocalDevice, SerialPortInThePortTableIsFoundAndIdentified) {
     mnt_.FindDevicesBySerial(wxT("SIM0001"), serials);
     ASSERT_EQ(serials.size(), 1u);
     EXPECT_EQ(serials[0], held);
-    EXPECT_EQ(held->productName, wxT("SIM-HS100"));
+    EXPECT_EQ(held->productName, wxT("ZEPH-HS100"));
 
     DeviceRecordList mine;
     mnt_.AppendLocalDevices(mine);
@@ -199,7 +199,7 @@ TEST_F(LocalDevice, ARefreshShowsAnotherThreadNoRecordBeingIdentified) {
     DeviceRecordList serials;
     mnt_.FindDevicesBySerial(wxT("SIM0001"), serials);
     ASSERT_EQ(serials.size(), 1u);
-    EXPECT_EQ(serials[0]->productName, wxT("SIM-HS100"));
+    EXPECT_EQ(serials[0]->productName, wxT("ZEPH-HS100"));
     mnt_.ClearAll();
     sim_->Stop();
 }

@@ -223,7 +223,7 @@ TEST(CatalogueFile, ShippedCatalogueNamesPicturesThatExist) {
     EXPECT_GE(models, 7u);
     // The simulator's product name finds the handheld model.
     DeviceRecord record;
-    record.productName = wxT("SIM-HS100");
+    record.productName = wxT("ZEPH-HS100");
     ASSERT_NE(mnt.AttachDeviceInfo(&record), nullptr);
     EXPECT_TRUE(record.catalogueModel->m_picturePath.EndsWith(wxT("devices_handheld.png")));
 }

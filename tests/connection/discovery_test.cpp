@@ -369,7 +369,7 @@ TEST_F(LiveDiscovery, LocalAndAnnouncedDevicesAllAppearInTheManager) {
     ASSERT_TRUE(bySerial.count(wxT("SIM0001")));
     EXPECT_EQ(bySerial[wxT("SIM0001")]->connectionType, kConnectionSerial);
     EXPECT_EQ(bySerial[wxT("SIM0001")]->serialSettings.port, 233);
-    EXPECT_EQ(bySerial[wxT("SIM0001")]->productName, wxT("SIM-HS100"));
+    EXPECT_EQ(bySerial[wxT("SIM0001")]->productName, wxT("ZEPH-HS100"));
     EXPECT_EQ(bySerial[wxT("SIM0001")]->firmwareVersion, wxT("V1.0.0"));
     ASSERT_TRUE(bySerial.count(wxT("FR-0100")));
     EXPECT_EQ(bySerial[wxT("FR-0100")]->productName, wxT("ZEPH-FR500"));

@@ -76,7 +76,7 @@ TEST_P(SaveCfgFile, SavedFileWrittenBackSendsTheSameFramesAsTheOriginalWrite) {
     CRecordingUiServices ui;
     ASSERT_TRUE(cfg_->LoadFromFile(wxString::FromUTF8(path)));
     EXPECT_TRUE(ui.Messages().empty());  // the file is this device's
-    EXPECT_EQ(cfg_->GetFileDeviceType(), wxT("SIM-HS100"));
+    EXPECT_EQ(cfg_->GetFileDeviceType(), wxT("ZEPH-HS100"));
     ASSERT_EQ(cfg_->ApplyLoadedValuesToItems(), 1);
     EXPECT_TRUE(cfg_->ValuesToApply().empty());
     sim_.ClearReceived();
@@ -104,7 +104,7 @@ TEST(SaveCfgFileOffline, HeldBackCommandsComeLastAndExcludedOnesNever) {
                                       {wxT("MPCADD"), wxT("x")}, {wxT("ZZZTOP"), wxT("z")}})
         o.Record(name, value);
     CDeviceInfo model;
-    model.m_name = model.m_key = model.m_typeName = wxT("SIM-HS100");
+    model.m_name = model.m_key = model.m_typeName = wxT("ZEPH-HS100");
     o.cfg.SetOnline(0);
     o.cfg.SetOfflineModel(&model);
     ASSERT_TRUE(o.Load());
@@ -124,7 +124,7 @@ TEST(SaveCfgFileOffline, HeldBackCommandsComeLastAndExcludedOnesNever) {
     wxXmlDocument doc;
     ASSERT_TRUE(doc.Load(wxString::FromUTF8(path), wxT("UTF-8")));
     EXPECT_EQ(doc.GetRoot()->GetName(), wxT("Tambel"));
-    EXPECT_EQ(doc.GetRoot()->GetAttribute(wxT("DeviceType")), wxT("SIM-HS100"));
+    EXPECT_EQ(doc.GetRoot()->GetAttribute(wxT("DeviceType")), wxT("ZEPH-HS100"));
     const std::vector<std::pair<wxString, wxString>> expected = {
         {wxT("BEPVOL"), wxT("2")},
         {wxT("ZZZTOP"), wxT("z")},

@@ -29,13 +29,13 @@ TEST_P(SaveCfgQueries, DeviceInformationFillsTheRecord) {
     } cases[] = {
         {"reader",
          {SimRow("QRYSYS",
-                 "Product Name: SIM-HS100\r\nFirmware Version: V1.0.0\r\nManufacturing Date: 2026-01-01\r\n"
+                 "Product Name: ZEPH-HS100\r\nFirmware Version: V1.0.0\r\nManufacturing Date: 2026-01-01\r\n"
                  "Bluetooth Module Firmware Version: B2\r\nSerial Number: SIM0001",
                  "", "", Mode::ReadOnly),
-          SimRow("QRYPDN", "Product Name: SIM-HS100", "", "", Mode::ReadOnly),
+          SimRow("QRYPDN", "Product Name: ZEPH-HS100", "", "", Mode::ReadOnly),
           SimRow("QRYFWV", "Firmware:V1.0.0\r\n", "", "", Mode::ReadOnly)},
-         L"SIM-HS100", L"SIM0001", L"V1.0.0",
-         L"产品名称: SIM-HS100\r\n固件版本: V1.0.0\r\nBluetooth Module 固件版本: B2\r\n序列号: SIM0001", L"", 0, false},
+         L"ZEPH-HS100", L"SIM0001", L"V1.0.0",
+         L"产品名称: ZEPH-HS100\r\n固件版本: V1.0.0\r\nBluetooth Module 固件版本: B2\r\n序列号: SIM0001", L"", 0, false},
         {"cordless scanner with a silent reader",
          {SimRow("QRYSYS", "", "", "", Mode::Enq), SimRow("QRYPDN", "", "", "", Mode::Enq),
           SimRow("QRYPSN", "", "", "", Mode::Enq),
@@ -45,7 +45,7 @@ TEST_P(SaveCfgQueries, DeviceInformationFillsTheRecord) {
          L"SIM-CB200", L"BS42", L"V1.0.0", L"", L"", 1, false},
         {"no serial number and no base",
          {SimRow("QRYPSN", "", "", "", Mode::Enq), SimRow("CPDQRY", "CPD-77\r\n", "", "", Mode::ReadOnly)},
-         L"SIM-HS100", L"", L"V1.0.0", L"产品名称:SIM-HS100\r\n固件版本:V1.0.0", L"CPD-77", 0, true},
+         L"ZEPH-HS100", L"", L"V1.0.0", L"产品名称:ZEPH-HS100\r\n固件版本:V1.0.0", L"CPD-77", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -85,7 +85,7 @@ TEST_P(SaveCfgQueries, ReplyAmongPushedDataIsFound) {
     ASSERT_NE(items, nullptr);
     EXPECT_TRUE(got);
     ASSERT_EQ(n, 1);
-    EXPECT_EQ(std::wstring(items[0].value), L"SIM-HS100");
+    EXPECT_EQ(std::wstring(items[0].value), L"ZEPH-HS100");
     ASSERT_EQ(before.size(), 1u);
     EXPECT_TRUE(before[0]->dataText.find(L"CODE-4711") == 0);
     EXPECT_TRUE(after.empty());
@@ -113,7 +113,7 @@ TEST_P(SaveCfgQueries, DecodeThatFollowsAnAnswerInTheSameWriteReachesThePushedDa
         sim_.SetReplyChunks(0, 0);
         ASSERT_NE(items, nullptr) << FailureText();
         ASSERT_EQ(n, 1);
-        EXPECT_EQ(std::wstring(items[0].value), L"SIM-HS100");
+        EXPECT_EQ(std::wstring(items[0].value), L"ZEPH-HS100");
         // A further command cleans the link first: the code read with the answer stays.
         ASSERT_NE(cfg_->SendCommand(L"@BEPFQ1", L"*", &n, &got, true), nullptr) << FailureText();
         CQXDeviceDataStream* link = cfg_->Connection();
@@ -224,7 +224,7 @@ TEST_P(SaveCfgImageQueries, ImageFormatAimingAndRegionOfInterest) {
     EXPECT_EQ(cfg_->m_statisticsSupport, 1);
     wxString system, base, check;
     ASSERT_EQ(cfg_->QueryUpgradeInfo(system, base, check), 1);
-    EXPECT_EQ(system, wxT("Product Name:SIM-HS100\r\nFirmware Version:V1.0.0"));
+    EXPECT_EQ(system, wxT("Product Name:ZEPH-HS100\r\nFirmware Version:V1.0.0"));
     EXPECT_EQ(base, wxT(""));
     EXPECT_EQ(check, wxT("PKG-OK"));
     wxString value;

@@ -121,7 +121,7 @@ TEST_P(SaveCfgRead, SendCommandChecksEveryItemOnlyWhenAsked) {
     // Only an item named in the command counts for QueryValue.
     wxString value;
     EXPECT_TRUE(cfg_->QueryValue(wxT("QRYPDN"), wxEmptyString, value, &got, wxT("@"), false));
-    EXPECT_EQ(value, wxT("SIM-HS100"));
+    EXPECT_EQ(value, wxT("ZEPH-HS100"));
     // "@QRY" + "PDN" is answered by QRYPDN, which is not in the command text "PDN".
     value.clear();
     EXPECT_FALSE(cfg_->QueryValue(wxT("PDN"), wxEmptyString, value, &got, wxT("@QRY"), false));
@@ -176,7 +176,7 @@ TEST(SaveCfgDescriptionFiles, PageAndEventFilesFollowTheDeviceType) {
         bool rfid;
         const wchar_t* page;
     } cases[] = {
-        {L"SIM-HS100", kConnectionSerial, false, L"pageinfo.xml"},
+        {L"ZEPH-HS100", kConnectionSerial, false, L"pageinfo.xml"},
         {L"zeph-vz470-s", kConnectionUsb, false, L"pageinfo_smoke.xml"},
         {L"RF-200", kConnectionUsb, true, L"pageinfo_rfid.xml"},
         {L"RF-210", kConnectionNetwork, true, L"pageinfo_rfid.xml"},

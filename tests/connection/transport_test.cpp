@@ -154,7 +154,7 @@ TEST(SerialTransport, UnpluggedDeviceIsReopenedOnTheNextWrite) {
     int n = 0;
     ASSERT_TRUE(ParseReply(text.data(), static_cast<int>(count), items, 4, &n, nullptr));
     ASSERT_EQ(n, 1);
-    EXPECT_EQ(std::wstring(items[0].value), L"SIM-HS100");
+    EXPECT_EQ(std::wstring(items[0].value), L"ZEPH-HS100");
     link.Transport()->Close();
     EXPECT_EQ(record.linkHandle, 0u);
 }

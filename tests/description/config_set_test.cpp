@@ -30,7 +30,7 @@ TEST(ConfigSet, OfflineDescriptionFillsThePages) {
     ASSERT_TRUE(CTransCmdInfo::Instance().Load());
     CTestCommandObject object;
     object.online = false;
-    object.deviceType = wxT("SIM-HS100");
+    object.deviceType = wxT("ZEPH-HS100");
     ASSERT_TRUE(object.records.LoadFile(wxT("HS100Config.xml")));
     ASSERT_TRUE(object.events->Load(wxT("Event.xml")));
     ASSERT_TRUE(object.description->Load(wxT("pageinfo.xml")));
@@ -90,7 +90,7 @@ TEST(ConfigSet, OfflineNavigationReachesTheShippedPages) {
     ASSERT_TRUE(CTransCmdInfo::Instance().Load());
     CTestCommandObject object;
     object.online = false;
-    object.deviceType = wxT("SIM-HS100");
+    object.deviceType = wxT("ZEPH-HS100");
     ASSERT_TRUE(object.records.LoadFile(wxT("HS100Config.xml")));
     ASSERT_TRUE(object.description->Load(wxT("pageinfo.xml")));
 

@@ -31,7 +31,7 @@ TEST(EnableLists, ShippedListsNameTheShippedSwitches) {
     ASSERT_TRUE(CTransCmdInfo::Instance().Load());
     CTestCommandObject object;
     object.online = false;
-    object.deviceType = wxT("SIM-HS100");
+    object.deviceType = wxT("ZEPH-HS100");
     ASSERT_TRUE(object.records.LoadFile(wxT("HS100Config.xml")));
     ASSERT_TRUE(object.description->Load(wxT("pageinfo.xml")));
 

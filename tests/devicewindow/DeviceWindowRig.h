@@ -30,8 +30,8 @@ inline bool LoadWindowTables() {
 // The record names the simulator's model, and the main window opens device
 // windows as the program does.
 inline void UseSimModel(DeviceRecord& record, CDeviceInfo& model) {
-    record.productName = wxT("SIM-HS100");
-    model.m_name = model.m_key = model.m_typeName = wxT("SIM-HS100");
+    record.productName = wxT("ZEPH-HS100");
+    model.m_name = model.m_key = model.m_typeName = wxT("ZEPH-HS100");
     record.catalogueModel = &model;
     CVendrixDlg::SetDeviceWindowFactory(
         [](wxWindow* parent, const DeviceRecordPtr& device, bool online, int command, int* failure) -> CHalvorBase* {

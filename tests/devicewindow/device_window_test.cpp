@@ -673,7 +673,7 @@ TEST_P(DeviceWindow, SettingsFileGivesAnotherWindowTheSameChangesAndFrames) {
 
 TEST_P(DeviceWindow, FileWhoseValueWouldAddCommandsIsRefusedWhole) {
     const std::string file = testenv::SettingsDir() + "/inject.xml";
-    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"SIM-HS100\">"
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"ZEPH-HS100\">"
                            "<Command CommandName=\"BEPFQ1\" Value=\"3000\"/>"
                            "<Command CommandName=\"SCNTMO\" Value=\"1;FACDEF\"/></Tambel>\n";
     CDeviceMainDlg* w = OpenWindow(record_);
@@ -1419,7 +1419,7 @@ TEST(DeviceWindowOffline, ModelOpensWithItsFileAndLeavesWithoutAsking) {
     main->Show();
     // The record owns its model.
     auto* model = new CDeviceInfo();
-    model->m_name = model->m_key = model->m_typeName = wxT("SIM-HS100");
+    model->m_name = model->m_key = model->m_typeName = wxT("ZEPH-HS100");
     model->m_link = wxT("HS100Config.xml");
     DeviceRecord record;
     record.SetCatalogueModel(model);
@@ -1432,7 +1432,7 @@ TEST(DeviceWindowOffline, ModelOpensWithItsFileAndLeavesWithoutAsking) {
     EXPECT_FALSE(w->IsOnline());
     EXPECT_TRUE(w->Worker().Finished());  // never started
     EXPECT_EQ(w->FirstStrip()->Buttons().size(), 3u);
-    EXPECT_EQ(w->Tile()->Text(), wxT("SIM-HS100"));
+    EXPECT_EQ(w->Tile()->Text(), wxT("ZEPH-HS100"));
     EXPECT_NE(w->RightPane()->CurrentPage(), nullptr);
     CCmdNameXmlInfo* item = w->Command().GetPageDescription()->FindCommand(wxT("SCNTMO"));
     ASSERT_NE(item, nullptr);

@@ -86,7 +86,7 @@ protected:
     CDeviceMainDlg* OpenOnline() {
         EXPECT_TRUE(sim_.StartTcp());
         simlink::PointAtTcp(record_, sim_);
-        record_.productName = wxT("SIM-VZ470");
+        record_.productName = wxT("ZEPH-VZ470");
         EXPECT_NE(CDeviceMnt::Instance()->AttachDeviceInfo(&record_), nullptr);
         if (main_->OpenDeviceWindow(UnownedRecord(&record_), true, IDB_DEVICE_PARAMETERS) != 1) return nullptr;
         widgettest::Pump(30);
@@ -177,7 +177,7 @@ TEST_F(ImageWiring, RegionsEqualToAnotherReadersAreStillSaved) {
     ASSERT_TRUE(other.StartTcp());
     DeviceRecord otherRecord;
     simlink::PointAtTcp(otherRecord, other);
-    otherRecord.productName = wxT("SIM-VZ470");
+    otherRecord.productName = wxT("ZEPH-VZ470");
     ASSERT_NE(CDeviceMnt::Instance()->AttachDeviceInfo(&otherRecord), nullptr);
     bool read = false;
     std::thread job([&] {

@@ -163,7 +163,7 @@ TEST(MainRoad, ANetworkedReaderRenewedByDiscoveryKeepsItsRecordInTheOpenWindow) 
     sim::DiscoverySim segment;
     std::string error;
     ASSERT_TRUE(segment.Start("127.0.0.1", 0, &error)) << error;
-    sim::SimNetDevice reader = sim::MakeTextDevice("SIM-HS100", "SIM0003", "02:00:00:00:00:03", "127.0.0.3",
+    sim::SimNetDevice reader = sim::MakeTextDevice("ZEPH-HS100", "SIM0003", "02:00:00:00:00:03", "127.0.0.3",
                                                    scanner.ControlPort(), scanner.LogPort());
     reader.configToolConnected = [&scanner] { return scanner.ControlConnectionCount() > 0; };
     ASSERT_GE(segment.AddDevice(reader, &error), 0) << error;

@@ -474,7 +474,7 @@ std::vector<PageCase> FixedReaderPages() {
 }
 
 TEST_F(ShippedPages, HandheldScannerOnline) {
-    VisitPages(OpenOnline(nullptr, wxT("SIM-HS100")), HandheldPages(), true, "handheld");
+    VisitPages(OpenOnline(nullptr, wxT("ZEPH-HS100")), HandheldPages(), true, "handheld");
 }
 
 TEST_F(ShippedPages, HandheldScannerOffline) {
@@ -482,7 +482,7 @@ TEST_F(ShippedPages, HandheldScannerOffline) {
 }
 
 TEST_F(ShippedPages, OcrReaderOnline) {
-    VisitPages(OpenOnline("ocr/ocr.tbl", wxT("SIM-OCR200")), OcrPages(), true, "ocr");
+    VisitPages(OpenOnline("ocr/ocr.tbl", wxT("ZEPH-OCR200")), OcrPages(), true, "ocr");
 }
 
 TEST_F(ShippedPages, OcrReaderOffline) {
@@ -490,7 +490,7 @@ TEST_F(ShippedPages, OcrReaderOffline) {
 }
 
 TEST_F(ShippedPages, FixedReaderOnline) {
-    VisitPages(OpenOnline("fixed/vz470.tbl", wxT("SIM-VZ470")), FixedReaderPages(), true, "fixed");
+    VisitPages(OpenOnline("fixed/vz470.tbl", wxT("ZEPH-VZ470")), FixedReaderPages(), true, "fixed");
 }
 
 TEST_F(ShippedPages, FixedReaderOffline) {

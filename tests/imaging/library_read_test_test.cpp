@@ -137,8 +137,8 @@ protected:
             ASSERT_TRUE(sim_.StartTcp());
             simlink::PointAtTcp(record_, sim_);
         }
-        record_.productName = wxT("SIM-HS100");
-        model_.m_name = model_.m_key = model_.m_typeName = wxT("SIM-HS100");
+        record_.productName = wxT("ZEPH-HS100");
+        model_.m_name = model_.m_key = model_.m_typeName = wxT("ZEPH-HS100");
         record_.catalogueModel = &model_;
         cfg_ = std::make_unique<CSaveCfg>(&record_);
         cfg_->SetOnline(1);

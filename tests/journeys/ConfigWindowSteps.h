@@ -242,7 +242,7 @@ protected:
                 if (home->RefreshesDone() <= done || home->RefreshRunning()) return false;
                 int scanners = 0;
                 for (const ShownItem& item : ItemsOf(home->Tree()))
-                    scanners += item.kind == wxT("device tree node") && item.text.StartsWith(wxT("SIM-HS100"));
+                    scanners += item.kind == wxT("device tree node") && item.text.StartsWith(wxT("ZEPH-HS100\r\n"));
                 return scanners == 2;
             },
             "both scanners on the home page", 30000));

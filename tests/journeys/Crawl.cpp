@@ -2309,9 +2309,9 @@ void Crawler::OpenDeviceWindow() {
                      : kind == CrawlDevice::OcrReader   ? "OCR reader"
                                                         : "serial scanner");
     // The device's node on the home page: its simulator's product name.
-    const wxString node = kind == CrawlDevice::FixedReader ? wxT("SIM-VZ470")
-                          : kind == CrawlDevice::OcrReader ? wxT("SIM-OCR200")
-                                                           : wxT("SIM-HS100");
+    const wxString node = kind == CrawlDevice::FixedReader ? wxT("ZEPH-VZ470")
+                          : kind == CrawlDevice::OcrReader ? wxT("ZEPH-OCR200")
+                                                           : wxT("ZEPH-HS100");
     wxString model;
     if (offline) {
         // The offline root comes last in the device tree; below it the catalogue's
@@ -3089,7 +3089,7 @@ void Crawler::RunCrawl() {
     if (variant.home) {
         // The home page as it shows a chosen device: the information rows, picture
         // and statistics its own panels draw are read too.
-        Send("the device in the tree", [&] { ChooseDevice(wxT("SIM-HS100")); });
+        Send("the device in the tree", [&] { ChooseDevice(wxT("ZEPH-HS100")); });
         WaitQuiet();
         Reach("home page with the scanner chosen", true);
         CheckLists("home page");

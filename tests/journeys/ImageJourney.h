@@ -70,8 +70,8 @@ protected:
     }
     // From the home page: the device's node, then "parameter configuration" (or,
     // with `quick`, "quick configuration"). A networked device's node names it with
-    // its address after it ("SIM-FR500_127.0.0.2").
-    void OpenConfigurationWindow(const wxString& device = wxT("SIM-VZ470"), bool quick = false) {
+    // its address after it ("ZEPH-FR500_127.0.0.2").
+    void OpenConfigurationWindow(const wxString& device = wxT("ZEPH-VZ470"), bool quick = false) {
         ChooseDevice(device);
         if (HasFatalFailure()) return;
         ClickId(quick ? kQuickButton : kParametersButton);

@@ -215,7 +215,7 @@ void Journey::StartDevices() {
         m_network = std::make_unique<sim::ScannerSim>(std::move(table));
         m_network->SetTcpAddress("127.0.0.2");
         ASSERT_TRUE(m_network->StartTcp(0, 0, &error)) << error;
-        ASSERT_GE(m_segment->AddDevice(sim::MakeTextDevice("SIM-FR500", "NET0001", "02:00:00:00:00:01", "127.0.0.2",
+        ASSERT_GE(m_segment->AddDevice(sim::MakeTextDevice("ZEPH-FR500", "NET0001", "02:00:00:00:00:01", "127.0.0.2",
                                                            m_network->ControlPort(), m_network->LogPort()),
                                        &error),
                   0)
@@ -721,16 +721,25 @@ bool CaptionOf(const wxString& caption, const wxString& device) {
     return caption.BeforeFirst('\n').BeforeFirst('\r') == device || caption.Contains(wxT(":") + device);
 }
 
+// A device's node has a second line (its serial number or its alias) below the
+// model's name; a model of the offline catalogue shows its name alone.
+bool DeviceCaption(const wxString& caption) {
+    return caption.find_first_of(wxT("\r\n")) != wxString::npos;
+}
+
 }  // namespace
 
-bool Journey::ClickHomeTreeItem(const wxString& text, const wxString& kind, int button) {
+bool Journey::ClickHomeTreeItem(const wxString& text, const wxString& kind, int button, TreeNodes among) {
     ShownItem item;
+    const auto admitted = [among](const wxString& caption) {
+        return among == TreeNodes::Any || DeviceCaption(caption) == (among == TreeNodes::Devices);
+    };
     if (!WaitFor(
             [&] {
                 item = ShownItem();
                 if (!HomeListSettled()) return false;
                 for (const ShownItem& shown : ItemsOf(ShownHomePage()->Tree()))
-                    if (shown.kind == kind && CaptionOf(shown.text, text)) item = shown;
+                    if (shown.kind == kind && CaptionOf(shown.text, text) && admitted(shown.text)) item = shown;
                 return !item.rect.IsEmpty();
             },
             Utf8(kind) + " \"" + Utf8(text) + "\" on the home page, between refreshes of its list", 30000))
@@ -740,14 +749,16 @@ bool Journey::ClickHomeTreeItem(const wxString& text, const wxString& kind, int 
     return true;
 }
 
-void Journey::ChooseDevice(const wxString& device) {
-    auto chosen = [device] {
+void Journey::ChooseDevice(const wxString& device, bool offlineModel) {
+    auto chosen = [device, offlineModel] {
         CHomePageDlg* home = ShownHomePage();
         const CTreeCtrlNodeInfo* selected = home ? home->Tree()->Content().Selected() : nullptr;
-        return HomeListSettled() && selected && CaptionOf(selected->text, device);
+        return HomeListSettled() && selected && CaptionOf(selected->text, device) &&
+               (offlineModel ? selected->model != nullptr : selected->record != nullptr);
     };
     if (OnUi<bool>(chosen)) return;
-    if (ClickHomeTreeItem(device, wxT("device tree node")))
+    if (ClickHomeTreeItem(device, wxT("device tree node"), 1,
+                          offlineModel ? TreeNodes::OfflineModels : TreeNodes::Devices))
         WaitFor(chosen, "the device " + Utf8(device) + " chosen on the home page");
 }
 

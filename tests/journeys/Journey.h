@@ -86,14 +86,19 @@ protected:
     // Chooses a device on the home page as a user does once the page has settled:
     // when its list is between refreshes (a click on the list while it is rebuilt
     // is lost with the node it was on) the node is clicked once, and the page then
-    // shows it chosen. `device` is the node's first line ("SIM-HS100",
-    // "SIM-FR500_127.0.0.2") or a serial number its caption names. Nothing is
-    // clicked when the node is chosen already.
-    void ChooseDevice(const wxString& device);
+    // shows it chosen. `device` is the node's first line ("ZEPH-HS100",
+    // "ZEPH-FR500_127.0.0.2") or a serial number its caption names. Nothing is
+    // clicked when the node is chosen already. A device is named as its model is
+    // in the offline catalogue: the node of the device is chosen, never the
+    // model's, unless `offlineModel` asks for the model below the offline root.
+    void ChooseDevice(const wxString& device, bool offlineModel = false);
+    // Which nodes of the device tree a caption may name.
+    enum class TreeNodes { Any, Devices, OfflineModels };
     // An item of the home page's device tree of that kind (an expander or a node of
     // the offline catalogue) clicked with `button` once the list is between
     // refreshes; false when it was not seen.
-    bool ClickHomeTreeItem(const wxString& text, const wxString& kind, int button = 1);
+    bool ClickHomeTreeItem(const wxString& text, const wxString& kind, int button = 1,
+                           TreeNodes among = TreeNodes::Any);
     void Key(const char* key, const char* modifier = nullptr);
     // Turns of the mouse wheel over a point of the screen.
     void Wheel(const wxPoint& at, bool up, int turns = 1);

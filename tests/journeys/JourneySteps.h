@@ -149,7 +149,7 @@ protected:
     void OpenOffline(const wxString& root, const wxString& category, const wxString& model) {
         ClickHomeTreeItem(root, wxT("device tree expander"));
         ClickHomeTreeItem(category, wxT("device tree expander"));
-        ChooseDevice(model);
+        ChooseDevice(model, true);
         OpenChosen();
     }
     // On the user-interface thread: a setting of the configuration window, and

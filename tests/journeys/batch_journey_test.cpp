@@ -45,10 +45,10 @@ TEST_F(BatchSettings, CopyWritesTheChosenScannersSettingsToTheOtherAttachedOne) 
         for (unsigned i = 0; i < list->GetCount(); ++i) entries.push_back(list->GetString(i));
         return entries;
     });
-    const wxString source(L"SIM-HS100(序列号:SIM0002)");
+    const wxString source(L"ZEPH-HS100(序列号:SIM0002)");
     const auto at = std::find(offered.begin(), offered.end(), source);
     ASSERT_NE(at, offered.end()) << "the second scanner offered as the source";
-    EXPECT_NE(std::find(offered.begin(), offered.end(), wxString(L"SIM-HS100(序列号:SIM0001)")), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), wxString(L"ZEPH-HS100(序列号:SIM0001)")), offered.end());
     const int wanted = static_cast<int>(at - offered.begin());
     const int current = OnUi<int>([] { return static_cast<wxChoice*>(FindControlById(kIdSourceList).window)->GetSelection(); });
     if (current != wanted) {

@@ -149,7 +149,7 @@ protected:
     // The history, Copy and Report in the language `language`, whose data column is `dataTitle`.
     void HistoryCopyAndReport(const std::string& language, const std::string& dataTitle) {
         StartReader(language);
-        OpenConfigurationWindow(wxT("SIM-VZ470"), true);
+        OpenConfigurationWindow(wxT("ZEPH-VZ470"), true);
         ASSERT_TRUE(WaitFor([] { return WindowImagePanel() && WindowImagePanel()->ResultPanel()->Log()->IsShownOnScreen(); },
                             "the result history"));
         // The length field counting the kind byte (the ';' packet then ends its code
@@ -215,7 +215,7 @@ TEST_F(BinaryResults, HistoryCopyAndReportHoldTheCodesAloneInEnglish) { HistoryC
 
 TEST_F(BinaryResults, ConsoleShowsTheCodeWithSingleDataAndWhatWasSentWithout) {
     StartReader("cn");
-    OpenConfigurationWindow(wxT("SIM-VZ470"), true);
+    OpenConfigurationWindow(wxT("ZEPH-VZ470"), true);
     OpenConsole();
     ASSERT_TRUE(OnUi<bool>([] { return ModalOf<CCmdOnLineDlg>() != nullptr; })) << "the console window";
     const std::string packet = sim::BinaryResultPacket(';', kCode, sim::ResultLength::BodyOnly);

@@ -87,7 +87,7 @@ TEST_P(CloneRules, FromTheDefaultsWritesTheRulesWithoutTryingTheirText) {
     // Defaults with a rule and another time-out than the device has.
     Scanner()->Engine().SetCommand({"DFMQFA", kRulesShown, "", "", sim::SimCommand::ReadOnly});
     Scanner()->Engine().SetCommand({"SCNTMO", "3000", kTimeout, "0-60000", sim::SimCommand::Ok});
-    OpenOnline(wxT("SIM-HS100"));
+    OpenOnline(wxT("ZEPH-HS100"));
     ShowPage(Node(L"与默认值比较", L"Compare with defaults"), wxT("CompareDefault"));
     const size_t from = Frames(Scanner()).size();
     ClickEditor<CCompareDefaultDlg>(CCompareDefaultDlg::kShowDifferingId, "显示不匹配设置");
@@ -113,7 +113,7 @@ TEST_P(CloneRules, FromASettingsFileWritesTheRulesWithoutTryingTheirText) {
                         << "<Command CommandName=\"DFMSET\" Value=\"" << attribute << "\"/>"
                         << "<Command CommandName=\"SCNTMO\" Value=\"" << kTimeout << "\"/></Tambel>\n";
     Scanner()->Engine().SetCommand({"SCNTMO", "3000", "3000", "0-60000", sim::SimCommand::Ok});
-    OpenOnline(wxT("SIM-HS100"));
+    OpenOnline(wxT("ZEPH-HS100"));
     ShowPage(Node(L"与设置文件比较", L"Compare with a file"), wxT("CompareFile"));
     const size_t from = Frames(Scanner()).size();
     ChooseComparisonFile(file);

@@ -119,7 +119,7 @@ protected:
 // The defaults menu of the first strip shares the way its commands come back.
 TEST_F(ConfigExport, DefaultsMenuSavesTheUserDefaults) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     Click(wxString(L"参数默认"));
     ShownItem save;
     ASSERT_TRUE(WaitFor(
@@ -138,7 +138,7 @@ TEST_F(ConfigExport, DefaultsMenuSavesTheUserDefaults) {
 
 TEST_F(ConfigExport, MenuSavesTheSettingsAndTheSheetAndPrintsIt) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     // The menu below the export button offers the three exports.
     ClickPlaced(CDeviceMainDlg::ID_EXPORT_MENU);
     ASSERT_TRUE(WaitFor([] { return !NativeMenuItems().empty(); }, "the export menu", 5000));
@@ -225,7 +225,7 @@ protected:
 // asks about cfg1.xml, and No brings the chooser back with that name.
 TEST_P(SettingsFileNames, ANameWithoutExtensionGetsTheFileTypesOwn) {
     Start({.language = GetParam(), .serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     const std::string folder = testenv::MakeTempDir("typed-names");
 
     Click(T(L"保存", L"Save"));
@@ -287,7 +287,7 @@ TEST_P(SettingsFileNames, ANameWithoutExtensionGetsTheFileTypesOwn) {
 // cfg.old.xml), and 打开 lists the file and opens it.
 TEST_P(SettingsFileNames, ANameWithADotGetsTheSettingsFilesExtensionToo) {
     Start({.language = GetParam(), .serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     const std::string folder = testenv::MakeTempDir("dotted-names");
 
     Click(T(L"保存", L"Save"));
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, SettingsFileNames, ::testing::Values("cn", "
 // that row and the undo list and sends nothing; 保存到设备 sends it.
 TEST_F(ConfigExport, OpeningAFileSendsNothingUntilTheSaveToTheDevice) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     ShowPage(wxT("提示音"), wxT("Beeper"));
     const std::string path = testenv::MakeTempDir("one-value") + "/tone.xml";
     const std::map<std::string, std::string> saved = SaveSettingsFile(path);

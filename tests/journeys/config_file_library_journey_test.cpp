@@ -56,7 +56,7 @@ protected:
 TEST_F(ConfigFileLibrary, FileOpenedWithASetChosenShowsTheFilesValuesInTheSetsRows) {
     Start({.serialScanner = true});
     GiveLibrary(TwoSets("3000"));
-    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     // The strip lists the current settings, then the sets: Line A is chosen.
     ASSERT_TRUE(WaitForControl(wxString(L"重命名")));
     ClickPlaced(CLibSelectDlg::kList);

@@ -117,7 +117,7 @@ protected:
 
 TEST_F(ConfigLibrary, RenameRefusesABadNameAndTheNewNameGoesWithTheSetsNextSend) {
     StartWithSets();
-    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     EXPECT_TRUE(OnUi<bool>([] { return TopBarShows(IDB_DEVICE_LIBRARY); })) << "配置库 for a device with sets";
     EXPECT_EQ(LibraryButtonText(), wxString(L"配置库(启用)"));
     // The strip lists the current settings and the three sets; the first set is chosen.
@@ -179,7 +179,7 @@ TEST_F(ConfigLibrary, RenameRefusesABadNameAndTheNewNameGoesWithTheSetsNextSend)
 
 TEST_F(ConfigLibrary, LibraryViewCopiesASetAndEditsItsCodeSelection) {
     StartWithSets();
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     ClickPlaced(IDB_DEVICE_LIBRARY);
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_LIBRARY; }, "the library view", 5000));
     for (int k = 0; k < 3; ++k) EXPECT_EQ(CellText(0, k + 1), wxString::FromUTF8(ThreeSets()[size_t(k)].name));
@@ -236,7 +236,7 @@ TEST_F(ConfigLibrary, GridPopupsKeepTheirEditOnOk) {
     GiveLibrary({{0, "Line A", true, 3, -1, -1, "LEDSTA2;IMGPRE" + prepro + ";"},
                  {1, "Line B", true, 2, -1, -1, "LEDSTA14;IMGPRE" + prepro + ";"}},
                 FixedReader());
-    OpenDevice(wxT("SIM-VZ470"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-VZ470"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     ClickPlaced(IDB_DEVICE_LIBRARY);
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow()->View() == IDB_DEVICE_LIBRARY; }, "the library view", 5000));
     const int led = RowOf(wxT("LEDSTA")), steps = RowOf(wxT("IMGPRE"));

@@ -49,7 +49,7 @@ TEST_F(ConfigLiveImage, ToolbarPlayAndStopAndAViewChangeKeepThePreviewButtonTrue
     sim::CommandEngine& device = Scanner()->Engine();
     device.SetCommand({"INTERF", "1", "0", "0|1|2|3", sim::SimCommand::Ok});
     device.SetCommand({"SCNMTR", "0", "0", "0-1", sim::SimCommand::Ok});
-    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     EXPECT_EQ(PreviewCaption(), wxString(L"开启监视"));
     ClickPlaced(CImageControlPlayDlg::ID_PLAY);
     EXPECT_TRUE(WaitForCaption(wxString(L"停止播放"), "the toolbar's Play"));
@@ -75,7 +75,7 @@ TEST_F(ConfigLiveImage, ToolbarPlayAndStopAndAViewChangeKeepThePreviewButtonTrue
 // monitor): the quick view leaves the live image to the preview button.
 TEST_F(ConfigLiveImage, QuickViewToolbarHasNoPlayForADeviceWithoutPicturesOrMonitor) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     EXPECT_TRUE(WaitFor([] { return ToolbarOffersNoPlay(); }, "no Play or Stop in the quick view's toolbar", 5000));
     Shot("quick-without-play");
     ClickPlaced(IDB_DEVICE_PARAMETERS);
@@ -95,7 +95,7 @@ TEST_F(ConfigLiveImage, DeviceTurningItsScanMonitorOffResetsThePreviewButton) {
     device.SetCommand({"INTERF", "1", "0", "0|1|2|3", sim::SimCommand::Ok});
     device.SetCommand({"SCNMTR", "0", "0", "0-1", sim::SimCommand::Ok});
     device.SetCommand({"SCNMTG", "0", "", "", sim::SimCommand::ReadOnly});
-    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     EXPECT_EQ(PreviewCaption(), wxString(L"开启监视"));
     const size_t before = Frames(Scanner()).size();
     ClickPlaced(CDeviceCfgQuickDlg::ID_PREVIEW);

@@ -65,7 +65,7 @@ protected:
 
 TEST_F(ConfigViews, ScannerOffersQuickAndParameterViewsButNoLibraryWithoutSets) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     EXPECT_TRUE(OnUi<bool>([] { return TopBarShows(IDB_DEVICE_PARAMETERS); }));
     EXPECT_TRUE(OnUi<bool>([] { return TopBarShows(IDB_DEVICE_QUICK); })) << "快速配置 for a scanner";
     EXPECT_FALSE(OnUi<bool>([] { return TopBarShows(IDB_DEVICE_LIBRARY); })) << "配置库 without library sets";
@@ -77,7 +77,7 @@ TEST_F(ConfigViews, ScannerOffersQuickAndParameterViewsButNoLibraryWithoutSets) 
 
 TEST_F(ConfigViews, RfidReaderOffersNoQuickView) {
     Start({.rfidReader = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     EXPECT_TRUE(OnUi<bool>([] { return ShownDeviceWindow()->IsRfid(); })) << "the window of the RFID reader";
     EXPECT_TRUE(OnUi<bool>([] { return TopBarShows(IDB_DEVICE_PARAMETERS); }));
     EXPECT_FALSE(OnUi<bool>([] { return TopBarShows(IDB_DEVICE_QUICK); })) << "no 快速配置 for an RFID reader";
@@ -87,7 +87,7 @@ TEST_F(ConfigViews, RfidReaderOffersNoQuickView) {
 
 TEST_F(ConfigViews, QuickViewShowsThePagesRowsEachWayAndSharesTheirValues) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     // The first tab: the page of the first quick entry (the code switches).
     const std::vector<wxString> scope = QuickRows();
     EXPECT_FALSE(scope.empty()) << "the first tab shows its page's rows";
@@ -130,7 +130,7 @@ TEST_F(ConfigViews, QuickViewShowsThePagesRowsEachWayAndSharesTheirValues) {
 
 TEST_F(ConfigViews, CommandSearchShowsASettingOfTheQuickViewThere) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     Click(wxString(L"查找指令"));
     ASSERT_TRUE(WaitForControl(wxString(L"查找")));
     ClickPlaced(CCmdSearchDlg::kSearchEdit);
@@ -174,7 +174,7 @@ TEST_F(ConfigViews, CommandSearchShowsASettingOfTheQuickViewThere) {
 // beeper's "Good read tone (Hz)", and the result leads to its row.
 TEST_F(ConfigViews, CommandSearchFindsAnEnglishCaptionInAnyCase) {
     Start({.language = "en", .serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     Click(wxT("Find command"));
     ASSERT_TRUE(WaitForControl(wxT("Search")));
     ClickPlaced(CCmdSearchDlg::kSearchEdit);
@@ -240,7 +240,7 @@ TEST_F(ConfigViews, QuickPaneActionKeepsTheOtherControlsOffUntilItEnds) {
     sim::ScannerSim::ReadTestProfile profile;
     profile.triggerWait = "0";
     Scanner()->SetReadTestProfile(profile);
-    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     const auto shown = [this] {
         return Describe(OnUi<std::map<std::string, bool>>([] { return ControlsTakingClicks(); }));
     };
@@ -267,7 +267,7 @@ TEST_F(ConfigViews, QuickPaneActionKeepsTheOtherControlsOffUntilItEnds) {
 // the user sees it, its frame with the title bar included.
 TEST_F(ConfigViews, SelfLearningDialogComesUpCentredOnTheScreen) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     if (HasFatalFailure()) return;
     const wxRect screen(0, 0, Input().Width(), Input().Height());
     // Where the window manager shows the dialog's frame, once it is shown.
@@ -312,7 +312,7 @@ TEST_F(ConfigViews, PointFocusTakesThePointWhileTheOtherControlsAreOff) {
     device.SetCommand({"FOCPOT", "0", "0", "", sim::SimCommand::Ok});
     device.SetCommand({"FOCQAT", "0", "0", "0-2", sim::SimCommand::Ok});
     device.SetCommand({"FOCPOS", "2400", "2400", "1000-4700", sim::SimCommand::Ok});
-    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     ASSERT_TRUE(ClickQuickButtonArrow(kQuickFocus, "the focus button's arrow"));
     ClickItem(wxString(L"点对焦"), 10000, wxT("menu item"));
     EXPECT_TRUE(WaitFor([] { return ControlsAll(false); }, "the other controls off while the point is picked"));

@@ -76,7 +76,7 @@ TEST_F(CommandConsole, FirstOpeningOnAFreshSettingsFolderShowsNoMessage) {
 
 TEST_F(CommandConsole, TalksToTheDeviceOfTheOpenConfigurationWindow) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     OpenConsole();
     ASSERT_TRUE(OnUi<bool>([] { return ModalOf<CCmdOnLineDlg>() != nullptr; })) << "the console window over the device's";
     SendCommand(Scanner(), "QRYPSN", "QRYPSNSIM0001<ACK>;");
@@ -118,7 +118,7 @@ TEST_F(CommandConsole, OpensASerialPortOfItsOwnAndTalksToTheDeviceThere) {
     ClickId(CCmdDlg::kOpenId);
     ASSERT_TRUE(WaitFor([] { return FindControlById(CCmdDlg::kOpenId).window->GetLabel() == wxString(L"关闭"); },
                         "the link open"));
-    SendCommand(Scanner(), "QRYPDN", "QRYPDNSIM-HS100<ACK>;");
+    SendCommand(Scanner(), "QRYPDN", "QRYPDNZEPH-HS100<ACK>;");
     Shot("port-console");
     ClickId(CCmdDlg::kOpenId);
     EXPECT_TRUE(WaitFor([] { return FindControlById(CCmdDlg::kOpenId).window->GetLabel() != wxString(L"关闭"); },

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(FirmwareRow, TheDevicesAnswerIsDrawnRightAfterTheClick) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     ShowPage(wxT("系统"), wxT("System"));
     const wxString caption = wxString(L"固件版本");
     const wxRect page = OnUi<wxRect>([] { return ShownDeviceWindow()->RightPane()->GetScreenRect(); });

@@ -12,7 +12,7 @@ class FirstSteps : public ConfigWindowJourney {};
 
 TEST_F(FirstSteps, ParameterConfigurationOpensTheScannersPages) {
     Start({.serialScanner = true});
-    ChooseDevice(wxT("SIM-HS100"));
+    ChooseDevice(wxT("ZEPH-HS100"));
     Click(wxT("参数配置"));
     ASSERT_TRUE(WaitFor([] { return ShownDeviceWindow() != nullptr; }, "the configuration window", 60000));
     // A page of settings with its rows, the single-read time-out among them.

@@ -33,7 +33,7 @@
 namespace journey {
 namespace {
 
-const wxString kNetworkReader = wxT("SIM-FR500_127.0.0.2");
+const wxString kNetworkReader = wxT("ZEPH-FR500_127.0.0.2");
 constexpr const char* kReaderMac = "02:00:00:00:00:01";
 
 // The device tree's node whose first line reads `first` (user-interface thread).
@@ -188,7 +188,7 @@ DrawnButton ReadDrawnButton(const wxImage& shot) {
 // beside the caption.
 TEST_F(HomeActions, ActionButtonsShowTheirIcons) {
     Start({.serialScanner = true});
-    ChooseDevice(wxT("SIM-HS100"));
+    ChooseDevice(wxT("ZEPH-HS100"));
     const struct {
         int id;
         const char* icon;
@@ -236,7 +236,8 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
     // An attached fixed reader shows itself through its own connection.
     const wxString fixed = OnUi<wxString>([] {
         for (const ShownItem& item : ItemsOf(HomePage()->Tree()))
-            if (item.kind == wxT("device tree node") && item.text.StartsWith(wxT("SIM-VZ")))
+            if (item.kind == wxT("device tree node") && item.text.StartsWith(wxT("ZEPH-VZ")) &&
+                item.text.Contains(wxT("\n")))  // a device, not the offline model
                 return item.text.BeforeFirst('\r').BeforeFirst('\n');
         return wxString();
     });
@@ -253,9 +254,9 @@ TEST_F(HomeActions, LocateIconsMakeTheChosenDeviceShowItself) {
 
 TEST_F(HomeActions, RenameIconGivesTheScannerAnAliasTheTreeShows) {
     Start({.serialScanner = true});
-    ChooseDevice(wxT("SIM-HS100"));
-    EXPECT_EQ(OnUi<wxString>([] { return SecondLine(wxT("SIM-HS100")); }), wxString(L"序列号:SIM0001"));
-    ClickIcon(wxT("SIM-HS100"), &CTreeCtrlNodeInfo::renameRect, "the rename icon");
+    ChooseDevice(wxT("ZEPH-HS100"));
+    EXPECT_EQ(OnUi<wxString>([] { return SecondLine(wxT("ZEPH-HS100")); }), wxString(L"序列号:SIM0001"));
+    ClickIcon(wxT("ZEPH-HS100"), &CTreeCtrlNodeInfo::renameRect, "the rename icon");
     ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() != nullptr; }, "the alias dialog"));
     // A character that would break the device's key=value messages is refused.
     TypeInto(CRenameDlg::IDC_ALIAS, "Line=4");
@@ -266,7 +267,7 @@ TEST_F(HomeActions, RenameIconGivesTheScannerAnAliasTheTreeShows) {
     Shot("alias-typed");
     Click(wxString(L"确定"));
     ASSERT_TRUE(WaitFor([] { return ModalOf<CRenameDlg>() == nullptr; }, "the alias dialog closed"));
-    EXPECT_TRUE(WaitFor([] { return SecondLine(wxT("SIM-HS100")) == wxT("Line-4"); }, "the alias in the tree"));
+    EXPECT_TRUE(WaitFor([] { return SecondLine(wxT("ZEPH-HS100")) == wxT("Line-4"); }, "the alias in the tree"));
     // The alias is kept for the next start.
     std::ifstream ini(testenv::SettingsDir() + "/rename.ini");
     const std::string kept((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
@@ -353,7 +354,7 @@ TEST_F(HomeActions, NetworkSettingsSendTheReaderItsNewAddress) {
     EXPECT_TRUE(MessageBoxText().empty()) << Utf8(MessageBoxText());
     EXPECT_EQ(Datagrams(0x10, before).size(), 1u);
     EXPECT_TRUE(WaitFor([done] { return HomePage()->RefreshesDone() > done; }, "the list refreshed", 30000));
-    EXPECT_TRUE(WaitFor([] { return DeviceNode(wxT("SIM-FR500_127.0.0.9")) != nullptr; },
+    EXPECT_TRUE(WaitFor([] { return DeviceNode(wxT("ZEPH-FR500_127.0.0.9")) != nullptr; },
                         "the reader listed at its new address", 30000));
     Shot("reader-moved");
 }
@@ -484,7 +485,7 @@ TEST_F(HomeActions, GroupEditorSavesANewGroupToTheReader) {
 
 TEST_F(HomeActions, FirmwareUpgradeOffersChoosingAFile) {
     Start({.serialScanner = true});
-    ChooseDevice(wxT("SIM-HS100"));
+    ChooseDevice(wxT("ZEPH-HS100"));
     ClickPlaced(CHomePageDlg::IDC_UPGRADE);
     ASSERT_TRUE(WaitFor([] { return ModalOf<CDeviceUpgradeDlg>() != nullptr; }, "the upgrade dialog"));
     Shot("upgrade-dialog");

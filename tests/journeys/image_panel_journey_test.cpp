@@ -51,7 +51,7 @@ TEST_F(ImagePanel, LabelDialogOffersOnlyTheItemsTheReaderReports) {
 TEST_F(ImagePanel, ClearEmptiesPictureOverlaysCaptionAndThumbnails) {
     // The reader sends the image of each read with the outline of its code.
     StartFixedReader(2);
-    OpenConfigurationWindow(wxT("SIM-VZ470"), true);
+    OpenConfigurationWindow(wxT("ZEPH-VZ470"), true);
     // Saved pictures carry their file name as caption.
     ClickId(CImageControlPlayDlg::ID_AUTOSAVE);
     ClickId(CDeviceCfgQuickDlg::ID_PREVIEW);
@@ -115,7 +115,7 @@ TEST_F(ImagePanel, BatchWhoseLastReadHasNoGradesKeepsTheGrades) {
     plain.data = "PLAIN";
     plain.grades = false;
     NetworkReader()->SetScanMonitorReads({graded, plain}, 300);
-    OpenConfigurationWindow(wxT("SIM-FR500_127.0.0.2"), true);
+    OpenConfigurationWindow(wxT("ZEPH-FR500_127.0.0.2"), true);
     ClickId(CDeviceCfgQuickRightDlg::ID_TAB_GRADES);
     auto grading = [] { return ConfigurationWindow()->QuickRight()->GradingPanel(); };
     ASSERT_TRUE(WaitFor([&] { return grading() && grading()->IsShownOnScreen(); }, "the grading panel"));
@@ -162,7 +162,7 @@ TEST_F(ImagePanel, ReadTestGrowsTheStatisticsChart) {
     sim::ScannerSim::ReadTestProfile profile;
     profile.triggerWait = "0";
     FixedReader()->SetReadTestProfile(profile);
-    OpenConfigurationWindow(wxT("SIM-VZ470"), true);
+    OpenConfigurationWindow(wxT("ZEPH-VZ470"), true);
     // While the test runs the result panel takes no clicks; its chart is seen after.
     ClickId(CDeviceCfgQuickDlg::ID_TRIGGER);
     auto points = [] {

@@ -34,9 +34,9 @@ protected:
 TEST_P(ImportMessage, FirstShowingStandsInTheMiddleOfTheScreen) {
     const ImportTexts& texts = GetParam();
     Start({.language = texts.language, .serialScanner = true});
-    OpenOnline(wxT("SIM-HS100"));
+    OpenOnline(wxT("ZEPH-HS100"));
     const std::string file = testenv::MakeTempDir("import") + "/settings.xml";
-    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"SIM-HS100\">"
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"ZEPH-HS100\">"
                         << "<Command CommandName=\"SCNTMO\" Value=\"4000\"/></Tambel>\n";
     Click(wxString(texts.open));
     AnswerFileChooser(file);

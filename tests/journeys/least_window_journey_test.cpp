@@ -458,7 +458,7 @@ TEST_P(LeastWindow, SaveToDeviceAndEveryToolbarButtonActThere) {
     ASSERT_FALSE(HasFatalFailure());
     // The scanner's camera gives its pictures.
     camera_.Install(*Scanner());
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     ASSERT_FALSE(HasFatalFailure());
     MakeLeast();
     ASSERT_FALSE(HasFatalFailure());

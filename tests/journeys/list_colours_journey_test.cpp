@@ -311,7 +311,7 @@ TEST_P(ListColours, ComparisonPagesDrawDifferingAndMatchingValuesInTheirColours)
     Start({.language = GetParam(), .serialScanner = true});
     // The minimum length of Code 12 runs at 6 against its default 1.
     Scanner()->Engine().SetCommand({"C12MIN", "6", "1", "1-80", sim::SimCommand::Ok});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     if (HasFatalFailure()) return;
 
     // With the defaults: the differing settings, then the matching ones beside them.
@@ -361,7 +361,7 @@ TEST_P(ListColours, ComparisonPagesDrawDifferingAndMatchingValuesInTheirColours)
     // it and the beeper's volume otherwise: those match and differ, the settings
     // it lacks differ.
     const std::string file = testenv::MakeTempDir("compare-colours") + "/three.xml";
-    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"SIM-HS100\">"
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"ZEPH-HS100\">"
                         << "<Command CommandName=\"C12MIN\" Value=\"6\"/><Command CommandName=\"BEPVOL\" Value=\"0\"/>"
                         << "<Command CommandName=\"SCNMOD\" Value=\"0\"/></Tambel>\n";
     ShowPage(Text(L"与设置文件比较", L"Compare with a file"), wxT("CompareFile"));
@@ -599,7 +599,7 @@ std::vector<CellToJudge> ChooserCells(wxListCtrl* list) {
 
 TEST_P(ListColours, SettingCodeCommandChooserDrawsItsRowsGrey) {
     Start({.language = GetParam(), .serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     if (HasFatalFailure()) return;
     ClickId(IDB_TOOLS_MENU);
     ClickMenuId(ID_CMD_SETTING_CODES - kMenuItemIdBase);

@@ -261,7 +261,7 @@ protected:
 
 TEST_P(ListScroll, ComparisonListsDrawTheirBarAcrossAndMoveByTheWheel) {
     Start({.language = GetParam(), .serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     if (HasFatalFailure()) return;
 
     // With the defaults: every matching setting listed by the first check box.
@@ -284,7 +284,7 @@ TEST_P(ListScroll, ComparisonListsDrawTheirBarAcrossAndMoveByTheWheel) {
     const std::string file = testenv::MakeTempDir("compare-file") + "/two.xml";
     {
         std::ofstream out(file);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"SIM-HS100\">"
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"ZEPH-HS100\">"
             << "<Command CommandName=\"SCNMOD\" Value=\"0\"/><Command CommandName=\"BEPPWR\" Value=\"1\"/></Tambel>\n";
     }
     ShowPage(Text(L"与设置文件比较", L"Compare with a file"), wxT("CompareFile"));
@@ -369,7 +369,7 @@ TEST_F(ListScrollPage, TheWheelOverATableOrAListScrollsItAndChangesNoComboBoxInI
     std::string entries = "14ZH";
     for (int i = 1; i <= 14; ++i) entries += std::to_string(i) + "ZI10ZJ41ZK5ZL";
     FixedReader()->Engine().SetCommand({"MLTCOD", entries, "0ZH", "1-20ZH1ZI0-99ZJ1|5-7ZL", sim::SimCommand::Ok});
-    OpenDevice(wxT("SIM-VZ470"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-VZ470"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     if (HasFatalFailure()) return;
     ShowPage(wxString(L"扫描"), wxT("Scanning"));
     if (HasFatalFailure()) return;
@@ -453,7 +453,7 @@ TEST_F(ListScrollPage, TheWheelOverATableOrAListScrollsItAndChangesNoComboBoxInI
 // pointer is, and the page stays.
 TEST_F(ListScrollPage, TheWheelElsewhereScrollsThePageAndAFocusedSliderTakesIt) {
     Start({.serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     if (HasFatalFailure()) return;
     ShowPage(wxString(L"扫描"), wxT("Scanning"));
     if (HasFatalFailure()) return;
@@ -523,7 +523,7 @@ TEST_F(ListScrollPage, TheWheelOverTheScriptScrollsItsText) {
         std::ofstream out(file);
         for (int i = 1; i <= 80; ++i) out << "var line" << i << " = " << i << ";\n";
     }
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     if (HasFatalFailure()) return;
     ShowPage(wxString(L"设备脚本"), wxT("Script"));
     if (HasFatalFailure()) return;
@@ -552,7 +552,7 @@ TEST_F(ListScrollPage, TheWheelOverTheScriptScrollsItsText) {
 // wheel over the dialog leaves the page behind it where it was.
 TEST_F(ListScrollPage, TheWheelOverADialogLeavesThePageBehindIt) {
     Start({.rfidReader = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     if (HasFatalFailure()) return;
     auto button = []() -> wxWindow* { return FindControl(wxString(L"读标签"), {ShownSettingsPage()}).window; };
     ScrollPageTo(button, "the read-tag button");

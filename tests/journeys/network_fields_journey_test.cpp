@@ -23,7 +23,7 @@
 namespace journey {
 namespace {
 
-const wxString kFieldsReader = wxT("SIM-FR500_127.0.0.2");
+const wxString kFieldsReader = wxT("ZEPH-FR500_127.0.0.2");
 
 // The texts the shipped tables give the two languages.
 struct FieldsTexts {
@@ -220,7 +220,7 @@ TEST_F(NetworkFields, NumbersTypedIntoAPartShowingZeroReplaceItInBothDialogs) {
 // shows 0, is the mask the row takes when it is left.
 TEST_F(NetworkFields, NumbersTypedIntoAPartShowingZeroReplaceItInAnAddressRow) {
     Start({.fixedReader = true});
-    OpenOnline(wxT("SIM-VZ470"));
+    OpenOnline(wxT("ZEPH-VZ470"));
     if (HasFatalFailure()) return;
     ShowPage(wxT("网络"), wxT("Network"));
     if (HasFatalFailure()) return;

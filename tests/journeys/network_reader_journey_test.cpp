@@ -30,7 +30,7 @@
 namespace journey {
 namespace network_reader_journey {
 
-const wxString kReader = wxT("SIM-FR500_127.0.0.2");
+const wxString kReader = wxT("ZEPH-FR500_127.0.0.2");
 
 // Whether the home page lists a device whose first line reads `first` (user-interface thread).
 bool Listed(const wxString& first) {
@@ -145,7 +145,7 @@ TEST_P(NoGatewayReader, TakesANewAddressThroughTheNetworkSettings) {
                             0),
               0u)
         << sent[0];
-    EXPECT_TRUE(WaitFor([] { return Listed(wxT("SIM-FR500_127.0.0.7")); }, "the reader listed at its new address",
+    EXPECT_TRUE(WaitFor([] { return Listed(wxT("ZEPH-FR500_127.0.0.7")); }, "the reader listed at its new address",
                         30000));
     Shot("reader-moved");
 }

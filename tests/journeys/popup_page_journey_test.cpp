@@ -142,7 +142,7 @@ protected:
 // Code 128: the GS1-128 switch, the minimum length typed, the maximum length's ▲.
 TEST_P(PopupPages, Code128SettingsTakeClicksAndKeysAndAreSavedOrTakenBack) {
     Start({.language = GetParam(), .serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     if (HasFatalFailure()) return;
     sim::CommandEngine& device = Scanner()->Engine();
     // The scanner's own values, from its table.
@@ -249,7 +249,7 @@ class EveryTile : public PopupJourney, public ::testing::WithParamInterface<std:
 TEST_P(EveryTile, OpensSettingsThatTakeInput) {
     const auto [caption, page] = GetParam();
     Start({.language = "cn", .serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     if (HasFatalFailure()) return;
     sim::CommandEngine& device = Scanner()->Engine();
     ClickItem(wxString(L"条码类型"), 10000, wxT("navigation expander"));

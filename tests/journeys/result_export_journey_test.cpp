@@ -80,7 +80,7 @@ protected:
 
 TEST_P(ResultExport, WorkbookOfTheRealNameIsReplacedOnlyWhenTheUserSaysSo) {
     StartReader();
-    OpenConfigurationWindow(wxT("SIM-VZ470"), true);
+    OpenConfigurationWindow(wxT("ZEPH-VZ470"), true);
     if (HasFatalFailure()) return;
     const std::string typed = platform::JoinPath(ReportDir(), "report.xls");
     const std::string workbook = platform::JoinPath(ReportDir(), "report.xlsx");

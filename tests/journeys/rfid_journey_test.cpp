@@ -81,7 +81,7 @@ class RfidReaderWindow : public ConfigWindowJourney {
 protected:
     void OpenReader() {
         Start({.rfidReader = true});
-        OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+        OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
         ASSERT_TRUE(OnUi<bool>([] { return ShownDeviceWindow()->IsRfid() && TagPanel() != nullptr; }))
             << "the RFID reader's window with its tag panel";
     }
@@ -190,7 +190,7 @@ TEST_F(RfidReaderWindow, ALongTagFilterSurvivesAVisitToEachFieldAndIsSavedWhole)
     command.defaultValue = "00000000W1M0P0LV0R";
     command.range = "0-496P0-496L";
     RfidReader()->Engine().SetCommand(command);
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     ScrollTo(wxString(L"反选:"));
     auto editor = [] {
         CCmdNameXmlInfo* item = Setting(wxT("URFIFP"));

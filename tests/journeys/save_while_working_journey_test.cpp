@@ -44,7 +44,7 @@ protected:
         Start({.serialScanner = true});
         ASSERT_FALSE(HasFatalFailure());
         Scanner()->Engine().SetCommand({"BUFQRY", "60", "60", "", sim::SimCommand::ReadOnly});
-        OpenOnline(wxT("SIM-HS100"));
+        OpenOnline(wxT("ZEPH-HS100"));
     }
     // Waits until the device has tried each value ("#"), then slows its replies down.
     void SlowDownAfterPreviews(const std::vector<SettingValue>& values, size_t from) {
@@ -87,7 +87,7 @@ protected:
             values.emplace_back(command, Scanner()->Engine().Current(command) == "1" ? "0" : "1");
         const std::string file = testenv::MakeTempDir("presets") + "/switches.xml";
         std::ofstream out(file);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"SIM-HS100\">";
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tambel DeviceType=\"ZEPH-HS100\">";
         for (const auto& [command, value] : values)
             out << "<Command CommandName=\"" << command << "\" Value=\"" << value << "\"/>";
         out << "</Tambel>\n";
@@ -209,7 +209,7 @@ TEST_F(SaveWhileWorking, ClosedWhileATriggerTestWaitsForTheSaveOnly) {
     sim::ScannerSim::ReadTestProfile profile;
     profile.triggerWait = "0";
     Scanner()->SetReadTestProfile(profile);
-    OpenOnline(wxT("SIM-HS100"));
+    OpenOnline(wxT("ZEPH-HS100"));
     std::vector<SettingValue> values;
     const std::string file = SwitchesFile(values);
     // The file's values are changes that wait for the save: none is tried first.
@@ -240,7 +240,7 @@ TEST_F(SaveWhileWorking, ClosedWhileATriggerTestWaitsForTheSaveOnly) {
 // other change and refuses that one by name, and leaving still offers it.
 TEST_F(SaveWhileWorking, ValueRefusedAsUnsafeIsOfferedOnLeaving) {
     Start({.serialScanner = true});
-    OpenOnline(wxT("SIM-HS100"));
+    OpenOnline(wxT("ZEPH-HS100"));
     ClickItem(wxT("数据格式"), 10000, wxT("navigation node"));
     ClickAt(RowValue(wxT("PFXENA")), "the prefix switch");
     ASSERT_TRUE(WaitFor([] { return Setting(wxT("PFXENA"))->m_currentValue == wxT("1"); }, "the prefix on"));

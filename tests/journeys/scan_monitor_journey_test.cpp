@@ -26,7 +26,7 @@ protected:
 
 TEST_F(ScanMonitor, LeavingTheWindowSwitchesItOff) {
     StartFixedReader();
-    OpenConfigurationWindow(wxT("SIM-VZ470"), true);
+    OpenConfigurationWindow(wxT("ZEPH-VZ470"), true);
     StartPreview();
     Shot("monitoring");
     const size_t before = Frames(FixedReader()).size();
@@ -40,7 +40,7 @@ TEST_F(ScanMonitor, LeavingTheWindowSwitchesItOff) {
 
 TEST_F(ScanMonitor, SavingAnInterfaceChangeSwitchesItOffFirst) {
     StartFixedReader();
-    OpenConfigurationWindow(wxT("SIM-VZ470"), true);
+    OpenConfigurationWindow(wxT("ZEPH-VZ470"), true);
     // A settings file of this reader that moves it from USB serial to Ethernet.
     const std::string path = platform::JoinPath(ReportDir(), "ethernet.xml");
     const wxString type = OnUi<wxString>([] { return ConfigurationWindow()->Command().CurrentModel()->m_typeName; });

@@ -56,7 +56,7 @@ protected:
 TEST_P(SearchJump, ResultShowsItsRowInViewWithItsTextChosen) {
     const SearchTexts& texts = GetParam();
     Start({.language = texts.language, .serialScanner = true});
-    OpenOnline(wxT("SIM-HS100"));
+    OpenOnline(wxT("ZEPH-HS100"));
     ASSERT_TRUE(WaitFor(
         [] {
             CDeviceMainDlg* w = ShownDeviceWindow();

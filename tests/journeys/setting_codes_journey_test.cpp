@@ -100,7 +100,7 @@ protected:
 // entered twice.
 TEST_F(SettingCodes, RebuildsLeaveACodeThatCannotBeMadeOutWithoutAMessage) {
     Start({.serialScanner = true});
-    OpenOnline(wxT("SIM-HS100"));
+    OpenOnline(wxT("ZEPH-HS100"));
     ClickItem(wxT("数据格式"), 10000, wxT("navigation node"));
     ClickAt(RowValue(wxT("PFXENA")), "the prefix switch");
     // The prefix text's row shows once the prefix is on.
@@ -207,7 +207,7 @@ TEST_F(SettingCodes, TwoQuickClicksOnPrintPrintOnce) {
     platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "print", Utf8(filePrinter));
     SetPrintJobRunner(SlowPrinter);
     Start({.serialScanner = true});
-    OpenOnline(wxT("SIM-HS100"));
+    OpenOnline(wxT("ZEPH-HS100"));
     // A changed setting for the sheet: same-code reread turned over.
     const wxString before = CurrentValue(wxT("RRDENA"));
     ClickAt(RowValue(wxT("RRDENA")), "same-code reread");
@@ -299,7 +299,7 @@ protected:
 // from both.
 TEST_P(SettingCodeTabs, TheTabOfThePageShownIsDrawnApartFromTheOther) {
     Start({.language = GetParam(), .serialScanner = true});
-    OpenOnline(wxT("SIM-HS100"));
+    OpenOnline(wxT("ZEPH-HS100"));
     OpenSettingCodeWindow();
     if (HasFatalFailure()) return;
     const wxRect page = OnUi<wxRect>([] { return SettingCodeWindow()->Page2D()->GetScreenRect(); });

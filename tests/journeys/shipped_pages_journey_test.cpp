@@ -185,7 +185,7 @@ protected:
 
 TEST_F(ShippedPages, HandheldScannerOnline) {
     Start({.serialScanner = true});
-    OpenOnline(wxT("SIM-HS100"));
+    OpenOnline(wxT("ZEPH-HS100"));
     ExpectWrittenAndSaved({DriverLicence(), Script(), CompareWithFile()}, Scanner());
     LeaveDroppingChanges();
 }
@@ -199,7 +199,7 @@ TEST_F(ShippedPages, HandheldScannerOffline) {
 
 TEST_F(ShippedPages, OcrReaderOnline) {
     Start({.ocrReader = true});
-    OpenOnline(wxT("SIM-OCR200"));
+    OpenOnline(wxT("ZEPH-OCR200"));
     ExpectWrittenAndSaved({OcrComparisonOutput()}, OcrReader());
     LeaveDroppingChanges();
 }
@@ -219,7 +219,7 @@ std::vector<Changed> FixedReaderChanges(std::vector<Changed> network, Changed li
 
 TEST_F(ShippedPages, FixedReaderOnline) {
     Start({.fixedReader = true});
-    OpenOnline(wxT("SIM-VZ470"));
+    OpenOnline(wxT("ZEPH-VZ470"));
     const Changed light = LightOutput();
     const std::vector<Changed> network = Network();
     ExpectWrittenAndSaved(FixedReaderChanges(network, light, CompareWithFile()), FixedReader());

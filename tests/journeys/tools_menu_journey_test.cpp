@@ -322,7 +322,7 @@ TEST_F(ToolsMenu, StoredImageUploadSavesTheReadersImagesOnlyBesideAConfiguration
     }
     DismissMenus();
 
-    ChooseDevice(wxT("SIM-HS100"));
+    ChooseDevice(wxT("ZEPH-HS100"));
     ClickId(1355);  // the home page's 参数配置
     ASSERT_TRUE(WaitFor([] { return FindWindowWhere([](wxWindow* w) { return dynamic_cast<CDeviceMainDlg*>(w) != nullptr; }).found; },
                         "the configuration window", 60000));

@@ -210,7 +210,7 @@ TEST_P(WholeTexts, ImageViewMenuAndFocusMenuShowEveryItemWhole) {
     sim::CommandEngine& device = Scanner()->Engine();
     device.SetCommand({"FOCAUT", "0", "0", "0-1", sim::SimCommand::Ok});
     device.SetCommand({"FOCPOT", "0", "0", "", sim::SimCommand::Ok});
-    OpenDevice(wxT("SIM-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeQuick, IDB_DEVICE_QUICK);
     if (HasFatalFailure()) return;
 
     // The image view's menu, by the right button in the view.
@@ -232,7 +232,7 @@ TEST_P(WholeTexts, ImageViewMenuAndFocusMenuShowEveryItemWhole) {
 // readers' logs: each case a place and what is measured there.
 TEST_P(WholeTexts, ControlsAreAsWideAsTheirTexts) {
     Start({.language = GetParam(), .serialScanner = true});
-    OpenDevice(wxT("SIM-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
+    OpenDevice(wxT("ZEPH-HS100"), kHomeParameters, IDB_DEVICE_PARAMETERS);
     if (HasFatalFailure()) return;
 
     // Every drop-down row of the scanning page shows its widest entry (the

@@ -80,8 +80,8 @@ TEST(ScannerSimFrames, AnswersOnlyWholeRequestsFoundByHeaderAndEtx) {
         {"a frame without its ETX, the next header behind it", kHead + "@QRYPDN;", "", true},
         {"a frame of mode '$'", Request("$QRYPDN;"), "", true},
         {"a frame of mode 'X' with its ETX", Request("XQRYPDN;"), "", true},
-        {"a frame of mode '#'", Request("#QRYPDN;"), "QRYPDNSIM-HS100", false},
-        {"noise before a request", "abc~~\x01" + Request("@QRYPDN;"), "QRYPDNSIM-HS100", false},
+        {"a frame of mode '#'", Request("#QRYPDN;"), "QRYPDNZEPH-HS100", false},
+        {"noise before a request", "abc~~\x01" + Request("@QRYPDN;"), "QRYPDNZEPH-HS100", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,7 +426,7 @@ TEST(DiscoverySimMessages, TakesSettingsGroupAndAliasMessagesOnlyWhenTheirKeysAn
     sim::DiscoverySim segment;
     std::string error;
     ASSERT_TRUE(segment.Start("127.0.0.1", 0, &error)) << error;
-    sim::SimNetDevice reader = sim::MakeTextDevice("SIM-FR500", "NET0001", "02:00:00:00:00:01", "127.0.0.2");
+    sim::SimNetDevice reader = sim::MakeTextDevice("ZEPH-FR500", "NET0001", "02:00:00:00:00:01", "127.0.0.2");
     reader.settingResult = 1;
     ASSERT_GE(segment.AddDevice(reader, &error), 0) << error;
     Tool tool;

@@ -133,7 +133,7 @@ TEST_F(BatchPagesTest, FactoryPageRowsShowWhatTheJobsDid) {
 
 TEST_F(BatchPagesTest, CompareShowsTheDifferingRowInOrange) {
     Add(12, "SN-A");
-    Add(13, "SN-B", "SIM-HS100", "1", "60");
+    Add(13, "SN-B", "ZEPH-HS100", "1", "60");
     AttachModelled();
     host_->SetPageCommand(kCmdBatchCompare);
     auto* page = static_cast<CCompareOnLineDeviceDlg*>(host_->CurrentPage());
@@ -153,7 +153,7 @@ TEST_F(BatchPagesTest, CompareShowsTheDifferingRowInOrange) {
     Press(page, kIdCompareStart);
     wxGrid* grid = page->ResultGrid();
     ASSERT_EQ(grid->GetNumberCols(), 3);
-    EXPECT_EQ(grid->GetColLabelValue(1), wxString::FromUTF8("SIM-HS100(序列号:SN-A)"));
+    EXPECT_EQ(grid->GetColLabelValue(1), wxString::FromUTF8("ZEPH-HS100(序列号:SN-A)"));
     ASSERT_EQ(grid->GetNumberRows(), 4);
     int differing = -1;
     for (int r = 0; r < grid->GetNumberRows(); ++r)

@@ -94,7 +94,7 @@ TEST(PortConsolePage, OpensAPortSendsHexAndKeepsItsHistory) {
     panel->OnHexSendToggle();
     EXPECT_EQ(panel->CommandBox()->GetValue(), wxT("51 52 59 50 44 4E"));
     Press(panel, CCommandCenterDlg::kSendId);
-    ASSERT_TRUE(WaitUntil([&] { return LogShows(panel, wxT("QRYPDNSIM-HS100<ACK>;")); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return LogShows(panel, wxT("QRYPDNZEPH-HS100<ACK>;")); }, 10000));
     EXPECT_EQ(sim.ReceivedFrames().back(), std::string("~\x01") + "0000@QRYPDN;\x03");
     panel->Check(CCommandCenterDlg::kHexSendId)->SetValue(false);
     panel->OnHexSendToggle();

@@ -57,7 +57,7 @@ protected:
 }  // namespace
 
 TEST_F(ComboDeviceTasks, ImageResolutionIsWrittenAtOnceAndTheRegionReadAgain) {
-    Open("SIM-HS100");
+    Open("ZEPH-HS100");
     sim_.Engine().SetCommand(Row("IMGROI", "X0Y0W320H240", "X0Y0W640H480", "X0-639Y0-479W1-640H1-480"));
     Choose(wxT("IMGRSE"), 1);
     EXPECT_TRUE(SentBody("@IMGRSE1;"));
@@ -95,7 +95,7 @@ TEST_F(ComboDeviceTasks, CropModeIsImmediateOnlyOnTheCroppingReaders) {
 }
 
 TEST_F(ComboDeviceTasks, CropModeOfOtherReadersWaitsForSaving) {
-    Open("SIM-HS100");
+    Open("ZEPH-HS100");
     Choose(wxT("CADENA"), 2);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(Item(wxT("CADENA"))->m_currentValue, wxT("2"));

@@ -157,7 +157,7 @@ protected:
 
 TEST_F(FixedReader, EveryPageOfItsDescriptionOpensWithARowForEachCommand) {
     ASSERT_NO_FATAL_FAILURE(ReadFixedReader());
-    EXPECT_EQ(record_.productName, wxT("SIM-VZ470"));
+    EXPECT_EQ(record_.productName, wxT("ZEPH-VZ470"));
     EXPECT_EQ(cfg_->GetPageInfoFileName(), wxT("pageinfo_smoke.xml"));
     // The fixed readers' own rules: the reading mode decides on the time-out row.
     ASSERT_NE(cfg_->GetEventTable()->Find(wxT("SCNMOD")), nullptr);
@@ -196,8 +196,8 @@ TEST_F(FixedReader, EachModelWordGetsItsLedPicture) {
         const std::type_info& panel;
         int rowHeight;  // 0: the row's own
     } cases[] = {
-        {"SIM-VZ470", 2, typeid(CLedBastel300_2Panel), 300}, {"SIM-VZ470", 0, typeid(CLedBastel300_1Panel), 300},
-        {"SIM-VZ470", 1, typeid(CLedBastel300Panel), 300},   {"SIM-Bastel100", 1, typeid(CLedBastel100Panel), 0},
+        {"ZEPH-VZ470", 2, typeid(CLedBastel300_2Panel), 300}, {"ZEPH-VZ470", 0, typeid(CLedBastel300_1Panel), 300},
+        {"ZEPH-VZ470", 1, typeid(CLedBastel300Panel), 300},   {"SIM-Bastel100", 1, typeid(CLedBastel100Panel), 0},
         {"SIM-Bastel160", 1, typeid(CLedBastel100Panel), 0}, {"SIM-Bastel180", 1, typeid(CLedBastel180Panel), 0},
         {"SIM-Bastel300", 2, typeid(CLedBastel300_2Panel), 300}, {"SIM-Bastel800", 1, typeid(CLedBastel800Panel), 300},
     };

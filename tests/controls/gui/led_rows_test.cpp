@@ -60,7 +60,7 @@ TEST_F(LedRows, TheDeviceLineChoosesThePanel) {
         {L"SIM-Bastel300", 1, "300", true, 300},
         {L"SIM-Bastel300", 0, "300_1", true, 300},
         {L"SIM-Bastel300", 2, "300_2", true, 300},
-        {L"SIM-HS100", 1, "one", false, 0},
+        {L"ZEPH-HS100", 1, "one", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(wxString(c.type).utf8_string() + " " + std::to_string(c.illumination));

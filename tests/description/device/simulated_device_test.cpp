@@ -50,7 +50,7 @@ protected:
         object_.device = [this](const wxString& request, std::vector<CommandReplyItem>& items) {
             return Exchange(link_, request, items);
         };
-        object_.deviceType = wxT("SIM-HS100");
+        object_.deviceType = wxT("ZEPH-HS100");
     }
     void TearDown() override {
         link_.SetAbort(true);
@@ -144,7 +144,7 @@ TEST_F(SimulatedDevice, PageFileFillsFromTheDeviceAnswers) {
     // The length query went to the device with the other queries of the page.
     EXPECT_EQ(object_.lengths.GetReply(wxT("PFXLEN")), std::optional<wxString>(wxT("32")));
     // Identity values that no page shows land in the value map.
-    EXPECT_EQ(object_.valueMap[wxT("QRYPDN")], wxT("SIM-HS100"));
+    EXPECT_EQ(object_.valueMap[wxT("QRYPDN")], wxT("ZEPH-HS100"));
     EXPECT_EQ(object_.valueMap.count(wxT("BEPVOL")), 0u);
 
     // The ASSEMBLY's parts take their ranges from the device's range text.

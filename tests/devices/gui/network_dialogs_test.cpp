@@ -458,7 +458,7 @@ TEST_F(NetworkDialogs, AddingAReaderByAddress) {
     ASSERT_TRUE(added);
     EXPECT_EQ(wxString(added->netInfo.ipAddress), wxT("127.0.0.2"));
     EXPECT_EQ(added->netInfo.controlPort, port);
-    EXPECT_EQ(wxString(added->netInfo.productName), wxT("SIM-HS100"));
+    EXPECT_EQ(wxString(added->netInfo.productName), wxT("ZEPH-HS100"));
     EXPECT_EQ(added->linkHandle, 0u);
     EXPECT_TRUE(WaitUntil([&] { return tcp_->TcpConnectionCount() == 0; }, 3000));
     EXPECT_TRUE(Node(1, wxT("SIM0001"))->text.Contains(wxT("_127.0.0.2\r\n")));

@@ -101,7 +101,7 @@ struct LiveRig : paneltest::PanelRig {
               sim::SimCommand{"SCNMOD", "2", "2", "0-19", sim::SimCommand::Ok},
               sim::SimCommand{"IMGROI", "0X0Y640W480H", "0X0Y640W480H", "", sim::SimCommand::Ok}})
             sim.Engine().SetCommand(c);
-        Connect(network, 247, wxT("SIM-HS100"));
+        Connect(network, 247, wxT("ZEPH-HS100"));
         std::vector<std::string> page;
         for (const char* name : {"CADENA", "CADLEF", "CADRIG", "CADTOP", "CADBOT", "EXPLUM"})
             page.push_back(savecfg_test::Command(name, "RANGEEDIT"));

@@ -85,7 +85,7 @@ struct ReadImagesRig : paneltest::PanelRig {
         camera.Install(sim, 8);
         sim::SimImageDevice::InstallFailedRead(sim);
         decoder.Install(sim);
-        Connect(network, 246, wxT("SIM-VZ470"));
+        Connect(network, 246, wxT("ZEPH-VZ470"));
         std::vector<std::string> page{savecfg_test::Command("CADENA", "EDIT")};
         if (failedReadItems)
             for (const char* n : {"NGRENA", "NGRSET", "TSUENA", "TSUSET"})

@@ -54,7 +54,7 @@ struct SideViewRig : paneltest::PanelRig {
               sim::SimCommand{"IMGROI", "320X240Y640W480H", "0X0Y1280W960H", kRoiRange, sim::SimCommand::Ok},
               sim::SimCommand{"INTERF", "0", "0", "0-3", sim::SimCommand::Ok}})
             sim.Engine().SetCommand(c);
-        Connect(false, 248, wxT("SIM-HS100"));
+        Connect(false, 248, wxT("ZEPH-HS100"));
         const std::string xml =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pages><Page><Value>Main</Value><GroupName><Value>G</Value>"
             "<Command><CommandName>IMGROI</CommandName><ControlType>EDIT</ControlType></Command>"

@@ -58,7 +58,7 @@ public:
         ASSERT_TRUE(sim_->StartTcp());
         simlink::PointAtTcp(record_, *sim_);
         record_.catalogueModel = &model_;
-        model_.m_name = model_.m_key = model_.m_typeName = wxT("SIM-HS100");
+        model_.m_name = model_.m_key = model_.m_typeName = wxT("ZEPH-HS100");
         cfg_ = std::make_unique<CSaveCfg>(&record_);
         cfg_->SetOnline(1);
         ASSERT_EQ(cfg_->OpenDevice(&record_, 0), 1);

@@ -2,10 +2,29 @@
 
 #include "shell/LanguageXmlInfo.h"
 
+namespace {
+
+// `text` without any occurrence of `word`, whatever the case of either's letters,
+// found from the left in one pass; the letters kept are left as they were.
+wxString WithoutEvery(const wxString& text, const wxString& word) {
+    // Upper-casing maps one character to one, so both texts share their positions.
+    const wxString upper = text.Upper();
+    const wxString sought = word.Upper();
+    wxString kept;
+    size_t from = 0;
+    for (size_t at = upper.find(sought); at != wxString::npos; at = upper.find(sought, from)) {
+        kept += text.substr(from, at - from);
+        from = at + sought.length();
+    }
+    return kept + text.substr(from);
+}
+
+}  // namespace
+
 wxString ReduceModelName(const wxString& name) {
-    wxString reduced = name;
-    reduced.Replace(wxT("Zeph-"), wxEmptyString);
-    reduced.Replace(wxT("Zeph"), wxEmptyString);
+    // The model line's prefix is spelled "ZEPH-" by the catalogue and the files
+    // saved beside its devices, "Zeph-" elsewhere: either way it names no model.
+    wxString reduced = WithoutEvery(WithoutEvery(name, wxT("Zeph-")), wxT("Zeph"));
     const int dash = reduced.Find('-', true);
     if (dash != wxNOT_FOUND) reduced.Truncate(static_cast<size_t>(dash));
     return reduced;

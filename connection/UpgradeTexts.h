@@ -4,8 +4,10 @@
 // modules and steps of a firmware download as its progress record reports them.
 #include <wx/string.h>
 
-// Removes every "Zeph-", then every "Zeph"; when what is left holds '-', keeps
-// only the part before the last '-' ("Zeph-ABC-100-S" gives "ABC-100").
+// Removes every "Zeph-", then every "Zeph", whatever their case ("ZEPH-" too);
+// when what is left holds '-', keeps only the part before the last '-'
+// ("Zeph-ABC-100-S" gives "ABC-100", "ZEPH-VZ470" gives "VZ470"). The letters
+// kept keep their case: the names are compared exactly.
 wxString ReduceModelName(const wxString& name);
 
 // The module being downloaded, by its code in the progress record (1 boot,

@@ -22,6 +22,13 @@ TEST(UpgradeTexts, ReducesModelNames) {
         {L"X-Y-Z", L"X-Y"},               // two '-': the part before the last
         {L"Zeph-Zeph-Q-1", L"Q"},         // every "Zeph-" goes
         {L"Q-Zeph", L"Q"},
+        // The prefix in any case, as the catalogue and the files saved beside its
+        // devices spell it; the model word keeps its own letters.
+        {L"ZEPH-VZ470", L"VZ470"},
+        {L"ZEPH-HS100-A", L"HS100"},
+        {L"zeph-Hs100", L"Hs100"},
+        {L"ZEPHZEPH-Q", L"Q"},
+        {L"ZEPH-FR500 Lite", L"FR500 Lite"},
         {L"", L""},
     };
     for (const auto& c : cases) {

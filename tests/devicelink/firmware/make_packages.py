@@ -87,13 +87,14 @@ def bin_package(sections, gap=0, crc_over=None, texts=('Bin name', 'text2', 'tex
 
 
 def zfp(a, b, magic='ZEPHFirmwarePackage', single_run=1, group_b_kind=0, name='Zfp package',
-        product='', cpn='', counts=None, entry_override=None, trailing=0, truncate=None, corrupt_image=False):
+        product='', cpn='', counts=None, entry_override=None, trailing=0, truncate=None, corrupt_image=False,
+        hardware='text two'):
     """a, b: lists of (tag, seed, length, extra)."""
     hdr = bytearray(ZFP_HDR)
     put(hdr, 0, text(magic, 32))
     put(hdr, 44, u32(single_run))
     put(hdr, 48, text('text three', 16))
-    put(hdr, 64, text('text two', 32))
+    put(hdr, 64, text(hardware, 32))
     put(hdr, 96, text(name, 32))
     put(hdr, 160, text(cpn, 32))
     put(hdr, 192, u32(group_b_kind))
@@ -129,7 +130,7 @@ def expand(records, count=None, product='VX-200', min_version='', max_version=''
     put(hdr, 0, text('ZEPHExpandFirmwarePackage', 32))
     put(hdr, 44, u32(single_run))
     put(hdr, 48, text('text three', 16))
-    put(hdr, 64, text('text two', 32))
+    put(hdr, 64, text(hardware, 32))
     put(hdr, 96, text('Expand package', 64))
     put(hdr, 160, text('text four', 32))
     put(hdr, 192, u32(header_word))

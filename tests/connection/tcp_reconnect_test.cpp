@@ -59,8 +59,9 @@ TEST(TcpReconnect, WhatWaitedForTheOldConnectionIsNotSentOnTheNewOne) {
     sim.StopReadingTcp();
     sim.ClearReceived();
     const std::string setting = "~\x01" "0000@PRFTXT" + std::string(65536, 'v') + ";\x03";
+    const size_t beyondTheBuffers = LargestTcpBuffers() + (4u << 20);
     std::string stale;
-    while (stale.size() < LargestTcpBuffers() + (4u << 20)) stale += setting;
+    while (stale.size() < beyondTheBuffers) stale += setting;
     ASSERT_EQ(socket.Write(reinterpret_cast<const uint8_t*>(stale.data()), static_cast<uint32_t>(stale.size())), 1);
     sim.EndTcpSending();
 

@@ -336,11 +336,15 @@ void CDiscovery::Sender() {
         } else {
             const bool due = Clock::now() - lastSend >= std::chrono::milliseconds(RefreshInterval());
             const bool rebuild = g_discoveryRefreshNow.exchange(0) != 0;
-            if (due || rebuild || g_discoverySendNow.load()) {
+            // The request is taken before the query leaves, so that one made while
+            // it is being sent (a refresh that ends just then, a page that has its
+            // answers and asks again) gets a query of its own, not wiped with this one.
+            const bool asked = g_discoverySendNow.exchange(0) != 0;
+            if (due || rebuild || asked) {
                 if (rebuild) Rebuild(sockets);
                 lastSend = Clock::now();
                 SendOnAll(sockets, query);
-                g_discoverySendNow = 0;
+                if (m_options.querySent) m_options.querySent();
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -29,6 +29,9 @@ struct DiscoveryOptions {
     std::function<std::vector<std::string>()> localAddresses;
     // The query period; empty: g_netRefreshIntervalMs.
     std::function<int()> refreshIntervalMs;
+    // Called on the sender's thread each time a query has left (a test asks for
+    // the next one right then).
+    std::function<void()> querySent;
     int settingWaitMs = 20000;
     int commandWaitMs = 11000;
     int commandStepMs = 2000;

@@ -308,8 +308,11 @@ int32_t CHomePageDlg::RefreshTask(wxWindow*, intptr_t argument, std::atomic<int3
     CQXDataStreamMnt* manager = page->m_manager;
     manager->ClearAll();
     manager->RefreshLocalDevices();
-    g_discoverySendNow = 1;
+    // Announcements are taken again before the query is asked for: devices
+    // answer it at once, and an answer heard while the intake is still paused
+    // would be dropped until the next periodic query.
     page->m_intake = 1;
+    g_discoverySendNow = 1;
     return 1;
 }
 

@@ -246,6 +246,36 @@ private:
 // A base listening port of this process, away from the product's own.
 uint16_t TestListenPort() { return static_cast<uint16_t>(41000 + (getpid() % 300) * 64); }
 
+// A loopback port that the machine hands out as free, held by the socket returned
+// (-1 when none was found), whose port two above is free as well: ports named in
+// advance may be held by another program, another run of these tests among them.
+int HoldPortBelowAFreeOne(uint16_t* port) {
+    auto bound = [](uint16_t number) {
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(number);
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0) return fd;
+        if (fd >= 0) close(fd);
+        return -1;
+    };
+    for (int tries = 0; tries < 100; ++tries) {
+        const int held = bound(0);
+        sockaddr_in local{};
+        socklen_t size = sizeof local;
+        if (held < 0 || getsockname(held, reinterpret_cast<sockaddr*>(&local), &size) != 0) return -1;
+        *port = ntohs(local.sin_port);
+        const int next = *port < 65534 ? bound(static_cast<uint16_t>(*port + 2)) : -1;
+        if (next >= 0) {
+            close(next);
+            return held;
+        }
+        close(held);
+    }
+    return -1;
+}
+
 class LiveDiscovery : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -280,12 +310,8 @@ protected:
 };
 
 TEST_F(LiveDiscovery, TakenListeningPortMovesToTheNextAndTheQueryNamesIt) {
-    const int taken = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(options_.listenPort);
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    const int taken = HoldPortBelowAFreeOne(&options_.listenPort);
+    ASSERT_GE(taken, 0);
     ASSERT_EQ(StartNetworkDiscovery(&page_, 7, options_), 1);
     EXPECT_EQ(StartNetworkDiscovery(&page_, 7, options_), 0);  // already running
     EXPECT_EQ(DiscoveryListeningPort(), options_.listenPort + 2);

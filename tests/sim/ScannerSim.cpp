@@ -28,6 +28,8 @@ struct ScannerSim::Link {
     std::string input;
     std::string answering;  // the request being answered (serving thread only)
     std::atomic<bool> closed{false};
+    std::atomic<bool> unread{false};   // the device reads nothing more from it
+    std::atomic<bool> idle{false};     // its serving thread has stopped reading
 };
 
 namespace {
@@ -391,6 +393,11 @@ void ScannerSim::Accept(int listener, bool logPort) {
 void ScannerSim::ServeConnection(std::shared_ptr<Link> link, bool logPort) {
     char buffer[16384];
     while (!tcpStop_ && !link->closed) {
+        if (link->unread) {
+            link->idle = true;
+            ScannerSleepMs(5);
+            continue;
+        }
         pollfd p{link->fd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0) continue;
         ssize_t n = ::recv(link->fd, buffer, sizeof buffer, 0);
@@ -399,6 +406,28 @@ void ScannerSim::ServeConnection(std::shared_ptr<Link> link, bool logPort) {
         Consume(*link, logPort);
     }
     link->closed = true;
+}
+
+void ScannerSim::StopReadingTcp() {
+    std::vector<std::shared_ptr<Link>> links;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        for (auto& l : tcpLinks_)
+            if (!l->closed) links.push_back(l);
+    }
+    for (auto& l : links) l->unread = true;
+    // Returns once no serving thread reads any more, so that nothing the tool
+    // sends from now on reaches the device through these connections.
+    const auto until = std::chrono::steady_clock::now() + GiveUpAfter(0);
+    for (auto& l : links)
+        while (!l->idle && !l->closed && std::chrono::steady_clock::now() < until) ScannerSleepMs(1);
+}
+
+void ScannerSim::EndTcpSending() {
+    StopReadingTcp();
+    std::lock_guard<std::mutex> lock(lock_);
+    for (auto& l : tcpLinks_)
+        if (!l->closed) ::shutdown(l->fd, SHUT_WR);
 }
 
 void ScannerSim::StopTcp() {

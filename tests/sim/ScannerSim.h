@@ -112,6 +112,12 @@ public:
     // test waits only for what follows it. TcpOutageOver: listening again.
     void DropTcpFor(int ms);
     bool TcpOutageOver() const { return tcpOutageOver_.load(); }
+    // The device stops reading its open TCP connections: what the tool sends stays
+    // in their buffers. Connections made later are read as before.
+    void StopReadingTcp();
+    // The device ends its sending side of its open TCP connections (the tool reads
+    // their end) and reads nothing more from them; they stay open until StopTcp.
+    void EndTcpSending();
     int TcpConnectionCount() const;
     // Open connections to the control port (the log port's left out).
     int ControlConnectionCount() const;

@@ -72,10 +72,11 @@ struct NetLoader {
 // The simulated segment, discovery and the intake into the program's manager.
 class NetSegment {
 public:
-    bool Start(std::string* error) {
+    // The catalogue as the tool loads it in `language`.
+    bool Start(std::string* error, const wxString& language = wxT("cn")) {
         CQXDataStreamMnt::Instance()->ClearAll();
         if (!CDeviceMnt::Instance()->Load(wxString::FromUTF8(testenv::SourceDir() + "/Config/devicesinfo.xml"),
-                                          wxT("cn"))) {
+                                          language)) {
             *error = "catalogue";
             return false;
         }

@@ -63,24 +63,26 @@ std::vector<Model> ShippedModels() {
 //   'x' every page takes them, however the file names the model;
 //   's' only the single-device upgrade takes them without asking (the package's
 //       name holds the device's reduced compare key); the other pages refuse them;
-//   'o' as 'x', except a file saved without a device, which names the model by a
-//       key that no name of this device reduces to;
 //   '.' refused everywhere.
-const char* const kKeys[] = {"HS100", "HS100PRO", "HS900", "FR500", "FR500L",
+const char* const kKeys[] = {"HS100", "HS100PRO", "HS900", "FR500", "FR500 Lite",
                              "VZ470", "OCR200",   "CS300", "CB300", "RF200"};
 const std::map<std::string, std::string> kTakes{
     {"HS100", "xs........"},     // the HS100PRO's name holds HS100
     {"HS100PRO", "xx........"},  // its compare key is HS100
     {"HS900", "..x......."},
     {"FR500", "...xs....."},  // the FR500 Lite's name holds FR500
-    // The catalogue gives a "ZEPH-FR500 Lite" device the FR500's model (its name
-    // does not hold the key FR500L), and with it the FR500's compare key.
-    {"FR500L", "...xo....."},
+    {"FR500 Lite", "....x....."},
     {"VZ470", ".....x...."},
     {"OCR200", "......x..."},
     {"CS300", ".......x.."},
     {"CB300", "........x."},
     {"RF200", ".........x"},
+};
+// The rows that differ where the tool runs in Chinese: the catalogue offers the
+// FR500 Lite in English only, so in Chinese its device is known as the FR500
+// whose key its name holds, and takes that model's files too.
+const std::map<std::string, std::string> kTakesInChinese{
+    {"FR500 Lite", "...xx....."},
 };
 
 // The worked examples, and the prefix as other files spell it.
@@ -95,11 +97,13 @@ const Pair kMorePairs[] = {
     {"ZEPH-HS100-B", "ZEPH-VZ470", Verdict::Refused, Verdict::Refused},
 };
 
-std::vector<Pair> AllPairs() {
+std::vector<Pair> AllPairs(const std::string& language) {
     std::vector<Pair> pairs;
     const std::vector<Model> models = ShippedModels();
     for (const Model& device : models) {
-        const std::string& takes = kTakes.at(device.key);
+        const auto chinese = kTakesInChinese.find(device.key);
+        const std::string& takes =
+            language == "cn" && chinese != kTakesInChinese.end() ? chinese->second : kTakes.at(device.key);
         for (size_t column = 0; column < std::size(kKeys); ++column) {
             const Model* file = nullptr;
             for (const Model& m : models)
@@ -107,7 +111,7 @@ std::vector<Pair> AllPairs() {
             const char cell = takes.at(column);
             const Verdict single = cell == '.' ? Verdict::Refused : Verdict::Passes;
             for (const std::string& named : {file->name, file->name + "-A", file->key}) {
-                const bool batch = cell == 'x' || (cell == 'o' && named != file->key);
+                const bool batch = cell == 'x';
                 pairs.push_back({device.name, named, batch ? Verdict::Passes : Verdict::Refused, single});
             }
         }
@@ -118,13 +122,13 @@ std::vector<Pair> AllPairs() {
 
 const char* Text(Verdict v) { return v == Verdict::Passes ? "passes" : "refused"; }
 
-class ModelNames : public ::testing::Test {
+class ModelNames : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         testenv::InstallProgramFiles(false);
         std::string error;
-        ASSERT_TRUE(segment_.Start(&error)) << error;
-        pairs_ = AllPairs();
+        ASSERT_TRUE(segment_.Start(&error, wxString::FromUTF8(GetParam()))) << error;
+        pairs_ = AllPairs(GetParam());
         // The table covers the catalogue as it is shipped, no more and no less.
         std::set<std::string> shipped, covered(std::begin(kKeys), std::end(kKeys));
         for (const Model& m : ShippedModels()) shipped.insert(m.key);
@@ -192,7 +196,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ModelNames, NetworkSettingsCopyWritesOnlyReadersOfTheFilesModel) {
+TEST_P(ModelNames, NetworkSettingsCopyWritesOnlyReadersOfTheFilesModel) {
     CNetConfigCopyModel model(&queue_, &list_);
     ASSERT_EQ(model.AddDeviceRows(false), static_cast<int>(devices_.size()));
     int i = 0;
@@ -208,7 +212,7 @@ TEST_F(ModelNames, NetworkSettingsCopyWritesOnlyReadersOfTheFilesModel) {
     }
 }
 
-TEST_F(ModelNames, NetworkUpgradeSendsOnlyToReadersOfThePackagesModel) {
+TEST_P(ModelNames, NetworkUpgradeSendsOnlyToReadersOfThePackagesModel) {
     const auto packages = MakePackages();
     CNetUpgradeModel model(&queue_, &list_);
     ASSERT_EQ(model.AddDeviceRows(false), static_cast<int>(devices_.size()));
@@ -223,7 +227,7 @@ TEST_F(ModelNames, NetworkUpgradeSendsOnlyToReadersOfThePackagesModel) {
     }
 }
 
-TEST_F(ModelNames, BatchUpgradeFlashesOnlyDevicesOfThePackagesModel) {
+TEST_P(ModelNames, BatchUpgradeFlashesOnlyDevicesOfThePackagesModel) {
     const auto packages = MakePackages();
     CBatchUpgradeModel model(&queue_, &list_);
     for (const auto& [file, paths] : packages) {
@@ -244,7 +248,7 @@ TEST_F(ModelNames, BatchUpgradeFlashesOnlyDevicesOfThePackagesModel) {
     }
 }
 
-TEST_F(ModelNames, SingleDeviceUpgradeAsksAboutAPackageOfAnotherModel) {
+TEST_P(ModelNames, SingleDeviceUpgradeAsksAboutAPackageOfAnotherModel) {
     const auto packages = MakePackages();
     const wxString question = wxString::FromUTF8("文件名与设备名不匹配，是否继续升级？");
     for (const auto& [file, paths] : packages) {
@@ -274,3 +278,5 @@ TEST_F(ModelNames, SingleDeviceUpgradeAsksAboutAPackageOfAnotherModel) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ModelNames, ::testing::Values("cn", "en"));

@@ -198,6 +198,11 @@ int8_t CSaveCfg::QueryValueStatus(const wxString& command, wxString& value, bool
 }
 
 bool CSaveCfg::QueryTemporaryValue(const wxString& name, const wxString& suffix, wxString& value) {
+    std::vector<wxString> refused;
+    if (RefuseUnsafeCommand(name, suffix, refused)) {
+        m_failures.insert(m_failures.end(), refused.begin(), refused.end());
+        return false;
+    }
     int n = 0;
     bool got = false;
     const wxString text = wxT("#") + name;

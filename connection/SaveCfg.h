@@ -91,6 +91,8 @@ public:
     // other status, -1 when no item matches or no reply came.
     int8_t QueryValueStatus(const wxString& command, wxString& value, bool* gotReply, const wxString& prefix);
     // "#" + name + suffix with the check-all flag; the value of the ACK item `name`.
+    // One setting: a name or value that does not fit a frame whole is not sent
+    // (false, the reason in the failure list).
     bool QueryTemporaryValue(const wxString& name, const wxString& suffix, wxString& value);
     // The identity request "QRYPDN,PSN;BASQSN,QHN"; null also when bytes came
     // before the reply.
@@ -192,12 +194,14 @@ public:
     bool LoadFromFile(const wxString& path);
     bool BuildSettingsDocument(wxXmlDocument& doc);
     bool ReadSettingsDocument(const wxXmlDocument& doc);
-    // The checks every value of a settings file passes before it may be sent: no
-    // character that breaks the request frame, no separator that adds commands.
+    // The checks every value of a settings file passes before it is taken: no
+    // character that ends the request frame, no separator that adds commands
+    // outside the rules and the library text. Taken is not sent: the write
+    // refuses what does not fit a frame whole.
     static bool AcceptsFileValue(const wxString& name, const wxString& value);
     // The values a change may try on the device as a temporary command: none with
     // a ';', a ',' or a control character, whatever the command. The data-format
-    // rules and a library text that hold them reach the device with the save.
+    // rules reach the device with the save, split into their commands.
     static bool AcceptsPreviewValue(const wxString& name, const wxString& value);
 
     // ---------------------------------------------------------------- information and images
@@ -338,16 +342,25 @@ public:
     int32_t m_roiX = 0, m_roiY = 0, m_roiWidth = 0, m_roiHeight = 0;
 
 private:
-    // NUL, SOH, STX or ETX would end or restart the request frame.
-    static bool BreaksFrame(const wxString& text);
+    // How a text would stand inside a request frame as it is: the one judgement
+    // behind every check of what may be sent or taken from a file.
+    struct FrameFit {
+        bool endsFrame = false;  // NUL, SOH, STX or ETX: the frame would end or start again
+        bool control = false;    // any control character, those four, CR and LF among them
+        // ';' ends a command and ',' starts the next one of the same group: the
+        // device would read the rest as commands of their own (a FACDEF, say).
+        bool separator = false;
+        bool Whole() const { return !control && !separator; }
+    };
+    static FrameFit FitInFrame(const wxString& text);
     static wxString UnsafeValueMessage(const wxString& name);
-    // ';' ends a command and ',' starts the next one of the same group: framed as
-    // it stands, such a value would add commands of its own (a FACDEF, say). The
-    // data-format value, which the writer splits, and the library text may hold them.
+    // What a settings file may not hold: a separator that would add commands,
+    // except in the data-format rules and the library text, which a file keeps as
+    // the device reports them (each of their commands is checked when it is sent).
     static bool AddsCommands(const wxString& name, const wxString& value);
     static wxString SeparatorMessage(const wxString& name, bool fromFile);
-    // Commands whose value would break the request frame are never sent: the
-    // reason goes into `refused`.
+    // A command goes to the device only when its name and value fit a frame
+    // whole, whatever the command: the reason of a refusal goes into `refused`.
     static bool RefuseUnsafeCommand(const wxString& name, const wxString& value, std::vector<wxString>& refused);
     // The write of the changed items (value kind as BuildWriteList).
     void PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKind, WritePlan& plan) const;

@@ -105,7 +105,7 @@ bool CSaveCfg::ReadSettingsDocument(const wxXmlDocument& doc) {
         if (name.empty() || name == wxT("FOCPOT")) continue;
         // A file is outside input: a value that would end the request frame early
         // is not taken at all.
-        if (BreaksFrame(value) || BreaksFrame(name)) {
+        if (FitInFrame(value).endsFrame || FitInFrame(name).endsFrame) {
             m_failures.push_back(UnsafeValueMessage(name));
             continue;
         }

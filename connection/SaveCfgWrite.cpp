@@ -31,69 +31,66 @@ wxString ValueOfKind(const CCmdNameXmlInfo* item, int kind) {
 
 }  // namespace
 
-bool CSaveCfg::BreaksFrame(const wxString& text) {
+CSaveCfg::FrameFit CSaveCfg::FitInFrame(const wxString& text) {
+    FrameFit fit;
     for (wxUniChar c : text) {
         const auto v = c.GetValue();
-        if (v == 0 || v == frames::kSOH || v == frames::kSTX || v == frames::kETX) return true;
+        if (v == 0 || v == frames::kSOH || v == frames::kSTX || v == frames::kETX) fit.endsFrame = true;
+        if (v < 0x20 || v == 0x7F) fit.control = true;
+        if (v == wxT(';') || v == wxT(',')) fit.separator = true;
     }
-    return false;
+    return fit;
 }
 
+namespace {
+
+// A name as a message shows it: a control character would break the line.
+wxString ShownName(const wxString& name) {
+    wxString shown;
+    for (wxUniChar c : name) shown += c.GetValue() < 0x20 || c.GetValue() == 0x7F ? wxUniChar(wxT('?')) : c;
+    return shown;
+}
+
+}  // namespace
+
 wxString CSaveCfg::UnsafeValueMessage(const wxString& name) {
-    wxString shown = name;
-    for (wxString::iterator it = shown.begin(); it != shown.end(); ++it)
-        if (BreaksFrame(wxString(*it))) *it = wxT('?');
-    return wxString::Format(wxT("%s: %s"), shown,
+    return wxString::Format(wxT("%s: %s"), ShownName(name),
                             TranslateText(wxT("ID_VALUE_CONTROL_CHAR"),
                                           wxString(L"值中含有控制字符 (如 STX, ETX, SOH 或 NUL), 未发送到设备")));
 }
 
 bool CSaveCfg::AddsCommands(const wxString& name, const wxString& value) {
-    auto separates = [](const wxString& text) {
-        return text.find_first_of(wxT(";,")) != wxString::npos;
-    };
-    if (separates(name)) return true;
+    if (FitInFrame(name).separator) return true;
     if (Is(name, wxT("DFMSET")) || Is(name, wxT("DFMADD")) || Is(name, wxT("MPCADD"))) return false;
-    return separates(value);
+    return FitInFrame(value).separator;
 }
 
 bool CSaveCfg::AcceptsFileValue(const wxString& name, const wxString& value) {
-    return !BreaksFrame(name) && !BreaksFrame(value) && !AddsCommands(name, value);
+    return !FitInFrame(name).endsFrame && !FitInFrame(value).endsFrame && !AddsCommands(name, value);
 }
 
 bool CSaveCfg::AcceptsPreviewValue(const wxString& name, const wxString& value) {
-    // A temporary command goes out as it stands, one frame of its own: unlike the
-    // permanent write, nothing splits the data-format rules into their commands
-    // or holds a library text apart, so no command may bring a separator or a
-    // line break along.
-    auto plain = [](const wxString& text) {
-        for (wxUniChar c : text) {
-            const auto v = c.GetValue();
-            if (v < 0x20 || v == 0x7F || v == wxT(';') || v == wxT(',')) return false;
-        }
-        return true;
-    };
-    return plain(name) && plain(value);
+    // A temporary command goes out as it stands, one frame of its own: nothing
+    // splits the data-format rules into their commands there.
+    return FitInFrame(name).Whole() && FitInFrame(value).Whole();
 }
 
 wxString CSaveCfg::SeparatorMessage(const wxString& name, bool fromFile) {
-    wxString shown = name;
-    for (wxString::iterator it = shown.begin(); it != shown.end(); ++it)
-        if (BreaksFrame(wxString(*it))) *it = wxT('?');
     const wxString reason =
         fromFile ? TranslateText(wxT("ID_FILE_VALUE_SEPARATOR"),
                                  wxString(L"值中含有 \";\" 或 \",\", 设备会把其余部分当作另外的命令; 配置文件未导入"))
                  : TranslateText(wxT("ID_VALUE_SEPARATOR"),
                                  wxString(L"值中含有 \";\" 或 \",\", 设备会把其余部分当作另外的命令; 未发送到设备"));
-    return wxString::Format(wxT("%s: %s"), shown, reason);
+    return wxString::Format(wxT("%s: %s"), ShownName(name), reason);
 }
 
 bool CSaveCfg::RefuseUnsafeCommand(const wxString& name, const wxString& value, std::vector<wxString>& refused) {
-    if (BreaksFrame(value) || BreaksFrame(name)) {
+    const FrameFit named = FitInFrame(name), valued = FitInFrame(value);
+    if (named.control || valued.control) {
         refused.push_back(UnsafeValueMessage(name));
         return true;
     }
-    if (AddsCommands(name, value)) {
+    if (named.separator || valued.separator) {
         refused.push_back(SeparatorMessage(name, false));
         return true;
     }
@@ -184,17 +181,30 @@ void CSaveCfg::PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKin
     }
 
     if (dataFormatItem) {
-        writeList.push_back(wxT("DFMCAL"));
-        std::vector<wxString> pieces;
+        // The rules' shown text is split here into one command per block: the
+        // separators and line breaks between blocks go no further, and each
+        // block's rules must fit a frame as they stand. DFMCAL clears every rule
+        // of the device, so it goes only with all of them to write again.
+        std::vector<wxString> pieces, rules;
         SplitString(ValueOfKind(dataFormatItem, valueKind), wxT(";\r\n"), pieces);
+        bool whole = true;
         for (const wxString& piece : pieces) {
             if (piece.length() <= kEmptyRuleLength) continue;
             const size_t colon = piece.find(wxT(':'));
             if (colon == wxString::npos || colon < 11) continue;
             const wxString rule = piece.substr(colon + 1);
-            if (refuse(dataFormatItem, rule)) continue;
-            writeList.push_back(dataFormatItem->m_commandName + rule);
-            widen(writeList.back());
+            if (refuse(dataFormatItem, rule)) {
+                whole = false;
+                break;
+            }
+            rules.push_back(dataFormatItem->m_commandName + rule);
+        }
+        if (whole) {
+            writeList.push_back(wxT("DFMCAL"));
+            for (const wxString& command : rules) {
+                writeList.push_back(command);
+                widen(command);
+            }
         }
     }
 
@@ -215,6 +225,7 @@ void CSaveCfg::PlanFrom(const std::list<CCmdNameXmlInfo*>& changed, int valueKin
                 plan.refused.push_back(SeparatorMessage(m_library->EncodeFailure(i, valueKind == 1), false));
                 continue;
             }
+            if (RefuseUnsafeCommand(wxT("MPCADD"), record, plan.refused)) continue;
             writeList.push_back(wxT("MPCADD") + record);
             widen(writeList.back());
             plan.libraryRecords.emplace_back(i, record);
@@ -343,11 +354,13 @@ std::vector<wxString> CSaveCfg::TakeFileOnlyValues(std::vector<wxString>& refuse
     for (const auto& [name, value] : m_valuesToApply) {
         if (value.empty()) continue;
         auto sent = m_sentFileValues.find(name);
-        if (sent != m_sentFileValues.end()) {
-            if (sent->second == value) continue;
-            sent->second = value;
-        }
+        if (sent != m_sentFileValues.end() && sent->second == value) continue;
+        // Sent as it stands: no page item splits it (the rules' shown text of a
+        // device whose pages have no rules item is refused whole, since nothing
+        // here knows that device's rule command). A refused value is not noted
+        // as sent, so every save refuses it again.
         if (RefuseUnsafeCommand(name, value, refused)) continue;
+        if (sent != m_sentFileValues.end()) sent->second = value;
         commands.push_back(name + value);
     }
     return commands;
@@ -362,7 +375,15 @@ bool CSaveCfg::SendFileOnlyCommands(const std::vector<wxString>& commands) {
     return true;
 }
 
-bool CSaveCfg::SendFileOnlyValues() { return SendFileOnlyCommands(TakeFileOnlyValues(m_refused)); }
+bool CSaveCfg::SendFileOnlyValues() {
+    m_failures.clear();
+    m_refused.clear();
+    const bool sent = SendFileOnlyCommands(TakeFileOnlyValues(m_refused));
+    // A value refused as unsafe was not written.
+    if (m_refused.empty()) return sent;
+    m_failures.insert(m_failures.end(), m_refused.begin(), m_refused.end());
+    return false;
+}
 
 bool CSaveCfg::WriteSettingsToDevice(bool addSaveCommand, bool reread, bool stopAtFailure) {
     WritePlan plan;

@@ -91,6 +91,79 @@ TEST_P(SaveCfgFile, SavedFileWrittenBackSendsTheSameFramesAsTheOriginalWrite) {
     EXPECT_EQ(content.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
 }
 
+// A file's data-format rules, as the device that saved it reports them (their
+// shown text, blocks ending in ";\r\n"), opened for another model and the
+// mismatch accepted. Pages with a rules item split the text: DFMCAL and the rule
+// command of each block, and the device holds the rules. Pages without one leave
+// the text a value of the file no setting takes: it goes nowhere (the device has
+// not been asked its rule command, and DFMCAL would clear rules that no page
+// shows), the write says so by name, and the rest is written all the same. The
+// configuration window's save and the batch copies' full write alike.
+TEST_P(SaveCfgFile, RulesOfAFileAreWrittenOnlyThroughARulesItem) {
+    const std::string rule = "069999999999F10D";
+    const std::string rules = "Data Format 0:" + rule + ";\r\nData Format 1:;\r\nData Format 2:;\r\nData Format 3:;\r\n";
+    const std::string path = TempFile(
+        "rules.xml", SettingsXml("Tambel", "other",
+                                 " <Command CommandName=\"BEPVOL\" Value=\"0\"/>\n"
+                                 " <Command CommandName=\"DFMSET\" Value=\"Data Format 0:" +
+                                     rule +
+                                     ";&#13;&#10;Data Format 1:;&#13;&#10;Data Format 2:;&#13;&#10;"
+                                     "Data Format 3:;&#13;&#10;\"/>\n"));
+    const std::string noRules = sim_.Engine().Current("DFMQCU");
+    ASSERT_NE(noRules, rules);
+    struct Case {
+        const char* what;
+        bool rulesItem;
+        bool batch;
+    } cases[] = {{"rules item, window", true, false},
+                 {"rules item, batch", true, true},
+                 {"no rules item, window", false, false},
+                 {"no rules item, batch", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_.Engine().SetCommand(SimRow("DFMQCU", noRules, noRules, "", sim::SimCommand::ReadOnly));
+        sim_.Engine().SetCommand(SimRow("BEPVOL", "2", "2", "0-2"));
+        cfg_ = std::make_unique<CSaveCfg>(&record_);
+        cfg_->SetOnline(1);
+        ASSERT_EQ(cfg_->OpenDevice(&record_, 0), 1);
+        std::vector<std::string> page = {Command("BEPVOL", "EDIT")};
+        if (c.rulesItem) page.push_back(Command("DFMSET", "DATAFORMAT"));
+        WritePage("page_under_test.xml", page);
+        ReadDevice("page_under_test.xml");
+        CRecordingUiServices ui;
+        ui.defaultAnswer = IDYES;  // the mismatch taken
+        ASSERT_TRUE(cfg_->LoadFromFile(wxString::FromUTF8(path))) << FailureText();
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        ASSERT_EQ(cfg_->ApplyLoadedValuesToItems(), 1);
+        sim_.ClearReceived();
+        bool ok = false;
+        if (c.batch) {
+            cfg_->MarkItemsForWrite();
+            ok = cfg_->WriteSettingsToDevice(true, false, false);
+        } else {
+            ok = cfg_->WriteSettingsToDevice(false, true, false);
+        }
+        std::string sent;
+        for (const std::string& body : Sent()) sent += body;
+        EXPECT_EQ(sim_.Engine().Current("BEPVOL"), "0");
+        EXPECT_TRUE(sim_.MisreadFrames().empty()) << sent;
+        if (c.rulesItem) {
+            EXPECT_TRUE(ok) << FailureText();
+            EXPECT_NE(sent.find("DFMCAL,SET" + rule + ";"), std::string::npos) << sent;
+            EXPECT_EQ(sim_.Engine().Current("DFMQCU"), rules);
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(cfg_->GetFailureList().size(), 1u) << FailureText();
+        EXPECT_TRUE(cfg_->GetFailureList()[0].StartsWith(wxT("DFMSET: "))) << FailureText();
+        EXPECT_EQ(sent.find("DFMCAL"), std::string::npos) << sent;
+        EXPECT_EQ(sent.find("DFMSET"), std::string::npos) << sent;
+        EXPECT_EQ(sim_.Engine().Current("DFMQCU"), noRules);
+        // Still waiting for the next save, which refuses it again.
+        EXPECT_EQ(cfg_->ValuesToApply().count(wxT("DFMSET")), 1u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, SaveCfgFile, ::testing::Values("serial", "tcp"), LinkName);
 
 TEST(SaveCfgFileOffline, HeldBackCommandsComeLastAndExcludedOnesNever) {

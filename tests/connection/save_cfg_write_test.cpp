@@ -4,9 +4,11 @@
 
 #include "description/DeviceCmdNameMntXmlInfo.h"
 #include "platform/Tick.h"
+#include "sim/LibraryRecords.h"
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -133,6 +135,37 @@ TEST_P(SaveCfgWrite, DataFormatRulesAreClearedAndWrittenOneByOne) {
         EXPECT_EQ(Sent(), std::vector<std::string>{"@DFMCAL," + short3 + "RULE-ALPHA-001," + short3 +
                                                    "RULE-BETA-0002," + short3 + "RULE-GAMMA-003;"});
         sim_.Engine().SetCommand(SimRow("DFMSET", "1"));
+    }
+}
+
+// A rule that does not fit a frame as it stands refuses the whole rules setting:
+// DFMCAL would clear the device's rules with none of them written again.
+TEST_P(SaveCfgWrite, RulesThatDoNotFitAFrameLeaveTheDeviceRulesAlone) {
+    const std::string kept = "Data Format 0:RULE-KEPT-00001;\r\nData Format 1:;\r\nData Format 2:;\r\n"
+                             "Data Format 3:;\r\n";
+    struct Case {
+        const char* what;
+        const wchar_t* rule;
+        bool control;
+    } cases[] = {{"','", L"RULE-A,DEF-0001", false}, {"TAB", L"RULE-A\tDEF-0001", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reconnect();
+        sim_.Engine().SetCommand(SimRow("DFMQCU", kept, kept, "", sim::SimCommand::ReadOnly));
+        sim_.Engine().SetCommand(SimRow("BEPVOL", "2", "2", "0-2"));
+        ReadDeviceWith({}, {Command("DFMSET", "DATAFORMAT"), Command("BEPVOL", kEdit)});
+        const wxString rules = wxT("Data Format 0:RULE-GOOD-00001;\r\nData Format 1:") + wxString(c.rule) +
+                               wxT(";\r\nData Format 2:;\r\nData Format 3:;\r\n");
+        Item(wxT("DFMSET"))->SetDataFormatValue(rules, rules);
+        Change(wxT("BEPVOL"), wxT("0"));
+        sim_.ClearReceived();
+        EXPECT_FALSE(cfg_->WriteSettingsToDevice(false, false, false));
+        EXPECT_EQ(Sent(), std::vector<std::string>{"@BEPVOL0;"});
+        ASSERT_EQ(cfg_->GetFailureList().size(), 1u);
+        EXPECT_TRUE(cfg_->GetFailureList()[0].StartsWith(wxT("DFMSET: ")));
+        EXPECT_TRUE(cfg_->GetFailureList()[0].Contains(c.control ? wxT("STX") : wxT("\";\"")));
+        EXPECT_EQ(sim_.Engine().Current("DFMQCU"), kept);
+        EXPECT_TRUE(cfg_->UndoList().Contains(Item(wxT("DFMSET")))) << "still changed";
     }
 }
 
@@ -344,6 +377,142 @@ TEST_P(SaveCfgWrite, ValuesThatWouldBreakTheFrameAreNotSent) {
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_TRUE(failures[0].StartsWith(wxT("PFXTXT: ")) || failures[1].StartsWith(wxT("PFXTXT: ")));
     EXPECT_TRUE(failures[0].StartsWith(wxT("XYZABC: ")) || failures[1].StartsWith(wxT("XYZABC: ")));
+}
+
+// Whichever way a value goes to the device, it goes in a frame as it stands: a
+// ';' or ',' would make the rest of it commands of their own, a control character
+// (CR and LF among them) would break the frame or the device's reading of it.
+// Such a value is refused with the message of its fault, whatever the command,
+// named in the failure list and in no frame, and the write is no success.
+TEST_P(SaveCfgWrite, NoPathSendsAValueThatDoesNotFitAFrameWhole) {
+    ReadDeviceWith({SimRow("RADSEL", "0", "0", "0-1")},
+                   {Command("BEPVOL", kEdit), Command("PFXTXT", kEdit), Command("RADSEL", "RADIO#")});
+    struct Fault {
+        const char* what;
+        wxString value;
+        bool control;  // else a separator
+    } faults[] = {
+        {"';'", wxT("AB;FACDEF"), false},
+        {"','", wxT("AB,DEF"), false},
+        {"CR", wxT("AB\rCD"), true},
+        {"LF", wxT("AB\nCD"), true},
+        {"CR LF", wxT("AB\r\nCD"), true},
+        {"TAB", wxT("AB\tCD"), true},
+    };
+    // Each way writes `value` for `name` and answers whether the write succeeded.
+    struct Path {
+        const char* what;
+        const wchar_t* name;
+        std::function<bool(const wxString& value)> write;
+    };
+    auto fromFile = [this](const wxString& name, const wxString& value) {
+        cfg_->SetPendingValues({{name, value}});
+        cfg_->ApplyLoadedValuesToItems();
+    };
+    const Path paths[] = {
+        {"a changed setting, saved", L"PFXTXT",
+         [&](const wxString& v) {
+             Change(wxT("PFXTXT"), v);
+             return cfg_->WriteSettingsToDevice(false, true, false);
+         }},
+        {"a changed setting, the window's save", L"PFXTXT",
+         [&](const wxString& v) {
+             Change(wxT("PFXTXT"), v);
+             CSaveCfg::WritePlan plan = cfg_->TakeWritePlan();
+             bool ok = true;
+             std::thread worker([&] { ok = cfg_->SendWritePlan(plan, false, true, false); });
+             worker.join();
+             cfg_->FinishWritePlan(plan);
+             return ok;
+         }},
+        {"a changed setting, sent without saving", L"PFXTXT",
+         [&](const wxString& v) {
+             Change(wxT("PFXTXT"), v);
+             return cfg_->SendChangedSettings(true);
+         }},
+        {"a setting sent as a temporary command first", L"RADSEL",
+         [&](const wxString& v) {
+             Change(wxT("RADSEL"), v);
+             return cfg_->WriteSettingsToDevice(false, true, false);
+         }},
+        {"a temporary command", L"PFXTXT",
+         [&](const wxString& v) {
+             wxString answer;
+             return cfg_->QueryTemporaryValue(wxT("PFXTXT"), v, answer);
+         }},
+        {"a file's value that no setting takes, saved", L"XYZABC",
+         [&](const wxString& v) {
+             fromFile(wxT("XYZABC"), v);
+             return cfg_->WriteSettingsToDevice(false, true, false);
+         }},
+        {"a file's value that no setting takes, sent alone", L"XYZABC",
+         [&](const wxString& v) {
+             fromFile(wxT("XYZABC"), v);
+             return cfg_->SendFileOnlyValues();
+         }},
+        // The batch copies and the network copy: the values given to a device
+        // whose settings were read, every setting marked, saved permanently.
+        {"a copied setting", L"PFXTXT",
+         [&](const wxString& v) {
+             fromFile(wxT("PFXTXT"), v);
+             cfg_->MarkItemsForWrite();
+             return cfg_->WriteSettingsToDevice(true, false, false);
+         }},
+        {"a copied value that no setting takes", L"XYZABC",
+         [&](const wxString& v) {
+             fromFile(wxT("XYZABC"), v);
+             cfg_->MarkItemsForWrite();
+             return cfg_->WriteSettingsToDevice(true, false, false);
+         }},
+        {"a copied library text", L"MPCADD",
+         [&](const wxString& v) {
+             fromFile(wxT("MPCADD"), v);
+             cfg_->MarkItemsForWrite();
+             return cfg_->WriteSettingsToDevice(true, false, false);
+         }},
+    };
+    for (const Path& path : paths) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(path.what) + " with " + fault.what);
+            Reconnect();
+            ReadDevice("page_under_test.xml");
+            sim_.ClearReceived();
+            EXPECT_FALSE(path.write(fault.value));
+            const wxString name(path.name);
+            const std::vector<wxString>& failures = cfg_->GetFailureList();
+            ASSERT_FALSE(failures.empty());
+            EXPECT_TRUE(failures[0].StartsWith(name + wxT(": "))) << failures[0];
+            EXPECT_TRUE(failures[0].Contains(fault.control ? wxT("STX") : wxT("\";\""))) << failures[0];
+            for (const std::string& body : Sent()) EXPECT_EQ(body.find(name.utf8_string()), std::string::npos) << body;
+            EXPECT_TRUE(sim_.MisreadFrames().empty());
+        }
+    }
+}
+
+// A library copied from another device (its sets as the device reports them,
+// joined by "|") goes out whole, as before: its records are hexadecimal text.
+TEST_P(SaveCfgWrite, ACopiedLibraryGoesOutWhole) {
+    sim::SetLibrary(sim_.Engine(), {});
+    ReadDeviceWith({}, {Command("BEPVOL", kEdit)});
+    std::vector<std::string> records;
+    for (int i = 0; i < 2; ++i) {
+        sim::LibrarySet set;
+        set.number = i;
+        set.name = "set" + std::to_string(i);
+        set.commands = "SCNMOD" + std::to_string(i) + ";FOCPOS2;";
+        records.push_back(sim::EncodeLibrarySet(set));
+    }
+    const std::string library = records[0] + "|" + records[1];
+    cfg_->SetPendingValues({{wxT("MPCADD"), wxString::FromUTF8(library)}});
+    ASSERT_EQ(cfg_->ApplyLoadedValuesToItems(), 1);
+    cfg_->MarkItemsForWrite();
+    sim_.ClearReceived();
+    ASSERT_TRUE(cfg_->WriteSettingsToDevice(true, false, false)) << FailureText();
+    const std::vector<std::string> sent = Sent();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "@MPCADD" + library + ";"), sent.end())
+        << testing::PrintToString(sent);
+    EXPECT_EQ(sim::LibraryRecords(sim_.Engine()), records);
+    EXPECT_TRUE(sim_.MisreadFrames().empty());
 }
 
 TEST_P(SaveCfgWrite, TypedValuesThatWouldAddCommandsAreNotSent) {

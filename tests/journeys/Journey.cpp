@@ -117,7 +117,19 @@ void Journey::CheckSimulatorsTookEverything() {
                                                                 {"the fixed reader", m_fixed.get()},
                                                                 {"the OCR reader", m_ocr.get()}};
     for (const auto& [name, device] : devices) {
-        if (!device || m_droppedFramesExpected) continue;
+        if (!device) continue;
+        for (const sim::ScannerSim::MisreadFrame& misread : device->MisreadFrames()) {
+            const bool expected = std::any_of(m_expectedMisread.begin(), m_expectedMisread.end(),
+                                              [&](const std::string& text) {
+                                                  return misread.frame.find(text) != std::string::npos;
+                                              });
+            if (expected) continue;
+            const std::string shown = Printable(misread.frame.substr(0, 240));
+            Note(std::string("MISREAD by ") + name + " (" + misread.reason + "): " + shown);
+            ADD_FAILURE() << name << " would misread a frame it took (" << misread.reason << "): " << shown
+                          << (misread.frame.size() > 240 ? "..." : "") << " (report: " << m_reportDir << ")";
+        }
+        if (m_droppedFramesExpected) continue;
         for (const std::string& frame : device->DroppedFrames()) {
             const std::string shown = Printable(frame.substr(0, 80));
             Note(std::string("DROPPED by ") + name + ": " + shown);

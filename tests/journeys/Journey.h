@@ -176,11 +176,15 @@ protected:
     static bool Received(sim::ScannerSim* device, const std::string& text, size_t from = 0);
 
     // What the simulators may refuse in this journey: every journey ends by
-    // checking that no device dropped a frame it could not take and that no
-    // device of the discovery segment refused a message, unless the journey said
-    // so here first: a refusal whose reason holds `why`, or dropped frames.
+    // checking that no device dropped a frame it could not take, took a frame it
+    // would misread (a control character inside its commands, an item that is no
+    // command name) and that no device of the discovery segment refused a
+    // message, unless the journey said so here first: a refusal whose reason
+    // holds `why`, dropped frames, or misread frames that hold `holding` (any
+    // when empty).
     void ExpectDiscoveryRefusal(const std::string& why) { m_expectedRefusals.push_back(why); }
     void ExpectDroppedFrames() { m_droppedFramesExpected = true; }
+    void ExpectMisreadFrames(const std::string& holding = std::string()) { m_expectedMisread.push_back(holding); }
 
     // The documents the program handed to the desktop's opener (help files, folders).
     std::vector<std::string> OpenedDocuments() const;
@@ -213,6 +217,7 @@ private:
     void CheckSimulatorsTookEverything();
     std::vector<std::string> m_expectedRefusals;
     bool m_droppedFramesExpected = false;
+    std::vector<std::string> m_expectedMisread;
     std::unique_ptr<XInput> m_input;
     StartOptions m_setup;
     std::unique_ptr<sim::ScannerSim> m_scanner, m_network, m_rfid, m_fixed, m_ocr;

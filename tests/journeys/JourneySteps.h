@@ -82,6 +82,32 @@ inline Spot TreeListCheckBox(wxTreeListCtrl* tree, const wxTreeListItem& item) {
     return spot;
 }
 
+// The toolkit's message box in front: where it shows the button of `response`,
+// and that button's label (user-interface thread; an empty place when none shows).
+struct MessageBoxButton {
+    wxRect rect;
+    wxString label;
+};
+inline MessageBoxButton NativeMessageBoxButton(GtkResponseType response) {
+    MessageBoxButton found;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        auto* box = static_cast<GtkWidget*>(l->data);
+        if (!GTK_IS_MESSAGE_DIALOG(box) || !gtk_widget_get_mapped(box)) continue;
+        GtkWidget* b = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response);
+        if (!b || !gtk_widget_get_mapped(b)) continue;
+        int x = 0, y = 0, originX = 0, originY = 0;
+        gtk_widget_translate_coordinates(b, box, 0, 0, &x, &y);
+        gdk_window_get_origin(gtk_widget_get_window(box), &originX, &originY);
+        found.rect = wxRect(originX + x, originY + y, gtk_widget_get_allocated_width(b),
+                            gtk_widget_get_allocated_height(b));
+        const char* text = GTK_IS_BUTTON(b) ? gtk_button_get_label(GTK_BUTTON(b)) : nullptr;
+        found.label = text ? wxString::FromUTF8(text) : wxString();
+    }
+    g_list_free(all);
+    return found;
+}
+
 // What a command writes to its standard output (a reader of an exported file).
 inline std::string CommandOutput(const std::string& command) {
     std::string out;

@@ -31,29 +31,7 @@ protected:
     // Answers the toolkit's message box in front with the button of `response`,
     // which must read `label`: a click where it is shown.
     void Answer(GtkResponseType response, const wxString& label) {
-        struct Button {
-            wxRect rect;
-            wxString label;
-        };
-        const Button button = OnUi<Button>([response] {
-            Button found;
-            GList* all = gtk_window_list_toplevels();
-            for (GList* l = all; l; l = l->next) {
-                auto* box = static_cast<GtkWidget*>(l->data);
-                if (!GTK_IS_MESSAGE_DIALOG(box) || !gtk_widget_get_mapped(box)) continue;
-                GtkWidget* b = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response);
-                if (!b || !gtk_widget_get_mapped(b)) continue;
-                int x = 0, y = 0, originX = 0, originY = 0;
-                gtk_widget_translate_coordinates(b, box, 0, 0, &x, &y);
-                gdk_window_get_origin(gtk_widget_get_window(box), &originX, &originY);
-                found.rect = wxRect(originX + x, originY + y, gtk_widget_get_allocated_width(b),
-                                    gtk_widget_get_allocated_height(b));
-                const char* text = GTK_IS_BUTTON(b) ? gtk_button_get_label(GTK_BUTTON(b)) : nullptr;
-                found.label = text ? wxString::FromUTF8(text) : wxString();
-            }
-            g_list_free(all);
-            return found;
-        });
+        const MessageBoxButton button = OnUi<MessageBoxButton>([response] { return NativeMessageBoxButton(response); });
         ASSERT_FALSE(button.rect.IsEmpty()) << "no button of the answer " << label.utf8_string();
         EXPECT_EQ(button.label, label);
         ClickAtPoint(wxPoint(button.rect.x + button.rect.width / 2, button.rect.y + button.rect.height / 2),

@@ -1,6 +1,7 @@
 #include "sim/CommandEngine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -308,6 +309,39 @@ bool IsRequestFrame(std::string_view frame) {
     static constexpr std::string_view kHeader{"~\x01" "0000", 6};
     return frame.size() >= 8 && frame.substr(0, 6) == kHeader && (frame[6] == '@' || frame[6] == '#') &&
            frame.back() == kETX && frame.find(kHeader, 1) == std::string_view::npos;
+}
+
+std::string MisreadReason(std::string_view frame) {
+    if (!IsRequestFrame(frame)) return {};
+    const std::string_view commands = frame.substr(7, frame.size() - 8);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const auto c = static_cast<unsigned char>(commands[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", c);
+            return std::string("control character ") + hex + " at " + std::to_string(i + 7);
+        }
+    }
+    auto plain = [](std::string_view name) {
+        return std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        });
+    };
+    for (std::string_view group : Split(commands, ';')) {
+        const std::vector<std::string_view> items = Split(group, ',');
+        if (items.empty()) return "a ',' with no command";
+        // Whole-device queries "*", "&", "^" and group queries "IMG*".
+        const std::string_view first = items[0];
+        if (first.size() == 1 && IsQueryChar(first[0])) continue;
+        if (first.size() == 4 && IsQueryChar(first[3]) && plain(first.substr(0, 3))) continue;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const size_t length = i == 0 ? 6 : 3;
+            const std::string_view name = items[i].substr(0, length);
+            if (name.size() < length || !plain(name))
+                return "no command name: \"" + std::string(name) + "\"" + (i == 0 ? "" : " after a ','");
+        }
+    }
+    return {};
 }
 
 RequestCut CutRequestFrame(std::string_view input) {

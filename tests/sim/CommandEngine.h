@@ -114,6 +114,13 @@ std::string ReplyFrame(char mode, std::string_view body);
 // the commands and ETX, with no other header inside. A device answers nothing else.
 bool IsRequestFrame(std::string_view frame);
 
+// Why a device would misread a request frame that it takes: a control character
+// inside its commands (a line break that a value brought along), or an item whose
+// name is no command name (six letters and digits, three after a ',') because a
+// value's ';' or ',' made the rest of it a command of its own. Empty when the
+// frame reads as one request of whole commands, or is no request at all.
+std::string MisreadReason(std::string_view frame);
+
 // What the bytes a device has received begin with, as a device reading request
 // frames finds them (by header and ETX): `skip` bytes of noise before a header, a
 // whole request or a frame it drops (its mode is neither '@' nor '#', or another

@@ -66,6 +66,7 @@ bool LoaderSim::Start(int port, const std::string& iniPath, LoaderSimOptions opt
         std::lock_guard<std::mutex> lock(lock_);
         images_.clear();
         commands_.clear();
+        misread_.clear();
         probeTicks_.clear();
     }
     if (!OpenTerminal(error)) return false;
@@ -121,6 +122,11 @@ std::vector<ReceivedImage> LoaderSim::Images() const {
 std::vector<std::string> LoaderSim::Commands() const {
     std::lock_guard<std::mutex> lock(lock_);
     return commands_;
+}
+
+std::vector<LoaderSim::MisreadFrame> LoaderSim::MisreadFrames() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return misread_;
 }
 
 std::vector<uint64_t> LoaderSim::ProbeTicks() const {
@@ -253,6 +259,10 @@ bool LoaderSim::Consume() {
 
 void LoaderSim::HandleQuery(const std::string& request) {
     if (inLoader_ || request.size() < 9) return;
+    if (std::string reason = MisreadReason(request); !reason.empty()) {
+        std::lock_guard<std::mutex> lock(lock_);
+        misread_.push_back({request, std::move(reason)});
+    }
     if (request.size() < 15) {
         // Short requests ("@*", "@&", "@^") only the command table answers.
         Note(request.substr(7, request.size() - 9));

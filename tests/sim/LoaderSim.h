@@ -92,6 +92,13 @@ public:
     std::vector<ReceivedImage> Images() const;
     // Loader command texts and switch frame texts, in order of arrival.
     std::vector<std::string> Commands() const;
+    // Request frames to the running firmware that it would misread (MisreadReason),
+    // each with its reason, in order of arrival.
+    struct MisreadFrame {
+        std::string frame;
+        std::string reason;
+    };
+    std::vector<MisreadFrame> MisreadFrames() const;
     uint32_t RateRequested() const { return rate_.load(); }
     int Restarts() const { return restarts_.load(); }
     // When each '?' came (GetTickMs64), in order.
@@ -147,6 +154,7 @@ private:
     mutable std::mutex lock_;
     std::vector<ReceivedImage> images_;
     std::vector<std::string> commands_;
+    std::vector<MisreadFrame> misread_;
     std::vector<uint64_t> probeTicks_;
 };
 

@@ -463,7 +463,9 @@ void ScannerSim::StopTcp() {
 // ---------------------------------------------------------------- requests
 
 void ScannerSim::Record(const std::string& frame) {
+    std::string misread = MisreadReason(frame);
     std::lock_guard<std::mutex> lock(lock_);
+    if (!misread.empty()) misread_.push_back({frame, std::move(misread)});
     frames_.push_back(frame);
     frameTimes_.push_back(std::chrono::steady_clock::now());
     received_.notify_all();
@@ -482,6 +484,11 @@ std::vector<std::string> ScannerSim::ReceivedFrames() const {
 std::vector<std::string> ScannerSim::DroppedFrames() const {
     std::lock_guard<std::mutex> lock(lock_);
     return dropped_;
+}
+
+std::vector<ScannerSim::MisreadFrame> ScannerSim::MisreadFrames() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return misread_;
 }
 
 bool ScannerSim::WaitForConnections(int count, int timeoutMs) const {
@@ -503,6 +510,7 @@ void ScannerSim::ClearReceived() {
     frames_.clear();
     frameTimes_.clear();
     dropped_.clear();
+    misread_.clear();
 }
 
 void ScannerSim::PushBeforeNextReply(std::string bytes) {

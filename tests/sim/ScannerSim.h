@@ -257,6 +257,14 @@ public:
     // Frames it dropped unanswered, as a device does (a mode other than '@' or '#',
     // another header before the ETX), oldest first; not among ReceivedFrames.
     std::vector<std::string> DroppedFrames() const;
+    // Frames it took but would misread, as a device does (MisreadReason: a control
+    // character inside the commands, an item that is no command name), oldest
+    // first, each with its reason; they are among ReceivedFrames and answered.
+    struct MisreadFrame {
+        std::string frame;
+        std::string reason;
+    };
+    std::vector<MisreadFrame> MisreadFrames() const;
     // When each received frame arrived, in the same order.
     std::vector<std::chrono::steady_clock::time_point> ReceivedFrameTimes() const;
     bool WaitForFrames(size_t count, int timeoutMs) const;
@@ -321,6 +329,7 @@ private:
     mutable std::condition_variable received_;
     std::vector<std::string> frames_;
     std::vector<std::string> dropped_;
+    std::vector<MisreadFrame> misread_;
     std::vector<std::chrono::steady_clock::time_point> frameTimes_;
     std::vector<std::string> logActs_;
     std::string pushBeforeReply_;

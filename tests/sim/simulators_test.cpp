@@ -109,6 +109,52 @@ TEST(ScannerSimFrames, AnswersOnlyWholeRequestsFoundByHeaderAndEtx) {
     }
 }
 
+// A device reads a request item by item. A control character inside the commands,
+// or an item whose name is no command name (what a value's ';' or ',' leaves of
+// itself), is a frame it misreads: it answers it all the same, and the simulator
+// marks it with the reason.
+TEST(ScannerSimFrames, MarksTheFramesADeviceWouldMisread) {
+    struct Case {
+        std::string body;
+        bool misread;
+    } cases[] = {
+        {"@QRYPDN,PSN;BASQSN,QHN;", false},
+        {"@*;", false},
+        {"@IMG*;", false},
+        {"#SCNTRG1;", false},
+        {"@DFMCAL,SET069999999999F10D;", false},
+        {"@PFXTXTAB CD;", false},  // a blank in a value
+        {"@MPCADD0000|0100;", false},
+        {"@DFMSETData Format 0:069999999999F10D;\r\nData Format 1:;", true},
+        {"@PFXTXTAB\rCD;", true},
+        {"@PFXTXTAB\nCD;", true},
+        {"@PFXTXTAB\tCD;", true},
+        {"@PFXTXTAB\x7F;", true},
+        {"@PFXTXTab,c;", true},      // ',' leaves "c"
+        {"@PFXTXTab;Data F;", true},  // ';' leaves "Data F"
+        {"@QRY;", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.body));
+        EXPECT_EQ(sim::MisreadReason(Request(c.body)).empty(), !c.misread);
+    }
+
+    sim::ScannerSim device;
+    std::string error;
+    ASSERT_TRUE(device.StartTcp(0, 0, &error)) << error;
+    Connection link(device.ControlPort());
+    ASSERT_TRUE(link.Ok());
+    link.Send(Request("@BEPVOL1\r\n;") + Request("@QRYPSN;"));
+    const std::string in = link.ReceiveReplies(2);
+    EXPECT_EQ(std::count(in.begin(), in.end(), '\x03'), 2) << testing::PrintToString(in);
+    EXPECT_EQ(device.ReceivedFrames().size(), 2u);
+    const auto misread = device.MisreadFrames();
+    ASSERT_EQ(misread.size(), 1u);
+    EXPECT_EQ(misread[0].frame, Request("@BEPVOL1\r\n;"));
+    EXPECT_EQ(misread[0].reason, "control character 0x0D at 14");
+    device.Stop();
+}
+
 TEST(ScannerSimFrames, CutRequestFrameFindsRequestsAndDropsBrokenFrames) {
     struct Case {
         std::string input;

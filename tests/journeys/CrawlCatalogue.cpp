@@ -15,6 +15,11 @@
 #include "devices/TreeCtrlNodeInfo.h"
 #include "devicewindow/DeviceMainDlg.h"
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace journey {
 namespace {
 
@@ -30,6 +35,48 @@ std::vector<ShownItem> TreeItems() {
 }
 
 wxString FirstLine(const wxString& caption) { return caption.BeforeFirst('\n').BeforeFirst('\r'); }
+
+// Whether the home page's list draws the row (or the expander) of the offline node
+// whose caption's first line is `first` whole from its top to its bottom, where a
+// click on it is the list's (user-interface thread).
+bool WholeInList(const wxString& first, bool expander) {
+    CHomePageDlg* home = Home();
+    if (!home) return false;
+    CTreeCtrlEx* tree = home->Tree();
+    const wxRect shown = VisibleScreenRect(tree);
+    bool whole = false;
+    std::function<void(const TreeNodeList&)> walk = [&](const TreeNodeList& list) {
+        for (const auto& node : list) {
+            const wxRect r = expander ? node->expanderRect : node->rowRect;
+            const wxRect onScreen(tree->ClientToScreen(r.GetTopLeft()), r.GetSize());
+            if (FirstLine(node->text) == first && !r.IsEmpty())
+                whole = whole || (onScreen.y >= shown.y && onScreen.GetBottom() <= shown.GetBottom());
+            if (node->expanded) walk(node->children);
+        }
+    };
+    walk(tree->Content().Offline());
+    return whole;
+}
+
+// Whether the offline node whose caption's first line is `first` is open and the
+// list has drawn the rows it holds since, or they lie below its bottom, where it
+// draws none (user-interface thread).
+bool OpenedAndDrawn(const wxString& first) {
+    CHomePageDlg* home = Home();
+    if (!home) return false;
+    const int height = home->Tree()->GetClientSize().y;
+    bool drawn = false;
+    std::function<void(const TreeNodeList&)> walk = [&](const TreeNodeList& list) {
+        for (const auto& node : list) {
+            if (FirstLine(node->text) == first && node->expanded)
+                drawn = drawn || node->children.empty() || !node->children.front()->rowRect.IsEmpty() ||
+                        node->rowRect.GetBottom() + node->rowRect.height >= height;
+            walk(node->children);
+        }
+    };
+    walk(home->Tree()->Content().Offline());
+    return drawn;
+}
 
 std::string Size(const wxRect& r) { return std::to_string(r.width) + "x" + std::to_string(r.height); }
 
@@ -126,9 +173,11 @@ void Crawler::CrawlHomeActions() {
 
 bool Crawler::ChooseOfflineModel(const CatalogueModel& model) {
     const wxString root = m_texts->Text(wxT("ID_STRING_OFFLINE"), wxT("离线设备"));
-    // Each round opens what stands between the list and the model: the offline
-    // root, then the model's kind.
-    for (int round = 0; round < 4; ++round) {
+    // Each round opens what stands between the list and the model (the offline
+    // root, then the model's kind), or turns the wheel over the list when the
+    // model lies below its shown part.
+    int turns = 0;
+    for (int round = 0; round < 10; ++round) {
         std::vector<ShownItem> items;
         Poll([&] { return !(items = OnUi<std::vector<ShownItem>>(TreeItems)).empty(); }, 30000);
         const ShownItem* node = nullptr;
@@ -140,7 +189,7 @@ bool Crawler::ChooseOfflineModel(const CatalogueModel& model) {
             if (item.kind == wxT("device tree expander") && first == model.category) kind = &item;
             if (item.kind == wxT("device tree expander") && first == root) offline = &item;
         }
-        if (node) {
+        if (node && OnUi<bool>([&] { return WholeInList(model.name, false); })) {
             Send("offline model \"" + Utf8(model.name) + "\"",
                  [&] { ClickHomeTreeItem(model.name, wxT("device tree node")); });
             WaitQuiet();
@@ -150,13 +199,36 @@ bool Crawler::ChooseOfflineModel(const CatalogueModel& model) {
                 return chosen && FirstLine(chosen->text) == model.name;
             });
         }
-        const ShownItem* open = kind && kind->state != wxT("expanded")              ? kind
+        const ShownItem* open = node                                                 ? nullptr
+                                : kind && kind->state != wxT("expanded")              ? kind
                                 : !kind && offline && offline->state != wxT("expanded") ? offline
                                                                                         : nullptr;
-        if (!open) return false;
-        const wxString text = FirstLine(open->text);
-        Send("open \"" + Utf8(text) + "\"", [&] { ClickHomeTreeItem(text, wxT("device tree expander")); });
+        if (open && OnUi<bool>([&] { return WholeInList(FirstLine(open->text), true); })) {
+            const wxString text = FirstLine(open->text);
+            Send("open \"" + Utf8(text) + "\"", [&] { ClickHomeTreeItem(text, wxT("device tree expander")); });
+            WaitQuiet();
+            // Opened, and drawn so, before the next look: a click is never made twice
+            // on it, and the rows it holds have their places once drawn.
+            Poll([&] { return OnUi<bool>([&] { return OpenedAndDrawn(text); }); }, 10000);
+            continue;
+        }
+        // What is to be clicked lies below the list's shown part, or at its edge: the
+        // wheel brings it in, as long as the list moves.
+        if (++turns > 20) return false;
+        auto shown = [] {
+            std::string out;
+            for (const ShownItem& item : TreeItems())
+                out += Utf8(item.text) + "@" + std::to_string(item.rect.y) + ";";
+            return out;
+        };
+        const std::string before = OnUi<std::string>(shown);
+        const wxRect list = OnUi<wxRect>([] { return Home() ? VisibleScreenRect(Home()->Tree()) : wxRect(); });
+        SendWheel(wxPoint(list.x + list.width / 2, list.y + list.height / 2), 3);
         WaitQuiet();
+        // A list that moves draws its rows anew.
+        if (!Poll([&] { return OnUi<std::string>(shown) != before; }, 3000)) return false;
+        // A turn does not cost a round.
+        --round;
     }
     return false;
 }

@@ -5,15 +5,17 @@ Each part of a crawl writes crawl-counts.txt in its report folder
 (build/test-artifacts/journeys/<test>/). This prints one line per crawl with the sums
 over its parts (windows, presses, rows edited, pop-up pages edited, context menus,
 modal dialogs whose OK and Cancel were checked, lists judged and wheeled, gaps, the
-units met and done, the longest part) and writes the same with each part's line to
-crawl-summary.txt in the journeys folder.
+units met and done, the longest part; for the catalogue's crawl the models and their
+pages judged) and writes the same with each part's line to crawl-summary.txt in the
+journeys folder.
 
 Every part of a crawl goes the same way through the program and does the units that
 fall to it; each writes the units it met and those it did. A crawl whose parts all
 ran from one build of the test program fails when a unit that some part met was
 done by no part: it is named with the parts that met it, and the script ends with
 status 1. A crawl with parts missing (not run, or stopped before their end) or run
-from different builds is not weighed so; it is named.
+from different builds is not weighed so; it is named. A catalogue's crawl whose parts all
+ended and judged no model at all fails too.
 
 --lists prints the lines tests/journeys/ok_not_checked.txt and cancel_not_checked.txt
 need for the dialogs the parts met and could not check, with the parts that met each
@@ -33,13 +35,17 @@ LISTS = {"ok_not_checked": "ok_not_checked.txt", "cancel_not_checked": "cancel_n
 def read_parts(folder):
     parts = []
     for counts in sorted(pathlib.Path(folder).glob("*/crawl-counts.txt")):
-        entry = {"values": {}, "states": [], "unit_met": set(), "unit_done": set(), **{key: [] for key in LISTS}}
+        entry = {"values": {}, "states": [], "models": [], "unit_met": set(), "unit_done": set(),
+                 **{key: [] for key in LISTS}}
         for line in counts.read_text(encoding="utf-8").splitlines():
             key, _, value = line.partition("=")
             if key in LISTS:
                 entry[key].append(value)
             elif key == "state":
                 entry["states"].append(value)
+            elif key == "model":
+                name, _, pages = value.rpartition("|")
+                entry["models"].append((name, int(pages or 0)))
             elif key in ("unit_met", "unit_done"):
                 entry[key].add(value)
             elif key in ("variant", "build"):
@@ -99,6 +105,10 @@ def main():
         longest = max(its, key=lambda p: p["values"].get("seconds", 0))
         states = sorted({s for p in its for s in p["states"]})
         met, done, undone, not_weighed = units_of(its)
+        models = [m for p in its for m in p["models"]]
+        catalogue = variant.endswith("-catalogue")
+        if catalogue and not models and not not_weighed.startswith("parts "):
+            undone = undone + ["the catalogue's models: no part judged a model"]
         line = (f"crawl {variant}: {len(its)} of {expected} parts, {len(met)} units met, {len(done & set(met))} done, "
                 f"{sums['windows']} windows, {sums['presses']} presses, "
                 f"{sums['rows']} rows edited, {sums['popup_rows']} on {sums['popup_pages']} pop-up pages, "
@@ -109,6 +119,7 @@ def main():
                 f"for rows in reach, {sums['scroll_bars_clicked']} scroll bars clicked, {sums['gaps']} gaps; longest part "
                 f"{longest['values'].get('part')} at {longest['values'].get('seconds')} s"
                 + (f"; states: {', '.join(states)}" if states else "")
+                + (f"; {len(models)} models judged, {sum(pages for _, pages in models)} pages" if catalogue else "")
                 + (f"; units not weighed: {not_weighed}" if not_weighed else ""))
         lines.append(line)
         details.append(line)
@@ -121,7 +132,8 @@ def main():
                            f"{v.get('context_menus')} context menus, OK {v.get('ok_checked')} of "
                            f"{v.get('modal_dialogs')}, Cancel {v.get('cancel_checked')}, lists {v.get('lists_judged', 0)} judged, "
                            f"{v.get('lists_wheeled', 0)} wheeled, {v.get('lists_scrolled', 0)} moved in {v.get('lists_seconds', 0)} s, "
-                           f"{v.get('gaps')} gaps")
+                           f"{v.get('gaps')} gaps"
+                           + (f"; models: {', '.join(f'{m} ({n} pages)' for m, n in p['models'])}" if catalogue else ""))
         failures += [f"crawl {variant}: {f}" for f in undone]
     details += failures
     (pathlib.Path(folder) / "crawl-summary.txt").write_text("\n".join(details) + "\n", encoding="utf-8")

@@ -583,8 +583,21 @@ wxRect MenuRect(bool native) {
 
 }  // namespace
 
+wxString CrawlDeviceNode(CrawlDevice device) {
+    switch (device) {
+    case CrawlDevice::FixedReader: return wxT("ZEPH-VZ470");
+    case CrawlDevice::OcrReader: return wxT("ZEPH-OCR200");
+    case CrawlDevice::NetworkReader: return wxT("ZEPH-FR500_127.0.0.2");
+    default: return wxT("ZEPH-HS100");
+    }
+}
+
 std::string VariantName(const CrawlVariant& variant) {
-    if (variant.home) return std::string(variant.language) + "-home";
+    const std::string screen = (variant.screen ? std::string("-") + variant.screen : "") + (variant.leastSize ? "-least" : "");
+    if (variant.home)
+        return std::string(variant.language) + "-home" +
+               (variant.device == CrawlDevice::NetworkReader ? "-network" + screen : std::string());
+    if (variant.catalogue) return std::string(variant.language) + "-catalogue";
     if (variant.testFeatures) return std::string(variant.language) + "-test";
     if (variant.states) return std::string(variant.language) + "-states";
     const char* device = variant.device == CrawlDevice::OfflineModel  ? "-offline"
@@ -592,8 +605,7 @@ std::string VariantName(const CrawlVariant& variant) {
                          : variant.device == CrawlDevice::FixedReader ? "-fixed"
                          : variant.device == CrawlDevice::OcrReader   ? "-ocr"
                                                                       : "-serial";
-    return std::string(variant.language) + device + (variant.screen ? std::string("-") + variant.screen : "") +
-           (variant.leastSize ? "-least" : "");
+    return std::string(variant.language) + device + screen;
 }
 
 std::string PartName(const CrawlVariant& variant) {
@@ -645,7 +657,12 @@ void Crawler::Gap(const std::string& rawId, const std::string& detail) {
     for (const auto& [folder, name] : {std::pair{testenv::SettingsDir(), std::string("<settings>")},
                                        std::pair{testenv::ProgramDir(), std::string("<program>")}})
         for (size_t at; !folder.empty() && (at = id.find(folder)) != std::string::npos;) id.replace(at, folder.size(), name);
-    if (m_gaps.emplace(id, detail).second) Note("GAP " + id + "  (" + detail + ")");
+    if (!m_gaps.emplace(id, detail).second) return;
+    Note("GAP " + id + "  (" + detail + ")");
+    // A gap no list expects is shown in a picture of the screen as the crawl met it.
+    bool listed = false;
+    for (const Listed& k : ReadListed("known_gaps.txt")) listed = listed || (k.id == id && k.For(GetParam()));
+    if (!listed) Shot("gap " + id.substr(0, 50));
 }
 
 std::string Crawler::FrontKey() {
@@ -1404,7 +1421,8 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
         CheckPlacement(front.rect, "window", front.name);
         CheckShownPages("popup page");
         CheckTexts("popup page");
-        CrawlPopupPage(front.window, front.name, reopen);
+        if (JudgeOnly()) LeavePopupPage(front.window, front.name);
+        else CrawlPopupPage(front.window, front.name, reopen);
         return;
     }
     Reach("window " + front.name, true);
@@ -1412,6 +1430,11 @@ void Crawler::HandleFront(int depth, const Reopen& reopen) {
     CheckPlacement(front.rect, "window", front.name);
     CheckTexts(front.name);
     CheckShownPages(front.name);
+    if (JudgeOnly()) {
+        // Judged as it shows, then closed as a user closes it.
+        CloseExplored(front.window, depth);
+        return;
+    }
     // The window is the crawl's from here: what its menus' items leave in front is
     // this window, not one to handle anew.
     m_open.push_back(front.window);
@@ -2123,6 +2146,8 @@ bool MenuInFront(bool* native) {
 }  // namespace
 
 void Crawler::CrawlContextMenus(const std::string& where, int depth) {
+    // The full crawls right-click what the judging crawls show.
+    if (JudgeOnly()) return;
     if (!ProgramRunning()) return;
     struct Target {
         wxWindow* window = nullptr;
@@ -2309,9 +2334,7 @@ void Crawler::OpenDeviceWindow() {
                      : kind == CrawlDevice::OcrReader   ? "OCR reader"
                                                         : "serial scanner");
     // The device's node on the home page: its simulator's product name.
-    const wxString node = kind == CrawlDevice::FixedReader ? wxT("ZEPH-VZ470")
-                          : kind == CrawlDevice::OcrReader ? wxT("ZEPH-OCR200")
-                                                           : wxT("ZEPH-HS100");
+    const wxString node = CrawlDeviceNode(kind);
     wxString model;
     if (offline) {
         // The offline root comes last in the device tree; below it the catalogue's
@@ -2342,7 +2365,8 @@ void Crawler::OpenDeviceWindow() {
         const ShownItem chosen = below(wxT("device tree node"), kind.rect.GetBottom(), false);
         ASSERT_FALSE(chosen.rect.IsEmpty()) << "a model below " << Utf8(kind.text);
         model = chosen.text.BeforeFirst('\n');
-        Send("offline model \"" + Utf8(model) + "\"", [&] { ClickHomeTreeItem(model, chosen.kind); });
+        Send("offline model \"" + Utf8(model) + "\"",
+             [&] { ClickHomeTreeItem(model, chosen.kind, 1, TreeNodes::OfflineModels); });
         m_path.push_back("\"" + Utf8(kind.text) + "\" > \"" + Utf8(model) + "\"");
     } else {
         Send("the device in the tree", [&] { ChooseDevice(node); });
@@ -2492,7 +2516,7 @@ void Crawler::CrawlNavigation() {
                     CheckRowsInReach(step);
                 } else {
                     CheckTexts(step);
-                    EditShownRows(step);
+                    if (!JudgeOnly()) EditShownRows(step);
                     CrawlContextMenus(step, 0);
                     CrawlPageButtons();
                     CheckLists(step);  // what its rows and buttons filled in
@@ -2518,7 +2542,7 @@ void Crawler::CrawlPageButtons() {
         if (device) look(device, false);
         return out;
     });
-    for (wxWindow* panel : panels) {
+    for (wxWindow* panel : JudgeOnly() ? std::vector<wxWindow*>() : panels) {
         const std::string panelName = Utf8(OnUi<wxString>([&] { return NameOf(panel).BeforeFirst(' '); }));
         if (!m_pageButtonsDone.insert("panel " + panelName).second) continue;
         for (const Control& c : OnUi<std::vector<Control>>([&] { return Alive(panel) ? ControlsOf(panel) : std::vector<Control>(); }))
@@ -2553,9 +2577,10 @@ void Crawler::CrawlPageButtons() {
         });
         if (b.rect.IsEmpty()) continue;
         m_path.push_back(name);
+        // A crawl that judges only what shows leaves what a press does to the full crawls.
         Press(b.Centre(), name,
               "page row / " + Utf8(b.className) + " " + std::to_string(b.id) + (b.kind == wxT("drop-down") ? " mark" : ""),
-              true, b.window);
+              !JudgeOnly(), b.window);
         const Reopen again = [this, b, name] {
             const wxRect r = OnUi<wxRect>([&] { return CurrentRect(b); });
             if (!r.IsEmpty()) SendClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2), name, b.window);
@@ -2704,7 +2729,7 @@ void Crawler::CrawlDeviceWindow() {
                 CheckRowsInReach("view " + std::to_string(id));
             } else {
                 CheckTexts("view " + std::to_string(id));
-                EditShownRows("view " + std::to_string(id));
+                if (!JudgeOnly()) EditShownRows("view " + std::to_string(id));
                 CrawlContextMenus("view " + std::to_string(id), 0);
             }
         }
@@ -2712,7 +2737,7 @@ void Crawler::CrawlDeviceWindow() {
         if (GetParam().leastSize) PressInLeastWindow(id);
         if (id == IDB_DEVICE_PARAMETERS || id == IDB_OFFLINE_CFG) CrawlNavigation();
         // Each view shows strips of its own (judged where the window is of its full size).
-        if (!GetParam().leastSize) CrawlStrips();
+        if (!GetParam().leastSize && !JudgeOnly()) CrawlStrips();
         ReturnToView(id);
         m_path.pop_back();
     }
@@ -2727,7 +2752,7 @@ void Crawler::CrawlDeviceWindow() {
                 m_expect.pageFile + (named == m_expect.pageNamedBy.end() ? ", named by no navigation file"
                                                                           : ", named in " + named->second));
         }
-    if (GetParam().leastSize) {
+    if (GetParam().leastSize || JudgeOnly()) {
         ReturnToBase();
         return;
     }
@@ -2952,6 +2977,8 @@ void Crawler::Finish() {
         for (const std::string& r : m_reachedLog) counts << "reached=" << r.substr(0, r.find("  <-  ")) << "\n";
         WriteListCounts(counts);
         for (const std::string& state : m_statesReached) counts << "state=" << state << "\n";
+        // The catalogue's models this part judged, each with its pages judged.
+        for (const auto& [model, pages] : m_modelsJudged) counts << "model=" << model << "|" << pages << "\n";
         // The units met and done, and the build of the program that met them: the
         // summary weighs a crawl's parts against each other only when one build ran them all.
         counts << "build=" << ProgramBuild() << "\n";
@@ -2975,6 +3002,11 @@ void Crawler::Finish() {
     summary << "\nscroll bars clicked to bring rows in (" << m_barsTried.size() << "):";
     for (const std::string& bar : m_barsTried) summary << " " << bar << ";";
     summary << "\n";
+    if (GetParam().catalogue) {
+        summary << "\nmodels of the catalogue judged (" << m_modelsJudged.size() << "):";
+        for (const auto& [model, pages] : m_modelsJudged) summary << " " << model << " (" << pages << " pages);";
+        summary << "\n";
+    }
     summary << "\npages the navigation must reach (" << m_expect.pageFile << ", " << m_expect.navigationFile << "):";
     for (const wxString& page : m_expect.pages) summary << " " << Utf8(page);
     summary << "\n";
@@ -3050,6 +3082,7 @@ void Crawler::RunCrawl() {
     if (variant.testFeatures) platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "test", "1");
     Start({.language = variant.language,
            .serialScanner = variant.device == CrawlDevice::SerialScanner,
+           .networkReader = variant.device == CrawlDevice::NetworkReader,
            .rfidReader = variant.device == CrawlDevice::RfidReader,
            .fixedReader = variant.device == CrawlDevice::FixedReader,
            .ocrReader = variant.device == CrawlDevice::OcrReader,
@@ -3086,10 +3119,14 @@ void Crawler::RunCrawl() {
     RunOnUi([] { InstallUnhandledWatch(); });
     m_path.push_back("home");
     Reach("home page", false);
-    if (variant.home) {
+    if (variant.home && variant.device == CrawlDevice::NetworkReader) {
+        CrawlHomeActions();
+    } else if (variant.catalogue) {
+        CrawlCatalogue();
+    } else if (variant.home) {
         // The home page as it shows a chosen device: the information rows, picture
         // and statistics its own panels draw are read too.
-        Send("the device in the tree", [&] { ChooseDevice(wxT("ZEPH-HS100")); });
+        Send("the device in the tree", [&] { ChooseDevice(CrawlDeviceNode(CrawlDevice::SerialScanner)); });
         WaitQuiet();
         Reach("home page with the scanner chosen", true);
         CheckLists("home page");

@@ -94,7 +94,14 @@ struct CrawlVariant {
     // The main window made as small as a user can make it, and the configuration
     // window's views and pages judged there for rows out of reach (a unit a page).
     bool leastSize = false;
+    // Every model the shipped catalogue offers offline in the language, each opened
+    // from the home page's offline list and judged as it shows (a unit a model):
+    // its pages and the dialogs their buttons open, for texts that are cut, covered
+    // or not in the language, without the edits the full crawls make.
+    bool catalogue = false;
 };
+// The device tree's node of a simulated device (its product name as announced).
+wxString CrawlDeviceNode(CrawlDevice device);
 // "cn-serial"
 std::string VariantName(const CrawlVariant& variant);
 // A line of the lists kept beside the crawl: "what | parts | why"; its parts are
@@ -168,6 +175,20 @@ private:
     void NoteHomeOffer();
     void OpenDeviceWindow();
     void CrawlDeviceWindow();
+    // --- what a user meets first, judged as it shows (CrawlCatalogue.cpp): the
+    // windows it opens are judged and closed, not explored, and no row is edited.
+    bool JudgeOnly() const;
+    // The home page with the networked reader chosen: its five action buttons
+    // whole in the window, each pressed and what it opens judged.
+    void CrawlHomeActions();
+    // Every model of the catalogue a user can open offline, each a unit.
+    void CrawlCatalogue();
+    // Opens a model's node of the home page's offline list (its kind and the list
+    // itself expanded as needed); false when the list does not show it.
+    bool ChooseOfflineModel(const CatalogueModel& model);
+    void JudgeModel(const CatalogueModel& model);
+    // The models judged, with the pages judged for each.
+    std::vector<std::pair<std::string, size_t>> m_modelsJudged;
     void CrawlNavigation();
     void CheckNodeShowsPage(const ShownItem& node, const std::string& step);
     void CrawlStrips();

@@ -170,6 +170,34 @@ std::set<wxString> EnglishOnlyTexts() {
     return out;
 }
 
+std::vector<CatalogueModel> OfflineCatalogue(const std::string& language) {
+    std::vector<CatalogueModel> out;
+    const ShippedTexts texts(language);
+    wxXmlDocument catalogue;
+    if (!catalogue.Load(ConfigPath(wxT("devicesinfo.xml"))) || !catalogue.GetRoot() ||
+        catalogue.GetRoot()->GetName() != wxT("Devices"))
+        return out;
+    for (wxXmlNode* category : Children(catalogue.GetRoot(), wxT("Category"))) {
+        const wxString caption = texts.Text(category->GetAttribute(wxT("langID")), category->GetAttribute(wxT("name")));
+        struct Kept {
+            CatalogueModel model;
+            bool hidden = false;
+        };
+        std::map<wxString, Kept> byKey;
+        for (wxXmlNode* model : Children(category, wxT("Device"))) {
+            const wxString lang = model->GetAttribute(wxT("lang"));
+            const wxString key = model->GetAttribute(wxT("key"));
+            if ((!lang.empty() && lang.CmpNoCase(wxString::FromUTF8(language)) != 0) || key.empty()) continue;
+            // The first model of a key is the one kept, hidden or not.
+            byKey.emplace(key, Kept{{caption, model->GetAttribute(wxT("name")), model->GetAttribute(wxT("link"))},
+                                    model->GetAttribute(wxT("hide"), wxT("0")) == wxT("1")});
+        }
+        for (const auto& [key, kept] : byKey)
+            if (!kept.hidden) out.push_back(kept.model);
+    }
+    return out;
+}
+
 DeviceExpectations ExpectationsFor(CrawlDevice device, const std::string& language,
                                    const std::function<bool(const wxString&)>& knows, const wxString& offlineModel,
                                    bool library, std::string* error) {

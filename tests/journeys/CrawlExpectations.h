@@ -40,7 +40,19 @@ std::set<wxString> EnglishOnlyTexts();
 // A shown text as compared with those: without mnemonics, blanks and a closing colon.
 wxString ComparedText(const wxString& shown);
 
-enum class CrawlDevice { SerialScanner, RfidReader, OfflineModel, FixedReader, OcrReader };
+enum class CrawlDevice { SerialScanner, RfidReader, OfflineModel, FixedReader, OcrReader, NetworkReader };
+
+// A model of the shipped catalogue (Config/devicesinfo.xml) as the home page's
+// offline list offers it.
+struct CatalogueModel {
+    wxString category;  // its kind's caption in the language
+    wxString name;      // its caption in the offline list
+    wxString link;      // its settings file; empty when it has none
+};
+// The models a user can open offline in `language`: the kinds in the file's order,
+// their models in the order of their keys; a model of another language, a hidden
+// one and one without a key left out (a later model of the same key too).
+std::vector<CatalogueModel> OfflineCatalogue(const std::string& language);
 
 struct DeviceExpectations {
     // The top-bar views of the configuration window.

@@ -1,6 +1,7 @@
 """The crawl's sums over its parts (scripts/crawl-summary.py): a unit that some part of a
 crawl met and no part did fails, named with the parts that met it; a crawl is weighed
-so only when all its parts ended and ran from one build of the test program."""
+so only when all its parts ended and ran from one build of the test program. The catalogue's
+pass gives the models and pages it judged in each language and fails when it judged none."""
 import os
 import pathlib
 import subprocess
@@ -12,11 +13,12 @@ SOURCE_DIR = os.environ.get("VENDRIX_SOURCE_DIR", os.path.join(os.path.dirname(_
 SUMMARY = os.path.join(SOURCE_DIR, "scripts", "crawl-summary.py")
 
 
-def write_part(folder, variant, part, parts, met, done, build="7-100"):
+def write_part(folder, variant, part, parts, met, done, build="7-100", models=()):
     report = pathlib.Path(folder) / f"Program.Crawler.Part.{variant}_{part}"
     report.mkdir(parents=True)
     lines = [f"variant={variant}", f"part={part}", f"parts={parts}", "windows=1", "seconds=30", f"build={build}"]
     lines += [f"unit_met={u}" for u in met] + [f"unit_done={u}" for u in done]
+    lines += [f"model={name}|{pages}" for name, pages in models]
     (report / "crawl-counts.txt").write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 
@@ -76,6 +78,38 @@ class UnitsDone(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertEqual([l for l in result.stdout.splitlines() if "done by no part" in l],
                              ['crawl en-home: unit "top bar 6" was met by en-home/1 and done by no part'])
+
+
+class Catalogue(unittest.TestCase):
+    def test_models_and_pages_judged_in_each_language(self):
+        with tempfile.TemporaryDirectory() as folder:
+            units = {"model ZEPH-A", "model ZEPH B Lite", "model ZEPH-C"}
+            write_part(folder, "cn-catalogue", 1, 2, units, {"model ZEPH-A"}, models=[("ZEPH-A", 38)])
+            write_part(folder, "cn-catalogue", 2, 2, units, {"model ZEPH B Lite", "model ZEPH-C"},
+                       models=[("ZEPH B Lite", 11), ("ZEPH-C", 0)])
+            write_part(folder, "en-catalogue", 1, 1, {"model ZEPH-A"}, {"model ZEPH-A"}, models=[("ZEPH-A", 38)])
+            result = run(folder)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            lines = result.stdout.splitlines()
+            self.assertTrue(lines[0].startswith("crawl cn-catalogue:") and lines[0].endswith("; 3 models judged, 49 pages"),
+                            lines[0])
+            self.assertTrue(lines[1].endswith("; 1 models judged, 38 pages"), lines[1])
+            details = (pathlib.Path(folder) / "crawl-summary.txt").read_text(encoding="utf-8")
+            self.assertIn("models: ZEPH B Lite (11 pages), ZEPH-C (0 pages)", details)
+
+    def test_a_pass_that_judged_no_model_fails_once_all_its_parts_ended(self):
+        cases = [
+            ("every part ended", [1, 2], 1),
+            # A part that did not end may have had the models: nothing to weigh.
+            ("a part did not end", [1], 0),
+        ]
+        for name, parts, status in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                for k in parts:
+                    write_part(folder, "en-catalogue", k, 2, {"the offline list"}, {"the offline list"} if k == 1 else set())
+                result = run(folder)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                self.assertEqual("no part judged a model" in result.stdout, status == 1, result.stdout)
 
 
 if __name__ == "__main__":

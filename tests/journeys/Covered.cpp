@@ -215,22 +215,22 @@ bool ScrollingUncovers(const Painted& control, const Painted& over) {
 
 }  // namespace
 
-std::string CoverLayoutKey(wxWindow* top) {
+std::string CoverLayoutKey(wxWindow* root) {
     std::string key;
-    for (const Painted& p : PaintedWindows(top))
+    for (const Painted& p : PaintedWindows(wxGetTopLevelParent(root)))
         key += std::to_string(reinterpret_cast<uintptr_t>(p.window)) + ":" + RectText(p.shown) + "/" +
                RectText(p.whole) + ";";
     return std::to_string(std::hash<std::string>()(key));
 }
 
-std::vector<TextFitFinding> ControlsCovered(wxWindow* top) {
+std::vector<TextFitFinding> ControlsCovered(wxWindow* root) {
     std::vector<TextFitFinding> out;
-    if (!top || !top->IsShownOnScreen()) return out;
-    wxWindow* topLevel = wxGetTopLevelParent(top);
+    if (!root || !root->IsShownOnScreen()) return out;
+    wxWindow* topLevel = wxGetTopLevelParent(root);
     const std::vector<Painted> painted = PaintedWindows(topLevel);
     const std::string in = ClassOfWindow(topLevel);
     for (const Painted& c : painted) {
-        if (!c.control || !Inside(c.window, top)) continue;
+        if (!c.control || !Inside(c.window, root)) continue;
         // The windows painted after the control, each named once: a window inside
         // one that lies over the control is that window's part.
         std::set<int> covering;

@@ -27,14 +27,15 @@
 
 namespace journey {
 
-// The controls below `top` (the shown ones) that another window of the same
-// top-level window covers where no scrolling uncovers them. Each finding's id
+// The controls below `root` (the shown ones) that another window of their
+// top-level window, inside `root` or not, covers where no scrolling uncovers them. Each finding's id
 // names the control and the window over it (class, id and label); its detail
 // gives both rectangles on the screen and the part covered.
-std::vector<TextFitFinding> ControlsCovered(wxWindow* top);
+std::vector<TextFitFinding> ControlsCovered(wxWindow* root);
 
-// A stable summary of how the windows below `top` lie (each shown window's place
-// and painting order), to judge a window again only when that changed.
-std::string CoverLayoutKey(wxWindow* top);
+// A stable summary of how the windows of the top-level window round `root` lie
+// (each shown window's place and painting order), to judge again only when that
+// changed.
+std::string CoverLayoutKey(wxWindow* root);
 
 }  // namespace journey

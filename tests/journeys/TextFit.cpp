@@ -524,7 +524,7 @@ std::vector<TextFitFinding> TextsThatDoNotFit(wxWindow* root, TextFitMemory& mem
         return out;
     }
     // The controls another window lies over, judged again when the windows moved.
-    if (root->IsTopLevel() && memory.Fresh("covered " + CoverLayoutKey(root)))
+    if (memory.Fresh("covered " + std::to_string(reinterpret_cast<uintptr_t>(root)) + " " + CoverLayoutKey(root)))
         for (const TextFitFinding& f : ControlsCovered(root)) out.push_back(f);
     std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
         if (!w->IsShownOnScreen() || VisibleScreenRect(w).IsEmpty()) return;

@@ -234,15 +234,18 @@ TEST_F(CoveredControls, AScrollBarThatBringsTheControlOutFromUnderIsNoCover) {
     }
 }
 
-TEST_F(CoveredControls, TheCrawlsTextJudgementJudgesAgainOnceAWindowMovedOverAControl) {
-    // The crawl judges a window's texts and controls through one memory: the same
-    // layout once, a layout in which a window has moved again.
-    Button(area_, 101, "Clear", {10, 10, 80, 30});
-    wxPanel* panel = Panel(area_, 104, {200, 10, 100, 40});
+TEST_F(CoveredControls, TheTextJudgementJudgesAgainOnceAWindowMovedOverAControl) {
+    // The crawl and the journeys judge a window's texts and controls through one
+    // memory: the same layout once, a layout in which a window has moved again. A
+    // control of the window judged is covered by a window of its top-level window
+    // outside it too.
+    wxPanel* judged = Panel(area_, 100, {0, 0, 200, 100});
+    Button(judged, 101, "Clear", {10, 10, 80, 30});
+    wxPanel* panel = Panel(area_, 104, {250, 10, 100, 40});
     TextFitMemory memory;
     auto covered = [&] {
         std::set<std::string> out;
-        for (const TextFitFinding& f : TextsThatDoNotFit(frame_, memory))
+        for (const TextFitFinding& f : TextsThatDoNotFit(judged, memory))
             if (f.id.rfind("control covered:", 0) == 0) out.insert(f.id);
         return out;
     };

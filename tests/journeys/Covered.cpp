@@ -235,9 +235,9 @@ std::vector<TextFitFinding> ControlsCovered(wxWindow* root) {
         // one that lies over the control is that window's part.
         std::set<int> covering;
         for (const Painted& w : painted) {
-            // A window's parents are painted before it: a panel round a control, the
-            // frame that holds a group of them, a scrolled window's viewport never lie
-            // over it.
+            // What is painted before the control lies under it: its parents (a panel
+            // round it, a scrolled window's viewport) always, a group's frame made
+            // before the controls it draws round.
             if (w.order <= c.order) continue;
             if (covering.count(w.parentOrder)) {
                 covering.insert(w.order);

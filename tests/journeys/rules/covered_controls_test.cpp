@@ -9,8 +9,8 @@
 #include "common/ScreenCapture.h"
 #include "shell/widgets/DrawnScrollBars.h"
 
-#include <wx/checkbox.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>

@@ -27,8 +27,9 @@
 //     toolkit's own English ("Select a file"), or a caption whose text the text
 //     table lacks;
 //   - a text that does not fit the room its control gives it, a control its
-//     window's edge cuts off (TextFit.h), a text changed in a window that paints
-//     itself and not painted again;
+//     window's edge cuts off (TextFit.h) or another window of its top-level window
+//     covers (Covered.h), a text changed in a window that paints itself and not
+//     painted again;
 //   - a picture the program asked for and did not find; a message box of the
 //     toolkit's that shows what the program logged (the program runs with its own
 //     log target);

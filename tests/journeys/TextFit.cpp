@@ -1,6 +1,7 @@
 #include "TextFit.h"
 
 #include "CrawlLists.h"
+#include "Covered.h"
 #include "CrawlScreen.h"
 #include "Finder.h"
 #include "description/SwitchPanelMntInfo.h"
@@ -522,6 +523,9 @@ std::vector<TextFitFinding> TextsThatDoNotFit(wxWindow* root, TextFitMemory& mem
         JudgeMenuLevel(popup, true, out);
         return out;
     }
+    // The controls another window lies over, judged again when the windows moved.
+    if (memory.Fresh("covered " + std::to_string(reinterpret_cast<uintptr_t>(root)) + " " + CoverLayoutKey(root)))
+        for (const TextFitFinding& f : ControlsCovered(root)) out.push_back(f);
     std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
         if (!w->IsShownOnScreen() || VisibleScreenRect(w).IsEmpty()) return;
         if (memory.Fresh(KeyOf(w))) {

@@ -13,7 +13,8 @@
 //   - column captions of lists, tables and headers: inside their column, and the
 //     column inside the list's shown part unless the list scrolls across to it;
 //   - any control whose window's edge cuts it off where no drawn scroll bar brings
-//     the rest in (a settings page's rows are judged with their page, CrawlScreen.h).
+//     the rest in (a settings page's rows are judged with their page, CrawlScreen.h);
+//   - any control another window of its top-level window lies over (Covered.h).
 // Runs on the user-interface thread and only reads the windows.
 #include <wx/window.h>
 

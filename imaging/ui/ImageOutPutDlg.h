@@ -100,6 +100,9 @@ public:
     CDataParseDlg* StatisticsPage() const { return m_statistics; }
     wxGauge* Progress() const { return m_progress; }
     wxString CopyText() const;
+    // The view tabs (results, scan performance, tests) and where the last layout put the children.
+    const std::vector<wxToggleButton*>& Tabs() const { return m_tabs; }
+    const PanelLayout& LastLayout() const { return m_layout; }
 
 private:
     void CreateChildren();
@@ -129,6 +132,7 @@ private:
     int m_currentView = kViewResults;
     bool m_progressVisible = false;
     bool m_testViewEntered = false;
+    PanelLayout m_layout;
 
     wxTextCtrl* m_log = nullptr;
     wxListCtrl* m_resultList = nullptr;

@@ -164,8 +164,8 @@ RightPaneLayout ComputeRightPane(const RightPaneInput& in) {
     const int W = in.leftPaneWidth;
     const int start = W + 28, end = in.client.x - 4, top = 8, bottom = in.client.y - 4;
 
-    // The buttons: one row from the pane's start, or a grid of narrower ones that
-    // keeps within the pane as far in as the list may reach.
+    // The buttons: one row from the pane's start while it ends within the pane,
+    // else a grid of narrower ones that keeps as far in as the list may reach.
     const int by = top + (in.narrowScreen ? 16 : 32), gap = in.narrowScreen ? 10 : 16, buttonHeight = 36;
     const int right = in.client.x - 22;
     const int count = int(in.actionLeast.size());
@@ -173,7 +173,7 @@ RightPaneLayout ComputeRightPane(const RightPaneInput& in) {
     if (count > 0) {
         const int least = *std::max_element(in.actionLeast.begin(), in.actionLeast.end());
         int columns = count, width = in.actionWidth;
-        if (start + count * in.actionWidth + (count - 1) * gap > right) {
+        if (start + count * in.actionWidth + (count - 1) * gap > end) {
             for (columns = count; columns > 1; --columns) {
                 width = std::min(in.actionWidth, (right - start - (columns - 1) * gap) / columns);
                 if (width >= least) break;

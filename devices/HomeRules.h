@@ -53,10 +53,11 @@ struct RightPaneLayout {
     wxRect list, picture;
     std::vector<wxRect> actions;
 };
-// The buttons stand in one row of their common width, unchanged where it fits
-// the pane. Where it does not, they narrow to fit it, down to the least width of
-// the widest caption, and wrap onto as few rows as that allows; the list starts
-// below the buttons where it would reach them, shortened (it scrolls) to the pane.
+// The buttons stand in one row of their common width, unchanged where it ends
+// within the pane. Where it does not, they narrow to end where the list may
+// reach, down to the least width of the widest caption, and wrap onto as few
+// rows as that allows; the list starts below the buttons where it would reach
+// them, shortened (it scrolls) to the pane.
 RightPaneLayout ComputeRightPane(const RightPaneInput& in);
 // The least width of an action button that draws its icon and caption whole: the
 // two side by side with a margin clear of the button's rounded frame.

@@ -8,7 +8,6 @@
 #include "shell/Utilities.h"
 
 #include <algorithm>
-#include <limits>
 
 std::vector<ColumnDef> ResultColumns(bool qualityInspection, const TranslateFn& tr) {
     return {{tr(wxT("ID_IMAGE_OPT_BARCODE_TYPE"), wxString(L"类型")), 100},

@@ -148,10 +148,11 @@ struct PanelLayout {
 };
 // The tabs run from the left and the view's buttons from the right edge, in one
 // row. Where the tabs would reach the buttons of any of the panel's views (a
-// narrow panel, long captions), the tabs wrap onto further rows, at their least
-// widths when that takes fewer rows, and the buttons stand at the right end of
-// the last tab row, or on a row of their own below it; the content starts below
-// the rows. The rows are the same in every view, so a view's tab never moves.
+// narrow panel, long captions), they take the fewest rows they can: the tabs wrap
+// onto further rows, at their least widths when that takes fewer rows, and the
+// buttons end a row, below the tabs where that takes no more rows; the content
+// starts below the rows. The rows are the same in every view, so that choosing a
+// view moves no tab and no content.
 PanelLayout ComputePanelLayout(int width, int height, int view, const OutPutSettings& settings, bool progressVisible,
                                const std::vector<PanelTab>& tabs);
 

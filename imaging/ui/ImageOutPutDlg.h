@@ -100,9 +100,8 @@ public:
     CDataParseDlg* StatisticsPage() const { return m_statistics; }
     wxGauge* Progress() const { return m_progress; }
     wxString CopyText() const;
-    // The view tabs (results, scan performance, tests) and where the last layout put the children.
+    // The view tabs: results, scan performance, tests.
     const std::vector<wxToggleButton*>& Tabs() const { return m_tabs; }
-    const PanelLayout& LastLayout() const { return m_layout; }
 
 private:
     void CreateChildren();

@@ -115,7 +115,7 @@ TEST_F(HomeActionRow, ButtonsWholeAtEverySize) {
                         const std::string where = std::to_string(width) + "x" + std::to_string(height) + ", list " +
                                                   std::to_string(listHeight);
                         ASSERT_EQ(l.actions.size(), set.shown.size()) << where;
-                        const wxRect pane(418, 8, width - 22 - 418, height - 4 - 8);
+                        const wxRect pane(418, 8, width - 4 - 418, height - 4 - 8);
                         for (size_t i = 0; i < l.actions.size(); ++i) {
                             const wxRect& b = l.actions[i];
                             ASSERT_TRUE(pane.Contains(b)) << where << ": button " << set.shown[i] << " at " << b.x
@@ -129,7 +129,11 @@ TEST_F(HomeActionRow, ButtonsWholeAtEverySize) {
                         // The one row of the common width where it fits, the list centred
                         // where the row leaves it room.
                         const int n = int(set.shown.size());
-                        if (418 + n * measured.commonWidth + (n - 1) * 16 > width - 22) continue;
+                        if (418 + n * measured.commonWidth + (n - 1) * 16 > width - 4) {
+                            // Mended: as far in as the list may reach.
+                            for (const wxRect& b : l.actions) ASSERT_LE(b.GetRight(), width - 23) << where;
+                            continue;
+                        }
                         for (int i = 0; i < n; ++i)
                             ASSERT_EQ(l.actions[size_t(i)], wxRect(418 + i * (measured.commonWidth + 16), 40,
                                                                    measured.commonWidth, 36))

@@ -200,6 +200,8 @@ bool CHomePageDlg::OnInitDialog() {
         m_actions[i] = new CPngFixHeightButton(this, actions[i].id, text);
         // Names in the `Images` folder, as every skinned button takes its pictures.
         m_actions[i]->SetIcons(wxString(actions[i].icon) + wxT("0.png"), wxString(actions[i].icon) + wxT("1.png"));
+        const wxImage* icon = ProgramPicture(wxString(actions[i].icon) + wxT("0.png"));
+        m_actionIconWidth[i] = icon ? icon->GetWidth() : 0;
         m_actions[i]->Hide();
         widest = std::max(widest, TextWidth(text, this));
     }
@@ -628,33 +630,28 @@ void CHomePageDlg::RecalcLayout() {
 }
 
 void CHomePageDlg::LayoutRightPane() {
-    const wxSize client = GetClientSize();
-    const int W = NarrowScreen() ? kLeftPaneNarrow : kLeftPaneWidth;
-    const int start = W + 28, end = client.x - 4, top = 8, bottom = client.y - 4;
-    int height = int(m_info->Rows().Count()) * m_info->m_rowHeight + 8;
-    if (height < 200) height = 360;
-    const int listTop = top + (bottom - top - height) / 2;
-    const int available = end - start - 16;
-    const int preferred = m_info->GetPreferredWidth();
-    int listLeft;
-    if (m_pictureShown && available * 2 >= preferred * 3) {
-        m_pictureRect = wxRect(start, listTop, available / 2 - 2, height);
-        listLeft = start + available / 2;
-    } else if (m_pictureShown) {
-        listLeft = start;
-    } else {
-        listLeft = start + std::max(0, (available - preferred) / 2);
-    }
-    const int listRight = std::min(listLeft + preferred, client.x - 22);
-    m_info->SetSize(listLeft, listTop, std::max(0, listRight - listLeft), height);
-    int bx = start;
-    const int by = top + (NarrowScreen() ? 16 : 32), gap = NarrowScreen() ? 10 : 16;
+    RightPaneInput in;
+    in.client = GetClientSize();
+    in.leftPaneWidth = NarrowScreen() ? kLeftPaneNarrow : kLeftPaneWidth;
+    in.narrowScreen = NarrowScreen();
+    in.listHeight = int(m_info->Rows().Count()) * m_info->m_rowHeight + 8;
+    in.listPreferredWidth = m_info->GetPreferredWidth();
+    in.pictureShown = m_pictureShown;
+    in.lastPicture = m_pictureRect;
+    in.actionWidth = m_actionWidth;
+    std::vector<CPngFixHeightButton*> shown;
     for (size_t i = 0; i < std::size(m_actions); ++i) {
         if (i >= 3 && m_actionMode != 5) m_actions[i]->Hide();
         if (!m_actions[i]->IsShown()) continue;
-        m_actions[i]->SetSize(bx, by, m_actionWidth, 36);
-        bx += m_actionWidth + gap;
+        shown.push_back(m_actions[i]);
+        // Measured in the font the button draws its caption with.
+        in.actionLeast.push_back(
+            ActionButtonLeastWidth(m_actions[i]->GetTextExtent(m_actions[i]->GetLabel()).x, m_actionIconWidth[i]));
     }
+    const RightPaneLayout l = ComputeRightPane(in);
+    m_pictureRect = l.picture;
+    m_info->SetSize(l.list);
+    for (size_t i = 0; i < shown.size(); ++i) shown[i]->SetSize(l.actions[i]);
 }
 
 void CHomePageDlg::OnPaint(wxPaintEvent&) {

@@ -135,6 +135,8 @@ public:
     CGroupCtrl* GroupTree() const { return m_groupTree; }
     CPngFixHeightButton* ActionButton(int id) const;
     int ActionMode() const { return m_actionMode; }
+    // The action buttons' common width, from the widest of their captions.
+    int ActionWidth() const { return m_actionWidth; }
     wxString PictureFile() const { return m_pictureFile; }
     CMenuEx* ContextMenu() const { return m_menus.empty() ? nullptr : m_menus.back().menu.get(); }
     CMenuExPopup* ContextMenuPopup() const;
@@ -188,6 +190,7 @@ private:
     CBmpButton* m_filler = nullptr;
     wxTextCtrl* m_search = nullptr;
     CPngFixHeightButton* m_actions[5] = {};
+    int m_actionIconWidth[5] = {};
     CWaitNonModalDlg* m_refreshDlg = nullptr;
     CRefreshGate m_gate;
     CRebuildThrottle m_throttle;

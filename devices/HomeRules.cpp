@@ -152,6 +152,66 @@ void FillAnnouncedInfoTexts(DeviceRecord& record, const TranslateFn& translate) 
     if (record.linkedRecord) record.linkedRecord->systemInfo = BuildNetDeviceInfoText(record.linkedRecord->netInfo, translate);
 }
 
+int ActionButtonLeastWidth(int textWidth, int iconWidth) {
+    // The button centres icon, 6 pixels and caption in its width less 10, so the
+    // right margin is 4 wider than the left one.
+    constexpr int kIconTextSpace = 10, kFrameMargin = 6;
+    return textWidth + iconWidth + kIconTextSpace + 2 * kFrameMargin;
+}
+
+RightPaneLayout ComputeRightPane(const RightPaneInput& in) {
+    RightPaneLayout out;
+    const int W = in.leftPaneWidth;
+    const int start = W + 28, end = in.client.x - 4, top = 8, bottom = in.client.y - 4;
+
+    // The buttons: one row from the pane's start while it ends within the pane,
+    // else a grid of narrower ones that keeps as far in as the list may reach.
+    const int by = top + (in.narrowScreen ? 16 : 32), gap = in.narrowScreen ? 10 : 16, buttonHeight = 36;
+    const int right = in.client.x - 22;
+    const int count = int(in.actionLeast.size());
+    int buttonsBottom = top;
+    if (count > 0) {
+        const int least = *std::max_element(in.actionLeast.begin(), in.actionLeast.end());
+        int columns = count, width = in.actionWidth;
+        if (start + count * in.actionWidth + (count - 1) * gap > end) {
+            for (columns = count; columns > 1; --columns) {
+                width = std::min(in.actionWidth, (right - start - (columns - 1) * gap) / columns);
+                if (width >= least) break;
+            }
+            if (columns == 1) width = std::max(std::min(in.actionWidth, right - start), least);
+        }
+        for (int i = 0; i < count; ++i) {
+            const int row = i / columns, column = i % columns;
+            out.actions.emplace_back(start + column * (width + gap), by + row * (buttonHeight + gap), width,
+                                     buttonHeight);
+        }
+        buttonsBottom = out.actions.back().GetBottom() + 1;
+    }
+
+    // The list, centred between top and bottom, below the buttons where it would reach them.
+    int height = in.listHeight < 200 ? 360 : in.listHeight;
+    int listTop = top + (bottom - top - height) / 2;
+    if (count > 0 && listTop < buttonsBottom + gap) {
+        listTop = buttonsBottom + gap;
+        height = std::max(0, std::min(height, bottom - listTop));
+    }
+    const int available = end - start - 16;
+    const int preferred = in.listPreferredWidth;
+    int listLeft;
+    out.picture = in.lastPicture;
+    if (in.pictureShown && available * 2 >= preferred * 3) {
+        out.picture = wxRect(start, listTop, available / 2 - 2, height);
+        listLeft = start + available / 2;
+    } else if (in.pictureShown) {
+        listLeft = start;
+    } else {
+        listLeft = start + std::max(0, (available - preferred) / 2);
+    }
+    const int listRight = std::min(listLeft + preferred, in.client.x - 22);
+    out.list = wxRect(listLeft, listTop, std::max(0, listRight - listLeft), height);
+    return out;
+}
+
 namespace {
 const char* kAliasSection = "cfg";
 constexpr size_t kAliasValueLimit = 259;  // longer values did not fit the profile buffer

@@ -4,6 +4,7 @@
 // rebuild throttle.
 #include "connection/QXDataStreamMnt.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -34,6 +35,33 @@ DeviceRecordPtr BuildAnnouncedRecord(const NetDeviceInfo& info);
 void SetNetworkEntry(DeviceRecord& record, int32_t controlPort);
 // The information texts of the record and of its linked record.
 void FillAnnouncedInfoTexts(DeviceRecord& record, const TranslateFn& translate);
+
+// The right pane of the home page: the information list, the chosen device's
+// picture beside it and the action buttons above.
+struct RightPaneInput {
+    wxSize client;                 // the page's client size
+    int leftPaneWidth = 390;
+    bool narrowScreen = false;
+    int listHeight = 0;            // the list's rows times their height, plus 8
+    int listPreferredWidth = 0;
+    bool pictureShown = false;
+    wxRect lastPicture;            // where the picture stood when there last was room for it
+    int actionWidth = 200;         // the buttons' common width
+    std::vector<int> actionLeast;  // the least width of each shown button, in their order
+};
+struct RightPaneLayout {
+    wxRect list, picture;
+    std::vector<wxRect> actions;
+};
+// The buttons stand in one row of their common width, unchanged where it ends
+// within the pane. Where it does not, they narrow to end where the list may
+// reach, down to the least width of the widest caption, and wrap onto as few
+// rows as that allows; the list starts below the buttons where it would reach
+// them, shortened (it scrolls) to the pane.
+RightPaneLayout ComputeRightPane(const RightPaneInput& in);
+// The least width of an action button that draws its icon and caption whole: the
+// two side by side with a margin clear of the button's rounded frame.
+int ActionButtonLeastWidth(int textWidth, int iconWidth);
 
 // Aliases by serial number, ordered by plain code-unit comparison.
 class CAliasMap {

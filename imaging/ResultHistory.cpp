@@ -7,6 +7,8 @@
 #include "imaging/ReadTestResult.h"
 #include "shell/Utilities.h"
 
+#include <algorithm>
+
 std::vector<ColumnDef> ResultColumns(bool qualityInspection, const TranslateFn& tr) {
     return {{tr(wxT("ID_IMAGE_OPT_BARCODE_TYPE"), wxString(L"类型")), 100},
             {tr(wxT("ID_IMAGE_OPT_BARCODE_DATA"), wxString(L"数据")), 200},
@@ -211,33 +213,117 @@ ViewState ComputeViewState(int view, const OutPutSettings& s) {
     return v;
 }
 
-PanelLayout ComputePanelLayout(int width, int height, const ViewState& view, bool statisticsAvailable,
-                               bool progressVisible, const std::vector<int>& tabWidths,
-                               const std::vector<bool>& tabShown) {
-    PanelLayout l;
-    l.separatorRight = width - 4;
-    auto button = [](int x, bool shown) { return PanelRect{x, 8, 38, 35, shown}; };
+namespace {
+
+constexpr int kPanelEdge = 8, kPanelRightInset = 4, kTabHeight = 36, kTabGap = 8, kPanelRowPitch = 44;
+constexpr int kButtonWidth = 38, kButtonHeight = 35, kButtonPitch = 42;
+
+// The view's buttons at the right end of a row whose top is `y`; `left` is where
+// the leftmost shown one starts (the right edge when none shows).
+struct PanelButtons {
+    PanelRect custom, report, copy, clear, reset;
+    int left = 0;
+};
+
+PanelButtons PlaceButtons(int width, int y, const ViewState& view, bool statisticsAvailable) {
+    auto button = [y](int x, bool shown) { return PanelRect{x, y, kButtonWidth, kButtonHeight, shown}; };
+    PanelButtons b;
     int a = width;
     if (view.custom) {
-        l.custom = button(a - 42, true);
-        a -= 42;
+        b.custom = button(a - kButtonPitch, true);
+        a -= kButtonPitch;
     }
     if (view.selectedTab != kViewStatistics) {
-        l.report = button(a - 42, view.report);
-        l.copy = button(a - 84, view.copy);
-        a -= 84;
+        b.report = button(a - kButtonPitch, view.report);
+        b.copy = button(a - 2 * kButtonPitch, view.copy);
+        a -= 2 * kButtonPitch;
     }
-    l.clear = button(a - 42, true);
-    if (statisticsAvailable) l.reset = button(a - 84, view.reset);
-    int x = 8;
-    for (size_t i = 0; i < tabWidths.size(); ++i) {
-        const bool shown = i < tabShown.size() && tabShown[i];
-        l.tabs.push_back(PanelRect{x, 8, tabWidths[i], 36, shown});
-        if (shown) x += tabWidths[i] + 8;
+    b.clear = button(a - kButtonPitch, true);
+    if (statisticsAvailable) b.reset = button(a - 2 * kButtonPitch, view.reset);
+    b.left = width;
+    for (const PanelRect* r : {&b.custom, &b.report, &b.copy, &b.clear, &b.reset})
+        if (r->shown) b.left = std::min(b.left, r->x);
+    return b;
+}
+
+struct TabRows {
+    std::vector<PanelRect> tabs;
+    int rows = 1;  // with the buttons' row
+};
+
+// The tabs from the left, at their own or their least widths, a shown tab that
+// would pass the row's end starting the next row. The buttons take the right end
+// of row `buttonRow`, whose tabs must end a gap before `buttonsLeft`; when that
+// row has no room even for its first tab, it holds the buttons alone.
+TabRows FlowTabs(const std::vector<PanelTab>& tabs, bool least, int width, int buttonRow, int buttonsLeft) {
+    auto end = [&](int row) { return row == buttonRow ? buttonsLeft - kTabGap : width - kPanelRightInset; };
+    TabRows t;
+    int x = kPanelEdge, row = 0, last = 0;
+    for (const PanelTab& tab : tabs) {
+        const int w = least ? std::min(tab.least, tab.width) : tab.width;
+        if (tab.shown) {
+            while (x + w > end(row) && (x > kPanelEdge || row == buttonRow)) {
+                ++row;
+                x = kPanelEdge;
+            }
+        }
+        t.tabs.push_back(PanelRect{x, kPanelEdge + row * kPanelRowPitch, w, kTabHeight, tab.shown});
+        if (!tab.shown) continue;
+        last = row;
+        x += w + kTabGap;
     }
+    t.rows = std::max(last, buttonRow) + 1;
+    return t;
+}
+
+}  // namespace
+
+PanelLayout ComputePanelLayout(int width, int height, int view, const OutPutSettings& settings, bool progressVisible,
+                               const std::vector<PanelTab>& tabs) {
+    PanelLayout l;
+    l.separatorRight = width - kPanelRightInset;
+    // The buttons take the most room in the view with the most of them.
+    int buttonsLeft = width;
+    for (int v : {kViewResults, kViewStatistics, kViewTests}) {
+        if (v == kViewStatistics && !settings.statisticsAvailable) continue;
+        buttonsLeft = std::min(
+            buttonsLeft, PlaceButtons(width, 0, ComputeViewState(v, settings), settings.statisticsAvailable).left);
+    }
+    // The fewest rows; among those the tabs at their own widths, then whole in
+    // their rows above the buttons rather than beside them. Where the tabs fit
+    // beside the buttons in one row, that is the one row as ever.
+    int shownTabs = 0;
+    for (const PanelTab& t : tabs) shownTabs += t.shown ? 1 : 0;
+    TabRows chosen;
+    int buttonRow = 0;
+    bool chosenLeast = false;
+    bool any = false;
+    for (bool least : {false, true})
+        for (int row = 0; row <= shownTabs; ++row) {
+            TabRows t = FlowTabs(tabs, least, width, row, buttonsLeft);
+            const bool better = !any || t.rows < chosen.rows ||
+                                (t.rows == chosen.rows && least == chosenLeast && row > buttonRow);
+            if (!better) continue;
+            chosen = std::move(t);
+            buttonRow = row;
+            chosenLeast = least;
+            any = true;
+        }
+    l.rows = chosen.rows;
+    l.tabs = chosen.tabs;
+    const int below = (l.rows - 1) * kPanelRowPitch;
+    const PanelButtons b = PlaceButtons(width, kPanelEdge + buttonRow * kPanelRowPitch,
+                                        ComputeViewState(view, settings), settings.statisticsAvailable);
+    l.custom = b.custom;
+    l.report = b.report;
+    l.copy = b.copy;
+    l.clear = b.clear;
+    l.reset = b.reset;
+    l.separatorY = 43 + below;
     const int bottom = height - (progressVisible ? 18 : 8);
-    l.content = PanelRect{8, 60, width - 16, bottom - 60, true};
-    l.progress = PanelRect{8, bottom, width - 16, 10, progressVisible};
+    const int top = 60 + below;
+    l.content = PanelRect{kPanelEdge, top, width - 2 * kPanelEdge, std::max(0, bottom - top), true};
+    l.progress = PanelRect{kPanelEdge, bottom, width - 2 * kPanelEdge, 10, progressVisible};
     return l;
 }
 

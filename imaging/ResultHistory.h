@@ -130,15 +130,31 @@ ViewState ComputeViewState(int view, const OutPutSettings& settings);
 struct PanelRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool shown = false;
+    int Right() const { return x + width; }
+    int Bottom() const { return y + height; }
+};
+// A view tab: its width (its caption with the tab's margin) and the least width
+// that still shows its caption whole.
+struct PanelTab {
+    int width = 0;
+    int least = 0;
+    bool shown = false;
 };
 struct PanelLayout {
     PanelRect custom, report, copy, clear, reset, content, progress;
     std::vector<PanelRect> tabs;
     int separatorY = 43, separatorLeft = 8, separatorRight = 0;
+    int rows = 1;  // rows of tabs and buttons above the separator
 };
-PanelLayout ComputePanelLayout(int width, int height, const ViewState& view, bool statisticsAvailable,
-                               bool progressVisible, const std::vector<int>& tabWidths,
-                               const std::vector<bool>& tabShown);
+// The tabs run from the left and the view's buttons from the right edge, in one
+// row. Where the tabs would reach the buttons of any of the panel's views (a
+// narrow panel, long captions), they take the fewest rows they can: the tabs wrap
+// onto further rows, at their least widths when that takes fewer rows, and the
+// buttons end a row, below the tabs where that takes no more rows; the content
+// starts below the rows. The rows are the same in every view, so that choosing a
+// view moves no tab and no content.
+PanelLayout ComputePanelLayout(int width, int height, int view, const OutPutSettings& settings, bool progressVisible,
+                               const std::vector<PanelTab>& tabs);
 
 // Column widths that share the client width: weight 1 per shown column, 2 for the
 // data column; unchanged (empty result) when nothing is shown.

@@ -288,15 +288,14 @@ void CImageOutPutDlg::ApplyView() {
 void CImageOutPutDlg::RecalcLayout() {
     if (!m_progress) return;
     const wxSize client = GetClientSize();
-    const ViewState v = ComputeViewState(m_currentView, m_settings);
-    std::vector<int> widths;
-    std::vector<bool> shown;
+    std::vector<PanelTab> tabs;
     for (wxToggleButton* t : m_tabs) {
-        widths.push_back(t->GetSize().x);
-        shown.push_back(t->IsShown());
+        // The toolkit's own size for the caption is the least that shows it whole.
+        const int least = t->GetBestSize().x;
+        tabs.push_back(PanelTab{least + 10, least, t->IsShown()});
     }
-    const PanelLayout l =
-        ComputePanelLayout(client.x, client.y, v, m_settings.statisticsAvailable, m_progressVisible, widths, shown);
+    m_layout = ComputePanelLayout(client.x, client.y, m_currentView, m_settings, m_progressVisible, tabs);
+    const PanelLayout& l = m_layout;
     auto place = [](wxWindow* w, const PanelRect& r) {
         if (w && r.shown) w->SetSize(r.x, r.y, std::max(0, r.width), std::max(0, r.height));
     };
@@ -321,7 +320,7 @@ void CImageOutPutDlg::OnPaint(wxPaintEvent&) {
     dc.SetBackground(wxBrush(kPanelFace));
     dc.Clear();
     dc.SetPen(wxPen(skin::FromColorRef(0xCECECE)));
-    dc.DrawLine(8, 43, size.x - 4, 43);
+    dc.DrawLine(m_layout.separatorLeft, m_layout.separatorY, size.x - 4, m_layout.separatorY);
     const wxImage corners[] = {skin::Picture(wxT("01.png")), skin::Picture(wxT("02.png")),
                                skin::Picture(wxT("03.png")), skin::Picture(wxT("04.png"))};
     for (int i = 0; i < 4; ++i) {

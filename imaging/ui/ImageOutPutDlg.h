@@ -100,6 +100,8 @@ public:
     CDataParseDlg* StatisticsPage() const { return m_statistics; }
     wxGauge* Progress() const { return m_progress; }
     wxString CopyText() const;
+    // The view tabs: results, scan performance, tests.
+    const std::vector<wxToggleButton*>& Tabs() const { return m_tabs; }
 
 private:
     void CreateChildren();
@@ -129,6 +131,7 @@ private:
     int m_currentView = kViewResults;
     bool m_progressVisible = false;
     bool m_testViewEntered = false;
+    PanelLayout m_layout;
 
     wxTextCtrl* m_log = nullptr;
     wxListCtrl* m_resultList = nullptr;

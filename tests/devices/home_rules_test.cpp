@@ -172,3 +172,36 @@ TEST(RebuildThrottle, BurstsGiveAtMostTwoRebuilds) {
     EXPECT_EQ(replay(burst), 2);  // one at once, one after the last message
     EXPECT_EQ(replay({7000, 7150, 7300, 7450}), 3);  // a steady stream: about every 200 ms, then once more
 }
+
+// The action buttons of a networked reader in a pane too narrow for their row:
+// narrower in one row while their captions stay whole, else in columns, with the
+// information list moved below them (and shortened to the pane) where it would
+// reach them.
+TEST(HomeRules, ActionButtonsNarrowThenWrapAndTheListMovesBelow) {
+    struct Case {
+        int width, listHeight;
+        int columns, buttonWidth, listTop, listHeight_;
+    } cases[] = {
+        {1920, 260, 5, 200, 122, 260},  // the one row as it is
+        {1362, 260, 5, 171, 122, 260},  // narrower: (1340 - 418 - 4 x 16) / 5
+        {796, 260, 2, 170, 196, 260},   // two columns, three rows; the list below them
+        {796, 440, 2, 170, 196, 300},   // a long list shortened to the pane
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " wide, list " + std::to_string(c.listHeight));
+        RightPaneInput in;
+        in.client = wxSize(c.width, 500);
+        in.listHeight = c.listHeight;
+        in.listPreferredWidth = 300;
+        in.actionWidth = 200;
+        in.actionLeast = {140, 115, 166, 155, 160};
+        const RightPaneLayout l = ComputeRightPane(in);
+        ASSERT_EQ(l.actions.size(), 5u);
+        for (size_t i = 0; i < l.actions.size(); ++i) {
+            const int row = int(i) / c.columns, column = int(i) % c.columns;
+            EXPECT_EQ(l.actions[i], wxRect(418 + column * (c.buttonWidth + 16), 40 + row * 52, c.buttonWidth, 36)) << i;
+        }
+        EXPECT_EQ(l.list.y, c.listTop);
+        EXPECT_EQ(l.list.height, c.listHeight_);
+    }
+}

@@ -174,15 +174,75 @@ TEST(ResultPanelRules, ViewsAndLayout) {
     EXPECT_TRUE(v2.testTable && !v2.textLog && !v2.custom);
     EXPECT_TRUE(ComputeViewState(kViewResults, OutPutSettings{}).textLog);
 
-    const PanelLayout l = ComputePanelLayout(800, 230, v0, true, true, {60, 60, 60}, {true, false, true});
+    const std::vector<PanelTab> tabs = {{60, 50, true}, {60, 50, false}, {60, 50, true}};
+    const PanelLayout l = ComputePanelLayout(800, 230, kViewResults, net, true, tabs);
     EXPECT_EQ(l.custom.x, 758);
     EXPECT_EQ(l.report.x, 716);
     EXPECT_EQ(l.copy.x, 674);
     EXPECT_EQ(l.clear.x, 632);
     EXPECT_EQ(l.reset.x, 590);
+    EXPECT_FALSE(l.reset.shown);
     EXPECT_EQ(l.tabs[2].x, 76);
+    EXPECT_EQ(l.tabs[2].width, 60);
+    EXPECT_EQ(l.rows, 1);
+    EXPECT_EQ(l.content.y, 60);
     EXPECT_EQ(l.content.y + l.content.height, 230 - 18);
     EXPECT_EQ(l.progress.height, 10);
+}
+
+// A panel too narrow for its tabs beside its buttons: the tabs wrap, at their
+// least widths where that saves a row, kept whole in the rows above the buttons'
+// where that takes no more rows; the separator and the content move down by the
+// rows added, the same in every view.
+TEST(ResultPanelRules, CrowdedTabsAndButtonsTakeRows) {
+    OutPutSettings serial;
+    serial.connectionType = 1;
+    serial.statisticsAvailable = true;
+    serial.testTabAvailable = true;
+    // Tabs as wide as their captions with the margin, and the toolkit's least.
+    const std::vector<PanelTab> narrow = {{90, 80, true}, {155, 145, true}, {111, 101, true}};
+    const std::vector<PanelTab> wide = {{100, 90, true}, {180, 170, true}, {134, 124, true}};
+    struct Case {
+        const std::vector<PanelTab>& tabs;
+        int width;
+        int rows;
+        std::vector<int> tabX, tabY, tabWidth;
+        int buttonsY;
+    } cases[] = {
+        // One row: the last tab ends 8 before Clear (width - 126).
+        {narrow, 514, 1, {8, 106, 269}, {8, 8, 8}, {90, 155, 111}, 8},
+        // Tabs at their least widths keep the one row.
+        {narrow, 513, 1, {8, 96, 249}, {8, 8, 8}, {80, 145, 101}, 8},
+        {narrow, 484, 1, {8, 96, 249}, {8, 8, 8}, {80, 145, 101}, 8},
+        // The buttons take a row below; the tabs keep theirs.
+        {narrow, 483, 2, {8, 106, 269}, {8, 8, 8}, {90, 155, 111}, 52},
+        // The last tab wraps, and the buttons end its row.
+        {narrow, 383, 2, {8, 106, 8}, {8, 8, 52}, {90, 155, 111}, 52},
+        // Only at their least widths do the tabs leave room for the buttons on the second row.
+        {narrow, 251, 2, {8, 96, 8}, {8, 8, 52}, {80, 145, 101}, 52},
+        // Wider captions: the buttons keep the first row beside the first tab.
+        {wide, 250, 3, {8, 8, 8}, {8, 52, 96}, {100, 180, 134}, 8},
+        // So narrow that every tab takes a row of its own, the buttons one below.
+        {narrow, 200, 4, {8, 8, 8}, {8, 52, 96}, {90, 155, 111}, 140},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        for (int view : {kViewResults, kViewStatistics, kViewTests}) {
+            SCOPED_TRACE(view);
+            const PanelLayout l = ComputePanelLayout(c.width, 214, view, serial, false, c.tabs);
+            EXPECT_EQ(l.rows, c.rows);
+            for (size_t i = 0; i < c.tabs.size(); ++i) {
+                EXPECT_EQ(l.tabs[i].x, c.tabX[i]) << i;
+                EXPECT_EQ(l.tabs[i].y, c.tabY[i]) << i;
+                EXPECT_EQ(l.tabs[i].width, c.tabWidth[i]) << i;
+            }
+            EXPECT_EQ(l.clear.y, c.buttonsY);
+            EXPECT_EQ(l.clear.x, c.width - (view == kViewStatistics ? 42 : 126));
+            EXPECT_EQ(l.separatorY, 43 + 44 * (c.rows - 1));
+            EXPECT_EQ(l.content.y, 60 + 44 * (c.rows - 1));
+            EXPECT_EQ(l.content.Bottom(), 214 - 8);
+        }
+    }
 }
 
 TEST(ResultPanelRules, ColumnWidths) {

@@ -6,6 +6,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -70,6 +73,43 @@ XInput::~XInput() {
 
 void XInput::Sync() {
     if (m_display) XSync(m_display, False);
+}
+
+std::string XInput::ClipboardText(int timeoutMs) {
+    if (!m_display) return std::string();
+    const Atom clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+    if (XGetSelectionOwner(m_display, clipboard) == None) return std::string();
+    const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom property = XInternAtom(m_display, "VENDRIX_JOURNEY_CLIPBOARD_TEXT", False);
+    XConvertSelection(m_display, clipboard, XInternAtom(m_display, "UTF8_STRING", False), property, window,
+                      CurrentTime);
+    XFlush(m_display);
+    // The answer comes as an event on this connection: wait for the connection to
+    // have something to read until it does.
+    XEvent event{};
+    bool answered = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!(answered = XCheckTypedWindowEvent(m_display, window, SelectionNotify, &event))) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+        ::poll(&fd, 1, int(left.count()));
+    }
+    std::string text;
+    if (answered && event.xselection.property != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items,
+                               &left, &data) == Success &&
+            data) {
+            text.assign(reinterpret_cast<char*>(data), items * static_cast<unsigned long>(format / 8));
+            XFree(data);
+        }
+    }
+    XDestroyWindow(m_display, window);
+    return text;
 }
 
 int XInput::Width() const { return m_display ? DisplayWidth(m_display, DefaultScreen(m_display)) : 0; }

@@ -40,6 +40,10 @@ public:
     int Width() const;
     int Height() const;
     _XDisplay* Raw() const { return m_display; }
+    // The clipboard's text as any other program asks its owner for it; empty when
+    // nobody owns the clipboard or the owner does not answer within `timeoutMs`
+    // (the program answers from its event loop, so this is asked off its thread).
+    std::string ClipboardText(int timeoutMs = 10000);
     // A window manager runs on the display (it activates and focuses what is clicked).
     bool WindowManager() const { return m_windowManager; }
     // Whether a top-level window stands where it will stay: taken into the window

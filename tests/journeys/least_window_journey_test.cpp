@@ -6,6 +6,7 @@
 // window widened again step by step keeps every button whole on the way.
 #include "ConfigWindowSteps.h"
 #include "CrawlScreen.h"
+#include "ShownWhole.h"
 #include "TextFit.h"
 
 #include "common/Artifacts.h"
@@ -71,34 +72,6 @@ OwnLook LookOf(wxWindow* window) {
     look.drawn = bitmap.ConvertToImage();
     look.onScreen = wxRect(button->ClientToScreen(wxPoint(0, 0)), size);
     return look;
-}
-
-bool Near(const unsigned char* p, const unsigned char* q) {
-    return std::abs(p[0] - q[0]) <= 40 && std::abs(p[1] - q[1]) <= 40 && std::abs(p[2] - q[2]) <= 40;
-}
-
-// The share of the pixels of two pictures of one size that differ by more than a
-// trace; with `shift`, a pixel that one of its neighbours in the other picture
-// matches counts as the same (a text placed a pixel apart on another surface).
-double Difference(const wxImage& a, const wxImage& b, bool shift = false) {
-    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return 1.0;
-    const int w = a.GetWidth(), h = a.GetHeight();
-    auto at = [w](const wxImage& image, int x, int y) { return image.GetData() + 3 * (size_t(y) * size_t(w) + size_t(x)); };
-    auto differs = [&](const wxImage& one, const wxImage& other, int x, int y) {
-        if (Near(at(one, x, y), at(other, x, y))) return false;
-        if (!shift) return true;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int nx = x + dx, ny = y + dy;
-                if (nx >= 0 && ny >= 0 && nx < w && ny < h && Near(at(one, x, y), at(other, nx, ny))) return false;
-            }
-        return true;
-    };
-    size_t differ = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (differs(a, b, x, y) || (shift && differs(b, a, x, y))) ++differ;
-    return w > 0 && h > 0 ? double(differ) / double(size_t(w) * size_t(h)) : 1.0;
 }
 
 // The name field of the toolkit's file chooser when it has the keyboard and part

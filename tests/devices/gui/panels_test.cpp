@@ -3,6 +3,7 @@
 #include "common/TestEnvironment.h"
 #include "devices/OnLineDeviceInfoStatic.h"
 #include "devices/TreeCtrlEx.h"
+#include "shell/widgets/MenuEx.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets_gui/WidgetTestSupport.h"
 

@@ -238,6 +238,15 @@ bool SliderTakesWheel(wxWindow* view) {
     return false;
 }
 
+// A window shown beside the modal main window (a page in a pop-up of its own)
+// takes the pointer while it shows: the wheel reaches no view outside it until
+// the user turns away from it and it hides.
+bool PointerHeldByAnotherWindow(wxWindow* view) {
+    GtkWidget* grab = gtk_grab_get_current();
+    auto* widget = static_cast<GtkWidget*>(view->GetHandle());
+    return grab && widget && widget != grab && !gtk_widget_is_ancestor(widget, grab);
+}
+
 // The view by its class and where it shows: its settings page, else its window.
 std::string NameOfView(wxWindow* view) {
     std::string name = Utf8(NameOf(view).BeforeFirst(' '));
@@ -379,6 +388,7 @@ std::vector<Crawler::ListView> Crawler::ListViewsShown(const std::function<Whose
             v.at = WheelPoint(w, own ? shown : area);
             if (v.at == wxPoint()) v.noWheel = "no point over its rows that a user turns the wheel at";
             else if (SliderTakesWheel(w)) v.noWheel = "a focused slider of its page takes the wheel";
+            else if (PointerHeldByAnotherWindow(w)) v.noWheel = "a window in front holds the pointer while it shows";
             v.wheel = v.noWheel.empty();
         }
         out.push_back(v);

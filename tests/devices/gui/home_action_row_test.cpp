@@ -140,7 +140,9 @@ TEST_F(HomeActionRow, ButtonsWholeAtEverySize) {
                                 << where << ": button " << i;
                         const int height360 = listHeight < 200 ? 360 : listHeight;
                         const int centred = 8 + (height - 4 - 8 - height360) / 2;
-                        if (centred >= 40 + 36 + 16) ASSERT_EQ(l.list.y, centred) << where;
+                        if (centred >= 40 + 36 + 16) {
+                            ASSERT_EQ(l.list.y, centred) << where;
+                        }
                     }
         }
     }

@@ -126,9 +126,10 @@ TEST(ResultPanelLayout, TabsAndButtonsWholeAtEveryWidth) {
                             ASSERT_FALSE(Overlap(r, parts[j].rect)) << where << ": " << parts[i].name << " and "
                                                                     << parts[j].name;
                     }
-                    for (size_t i = 0; i < tabs.size(); ++i)
+                    for (size_t i = 0; i < tabs.size(); ++i) {
                         if (tabs[i].shown)
                             ASSERT_GE(l.tabs[i].width, tabs[i].least) << where << ": tab " << i << "'s caption cut";
+                    }
                     // Switching views moves no tab and no content.
                     for (size_t i = 0; i < tabs.size(); ++i)
                         ASSERT_TRUE(l.tabs[i].x == layouts[0].tabs[i].x && l.tabs[i].y == layouts[0].tabs[i].y)

@@ -67,6 +67,17 @@ void CAssemblyControl::SetChangedMark(bool changed) {
         }
 }
 
+int CAssemblyControl::MeasureLabel(const TextMeasurer& measure) {
+    CGroupNameXmlInfo* group = NestedGroup();
+    if (!group || !measure) return 0;
+    const int widest = group->GetLabelWidth(measure);
+    SetRowHeight(group->GetHeight());
+    RowRect row = GetRowRect();
+    row.bottom = row.top + GetRowHeight();
+    SetRowRect(row);
+    return widest;
+}
+
 void CAssemblyControl::SetLabelWidth(int width) {
     CControlBase::SetLabelWidth(width);
     if (CGroupNameXmlInfo* group = NestedGroup())

@@ -21,6 +21,9 @@ bool IsFocusItemOnline(const CCmdNameXmlInfo* item) {
 
 wxString Number(long n) { return wxString::Format(wxT("%ld"), n); }
 
+wxString PositionCaption() { return wxString::Format(wxT("%s"), TranslateText(wxT("ID_FRDTEXT_FOCPOS"), L"屈光度")); }
+wxString DistanceCaption() { return TranslateText(wxT("ID_FRDTEXT_FOCPOS_DIS"), L"距离"); }
+
 }  // namespace
 
 // ---- the focus editor ----
@@ -43,8 +46,8 @@ CEditFocusDlg::CEditFocusDlg(wxWindow* parent, wxWindowID id, CCmdNameXmlInfo* i
     m_distance->SetRange(m_distanceMinimum, m_distanceMaximum);
     if (m_distance->GetValueNumber() == 0) m_distance->ShowNumber(m_distanceMinimum);
     ShowValue(2);
-    m_positionLabel->SetLabel(wxString::Format(wxT("%s"), TranslateText(wxT("ID_FRDTEXT_FOCPOS"), L"屈光度")));
-    m_distanceLabel->SetLabel(TranslateText(wxT("ID_FRDTEXT_FOCPOS_DIS"), L"距离"));
+    m_positionLabel->SetLabel(PositionCaption());
+    m_distanceLabel->SetLabel(DistanceCaption());
     const wxString command = m_item ? m_item->m_commandName : wxString();
     const wxString range = TranslateText(wxT("ID_RANGE"), wxT("Range"));
     m_distanceLabel->SetToolTip(
@@ -153,6 +156,11 @@ void CEditFocusControl::ShowValue(int kind) {
 
 void CEditFocusControl::ShowCurrentValue() {
     if (m_dialog) m_dialog->ShowValue(2);
+}
+
+int CEditFocusControl::MeasureLabel(const TextMeasurer& measure) {
+    if (!measure || !GetItem()) return 0;
+    return std::max(measure(PositionCaption()).width, measure(DistanceCaption()).width);
 }
 
 void CEditFocusControl::SetLabelWidth(int width) {

@@ -57,6 +57,9 @@ public:
     bool Create() override;
     void ShowValue(int kind) override;
     void ShowCurrentValue() override;
+    // The editor's two captions stand in the page's label column, a line each:
+    // the column must be as wide as the wider of them.
+    int MeasureLabel(const TextMeasurer& measure) override;
     void SetLabelWidth(int width) override;
     void Layout(const RowRect& rect) override;
     CEditFocusDlg* GetDialog() const { return m_dialog.get(); }

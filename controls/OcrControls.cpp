@@ -32,6 +32,31 @@ wxStaticText* NewLabel(wxWindow* parent, int id, const wxString& text, const wxP
     return new wxStaticText(parent, id, text, pos, size, wxST_NO_AUTORESIZE);
 }
 
+// A column of fixed labels, each as wide as the first of them, left of the
+// fields they name: when a text the labels show (or may show: `more`) needs more
+// room, the column widens to it, everything right of it moves over and the dialog
+// grows by as much.
+void WidenLabelColumn(wxWindow* dialog, const std::vector<wxWindow*>& labels, const std::vector<wxString>& more = {}) {
+    if (labels.empty()) return;
+    const wxRect column = labels.front()->GetRect();
+    std::vector<wxString> texts = more;
+    for (wxWindow* label : labels) texts.push_back(label->GetLabel());
+    int need = 0;
+    // A pixel each side where the toolkit may round the text's extent up.
+    for (const wxString& text : texts) need = std::max(need, labels.front()->GetTextExtent(text).x + 2);
+    const int extra = need - column.width;
+    if (extra <= 0) return;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        const wxRect at = child->GetRect();
+        if (std::find(labels.begin(), labels.end(), child) != labels.end())
+            child->SetSize(at.x, at.y, at.width + extra, at.height);
+        else if (at.x >= column.GetRight())
+            child->Move(at.x + extra, at.y);
+    }
+    dialog->SetClientSize(dialog->GetClientSize() + wxSize(extra, 0));
+}
+
 // Replaces an edit's text without a change event, the caret at its end.
 void ReplaceEditText(wxTextCtrl* edit, const wxString& text) {
     edit->ChangeValue(text);
@@ -101,14 +126,14 @@ void COcrEditorDlg::SelectRow(wxListCtrl* list, long row) {
 
 CINCCMPControlDlg::CINCCMPControlDlg(wxWindow* parent, CCmdNameXmlInfo* item)
     : COcrEditorDlg(parent, item, TranslateText(wxT("ID_GRPNAME_OCR_INCCMP"), L"比对输出"), wxSize(540, 520)) {
-    NewLabel(this, kOkLabelId, TranslateText(wxT("ID_INCCMP_OK"), L"比对结果成功字符串"), wxPoint(15, 18),
+    wxWindow* okLabel = NewLabel(this, kOkLabelId, TranslateText(wxT("ID_INCCMP_OK"), L"比对结果成功字符串"), wxPoint(15, 18),
              wxSize(170, 24));
     m_okEdit = NewEdit(this, kOkTextId, wxPoint(190, 15), wxSize(200, 28));
-    NewLabel(this, kNgLabelId, TranslateText(wxT("ID_INCCMP_NG"), L"比对结果失败字符串"), wxPoint(15, 53),
-             wxSize(170, 24));
+    wxWindow* ngLabel = NewLabel(this, kNgLabelId, TranslateText(wxT("ID_INCCMP_NG"), L"比对结果失败字符串"),
+                                 wxPoint(15, 53), wxSize(170, 24));
     m_ngEdit = NewEdit(this, kNgTextId, wxPoint(190, 50), wxSize(200, 28));
-    NewLabel(this, kSeparatorLabelId, TranslateText(wxT("ID_INCCMP_SEPARATOR"), L"分割符"), wxPoint(15, 88),
-             wxSize(170, 24));
+    wxWindow* separatorLabel = NewLabel(this, kSeparatorLabelId, TranslateText(wxT("ID_INCCMP_SEPARATOR"), L"分割符"),
+                                        wxPoint(15, 88), wxSize(170, 24));
     m_separatorEdit = NewEdit(this, kSeparatorId, wxPoint(190, 85), wxSize(60, 28));
     m_kinds = new wxChoice(this, kKindsId, wxPoint(15, 128), wxSize(170, 30));
     m_customEdit = NewEdit(this, kCustomId, wxPoint(190, 128), wxSize(200, 28));
@@ -153,6 +178,7 @@ CINCCMPControlDlg::CINCCMPControlDlg(wxWindow* parent, CCmdNameXmlInfo* item)
             if (!m_updating) OnItemChanged();
         });
     ApplyDefaultFont();
+    WidenLabelColumn(this, {okLabel, ngLabel, separatorLabel});
     Init();
 }
 
@@ -314,11 +340,11 @@ CINCOCHControlDlg::CINCOCHControlDlg(wxWindow* parent, CCmdNameXmlInfo* item)
     : COcrEditorDlg(parent, item, TranslateText(wxT("ID_GRPNAME_OCR_CHAR"), L"字符集管理"), wxSize(540, 420)) {
     m_list = CreateReportList(this, kListId, wxPoint(15, 15), wxSize(400, 260));
     AddColumns(m_list);
-    NewLabel(this, kIdentifierLabelId, TranslateText(wxT("ID_OCR_IDENTIFY"), L"标识"), wxPoint(15, 293),
-             wxSize(100, 24));
+    wxWindow* identifierLabel = NewLabel(this, kIdentifierLabelId, TranslateText(wxT("ID_OCR_IDENTIFY"), L"标识"),
+                                         wxPoint(15, 293), wxSize(100, 24));
     m_identifier = NewEdit(this, kIdentifierId, wxPoint(120, 290), wxSize(60, 28));
-    NewLabel(this, kCharactersLabelId, TranslateText(wxT("ID_OCR_CHAR_SET"), L"字符集"), wxPoint(15, 328),
-             wxSize(100, 24));
+    wxWindow* charactersLabel = NewLabel(this, kCharactersLabelId, TranslateText(wxT("ID_OCR_CHAR_SET"), L"字符集"),
+                                         wxPoint(15, 328), wxSize(100, 24));
     m_characters = NewEdit(this, kCharactersId, wxPoint(120, 325), wxSize(295, 28));
     m_add = new CCancelButton(this, kAddId, TranslateText(wxT("IDADD"), L"增加"), wxPoint(425, 290), wxSize(100, 30));
     m_delete =
@@ -337,6 +363,7 @@ CINCOCHControlDlg::CINCOCHControlDlg(wxWindow* parent, CCmdNameXmlInfo* item)
             if (!m_updating) OnItemChanged();
         });
     ApplyDefaultFont();
+    WidenLabelColumn(this, {identifierLabel, charactersLabel});
 
     if (m_item) {
         ReadOcrItemRangeZA(m_item->m_range, m_minItems, m_maxItems);
@@ -419,7 +446,8 @@ CINCORURuleControlDlg::CINCORURuleControlDlg(wxWindow* parent, CCmdNameXmlInfo* 
         i.CopyFromBitmap(wxBitmap(icon));
         SetIcon(i);
     }
-    NewLabel(this, kRuleLabelId, TranslateText(wxT("ID_OCR_INCORU"), L"匹配规则"), wxPoint(15, 18), wxSize(120, 24));
+    wxWindow* ruleLabel =
+        NewLabel(this, kRuleLabelId, TranslateText(wxT("ID_OCR_INCORU"), L"匹配规则"), wxPoint(15, 18), wxSize(120, 24));
     m_typeList = new wxChoice(this, kTypeId, wxPoint(140, 15), wxSize(200, 30));
     m_typeName = NewLabel(this, kTypeNameId, wxString(), wxPoint(15, 58), wxSize(120, 24));
     m_charEdit = NewEdit(this, kCharEditId, wxPoint(140, 55), wxSize(280, 28));
@@ -454,6 +482,8 @@ CINCORURuleControlDlg::CINCORURuleControlDlg(wxWindow* parent, CCmdNameXmlInfo* 
         if (IsModal()) EndModal(wxID_CANCEL);
     });
     ApplyDefaultFont();
+    // The type's name below the rule's label shows either type.
+    WidenLabelColumn(this, {ruleLabel, m_typeName}, {OcrRuleTypeName(1), OcrRuleTypeName(2)});
 }
 
 int CINCORURuleControlDlg::ShowModal() {

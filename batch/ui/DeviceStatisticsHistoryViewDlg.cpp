@@ -34,6 +34,13 @@ CDeviceStatisticsHistoryViewDlg::CDeviceStatisticsHistoryViewDlg(wxWindow* paren
     SetSizer(sizer);
     SetClientSize(width + 40, 420);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, ID_DELETE);
+    // Escape cancels the view, as in any dialog of the class library: it has no
+    // Cancel button of its own that the key could press.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() != WXK_ESCAPE) return e.Skip();
+        if (IsModal()) EndModal(wxID_CANCEL);
+        else Close();
+    });
     Load();
 }
 

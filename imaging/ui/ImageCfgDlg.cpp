@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -10,6 +11,8 @@
 #include "shell/LanguageXmlInfo.h"
 #include "shell/widgets/RangeEdit.h"
 #include "shell/widgets/SkinEnv.h"
+
+#include <algorithm>
 
 CImageCfgDlg::CImageCfgDlg(wxWindow* parent, CSaveCfg* command, ImageCaptureSettings* settings,
                            const wxString& iniPath)
@@ -74,6 +77,46 @@ CImageCfgDlg::CImageCfgDlg(wxWindow* parent, CSaveCfg* command, ImageCaptureSett
         EndModal(wxID_OK);
     });
     Fit();
+    // It comes up over the window the user works in, not where the window manager
+    // puts new windows. A window manager may honour a move only once the window is
+    // up, and the toolkit may report a size of a few pixels while it learns the
+    // frame's: centred once more when it first shows, with its own size.
+    m_over = WorkWindow(parent);
+    CentreOverWorkWindow();
+    Bind(wxEVT_SHOW, [this, centred = false, size = GetSize()](wxShowEvent& e) mutable {
+        e.Skip();
+        if (!e.IsShown() || centred) return;
+        centred = true;
+        CallAfter([this, size] {
+            const wxSize now = GetSize();
+            SetSize(std::max(now.x, size.x), std::max(now.y, size.y));
+            CentreOverWorkWindow();
+        });
+    });
+}
+
+wxWindow* CImageCfgDlg::WorkWindow(wxWindow* opener) {
+    // The window below the top-level one that holds the opener: the configuration
+    // window, the monitoring page.
+    wxWindow* w = opener;
+    while (w && !w->IsTopLevel() && w->GetParent() && !w->GetParent()->IsTopLevel()) w = w->GetParent();
+    return w;
+}
+
+void CImageCfgDlg::CentreOverWorkWindow() {
+    if (!m_over || !m_over->IsShownOnScreen()) {
+        CentreOnParent();
+        return;
+    }
+    const wxRect over = m_over->GetScreenRect();
+    const wxSize size = GetSize();
+    wxPoint at(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
+    // Whole on the screen the window is on.
+    const int display = wxDisplay::GetFromWindow(m_over);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    at.x = std::max(screen.x, std::min(at.x, screen.GetRight() + 1 - size.x));
+    at.y = std::max(screen.y, std::min(at.y, screen.GetBottom() + 1 - size.y));
+    Move(at);
 }
 
 CImageCfgDlg::~CImageCfgDlg() = default;

@@ -7,6 +7,8 @@
 #include "imaging/ImageCapture.h"
 #include "shell/widgets/HalvorBaseDlg.h"
 
+#include <wx/weakref.h>
+
 class CRangeEdit;
 class CSaveCfg;
 class wxChoice;
@@ -38,6 +40,8 @@ public:
     wxTextCtrl* ResolutionBox() const { return m_resolution; }
 
 private:
+    static wxWindow* WorkWindow(wxWindow* opener);
+    void CentreOverWorkWindow();
     void ShowForm();
     void Fill(wxChoice* box, const ChoiceBox& model);
 
@@ -51,4 +55,5 @@ private:
              *m_preprocess = nullptr;
     wxStaticText *m_qualityLabel = nullptr, *m_preprocessLabel = nullptr;
     CRangeEdit* m_interval = nullptr;
+    wxWeakRef<wxWindow> m_over;  // the window it comes up over
 };

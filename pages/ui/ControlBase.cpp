@@ -11,8 +11,11 @@
 #include "shell/widgets/Label.h"
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinEnv.h"
+#include "shell/widgets/SkinLooks.h"
 
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 wxWeakRef<CLabel> g_hotLabel;
 std::set<int> g_controlWindowIds;
@@ -159,7 +162,13 @@ int CControlBase::MeasureLabel(const TextMeasurer& measure) {
     if (m_label) caption = m_label->GetLabel();
     else if (m_windowsPending && m_item) caption = m_pendingLabel.empty() ? m_item->GetLabelText() : m_pendingLabel;
     else return 0;
-    LabelMeasure m = MeasureLabelRule(measure(caption + wxT("*")), g_labelColumnWidth, m_rowHeight);
+    // The lines the label draws, its changed mark before the text, wrapped at its words.
+    const auto widthOf = [&measure](const wxString& piece) { return measure(piece).width; };
+    const auto linesAt = [&](int width) {
+        return static_cast<int>(std::max(WrapTextLines(widthOf, LabelShownText(caption, true), width).size(),
+                                          WrapTextLines(widthOf, caption, width).size()));
+    };
+    LabelMeasure m = MeasureLabelRule(measure(caption + wxT("*")), g_labelColumnWidth, m_rowHeight, linesAt);
     m_rowHeight = m.rowHeight;
     m_row.bottom = m_row.top + m_rowHeight;
     return m.width;

@@ -38,10 +38,12 @@ RowLayout ComputeRowLayout(const RowLayoutInput& in) {
     return out;
 }
 
-LabelMeasure MeasureLabelRule(TextExtent text, int labelColumnWidth, int rowHeight) {
+LabelMeasure MeasureLabelRule(TextExtent text, int labelColumnWidth, int rowHeight,
+                              const std::function<int(int width)>& linesAt) {
     if (labelColumnWidth <= 0) return {text.width, std::max(rowHeight, text.height + 2)};
     if (text.width < labelColumnWidth + 10) return {text.width, std::max(rowHeight, text.height + 2)};
-    const int lines = (text.width + labelColumnWidth - 1) / labelColumnWidth;
+    int lines = (text.width + labelColumnWidth - 1) / labelColumnWidth;
+    if (linesAt) lines = std::max(lines, linesAt(labelColumnWidth));
     return {labelColumnWidth, std::max(rowHeight, lines * (text.height + 2))};
 }
 

@@ -4,6 +4,8 @@
 // comes next. The control base applies the results to its windows.
 #include "description/ModelInterfaces.h"
 
+#include <functional>
+
 struct WindowBox {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const WindowBox&) const = default;
@@ -33,8 +35,12 @@ struct LabelMeasure {
 };
 
 // A label (its text with room for the changed mark) narrower than the column
-// + 10 keeps one line; a wider one wraps at the column width.
-LabelMeasure MeasureLabelRule(TextExtent text, int labelColumnWidth, int rowHeight);
+// + 10 keeps one line; a wider one wraps at the column width. Its words decide
+// where its lines end: `linesAt` (when given) counts the lines the label draws at
+// a width, which the row's height must hold; without it each column width of
+// text makes a line.
+LabelMeasure MeasureLabelRule(TextExtent text, int labelColumnWidth, int rowHeight,
+                              const std::function<int(int width)>& linesAt = {});
 
 // The window id after the largest one handed out (0: none yet). Ids start at
 // 1000 and only grow; they jump over the ids the window library reserves for

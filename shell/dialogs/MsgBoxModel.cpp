@@ -42,14 +42,14 @@ bool CMsgBoxModel::Tick() {
 int CMsgBoxModel::ResultOfEnter(bool focusOnSecond) { return focusOnSecond ? 2 : 1; }
 
 MsgBoxGeometry LayoutMsgBox(const wxSize& textExtent, const wxSize& firstLabel, const wxSize& secondLabel,
-                            int buttonCount, int borderHeight, int captionHeight) {
+                            int buttonCount, int borderHeight, int captionHeight, int leastWidth) {
     MsgBoxGeometry g;
     int widestLabel = std::max(firstLabel.x, secondLabel.x);
     int tallestLabel = std::max(firstLabel.y, secondLabel.y);
     wxSize button(widestLabel + 20, tallestLabel + 10);
     wxSize textBox(textExtent.x + 10, textExtent.y + 10);
     int strip = (widestLabel + 40) * buttonCount;
-    g.dialog.x = std::max(200, std::max(textBox.x, strip - 20) + 40);
+    g.dialog.x = std::max({200, std::max(textBox.x, strip - 20) + 40, leastWidth});
     g.dialog.y = textBox.y + 2 * borderHeight + button.y + captionHeight + 60;
     g.text = wxRect(wxPoint((g.dialog.x - textBox.x) / 2, 10), textBox);
     int x0 = (g.dialog.x - strip + 20) / 2;

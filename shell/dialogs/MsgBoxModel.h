@@ -42,5 +42,6 @@ struct MsgBoxGeometry {
     wxRect first;
     wxRect second;
 };
+// `leastWidth`: the width the box's title needs to show whole.
 MsgBoxGeometry LayoutMsgBox(const wxSize& textExtent, const wxSize& firstLabel, const wxSize& secondLabel,
-                            int buttonCount, int borderHeight, int captionHeight);
+                            int buttonCount, int borderHeight, int captionHeight, int leastWidth = 0);

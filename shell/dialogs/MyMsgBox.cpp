@@ -1,5 +1,6 @@
 #include "shell/dialogs/MyMsgBox.h"
 
+#include "shell/ui/TitleRoom.h"
 #include "shell/widgets/FirstPlacement.h"
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
@@ -82,9 +83,11 @@ void CMyMsgBox::OnInitBox() {
         dc.GetMultiLineTextExtent(s, &w, &h);
         return wxSize(w, h);
     };
+    const wxString title = m_model.caption.empty() ? GetTitle() : m_model.caption;
     MsgBoxGeometry g = LayoutMsgBox(measure(m_model.text), measure(m_model.FirstLabel()),
                                     measure(m_model.SecondLabel()), m_model.ButtonCount(),
-                                    Metric(wxSYS_BORDER_Y, this, 1), Metric(wxSYS_CAPTION_Y, this, 24));
+                                    Metric(wxSYS_BORDER_Y, this, 1), Metric(wxSYS_CAPTION_Y, this, 24),
+                                    LeastWidthForTitle(title, GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr));
     wxSize screen = wxGetDisplaySize();
     SetSizeHints(-1, -1);
     const wxPoint at(screen.x / 2 - g.dialog.x / 2, screen.y / 2 - g.dialog.y / 2);

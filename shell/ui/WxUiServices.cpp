@@ -1,5 +1,6 @@
 #include "WxUiServices.h"
 
+#include "TitleRoom.h"
 #include "UiGlobals.h"
 
 #include "shell/LanguageXmlInfo.h"
@@ -80,10 +81,14 @@ wxWindow* MessageBoxOwner() {
 
 int ShowOnUiThread(const wxString& text, const wxString& caption, long style) {
     WxMessageBoxForm form = MessageBoxFormFor(style);
-    wxMessageDialog dialog(MessageBoxOwner(), text, caption, form.wxStyle);
+    wxWindow* owner = MessageBoxOwner();
+    wxMessageDialog dialog(owner, text, caption, form.wxStyle);
     dialog.SetOKCancelLabels(form.okLabel, form.cancelLabel);
     dialog.SetYesNoCancelLabels(form.yesLabel, form.noLabel, form.cancelLabel);
-    return MessageBoxAnswer(form, dialog.ShowModal());
+    // The toolkit makes the box as narrow as its text, and a short text left the
+    // title bar too little room for the title.
+    const int least = LeastWidthForTitle(caption, owner ? wxGetTopLevelParent(owner) : nullptr);
+    return MessageBoxAnswer(form, ShowToolkitMessageBoxAtLeast(least, [&] { return dialog.ShowModal(); }));
 }
 }  // namespace
 

@@ -54,6 +54,10 @@ bool CanBreakBefore(const wxString& text, size_t i) {
 }  // namespace
 
 wxArrayString WrapTextLines(wxDC& dc, const wxString& text, int width) {
+    return WrapTextLines([&dc](const wxString& piece) { return dc.GetTextExtent(piece).x; }, text, width);
+}
+
+wxArrayString WrapTextLines(const std::function<int(const wxString&)>& widthOf, const wxString& text, int width) {
     wxArrayString lines;
     wxStringTokenizer paragraphs(text, wxT("\n"), wxTOKEN_RET_EMPTY_ALL);
     while (paragraphs.HasMoreTokens()) {
@@ -63,13 +67,13 @@ wxArrayString WrapTextLines(wxDC& dc, const wxString& text, int width) {
             continue;
         }
         while (!rest.empty()) {
-            if (width <= 0 || dc.GetTextExtent(rest).x <= width) {
+            if (width <= 0 || widthOf(rest) <= width) {
                 lines.Add(rest);
                 break;
             }
             // The longest head that fits, cut back to the last place a line may end.
             size_t fit = 1;
-            while (fit < rest.length() && dc.GetTextExtent(rest.Left(fit + 1)).x <= width) ++fit;
+            while (fit < rest.length() && widthOf(rest.Left(fit + 1)) <= width) ++fit;
             size_t cut = fit;
             while (cut > 0 && !CanBreakBefore(rest, cut)) --cut;
             // A single word wider than the line is cut where it must, so nothing is lost.

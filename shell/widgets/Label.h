@@ -4,6 +4,8 @@
 #include <wx/control.h>
 #include <wx/image.h>
 
+#include <functional>
+
 class CLabel : public wxControl {
 public:
     CLabel(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos = wxDefaultPosition,
@@ -35,3 +37,6 @@ private:
 // Word-wraps a text to a width: lines end at spaces or beside CJK characters; a
 // word wider than the whole width is cut inside.
 wxArrayString WrapTextLines(wxDC& dc, const wxString& text, int width);
+// The same, each piece of text measured by `widthOf` (its width in pixels), so
+// that a row can count the lines its label will draw before the label exists.
+wxArrayString WrapTextLines(const std::function<int(const wxString&)>& widthOf, const wxString& text, int width);

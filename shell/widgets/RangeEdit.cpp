@@ -23,10 +23,25 @@ CRangeEdit::CRangeEdit(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
             e.Skip();
             return;
         }
+        if (m_keyHeld) {
+            // What the key found, not what the toolkit left of it.
+            m_model.text = m_beforeKey.text;
+            m_model.caret = m_beforeKey.from;
+            m_model.selectionEnd = m_beforeKey.to;
+            m_model.TypeChar(static_cast<wxChar>(code));
+            Push();
+            // The toolkit then puts its caret where the character would have
+            // gone and reports the change of text after that.
+            m_answerPending = true;
+            return;
+        }
         TypeChar(static_cast<wxChar>(code));
     });
     Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-        if (!m_pushing) {
+        if (!m_pushing && m_answerPending) {
+            m_answerPending = false;
+            Push();
+        } else if (!m_pushing) {
             Pull();
             wxString before = m_model.text;
             m_model.TextUpdated();
@@ -36,9 +51,18 @@ CRangeEdit::CRangeEdit(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) CommitNow();
+        m_beforeKey.text = GetValue();
+        GetSelection(&m_beforeKey.from, &m_beforeKey.to);
+        m_keyHeld = true;
+        m_answerPending = false;
+        e.Skip();
+    });
+    Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+        m_keyHeld = m_answerPending = false;
         e.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        m_keyHeld = m_answerPending = false;
         if (IsBeingDeleted()) return e.Skip();
         CommitNow();
         e.Skip();

@@ -34,4 +34,15 @@ private:
     CRangeEditModel m_model;
     CBitmapSlider* m_slider = nullptr;
     bool m_pushing = false;
+    // The text and selection as they were when the key went down: the toolkit
+    // takes a typed character's selection out of the text before the character
+    // reaches the edit, and a character the edit ignores must leave both as they were.
+    struct BeforeKey {
+        wxString text;
+        long from = 0, to = 0;
+    };
+    bool m_keyHeld = false;
+    BeforeKey m_beforeKey;
+    // The edit's answer to a key, shown again once the toolkit is done with the key.
+    bool m_answerPending = false;
 };

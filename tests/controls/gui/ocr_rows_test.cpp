@@ -6,6 +6,7 @@
 
 #include "common/RecordingUiServices.h"
 #include "controls/OcrControls.h"
+#include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 #include "sim/CommandEngine.h"
 
@@ -433,4 +434,56 @@ TEST_F(OcrRows, WesternTextsSurviveConfirmAndReopen) {
         EXPECT_EQ(dlg->List()->GetItemText(3, 1), text);
         dlg->OnCancel();
     });
+}
+
+// In a language whose texts are long, each fixed label of the three editors is as
+// wide as the longest text it shows (the rule editor's type name shows either
+// type's), the field it names starts after it and the editor holds them all.
+TEST_F(OcrRows, EditorLabelsAreAsWideAsTheirTexts) {
+    CLanguageXmlInfo* before = CLanguageXmlInfo::Active();
+    CLanguageXmlInfo texts;
+    texts.m_texts[wxT("ID_INCCMP_OK")] = wxT("Text sent when the comparison matches");
+    texts.m_texts[wxT("ID_OCR_IDENTIFY")] = wxT("Identifier of the set");
+    texts.m_texts[wxT("ID_OCR_INCORU")] = wxT("Rule");
+    texts.m_texts[wxT("ID_OCR_RULE_CHAR")] = wxT("Per-character check");
+    texts.m_texts[wxT("ID_OCR_RULE_ALL")] = wxT("Whole-text match of every character read");
+    CLanguageXmlInfo::SetActive(&texts);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const auto expectWhole = [](wxDialog* editor, std::vector<std::pair<int, int>> labelsAndFields) {
+        const int room = editor->GetClientSize().x;
+        for (const auto& [labelId, fieldId] : labelsAndFields) {
+            wxWindow* label = editor->FindWindow(labelId);
+            wxWindow* field = editor->FindWindow(fieldId);
+            ASSERT_TRUE(label && field) << labelId;
+            SCOPED_TRACE(label->GetLabel().utf8_string());
+            EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x);
+            EXPECT_GE(field->GetPosition().x, label->GetRect().GetRight());
+        }
+        for (wxWindow* child : editor->GetChildren())
+            EXPECT_LE(child->GetRect().GetRight(), room) << child->GetId();
+    };
+    {
+        SCOPED_TRACE("comparison output");
+        CINCCMPControlDlg editor(frame_, Item(wxT("INCCMP")));
+        expectWhole(&editor, {{CINCCMPControlDlg::kOkLabelId, CINCCMPControlDlg::kOkTextId},
+                              {CINCCMPControlDlg::kNgLabelId, CINCCMPControlDlg::kNgTextId}});
+    }
+    {
+        SCOPED_TRACE("character sets");
+        CINCOCHControlDlg editor(frame_, Item(wxT("INCOCH")));
+        expectWhole(&editor, {{CINCOCHControlDlg::kIdentifierLabelId, CINCOCHControlDlg::kIdentifierId},
+                              {CINCOCHControlDlg::kCharactersLabelId, CINCOCHControlDlg::kCharactersId}});
+    }
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type == 1 ? "a per-character check" : "a whole-text match");
+        CINCORURuleControlDlg editor(frame_, Item(wxT("INCOCH")), 1, wxString());
+        if (type == 2) {
+            editor.TypeList()->SetSelection(1);
+            editor.OnTypeChosen();
+        }
+        EXPECT_EQ(editor.TypeName()->GetLabel(), texts.m_texts[type == 1 ? wxT("ID_OCR_RULE_CHAR") : wxT("ID_OCR_RULE_ALL")]);
+        expectWhole(&editor, {{CINCORURuleControlDlg::kRuleLabelId, CINCORURuleControlDlg::kTypeId},
+                              {CINCORURuleControlDlg::kTypeNameId, CINCORURuleControlDlg::kCharEditId}});
+    }
+    CLanguageXmlInfo::SetActive(before);
 }

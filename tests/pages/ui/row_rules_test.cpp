@@ -62,6 +62,26 @@ TEST(RowRules, LabelsWiderThanTheColumnWrap) {
         EXPECT_EQ(m.width, c.width);
         EXPECT_EQ(m.rowHeight, c.newRowHeight);
     }
+
+    // Where the words end the lines: a label 240 wide whose words make three lines
+    // at the column's width gets three lines' height, not the two its width alone suggests.
+    struct WordCase {
+        int width, linesOfWords, newRowHeight;
+    } words[] = {
+        {240, 3, 60},
+        {240, 1, 40},   // never fewer lines than its width takes
+        {100, 3, 20},   // a label that keeps one line is not wrapped
+    };
+    for (const WordCase& c : words) {
+        SCOPED_TRACE(testing::Message() << c.width << " wide, " << c.linesOfWords << " lines of words");
+        int askedAt = 0;
+        LabelMeasure m = MeasureLabelRule({c.width, 18}, 160, 10, [&](int width) {
+            askedAt = width;
+            return c.linesOfWords;
+        });
+        EXPECT_EQ(m.rowHeight, c.newRowHeight);
+        if (askedAt) EXPECT_EQ(askedAt, 160);  // the lines at the column's width
+    }
 }
 
 TEST(RowRules, WindowIdsOnlyGrowAndSkipTheReservedRange) {

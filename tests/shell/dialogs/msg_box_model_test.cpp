@@ -78,6 +78,14 @@ TEST(MsgBoxModel, Sizes) {
     EXPECT_EQ(wide.second.x, wide.first.x + 80 + 20);
     EXPECT_EQ(wide.first.x, (450 - 200 + 20) / 2);
 
+    // A title that needs more room than the text: the box is as wide as the
+    // title needs, its text and button centred in it.
+    MsgBoxGeometry titled = LayoutMsgBox(wxSize(20, 16), wxSize(30, 16), wxSize(30, 16), 1, 1, 24, 320);
+    EXPECT_EQ(titled.dialog.x, 320);
+    EXPECT_EQ(titled.text.x, (320 - 30) / 2);
+    EXPECT_EQ(titled.first.x, (320 - 70 + 20) / 2);
+    EXPECT_EQ(LayoutMsgBox(wxSize(400, 40), wxSize(40, 18), wxSize(60, 20), 2, 2, 30, 320).dialog.x, 450);
+
     // Many wide buttons: the strip decides.
     MsgBoxGeometry strip = LayoutMsgBox(wxSize(10, 10), wxSize(200, 18), wxSize(200, 18), 2, 1, 24);
     EXPECT_EQ(strip.dialog.x, (240 * 2 - 20) + 40);

@@ -1,6 +1,7 @@
 // The countdown message box under a display.
 #include "DialogTestSupport.h"
 #include "shell/dialogs/MyMsgBox.h"
+#include "shell/ui/TitleRoom.h"
 #include "shell/widgets/SkinButtons.h"
 
 #include <wx/frame.h>
@@ -55,6 +56,19 @@ TEST(MyMsgBox, ButtonsAndStyles) {
         SCOPED_TRACE("a style outside 0, 1 and 4");
         EXPECT_EQ(ShowMyMsgBox(nullptr, 3, wxT("x"), wxT("Vendrix"), 0, 1), 2);
     }
+}
+
+TEST(MyMsgBox, ALongTitleWidensTheBoxToWhatTheTitleNeeds) {
+    const wxString title = wxT("Vendrix - the settings file of the reader on the second line");
+    CMyMsgBox box(nullptr);
+    box.SetParams(nullptr, wxT("好"), title, 0, 0, 1);
+    RunModal(box, [&] {
+        EXPECT_GE(box.GetSize().x, LeastWidthForTitle(title));
+        EXPECT_GT(LeastWidthForTitle(title), 200);
+        // The text and the button stay in the middle.
+        EXPECT_NEAR(box.TextLabel()->GetRect().x + box.TextLabel()->GetSize().x / 2, box.GetSize().x / 2, 1);
+        dlgtest::Press(&box, 1);
+    });
 }
 
 TEST(MyMsgBox, EmptyCaptionTakesTheParentsTitle) {

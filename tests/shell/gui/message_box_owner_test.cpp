@@ -1,9 +1,11 @@
 // A message box that a modal dialog brings up, on a display without a window
 // manager (nothing else keeps a dialog above the window that owns it): once the
 // box is answered, the dialog must still be in front of the main window, or the
-// user faces a disabled main window and no way back to the dialog.
+// user faces a disabled main window and no way back to the dialog. A box with a
+// short text comes up as wide as its title needs.
 #include "shell/UiServices.h"
 #include "shell/Utilities.h"
+#include "shell/ui/TitleRoom.h"
 #include "shell/ui/UiGlobals.h"
 #include "shell/ui/WxUiServices.h"
 
@@ -71,6 +73,40 @@ TEST(WxUiServices, ADialogsMessageBoxLeavesTheDialogInFrontOfTheMainWindow) {
     g_mainWindow = nullptr;
     main->Destroy();
     widgettest::Pump(50);
+    InstallUiServices(before);
+}
+
+TEST(WxUiServices, ABoxWithAShortTextComesUpAsWideAsItsTitleNeeds) {
+    CWxUiServices services;
+    IUiServices* before = InstallUiServices(&services);
+    struct Case {
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"Vendrix", "OK!"},
+        {"Vendrix", "保存成功!"},
+        {"Vendrix - the settings of the reader on the second line", "OK!"},
+    };
+    for (const Case& c : cases) {
+        const wxString title = wxString::FromUTF8(c.title), text = wxString::FromUTF8(c.text);
+        SCOPED_TRACE(c.title + std::string(" / ") + c.text);
+        int shownWidth = 0;
+        wxTimer answer;
+        answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            GtkWidget* box = ShownMessageBox();
+            if (!box) return;
+            // As wide as the X server shows it when it first does.
+            int x = 0, y = 0, height = 0;
+            gdk_window_get_geometry(gtk_widget_get_window(box), &x, &y, &shownWidth, &height);
+            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+        });
+        answer.Start(20);
+        EXPECT_EQ(services.MessageBox(text, title, MB_OK), IDOK);
+        answer.Stop();
+        EXPECT_GE(shownWidth, LeastWidthForTitle(title)) << "the box is " << shownWidth << " pixels wide";
+    }
+    // The title's own width counts.
+    EXPECT_GT(LeastWidthForTitle(wxString::FromUTF8(cases[2].title)), LeastWidthForTitle(wxString(wxT("Vendrix"))) + 100);
     InstallUiServices(before);
 }
 

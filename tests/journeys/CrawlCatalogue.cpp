@@ -284,7 +284,14 @@ void Crawler::CrawlCatalogue() {
     ASSERT_FALSE(models.empty()) << "Config/devicesinfo.xml offers no model offline in " << v.language;
     if (Owns("the offline list")) {
         InUnit unit(*this);
-        // The list shows the models the catalogue offers in the language, no other.
+        // The list shows the models the catalogue offers in the language, no other,
+        // once the first refresh's rebuild has filled it.
+        WaitFor(
+            [] {
+                CHomePageDlg* home = Home();
+                return home && HomeListSettled() && !home->Tree()->Content().Offline().empty();
+            },
+            "the home page's offline list, between refreshes", 30000);
         const auto shown = OnUi<std::vector<std::string>>([] {
             std::vector<std::string> out;
             CHomePageDlg* home = Home();

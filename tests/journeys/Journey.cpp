@@ -721,11 +721,14 @@ CHomePageDlg* ShownHomePage() {
     return main ? dynamic_cast<CHomePageDlg*>(main->HomePlaceholder()->m_content) : nullptr;
 }
 
-// The home page's list is between refreshes: no refresh runs and no rebuild waits.
+}  // namespace
+
 bool HomeListSettled() {
     CHomePageDlg* home = ShownHomePage();
     return home && !home->RefreshRunning() && !home->RebuildPending();
 }
+
+namespace {
 
 // Whether a device tree caption is the device's: its first line, or a caption
 // that names it as its serial number.

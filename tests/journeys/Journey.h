@@ -52,6 +52,10 @@ struct StartOptions {
     bool documentViewer = true;
 };
 
+// The home page's list is between refreshes: no refresh runs and no rebuild
+// waits (on the user-interface thread).
+bool HomeListSettled();
+
 class Journey : public ::testing::Test {
 protected:
     void SetUp() override;

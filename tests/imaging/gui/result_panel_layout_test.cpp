@@ -127,8 +127,9 @@ TEST(ResultPanelLayout, TabsAndButtonsWholeAtEveryWidth) {
                                                                     << parts[j].name;
                     }
                     for (size_t i = 0; i < tabs.size(); ++i) {
-                        if (tabs[i].shown)
+                        if (tabs[i].shown) {
                             ASSERT_GE(l.tabs[i].width, tabs[i].least) << where << ": tab " << i << "'s caption cut";
+                        }
                     }
                     // Switching views moves no tab and no content.
                     for (size_t i = 0; i < tabs.size(); ++i)

@@ -80,7 +80,9 @@ TEST(RowRules, LabelsWiderThanTheColumnWrap) {
             return c.linesOfWords;
         });
         EXPECT_EQ(m.rowHeight, c.newRowHeight);
-        if (askedAt) EXPECT_EQ(askedAt, 160);  // the lines at the column's width
+        if (askedAt) {
+            EXPECT_EQ(askedAt, 160);  // the lines at the column's width
+        }
     }
 }
 

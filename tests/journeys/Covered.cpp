@@ -1,4 +1,5 @@
 #include "Covered.h"
+#include "ScrollBars.h"
 
 #include "CrawlScreen.h"
 #include "Finder.h"
@@ -22,10 +23,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <cxxabi.h>
 #include <functional>
 #include <set>
-#include <typeinfo>
 #include <unordered_map>
 
 namespace journey {
@@ -37,20 +36,11 @@ std::string RectText(const wxRect& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
 }
 
-// A window's class without its namespaces.
-std::string ClassOfWindow(wxWindow* w) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : typeid(*w).name();
-    std::free(name);
-    const auto colons = out.rfind("::");
-    return colons == std::string::npos ? out : out.substr(colons + 2);
-}
 
 // A window as a user names it: its class, the program's own id (not one the toolkit
 // numbered, which differs from run to run) and what it says or its tooltip.
 std::string Named(wxWindow* w) {
-    std::string name = ClassOfWindow(w);
+    std::string name = PlainClassName(w);
     if (w->GetId() > 0) name += " " + std::to_string(w->GetId());
     wxString label = Plain(w->GetLabel());
     if (label.empty()) label = w->GetToolTipText();
@@ -157,24 +147,6 @@ std::vector<Painted> PaintedWindows(wxWindow* top) {
     return out;
 }
 
-// The scroll bar's position, page and range in pixels, as the toolkit's bar shows
-// them (a scrolled window of the toolkit's counts in its scroll units).
-struct Range {
-    int position = 0, page = 0, range = 0;
-};
-
-Range RangeOf(wxWindow* w, int orient) {
-    Range r{w->GetScrollPos(orient), w->GetScrollThumb(orient), w->GetScrollRange(orient)};
-    if (auto* helper = dynamic_cast<wxScrollHelper*>(w)) {
-        int ux = 1, uy = 1;
-        helper->GetScrollPixelsPerUnit(&ux, &uy);
-        const int unit = std::max(1, orient == wxHORIZONTAL ? ux : uy);
-        r.position *= unit;
-        r.page *= unit;
-        r.range *= unit;
-    }
-    return r;
-}
 
 bool Inside(wxWindow* w, wxWindow* around) {
     for (wxWindow* p = w; p; p = p->IsTopLevel() ? nullptr : p->GetParent())
@@ -198,7 +170,7 @@ bool ScrollingUncovers(const Painted& control, const Painted& over) {
             const int w0 = across ? over.shown.x : over.shown.y, w1 = w0 + (across ? over.shown.width : over.shown.height);
             const int c = across ? control.whole.x : control.whole.y;
             const int length = across ? control.whole.width : control.whole.height;
-            const Range bar = RangeOf(s, orient);
+            const BarRange bar = ScrollRangeOf(s, orient);
             const int last = std::max(0, bar.range - bar.page);
             // The room before the covering window and the room after it: the control
             // moved by d (the bar moved by d) stands at c - d.
@@ -228,7 +200,7 @@ std::vector<TextFitFinding> ControlsCovered(wxWindow* root) {
     if (!root || !root->IsShownOnScreen()) return out;
     wxWindow* topLevel = wxGetTopLevelParent(root);
     const std::vector<Painted> painted = PaintedWindows(topLevel);
-    const std::string in = ClassOfWindow(topLevel);
+    const std::string in = PlainClassName(topLevel);
     for (const Painted& c : painted) {
         if (!c.control || !Inside(c.window, root)) continue;
         // The windows painted after the control, each named once: a window inside

@@ -909,38 +909,9 @@ void Crawler::SendCloseRequest(wxWindow* window) {
 // ---------------------------------------------------------------- pressing
 
 std::string Crawler::ClipboardText() {
-    // Asked as any other program asks the clipboard's owner, over the crawl's own
-    // connection to the X server: the program answers from its event loop.
-    Display* display = Input().Raw();
-    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-    if (XGetSelectionOwner(display, clipboard) == None) return std::string();
-    if (!m_clipboardWindow)
-        m_clipboardWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    const Window window = m_clipboardWindow;
-    const Atom property = XInternAtom(display, "VENDRIX_CRAWL_CLIPBOARD", False);
-    XConvertSelection(display, clipboard, XInternAtom(display, "UTF8_STRING", False), property, window, CurrentTime);
-    XFlush(display);
-    XEvent event{};
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
-        if (std::chrono::steady_clock::now() > end || !ProgramRunning()) {
-            Note("the clipboard's owner did not answer within 10 s");
-            return std::string();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (event.xselection.property == None) return std::string();
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* data = nullptr;
-    std::string text;
-    if (XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items, &left,
-                           &data) == Success &&
-        data) {
-        text.assign(reinterpret_cast<char*>(data), items * static_cast<unsigned long>(format / 8));
-        XFree(data);
-    }
+    // Asked as any other program asks the clipboard's owner: the program answers
+    // from its event loop.
+    const std::string text = Input().ClipboardText(10000);
     return text;
 }
 

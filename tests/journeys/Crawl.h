@@ -456,7 +456,6 @@ private:
     bool m_inDeviceWindow = false;
     bool m_quiet = false;
     bool m_waitFailed = false;  // no input since the program was last waited for
-    unsigned long m_clipboardWindow = 0;  // the crawl's own X window that receives the clipboard
     int m_presses = 0;
     int m_windows = 0;
     std::chrono::steady_clock::time_point m_begun;

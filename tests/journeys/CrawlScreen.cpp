@@ -2,6 +2,7 @@
 // runs on, the main window made as small as a user can make it, and the rows of
 // the settings pages judged by what a user can bring into view.
 #include "CrawlScreen.h"
+#include "ScrollBars.h"
 
 #include "Crawl.h"
 #include "JourneySteps.h"
@@ -109,24 +110,6 @@ bool IsRowWindow(wxWindow* window) {
 
 namespace {
 
-// The scroll bar's position, page and range in pixels (a scrolled window of the
-// toolkit's counts in its scroll units).
-struct BarRange {
-    int position = 0, page = 0, range = 0;
-};
-
-BarRange RangeOf(wxWindow* w, int orient) {
-    BarRange r{w->GetScrollPos(orient), w->GetScrollThumb(orient), w->GetScrollRange(orient)};
-    if (auto* helper = dynamic_cast<wxScrollHelper*>(w)) {
-        int ux = 1, uy = 1;
-        helper->GetScrollPixelsPerUnit(&ux, &uy);
-        const int unit = std::max(1, orient == wxHORIZONTAL ? ux : uy);
-        r.position *= unit;
-        r.page *= unit;
-        r.range *= unit;
-    }
-    return r;
-}
 
 std::string PlainName(wxWindow* w) { return Utf8(NameOf(w).BeforeFirst(' ')); }
 
@@ -154,7 +137,7 @@ ReachInView ReachOf(wxWindow* window) {
                 return reach;
             }
             // Both ends must come into the client area at some position of the bar.
-            const BarRange bar = RangeOf(p, orient);
+            const BarRange bar = ScrollRangeOf(p, orient);
             const int view = c1 - c0, last = std::max(0, bar.range - bar.page);
             auto inReach = [&](int end) {
                 const int content = end - c0 + bar.position;
@@ -325,7 +308,7 @@ bool Crawler::DragSlider(wxWindow* scroller, int orient, int by, const std::stri
         Seen s;
         if (!Alive(scroller)) return s;
         s.ok = DrawnScrollBar(scroller, orient, nullptr, &s.slider);
-        s.range = RangeOf(scroller, orient);
+        s.range = ScrollRangeOf(scroller, orient);
         return s;
     });
     if (!seen.ok) return false;
@@ -514,7 +497,7 @@ void Crawler::CheckRowsInReach(const std::string& where) {
                 BarSeen s;
                 if (!Alive(b.reach.scroller) || !Alive(b.sample) || !b.sample->IsShownOnScreen()) return s;
                 s.ok = DrawnScrollBar(b.reach.scroller, b.reach.orient, &s.bar);
-                s.range = RangeOf(b.reach.scroller, b.reach.orient);
+                s.range = ScrollRangeOf(b.reach.scroller, b.reach.orient);
                 s.sample = b.sample->GetScreenPosition();
                 s.sampleRect = b.sample->GetScreenRect();
                 s.client = wxRect(b.reach.scroller->ClientToScreen(wxPoint(0, 0)), b.reach.scroller->GetClientSize());

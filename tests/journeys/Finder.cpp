@@ -196,6 +196,12 @@ wxString Spot::Describe() const {
                             enabled ? wxT("") : wxT(", disabled"));
 }
 
+std::string PlainClassName(wxWindow* w) {
+    const std::string out(ClassOf(w).utf8_str());
+    const auto colons = out.rfind("::");
+    return colons == std::string::npos ? out : out.substr(colons + 2);
+}
+
 wxString NameOf(wxWindow* w) {
     wxString name = ClassOf(w) + wxString::Format(wxT(" %d"), w->GetId());
     const wxString label = Plain(w->GetLabel());

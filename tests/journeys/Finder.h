@@ -130,6 +130,8 @@ wxPoint ServerScreenPosition(wxWindow* window);
 // The items of an open toolkit menu (a wxMenu shown as a pop-up), none when none is open.
 std::vector<ShownItem> NativeMenuItems();
 
+// A window's class without its namespaces.
+std::string PlainClassName(wxWindow* window);
 // A short name of a window: its class and id, its label when it has one.
 wxString NameOf(wxWindow* window);
 // The program's window under the pointer, by NameOf (for reports).

@@ -8,9 +8,31 @@
 // "overlay-indicator" and lies over the content; a drawn bar does neither.
 #include <gtk/gtk.h>
 #include <wx/gdicmn.h>
+#include <wx/scrolwin.h>
 #include <wx/window.h>
 
+#include <algorithm>
+
 namespace journey {
+
+// The scroll bar's position, page and range in pixels, as the toolkit's bar shows
+// them (a scrolled window of the toolkit's counts in its scroll units).
+struct BarRange {
+    int position = 0, page = 0, range = 0;
+};
+
+inline BarRange ScrollRangeOf(wxWindow* w, int orient) {
+    BarRange r{w->GetScrollPos(orient), w->GetScrollThumb(orient), w->GetScrollRange(orient)};
+    if (auto* helper = dynamic_cast<wxScrollHelper*>(w)) {
+        int ux = 1, uy = 1;
+        helper->GetScrollPixelsPerUnit(&ux, &uy);
+        const int unit = std::max(1, orient == wxHORIZONTAL ? ux : uy);
+        r.position *= unit;
+        r.page *= unit;
+        r.range *= unit;
+    }
+    return r;
+}
 
 struct ShownScrollBar {
     bool shown = false;  // the toolkit shows a bar (or an indicator) along that direction

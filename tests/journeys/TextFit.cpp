@@ -34,9 +34,7 @@
 
 #include <gtk/gtk.h>
 
-#include <cxxabi.h>
 #include <functional>
-#include <typeinfo>
 
 namespace journey {
 namespace {
@@ -467,15 +465,6 @@ bool JudgeRendered(wxWindow* w, std::vector<TextFitFinding>& out) {
     return true;
 }
 
-// A window's class without its namespaces.
-std::string PlainClass(wxWindow* w) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : typeid(*w).name();
-    std::free(name);
-    const auto colons = out.rfind("::");
-    return colons == std::string::npos ? out : out.substr(colons + 2);
-}
 
 // A control its window's edge cuts off, where no scrolling brings the rest in: one
 // finding for the controls of a kind in a kind of window (the symbology pop-up
@@ -488,7 +477,7 @@ void JudgeCutByEdge(wxWindow* w, std::vector<TextFitFinding>& out) {
     if (!ReachOf(w).reachable) {
         wxString label = Plain(w->GetLabel());
         if (label.empty()) label = w->GetToolTipText();
-        out.push_back({"control cut by its window's edge: " + ClassName(w) + " in " + PlainClass(wxGetTopLevelParent(w)),
+        out.push_back({"control cut by its window's edge: " + ClassName(w) + " in " + PlainClassName(wxGetTopLevelParent(w)),
                        (label.empty() ? std::string() : "\"" + Short(label) + "\" ") + "shown " +
                            std::to_string(shown.width) + "x" + std::to_string(shown.height) + " of " +
                            std::to_string(whole.width) + "x" + std::to_string(whole.height)});

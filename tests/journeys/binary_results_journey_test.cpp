@@ -17,9 +17,6 @@
 
 #include <gtk/gtk.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
@@ -77,39 +74,6 @@ std::string HexOf(const std::string& bytes) {
 
 class BinaryResults : public ImageJourney {
 protected:
-    // The clipboard's text, asked as any other program asks its owner, over this
-    // test's own connection to the X server; empty when nobody owns it.
-    std::string ClipboardNow() {
-        Display* display = Input().Raw();
-        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-        if (XGetSelectionOwner(display, clipboard) == None) return std::string();
-        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        const Atom property = XInternAtom(display, "VENDRIX_JOURNEY_CLIPBOARD", False);
-        XConvertSelection(display, clipboard, XInternAtom(display, "UTF8_STRING", False), property, window,
-                          CurrentTime);
-        XFlush(display);
-        XEvent event{};
-        std::string text;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        bool answered = false;
-        while (!(answered = XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) &&
-               std::chrono::steady_clock::now() < end && ProgramRunning())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (answered && event.xselection.property != None) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, left = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
-                                   &items, &left, &data) == Success &&
-                data) {
-                text.assign(reinterpret_cast<char*>(data), items * static_cast<unsigned long>(format / 8));
-                XFree(data);
-            }
-        }
-        XDestroyWindow(display, window);
-        return text;
-    }
     // The fixed reader (its camera, a USB serial link) with the program in `language`.
     void StartReader(const std::string& language) {
         Start({.language = language, .fixedReader = true});
@@ -168,7 +132,7 @@ protected:
         std::vector<std::string> copied;
         for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
              copied.empty() && std::chrono::steady_clock::now() < end;) {
-            copied = LinesOf(wxString::FromUTF8(ClipboardNow()));
+            copied = LinesOf(wxString::FromUTF8(Input().ClipboardText(10000)));
             if (copied.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_FALSE(copied.empty()) << "nothing on the clipboard";

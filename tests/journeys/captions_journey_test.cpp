@@ -252,7 +252,12 @@ TEST_P(PlacesAndKeys, ImageSettingsComeUpCentredOverTheConfigurationWindow) {
             return std::make_pair(ShownFrame(dialog), window->GetScreenRect());
         });
         const wxPoint off = placed.GetPosition() + placed.GetSize() / 2 - (over.GetPosition() + over.GetSize() / 2);
-        return !placed.IsEmpty() && std::abs(off.x) <= 2 && std::abs(off.y) <= 2;
+        // The program centres the dialog with the frame the toolkit knows then; the
+        // window manager's title bar, learnt once the dialog shows, may move its
+        // middle by part of the bar's height. A dialog left at the screen's corner
+        // stands hundreds of pixels off.
+        constexpr int kFrameSlack = 12;
+        return !placed.IsEmpty() && std::abs(off.x) <= kFrameSlack && std::abs(off.y) <= kFrameSlack;
     };
     for (const std::string opening : {"first", "second"}) {
         SCOPED_TRACE(opening + " opening");

@@ -130,7 +130,7 @@ def expand(records, count=None, product='VX-200', min_version='', max_version=''
     put(hdr, 0, text('ZEPHExpandFirmwarePackage', 32))
     put(hdr, 44, u32(single_run))
     put(hdr, 48, text('text three', 16))
-    put(hdr, 64, text(hardware, 32))
+    put(hdr, 64, text('text two', 32))
     put(hdr, 96, text('Expand package', 64))
     put(hdr, 160, text('text four', 32))
     put(hdr, 192, u32(header_word))

@@ -8,20 +8,30 @@
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
 
+#include <wx/display.h>
 #include <wx/icon.h>
 
 CHexInputDlg::CHexInputDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
-    SetClientSize(ConvertDialogToPixels(wxSize(515, 256)));
-    m_edit = new CHexEdit(this, kHexEditId, ConvertDialogToPixels(wxPoint(7, 7)), ConvertDialogToPixels(wxSize(501, 14)));
-    m_view = new wxTextCtrl(this, kCharViewId, wxString(), ConvertDialogToPixels(wxPoint(7, 22)),
-                            ConvertDialogToPixels(wxSize(501, 14)), wxTE_READONLY);
-    m_keyboard = new CAsciiKeyBoardCtrl(this, kKeyboardId, ConvertDialogToPixels(wxPoint(7, 42)),
-                                        ConvertDialogToPixels(wxSize(501, 185)));
-    m_ok = new COKButton(this, IDOK, skin::Text(wxT("IDOK"), wxT("确定")), ConvertDialogToPixels(wxPoint(398, 235)),
-                         ConvertDialogToPixels(wxSize(50, 14)));
-    m_cancel = new CCancelButton(this, IDCANCEL, skin::Text(wxT("IDCANCEL"), wxT("取消")),
-                                 ConvertDialogToPixels(wxPoint(458, 235)), ConvertDialogToPixels(wxSize(50, 14)));
+    const HexInputPlaces designed{ConvertDialogToPixels(wxSize(515, 256)),
+                                  wxRect(ConvertDialogToPixels(wxPoint(7, 7)), ConvertDialogToPixels(wxSize(501, 14))),
+                                  wxRect(ConvertDialogToPixels(wxPoint(7, 22)), ConvertDialogToPixels(wxSize(501, 14))),
+                                  wxRect(ConvertDialogToPixels(wxPoint(7, 42)), ConvertDialogToPixels(wxSize(501, 185))),
+                                  wxRect(ConvertDialogToPixels(wxPoint(398, 235)), ConvertDialogToPixels(wxSize(50, 14))),
+                                  wxRect(ConvertDialogToPixels(wxPoint(458, 235)), ConvertDialogToPixels(wxSize(50, 14)))};
+    SetClientSize(designed.client);
+    // Laid out in dialog units, the dialog grows with the font: on a small screen it
+    // takes the screen's work area less the window manager's frame round it.
+    const int display = wxDisplay::GetFromWindow(parent ? parent : this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const HexInputPlaces places = FitHexInput(designed, area.GetSize() - (GetSize() - GetClientSize()));
+    SetClientSize(places.client);
+    m_edit = new CHexEdit(this, kHexEditId, places.edit.GetPosition(), places.edit.GetSize());
+    m_view = new wxTextCtrl(this, kCharViewId, wxString(), places.view.GetPosition(), places.view.GetSize(), wxTE_READONLY);
+    m_keyboard = new CAsciiKeyBoardCtrl(this, kKeyboardId, places.keyboard.GetPosition(), places.keyboard.GetSize());
+    m_ok = new COKButton(this, IDOK, skin::Text(wxT("IDOK"), wxT("确定")), places.ok.GetPosition(), places.ok.GetSize());
+    m_cancel = new CCancelButton(this, IDCANCEL, skin::Text(wxT("IDCANCEL"), wxT("取消")), places.cancel.GetPosition(),
+                                 places.cancel.GetSize());
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { Prepare(); });
     Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
         if (e.GetMessage() == WM_ASCII_KEY) OnKeyboardKey(reinterpret_cast<const AsciiKeyEntry*>(e.GetLParam()));

@@ -13,25 +13,25 @@
 
 CHexInputDlg::CHexInputDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
-    const HexInputPlaces designed{ConvertDialogToPixels(wxSize(515, 256)),
-                                  wxRect(ConvertDialogToPixels(wxPoint(7, 7)), ConvertDialogToPixels(wxSize(501, 14))),
-                                  wxRect(ConvertDialogToPixels(wxPoint(7, 22)), ConvertDialogToPixels(wxSize(501, 14))),
-                                  wxRect(ConvertDialogToPixels(wxPoint(7, 42)), ConvertDialogToPixels(wxSize(501, 185))),
-                                  wxRect(ConvertDialogToPixels(wxPoint(398, 235)), ConvertDialogToPixels(wxSize(50, 14))),
-                                  wxRect(ConvertDialogToPixels(wxPoint(458, 235)), ConvertDialogToPixels(wxSize(50, 14)))};
-    SetClientSize(designed.client);
-    // Laid out in dialog units, the dialog grows with the font: on a small screen it
-    // takes the screen's work area less the window manager's frame round it.
-    const int display = wxDisplay::GetFromWindow(parent ? parent : this);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-    const HexInputPlaces places = FitHexInput(designed, area.GetSize() - (GetSize() - GetClientSize()));
-    SetClientSize(places.client);
-    m_edit = new CHexEdit(this, kHexEditId, places.edit.GetPosition(), places.edit.GetSize());
-    m_view = new wxTextCtrl(this, kCharViewId, wxString(), places.view.GetPosition(), places.view.GetSize(), wxTE_READONLY);
-    m_keyboard = new CAsciiKeyBoardCtrl(this, kKeyboardId, places.keyboard.GetPosition(), places.keyboard.GetSize());
-    m_ok = new COKButton(this, IDOK, skin::Text(wxT("IDOK"), wxT("确定")), places.ok.GetPosition(), places.ok.GetSize());
-    m_cancel = new CCancelButton(this, IDCANCEL, skin::Text(wxT("IDCANCEL"), wxT("取消")), places.cancel.GetPosition(),
-                                 places.cancel.GetSize());
+    m_designed = {ConvertDialogToPixels(wxSize(515, 256)),
+                  wxRect(ConvertDialogToPixels(wxPoint(7, 7)), ConvertDialogToPixels(wxSize(501, 14))),
+                  wxRect(ConvertDialogToPixels(wxPoint(7, 22)), ConvertDialogToPixels(wxSize(501, 14))),
+                  wxRect(ConvertDialogToPixels(wxPoint(7, 42)), ConvertDialogToPixels(wxSize(501, 185))),
+                  wxRect(ConvertDialogToPixels(wxPoint(398, 235)), ConvertDialogToPixels(wxSize(50, 14))),
+                  wxRect(ConvertDialogToPixels(wxPoint(458, 235)), ConvertDialogToPixels(wxSize(50, 14)))};
+    SetClientSize(m_designed.client);
+    m_edit = new CHexEdit(this, kHexEditId);
+    m_view = new wxTextCtrl(this, kCharViewId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    m_keyboard = new CAsciiKeyBoardCtrl(this, kKeyboardId, wxDefaultPosition, m_designed.keyboard.GetSize());
+    m_ok = new COKButton(this, IDOK, skin::Text(wxT("IDOK"), wxT("确定")));
+    m_cancel = new CCancelButton(this, IDCANCEL, skin::Text(wxT("IDCANCEL"), wxT("取消")));
+    FitToScreen();
+    // The window manager's frame round the dialog is known once it shows: the
+    // dialog fits again with it.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        FitToScreen();
+    });
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { Prepare(); });
     Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
         if (e.GetMessage() == WM_ASCII_KEY) OnKeyboardKey(reinterpret_cast<const AsciiKeyEntry*>(e.GetLParam()));
@@ -62,6 +62,24 @@ void CHexInputDlg::Prepare() {
         m_edit->EnableRangeCheck();
     }
     m_edit->SetHexText(m_text);
+}
+
+void CHexInputDlg::FitToScreen() {
+    // Laid out in dialog units, the dialog grows with the font: on a small screen it
+    // takes the screen's work area less the window manager's frame round it.
+    wxWindow* near = GetParent() ? GetParent() : this;
+    const int display = wxDisplay::GetFromWindow(near);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const HexInputPlaces places = FitHexInput(m_designed, area.GetSize() - (GetSize() - GetClientSize()));
+    if (places.keyboard.GetSize() == m_keyboard->GetSize() && places.client == m_placed) return;
+    m_placed = places.client;
+    SetClientSize(places.client);
+    m_edit->SetSize(places.edit);
+    m_view->SetSize(places.view);
+    m_keyboard->SetSize(places.keyboard);
+    m_ok->SetSize(places.ok);
+    m_cancel->SetSize(places.cancel);
+    m_keyboard->InitLayout();
 }
 
 void CHexInputDlg::OnKeyboardKey(const AsciiKeyEntry* key) {

@@ -5,6 +5,9 @@
 #include "shell/LanguageXmlInfo.h"
 #include "shell/LayoutMetrics.h"
 
+#include <wx/dcclient.h>
+
+#include <algorithm>
 #include <new>
 
 C1D2DEnableStatic::C1D2DEnableStatic(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
@@ -60,6 +63,12 @@ bool C1D2DEnableControl::Create() {
     list.Load(PanelFileName(*item));
     SetValueWindow(panel);
     SetRowHeight(list.GetPanelHeight());
+    // The tiles keep the width their captions need: the row asks its page for at
+    // least that, and a page in a narrower pane (the quick view's in a small main
+    // window) scrolls across to it instead of squeezing the tiles.
+    wxClientDC dc(panel);
+    CDcNavPainter painter(dc);
+    SetValueWidth(std::max(GetValueWidth(), list.LeastWidth(painter)));
     return true;
 }
 

@@ -8,20 +8,30 @@
 #include "shell/widgets/SkinButtons.h"
 #include "shell/widgets/SkinEnv.h"
 
+#include <wx/display.h>
 #include <wx/icon.h>
 
 CHexInputDlg::CHexInputDlg(wxWindow* parent)
     : CHalvorBaseDlg(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
-    SetClientSize(ConvertDialogToPixels(wxSize(515, 256)));
-    m_edit = new CHexEdit(this, kHexEditId, ConvertDialogToPixels(wxPoint(7, 7)), ConvertDialogToPixels(wxSize(501, 14)));
-    m_view = new wxTextCtrl(this, kCharViewId, wxString(), ConvertDialogToPixels(wxPoint(7, 22)),
-                            ConvertDialogToPixels(wxSize(501, 14)), wxTE_READONLY);
-    m_keyboard = new CAsciiKeyBoardCtrl(this, kKeyboardId, ConvertDialogToPixels(wxPoint(7, 42)),
-                                        ConvertDialogToPixels(wxSize(501, 185)));
-    m_ok = new COKButton(this, IDOK, skin::Text(wxT("IDOK"), wxT("确定")), ConvertDialogToPixels(wxPoint(398, 235)),
-                         ConvertDialogToPixels(wxSize(50, 14)));
-    m_cancel = new CCancelButton(this, IDCANCEL, skin::Text(wxT("IDCANCEL"), wxT("取消")),
-                                 ConvertDialogToPixels(wxPoint(458, 235)), ConvertDialogToPixels(wxSize(50, 14)));
+    m_designed = {ConvertDialogToPixels(wxSize(515, 256)),
+                  wxRect(ConvertDialogToPixels(wxPoint(7, 7)), ConvertDialogToPixels(wxSize(501, 14))),
+                  wxRect(ConvertDialogToPixels(wxPoint(7, 22)), ConvertDialogToPixels(wxSize(501, 14))),
+                  wxRect(ConvertDialogToPixels(wxPoint(7, 42)), ConvertDialogToPixels(wxSize(501, 185))),
+                  wxRect(ConvertDialogToPixels(wxPoint(398, 235)), ConvertDialogToPixels(wxSize(50, 14))),
+                  wxRect(ConvertDialogToPixels(wxPoint(458, 235)), ConvertDialogToPixels(wxSize(50, 14)))};
+    SetClientSize(m_designed.client);
+    m_edit = new CHexEdit(this, kHexEditId);
+    m_view = new wxTextCtrl(this, kCharViewId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    m_keyboard = new CAsciiKeyBoardCtrl(this, kKeyboardId, wxDefaultPosition, m_designed.keyboard.GetSize());
+    m_ok = new COKButton(this, IDOK, skin::Text(wxT("IDOK"), wxT("确定")));
+    m_cancel = new CCancelButton(this, IDCANCEL, skin::Text(wxT("IDCANCEL"), wxT("取消")));
+    FitToScreen();
+    // The window manager's frame round the dialog is known once it shows: the
+    // dialog fits again with it.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        FitToScreen();
+    });
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { Prepare(); });
     Bind(wxEVT_PRIVATE_MESSAGE, [this](CPrivateMessageEvent& e) {
         if (e.GetMessage() == WM_ASCII_KEY) OnKeyboardKey(reinterpret_cast<const AsciiKeyEntry*>(e.GetLParam()));
@@ -52,6 +62,24 @@ void CHexInputDlg::Prepare() {
         m_edit->EnableRangeCheck();
     }
     m_edit->SetHexText(m_text);
+}
+
+void CHexInputDlg::FitToScreen() {
+    // Laid out in dialog units, the dialog grows with the font: on a small screen it
+    // takes the screen's work area less the window manager's frame round it.
+    wxWindow* near = GetParent() ? GetParent() : this;
+    const int display = wxDisplay::GetFromWindow(near);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const HexInputPlaces places = FitHexInput(m_designed, area.GetSize() - (GetSize() - GetClientSize()));
+    if (places.keyboard.GetSize() == m_keyboard->GetSize() && places.client == m_placed) return;
+    m_placed = places.client;
+    SetClientSize(places.client);
+    m_edit->SetSize(places.edit);
+    m_view->SetSize(places.view);
+    m_keyboard->SetSize(places.keyboard);
+    m_ok->SetSize(places.ok);
+    m_cancel->SetSize(places.cancel);
+    m_keyboard->InitLayout();
 }
 
 void CHexInputDlg::OnKeyboardKey(const AsciiKeyEntry* key) {

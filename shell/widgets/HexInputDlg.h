@@ -4,6 +4,7 @@
 // optionally the byte range and the maximum byte count, runs it modally and on
 // OK reads the result text.
 #include "shell/widgets/HalvorBaseDlg.h"
+#include "shell/widgets/HexInputRules.h"
 
 #include <wx/string.h>
 
@@ -44,6 +45,10 @@ public:
 
 private:
     void Finish(int result);
+    // Places the windows as laid out, fitted into the screen the dialog shows on.
+    void FitToScreen();
+    HexInputPlaces m_designed;
+    wxSize m_placed;
     wxString m_title, m_text, m_smallest, m_largest;
     int m_maxBytes = 0;
     CHexEdit* m_edit = nullptr;

@@ -2,6 +2,7 @@
 // Texts of byte strings kept as hexadecimal: the characters of an EDITTOHEX value,
 // a keyboard key appended to the hex-input dialog's text, and the text the dialog
 // hands back.
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -21,3 +22,17 @@ wxString AppendKeyToHexText(const wxString& text, std::uint8_t code, int maxByte
 // completed or replaced as the hex edit does; without one a final single digit
 // gets a leading 0; then cut to 2 x maxBytes digits when a maximum is set.
 wxString HexInputResult(const wxString& text, const wxString& minimum, const wxString& maximum, int maxBytes);
+
+// Where the hex-input dialog's windows stand in its client area, in pixels.
+struct HexInputPlaces {
+    wxSize client;
+    wxRect edit, view, keyboard, ok, cancel;
+};
+
+// The places laid out for the dialog, fitted into `room`, the largest client area
+// the screen leaves a window (a side of 0 sets no limit): what the screen lacks
+// across comes off the edits' and the keyboard's width, what it lacks down off the
+// keyboard's height (its keys shrink with it), and the buttons keep their place at
+// the bottom right, so that a small screen still shows the whole dialog with its
+// buttons.
+HexInputPlaces FitHexInput(const HexInputPlaces& designed, const wxSize& room);

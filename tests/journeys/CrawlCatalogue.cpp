@@ -243,6 +243,9 @@ void Crawler::JudgeModel(const CatalogueModel& model) {
     m_pageButtonsDone.clear();
     m_stripsDone.clear();
     m_menuItemsDone.clear();
+    // A tile the page's bars brought into view for a model before lies beyond the
+    // shown part of this model's page again.
+    m_itemsScrolledTo.clear();
     if (!ChooseOfflineModel(model)) {
         Gap("model the offline list does not offer: " + name,
             "Config/devicesinfo.xml offers it in the kind \"" + Utf8(model.category) + "\"");

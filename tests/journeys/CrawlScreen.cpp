@@ -115,11 +115,12 @@ std::string PlainName(wxWindow* w) { return Utf8(NameOf(w).BeforeFirst(' ')); }
 
 }  // namespace
 
-ReachInView ReachOf(wxWindow* window) {
+namespace {
+
+// The reach of the screen rectangle `r` through `first` and the windows around it.
+ReachInView ReachThrough(wxWindow* first, wxRect r) {
     ReachInView reach;
-    wxRect r = window->GetScreenRect();
-    if (window->IsTopLevel()) return reach;
-    for (wxWindow* p = window->GetParent(); p; p = p->GetParent()) {
+    for (wxWindow* p = first; p; p = p->GetParent()) {
         const wxRect client(p->ClientToScreen(wxPoint(0, 0)), p->GetClientSize());
         for (const int orient : {wxHORIZONTAL, wxVERTICAL}) {
             const bool across = orient == wxHORIZONTAL;
@@ -163,6 +164,17 @@ ReachInView ReachOf(wxWindow* window) {
         if (p->IsTopLevel()) break;
     }
     return reach;
+}
+
+}  // namespace
+
+ReachInView ReachOf(wxWindow* window) {
+    if (window->IsTopLevel()) return ReachInView();
+    return ReachThrough(window->GetParent(), window->GetScreenRect());
+}
+
+ReachInView ReachOf(wxWindow* window, const wxRect& part) {
+    return ReachThrough(window, wxRect(window->ClientToScreen(part.GetPosition()), part.GetSize()));
 }
 
 // ---------------------------------------------------------------- the crawl's steps

@@ -46,6 +46,10 @@ struct ReachInView {
 // (up to its top-level window) whose client area cuts it off, a drawn scroll bar of
 // that window must reach both of its ends.
 ReachInView ReachOf(wxWindow* window);
+// The same for a part of a window that draws it itself (`part` in its client
+// coordinates): the window's own client area cuts it first, and the window has no
+// scroll bar of its own unless it draws one.
+ReachInView ReachOf(wxWindow* window, const wxRect& part);
 
 // Where a drawn scroll bar's trough and slider lie on the screen, along the bar.
 struct ScrollSlider {

@@ -4,11 +4,10 @@
 #include "Covered.h"
 #include "CrawlScreen.h"
 #include "Finder.h"
-#include "description/SwitchPanelMntInfo.h"
+#include "PaintedCaptions.h"
 #include "description/TabNodeMntInfo.h"
 #include "pages/ui/NavWidget.h"
 #include "pages/ui/PageDlg.h"
-#include "pages/ui/Panel1D2DStatic.h"
 #include "pages/ui/TabNodeStatic.h"
 #include "shell/widgets/Label.h"
 #include "shell/widgets/MenuEx.h"
@@ -48,13 +47,6 @@ std::string Short(const wxString& text) { return Utf8(Plain(text).Left(40)); }
 std::string ClassName(wxWindow* w) { return Utf8(NameOf(w).BeforeFirst(' ')); }
 
 // ---------------------------------------------------------------- drawn texts
-
-// A text drawn on a context, where, and the room the clipping in force left it.
-struct DrawnText {
-    wxString text;
-    wxRect box;   // where the text lies, in the context's coordinates
-    wxRect room;  // the context's area less what clipping cuts off
-};
 
 // A context that draws as any other and notes each text drawn.
 class RecordingDCImpl : public wxGCDCImpl {
@@ -396,17 +388,7 @@ void JudgeTiles(wxWindow* w, std::vector<TextFitFinding>& out) {
     wxBitmap bitmap(client.x, client.y, 24);
     wxMemoryDC dc(bitmap);
     JudgingPainter painter(dc, out, ClassName(w));
-    if (auto* panel = dynamic_cast<CPanel1D2DStatic*>(w)) {
-        for (const auto& item : panel->List().Items()) {
-            if (item->m_rect.IsEmpty()) continue;
-            painter.SetTile(item->m_rect);
-            item->Draw(painter, panel->List().m_selected);
-            if (item->m_rect.right > client.x + 1)
-                out.push_back({"tile cut: " + ClassName(w) + " \"" + Short(item->m_caption) + "\"",
-                               "the tile ends at " + std::to_string(item->m_rect.right) + " px of a panel " +
-                                   std::to_string(client.x) + " px wide"});
-        }
-    } else if (auto* tabs = dynamic_cast<CTabNodeStatic*>(w)) {
+    if (auto* tabs = dynamic_cast<CTabNodeStatic*>(w)) {
         for (const auto& tab : tabs->List().m_nodes) {
             if (!tab->IsShown() || tab->m_rect.IsEmpty()) continue;
             painter.SetTile(tab->m_rect);
@@ -504,6 +486,10 @@ std::string KeyOf(wxWindow* w) {
 
 }  // namespace
 
+std::vector<DrawnText> RecordDrawnTexts(const wxSize& size, const wxFont& font, const std::function<void(wxDC&)>& draw) {
+    return Record(size, font, draw);
+}
+
 std::vector<TextFitFinding> TextsThatDoNotFit(wxWindow* root, TextFitMemory& memory) {
     std::vector<TextFitFinding> out;
     if (!root || !root->IsShownOnScreen()) return out;
@@ -517,15 +503,18 @@ std::vector<TextFitFinding> TextsThatDoNotFit(wxWindow* root, TextFitMemory& mem
         for (const TextFitFinding& f : ControlsCovered(root)) out.push_back(f);
     std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
         if (!w->IsShownOnScreen() || VisibleScreenRect(w).IsEmpty()) return;
-        if (memory.Fresh(KeyOf(w))) {
+        if (memory.Fresh(KeyOf(w) + PaintedStateKey(w))) {
             if (IsControl(w)) JudgeCutByEdge(w, out);
             if (dynamic_cast<wxChoice*>(w) || dynamic_cast<wxComboBox*>(w)) JudgeCombo(w, out);
             else if (dynamic_cast<wxAnyButton*>(w) || dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
                      dynamic_cast<wxStaticText*>(w))
                 JudgeGtkLabels(w, out);
-            else if (dynamic_cast<CPanel1D2DStatic*>(w) || dynamic_cast<CTabNodeStatic*>(w))
-                JudgeTiles(w, out);
-            else if (!JudgeRendered(w, out))
+            else if (dynamic_cast<CNavWidget*>(w)) {
+                // The captions the navigation panels paint themselves, and the tab
+                // strip's words inside its tabs.
+                if (dynamic_cast<CTabNodeStatic*>(w)) JudgeTiles(w, out);
+                for (const TextFitFinding& f : PaintedCaptionsThatDoNotFit(w)) out.push_back(f);
+            } else if (!JudgeRendered(w, out))
                 JudgeColumns(w, out);
         }
         for (wxWindow* c : w->GetChildren())

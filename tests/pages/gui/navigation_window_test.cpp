@@ -21,6 +21,7 @@
 #include "shell/widgets/PrivateMessages.h"
 #include "shell/widgets/SkinButtons.h"
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
@@ -429,6 +430,30 @@ TEST_F(NavigationWindows, TheEnableRowWritesItsSwitches) {
     wxImage shot = pagetest::SaveScreenshot(page, wxT("enable_row_2d.png"));
     ASSERT_TRUE(shot.IsOk());
     EXPECT_TRUE(HasColour(shot, 235, 235, 235));
+    page->DestroyPage();
+    widgettest::Pump(10);
+}
+
+TEST_F(NavigationWindows, TheEnableRowsKeepTheirTilesLeastWidthInANarrowPage) {
+    // The code tiles at the width their captions need, however narrow the pane: the
+    // page keeps its rows that wide and scrolls across.
+    ReadDevice();
+    CPageDlg* page = OpenPage(wxT("CodeEnable"));
+    page->SetSize(0, 0, 200, 500);
+    widgettest::Pump(30);
+    ASSERT_LT(page->GetClientSize().x, page->GetMinimumWidth());
+    for (const wchar_t* command : {L"ALL1DE", L"ALL2DE"}) {
+        SCOPED_TRACE(wxString(command).ToStdString());
+        auto* row = RowOf<C1D2DEnableControl>(command);
+        ASSERT_NE(row, nullptr);
+        C1D2DEnableStatic* panel = row->GetPanel();
+        wxClientDC dc(panel);
+        CDcNavPainter painter(dc);
+        const int least = panel->List().LeastWidth(painter);
+        EXPECT_GE(row->GetValueWidth(), least);
+        EXPECT_GE(panel->GetSize().x, least);
+    }
+    EXPECT_GT(page->GetScrollBarAcross().maximum + 1, page->GetClientSize().x);
     page->DestroyPage();
     widgettest::Pump(10);
 }

@@ -56,4 +56,37 @@ TEST(HexInputRules, ResultKeepsTheRangeAndWholeBytes) {
     }
 }
 
+TEST(HexInputRules, TheDialogFitsTheScreenWithItsButtons) {
+    // The layout of a font whose dialog units make the dialog 1030 x 560 pixels.
+    const HexInputPlaces designed{{1030, 560},
+                                  {14, 14, 1002, 28},
+                                  {14, 44, 1002, 28},
+                                  {14, 84, 1002, 405},
+                                  {796, 514, 100, 28},
+                                  {916, 514, 100, 28}};
+    struct Case {
+        const char* what;
+        wxSize room;
+        int across, down;  // what comes off the width and the height
+    } cases[] = {
+        {"a screen with room to spare", {1280, 990}, 0, 0},
+        {"no limit", {0, 0}, 0, 0},
+        {"2 px too narrow", {1028, 990}, 2, 0},
+        {"a small screen", {800, 452}, 230, 108},
+        {"lower than the keyboard can give", {1030, 100}, 0, 405},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HexInputPlaces p = FitHexInput(designed, c.room);
+        EXPECT_EQ(p.client, designed.client - wxSize(c.across, c.down));
+        EXPECT_EQ(p.keyboard, wxRect(14, 84, 1002 - c.across, 405 - c.down));
+        for (const wxRect* edit : {&p.edit, &p.view}) EXPECT_EQ(edit->width, 1002 - c.across);
+        // The buttons keep their corner, inside the dialog.
+        EXPECT_EQ(p.cancel, wxRect(916 - c.across, 514 - c.down, 100, 28));
+        EXPECT_EQ(p.ok.GetRight(), p.cancel.x - 21);
+        EXPECT_TRUE(wxRect(p.client).Contains(p.cancel));
+        EXPECT_LE(p.keyboard.GetBottom(), p.ok.y);
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shell/widgets/PrivateMessages.h"
 #include "tests/common/TestEnvironment.h"
 
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
@@ -215,6 +216,29 @@ TEST_F(HexDialog, OkKeepsTheByteRange) {
     widgettest::Save(widgettest::Capture(dlg_), wxT("hex_input_dialog.png"));
     dlg_->OnOK();
     EXPECT_EQ(dlg_->GetResultText(), wxT("410D00"));
+}
+
+// A screen smaller than the dialog's layout in dialog units (the suite's name gives
+// its process that screen): the dialog takes the screen, its buttons whole inside it,
+// and its keyboard's keys, smaller, still type.
+class HexDialogOnASmallScreen_800x480_ : public HexDialog {};
+
+TEST_F(HexDialogOnASmallScreen_800x480_, FitsTheScreenWithItsButtonsAndKeys) {
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    ASSERT_EQ(screen.GetSize(), wxSize(800, 480)) << "tests/common/own_display.sh gives the suite an 800 x 480 screen";
+    Open(wxString(), wxString(), wxString(), 0);
+    EXPECT_LE(dlg_->GetSize().x, screen.width);
+    EXPECT_LE(dlg_->GetSize().y, screen.height);
+    const wxRect client(dlg_->GetClientSize());
+    for (int id : {int(IDOK), int(IDCANCEL)}) {
+        wxWindow* button = dlg_->FindWindow(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(client.Contains(button->GetRect())) << "button " << id;
+    }
+    EXPECT_LE(dlg_->GetKeyboard()->GetRect().GetBottom(), dlg_->FindWindow(IDOK)->GetRect().y);
+    Key(0x41);
+    Key(0x7E);
+    EXPECT_EQ(dlg_->GetHexEdit()->GetValue(), wxT("417E"));
 }
 
 }  // namespace

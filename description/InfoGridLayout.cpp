@@ -17,6 +17,8 @@ int MeasureInfoNames(INavPainter& painter, const CInfoRowList& rows, InfoGridSta
     return widest;
 }
 
+int InfoGridLeastWidth(int widestName, int widestValue) { return widestName + 20 + 14 + widestValue + 10; }
+
 void DrawInfoGrid(INavPainter& painter, CInfoRowList& rows, const RowRect& client, InfoGridState& state) {
     painter.FillRect(client, state.background);
     const int used = static_cast<int>(rows.Count());

@@ -18,6 +18,9 @@ struct InfoGridState {
 int InfoGridRowHeight(int clientHeight, int usedRows);
 // The widest name (measured on one line); the text height becomes the last measured.
 int MeasureInfoNames(INavPainter& painter, const CInfoRowList& rows, InfoGridState& state);
+// The least width at which a row shows its widest name and value whole: the name
+// column's margins, the gap before the value and the frame's right edge.
+int InfoGridLeastWidth(int widestName, int widestValue);
 // Paints the whole client area, recording each row's rectangle in its record.
 void DrawInfoGrid(INavPainter& painter, CInfoRowList& rows, const RowRect& client, InfoGridState& state);
 // A COLORREF (0x00BBGGRR) as the painters' RGB.

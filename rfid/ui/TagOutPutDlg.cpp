@@ -101,6 +101,19 @@ CTagOutPutDlg::CTagOutPutDlg(wxWindow* parent, CSaveCfg* cfg, wxWindow* deviceWi
     m_buttonWidth =
         std::max(dc.GetTextExtent(m_asyncButton->GetLabel()).x, dc.GetTextExtent(m_syncButton->GetLabel()).x) + 24;
     m_rowHeight = dc.GetTextExtent(m_syncButton->GetLabel()).y + 4;
+    {
+        // The totals' names as the panel shows them, and the widest value it meets:
+        // a running time, or a count of seven digits.
+        wxClientDC totalsDc(m_totals);
+        totalsDc.SetFont(m_totals->GetFont());
+        int names = 0;
+        for (const auto& [key, text] : {std::pair{wxT("ID_TAG_OUTPUT_1"), L"计时"}, std::pair{wxT("ID_TAG_OUTPUT_2"), L"标签数"},
+                                        std::pair{wxT("ID_TAG_OUTPUT_3"), L"总次数"}})
+            names = std::max(names, totalsDc.GetTextExtent(TranslateText(key, text)).x);
+        const int values =
+            std::max(totalsDc.GetTextExtent(wxT("00:00:00")).x, totalsDc.GetTextExtent(wxT("0000000")).x);
+        m_totalsLeastWidth = InfoGridLeastWidth(names, values);
+    }
 
     Bind(wxEVT_PRIVATE_MESSAGE, &CTagOutPutDlg::OnPrivateMessage, this);
     m_clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClear(); });
@@ -237,22 +250,28 @@ void CTagOutPutDlg::RecalcLayout() {
     const wxSize client = GetClientSize();
     m_title->SetSize(0, 0, std::max(0, client.x - 38), 36);
     m_clear->SetSize(client.x - 38, 0, 38, 36);
-    const int band = 6 * m_rowHeight + 12;
+    const int editWidth = 100, rowH = m_rowHeight + 4;
+    const int rowsWidth = m_labelWidth + 10 + editWidth + 10 + m_buttonWidth;
+    const int totalsHeight = 6 * m_rowHeight + 12;
+    // The totals take 260 pixels where the panel is wide enough, and give up what
+    // the duration rows beside them need to show whole, down to their own least
+    // width; narrower still, the rows go below the totals and the list gives up
+    // their height.
+    const int wanted = std::max(ScaleToScreen(260), m_totalsLeastWidth);
+    const int besideWidth = std::min(wanted, client.x - 6 - 16 - rowsWidth - 6);
+    const bool beside = besideWidth >= m_totalsLeastWidth;
+    const int band = beside ? totalsHeight : totalsHeight + 2 * (rowH + 10);
     const int bandTop = std::max(36, client.y - band);
     m_list->SetSize(6, 36, std::max(0, client.x - 12), std::max(0, bandTop - 36));
-    const int editWidth = 100, rowH = m_rowHeight + 4;
-    // The totals take 260 pixels where the panel is wide enough, and give up what
-    // the duration rows beside them need to show whole.
-    const int rowsWidth = m_labelWidth + 10 + editWidth + 10 + m_buttonWidth;
-    const int totalsWidth = std::max(0, std::min(ScaleToScreen(260), client.x - 6 - 16 - rowsWidth - 6));
-    m_totals->SetSize(6, bandTop, totalsWidth, band);
-    const int x = 6 + totalsWidth + 16;
+    const int totalsWidth = beside ? besideWidth : std::max(0, std::min(wanted, client.x - 12));
+    m_totals->SetSize(6, bandTop, totalsWidth, totalsHeight);
+    const int x = beside ? 6 + totalsWidth + 16 : 6;
     struct {
         CLabel* label;
         CRangeEdit* edit;
         CPngMenuButton* button;
     } rows[] = {{m_asyncLabel, m_asyncEdit, m_asyncButton}, {m_syncLabel, m_syncEdit, m_syncButton}};
-    int y = bandTop;
+    int y = beside ? bandTop : bandTop + totalsHeight + 10;
     for (auto& r : rows) {
         r.label->SetSize(x, y, m_labelWidth, rowH);
         r.edit->SetSize(x + m_labelWidth + 10, y, editWidth, rowH);

@@ -105,4 +105,5 @@ private:
     int m_labelWidth = 0;
     int m_buttonWidth = 0;
     int m_rowHeight = 0;
+    int m_totalsLeastWidth = 0;  // the totals' widest name and value whole
 };

@@ -76,3 +76,18 @@ TEST(InfoGrid, RowsShareTheHeightAndTheNameColumnOnlyGrows) {
     ASSERT_EQ(painter.drawn.size(), 1u);
     EXPECT_EQ(painter.drawn[0].rgb, NavRgb(240, 240, 240));
 }
+
+TEST(InfoGrid, AtItsLeastWidthTheWidestNameAndValueHaveTheirRoom) {
+    CInfoRowList rows;
+    InfoGridState state;
+    CRecordingPainter painter;  // ten pixels a character
+    rows.SetInfoText(wxT("Time:00:00:00\nReads:1234567"), RgbToColorRef(state.text));
+    const int least = InfoGridLeastWidth(6 * 10, 8 * 10);  // "Reads:", "00:00:00"
+    DrawInfoGrid(painter, rows, {0, 0, least, 80}, state);
+    for (const wxChar* value : {wxT("00:00:00"), wxT("1234567")}) {
+        const auto* drawn = painter.Find(value);
+        ASSERT_NE(drawn, nullptr) << value;
+        EXPECT_GE(drawn->rect.right - drawn->rect.left, 8 * 10) << value;
+    }
+    EXPECT_GE(painter.Find(wxT("Reads:"))->rect.right - painter.Find(wxT("Reads:"))->rect.left, 6 * 10);
+}

@@ -4,6 +4,7 @@
 #include "PageWindowTestSupport.h"
 
 #include "common/RecordingUiServices.h"
+#include "pages/ui/TotalInfoStatic.h"
 #include "rfid/ui/TagOutPutDlg.h"
 #include "shell/ToolSettings.h"
 #include "shell/dialogs/WaitDlg.h"
@@ -12,6 +13,7 @@
 #include "sim/RfidReaderSim.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/toplevel.h>
 
 #include <functional>
@@ -140,6 +142,32 @@ TEST_F(TagPanel, SyncDurationBelowTheMinimumIsStoredAsTheMinimum) {
     panel_->SyncEdit()->Model().text = wxT("50");
     panel_->OnSyncDurationLeave();
     EXPECT_EQ(CTagOutPutDlg::Settings().syncTimeOffset, 100);
+}
+
+TEST_F(TagPanel, TotalsAndDurationRowsStandApartAndWholeAtEveryWidth) {
+    // Wide: the rows beside the totals; narrow: below them, the list shorter.
+    for (int width : {1000, 620, 480, 360}) {
+        SCOPED_TRACE(width);
+        panel_->SetSize(width, 600);
+        panel_->RecalcLayout();
+        const wxRect totals = panel_->Totals()->GetRect();
+        // The running time shows whole after the widest of the totals' names.
+        wxClientDC dc(panel_->Totals());
+        dc.SetFont(panel_->Totals()->GetFont());
+        int names = 0;
+        for (const wchar_t* name : {L"计时", L"标签数", L"总次数"}) names = std::max(names, dc.GetTextExtent(name).x);
+        EXPECT_GE(totals.width, names + 20 + 14 + dc.GetTextExtent(wxT("00:00:00")).x);
+        EXPECT_LE(totals.GetRight(), width);
+        EXPECT_GE(totals.y, panel_->List()->GetRect().GetBottom());
+        for (wxWindow* w : {static_cast<wxWindow*>(panel_->SyncEdit()), static_cast<wxWindow*>(panel_->AsyncEdit())}) {
+            const wxRect r = w->GetRect();
+            EXPECT_FALSE(r.Intersects(totals));
+            EXPECT_FALSE(r.Intersects(panel_->List()->GetRect()));
+            EXPECT_LE(r.GetBottom(), 600);
+        }
+        if (width == 1000) EXPECT_EQ(panel_->SyncEdit()->GetRect().y, totals.y + panel_->AsyncEdit()->GetSize().y + 10);
+        if (width == 360) EXPECT_GT(panel_->SyncEdit()->GetRect().y, totals.GetBottom());
+    }
 }
 
 }  // namespace

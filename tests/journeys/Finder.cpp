@@ -278,6 +278,13 @@ bool LaidOut(wxWindow* window) {
     return window->GetScreenPosition() == wxPoint(ox + x, oy + y);
 }
 
+bool TreeLaidOut(wxWindow* root) {
+    if (root->IsShown() && !LaidOut(root)) return false;
+    for (wxWindow* child : root->GetChildren())
+        if (!TreeLaidOut(child)) return false;
+    return true;
+}
+
 Spot FindWindowWhere(const std::function<bool(wxWindow*)>& match, std::vector<wxWindow*> roots) {
     if (roots.empty()) roots = FrontWindows();
     Spot spot;

@@ -61,6 +61,8 @@ bool IsVisible(wxWindow* window);
 // shown (a page behind a tab, say) is placed at the toolkit's next layout, and a
 // click before that lands on whatever the toolkit still has there.
 bool LaidOut(wxWindow* window);
+// Whether every shown window of the tree from `root` is laid out.
+bool TreeLaidOut(wxWindow* root);
 
 // A shown window below `roots` (the front windows when empty) that `match` accepts,
 // the first found in creation order.

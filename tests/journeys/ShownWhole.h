@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace journey {
 
@@ -108,6 +109,20 @@ inline double Difference(const wxImage& a, const wxImage& b, bool shift = false)
     return w > 0 && h > 0 ? double(differ) / double(size_t(w) * size_t(h)) : 1.0;
 }
 
+// A control as the X server shows it, with its own drawing.
+struct ShownPart {
+    int id = 0;
+    std::string name;
+    wxWindow* window = nullptr;  // a token: read only on the user-interface thread
+    wxRect rect;
+    wxImage drawn;
+};
+
+// The shown control's record (user-interface thread).
+inline ShownPart SeePart(wxWindow* window, const std::string& name) {
+    return {window->GetId(), name, window, ServerRect(window), OwnDrawing(window)};
+}
+
 // The main window sized as a user sizes it, by dragging its edges.
 template <class Base>
 class WindowSizeSteps : public Base {
@@ -140,6 +155,37 @@ protected:
              "drag the main window's right edge to make it " + std::to_string(width) + " wide");
         ASSERT_TRUE(this->WaitFor([width] { return ProgramWindow()->GetSize().x == width; },
                                   "the main window " + std::to_string(width) + " wide"));
+    }
+
+    // What keeps a row of controls from showing whole (journey's thread; it reads the
+    // screen): one passing the edge of `area`, lying on `keepClear` (what the row must
+    // leave free, named `clearName`), overlapping another, or showing at its place
+    // something unlike its own drawing. Empty when every one shows whole.
+    std::string PartsNotWhole(const std::vector<ShownPart>& parts, const wxRect& area, const std::string& areaName,
+                              const wxRect& keepClear, const std::string& clearName) {
+        std::string problems;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const ShownPart& p = parts[i];
+            if (!area.Contains(p.rect)) problems += " " + p.name + " passes " + areaName + "'s edge;";
+            if (p.rect.Intersects(keepClear)) problems += " " + p.name + " lies on " + clearName + ";";
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                if (p.rect.Intersects(parts[j].rect)) problems += " " + p.name + " and " + parts[j].name + " overlap;";
+            const double d = Difference(p.drawn, this->ScreenPart(p.rect), true);
+            if (d > 0.02)
+                problems += " " + p.name + " shows " + std::to_string(int(d * 1000) / 10.0) +
+                            "% of its pixels unlike its own drawing;";
+        }
+        return problems;
+    }
+    // The control `id` of `parts` clicked where the X server shows it.
+    void ClickShown(const std::vector<ShownPart>& parts, int id, const std::string& what) {
+        for (const ShownPart& p : parts)
+            if (p.id == id) {
+                this->ClickAtPoint(wxPoint(p.rect.x + p.rect.width / 2, p.rect.y + p.rect.height / 2), what, 1,
+                                   p.window);
+                return;
+            }
+        FAIL() << what << " is not shown";
     }
 
 private:

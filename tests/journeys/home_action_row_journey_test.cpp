@@ -21,17 +21,8 @@ namespace home_action_row {
 constexpr int kActions[] = {CHomePageDlg::IDC_QUICK, CHomePageDlg::IDC_PARAMETERS, CHomePageDlg::IDC_EDIT_GROUPS,
                             CHomePageDlg::IDC_NETWORK, CHomePageDlg::IDC_UPGRADE};
 
-// An action button as the X server shows it, with its own drawing.
-struct Action {
-    int id = 0;
-    std::string name;
-    wxWindow* window = nullptr;  // a token: read only on the user-interface thread
-    wxRect rect;
-    wxImage drawn;
-};
-
 struct RowSeen {
-    std::vector<Action> actions;
+    std::vector<ShownPart> actions;
     wxRect page, information;
 };
 
@@ -44,7 +35,7 @@ RowSeen SeeRow() {
     seen.information = ServerRect(home->Info());
     for (int id : kActions) {
         CPngFixHeightButton* b = home->ActionButton(id);
-        if (b && b->IsShown()) seen.actions.push_back({id, Utf8(NameOf(b)), b, ServerRect(b), OwnDrawing(b)});
+        if (b && b->IsShown()) seen.actions.push_back(SeePart(b, Utf8(NameOf(b))));
     }
     return seen;
 }
@@ -69,18 +60,7 @@ protected:
             problems.clear();
             const RowSeen seen = OnUi<RowSeen>(SeeRow);
             if (seen.actions.size() != 5) problems += " " + std::to_string(seen.actions.size()) + " buttons shown;";
-            for (size_t i = 0; i < seen.actions.size(); ++i) {
-                const Action& a = seen.actions[i];
-                if (!seen.page.Contains(a.rect)) problems += " " + a.name + " passes the window's edge;";
-                if (a.rect.Intersects(seen.information)) problems += " " + a.name + " lies on the information;";
-                for (size_t j = i + 1; j < seen.actions.size(); ++j)
-                    if (a.rect.Intersects(seen.actions[j].rect))
-                        problems += " " + a.name + " and " + seen.actions[j].name + " overlap;";
-                const double d = Difference(a.drawn, ScreenPart(a.rect), true);
-                if (d > 0.02)
-                    problems += " " + a.name + " shows " + std::to_string(int(d * 1000) / 10.0) +
-                                "% of its pixels unlike its own drawing;";
-            }
+            problems += PartsNotWhole(seen.actions, seen.page, "the window", seen.information, "the information");
             return problems.empty();
         });
         Note(where + ":" + (whole ? std::string(" the five buttons whole") : problems));
@@ -88,16 +68,7 @@ protected:
         EXPECT_TRUE(whole) << where << ":" << problems;
     }
 
-    // A button clicked where the X server shows it.
-    void ClickAction(int id, const std::string& what) {
-        const RowSeen seen = OnUi<RowSeen>(SeeRow);
-        for (const Action& a : seen.actions)
-            if (a.id == id) {
-                ClickAtPoint(wxPoint(a.rect.x + a.rect.width / 2, a.rect.y + a.rect.height / 2), what, 1, a.window);
-                return;
-            }
-        FAIL() << what << " is not shown";
-    }
+    void ClickAction(int id, const std::string& what) { ClickShown(OnUi<RowSeen>(SeeRow).actions, id, what); }
 
     // The configuration window in `view`, then home again.
     void OpensTheWindow(int id, int view, const std::string& what) {

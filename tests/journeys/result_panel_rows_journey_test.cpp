@@ -35,17 +35,8 @@ wxWindow* ShownContent(CImageOutPutDlg* panel) {
     return nullptr;
 }
 
-// A tab or button of the panel as the X server shows it, with its own drawing.
-struct Part {
-    std::string name;
-    int id = 0;
-    wxWindow* window = nullptr;  // a token: read only on the user-interface thread
-    wxRect rect;
-    wxImage drawn;
-};
-
 struct PanelSeen {
-    std::vector<Part> parts;
+    std::vector<ShownPart> parts;
     wxRect panel, content;
 };
 
@@ -58,8 +49,7 @@ PanelSeen SeePanel() {
     if (wxWindow* content = ShownContent(panel)) seen.content = ServerRect(content);
     for (wxWindow* w : panel->GetChildren()) {
         if (!w->IsShown() || !(dynamic_cast<wxToggleButton*>(w) || dynamic_cast<wxButton*>(w))) continue;
-        seen.parts.push_back({Utf8(NameOf(w)) + " (" + Utf8(w->GetToolTipText()) + ")", w->GetId(), w, ServerRect(w),
-                              OwnDrawing(w)});
+        seen.parts.push_back(SeePart(w, Utf8(NameOf(w)) + " (" + Utf8(w->GetToolTipText()) + ")"));
     }
     return seen;
 }
@@ -81,18 +71,7 @@ protected:
             const PanelSeen seen = OnUi<PanelSeen>(SeePanel);
             parts = seen.parts.size();
             if (seen.panel.IsEmpty()) problems += " the panel is not shown;";
-            for (size_t i = 0; i < seen.parts.size(); ++i) {
-                const Part& p = seen.parts[i];
-                if (!seen.panel.Contains(p.rect)) problems += " " + p.name + " passes the panel's edge;";
-                if (p.rect.Intersects(seen.content)) problems += " " + p.name + " lies on the view below;";
-                for (size_t j = i + 1; j < seen.parts.size(); ++j)
-                    if (p.rect.Intersects(seen.parts[j].rect))
-                        problems += " " + p.name + " and " + seen.parts[j].name + " overlap;";
-                const double d = Difference(p.drawn, ScreenPart(p.rect), true);
-                if (d > 0.02)
-                    problems += " " + p.name + " shows " + std::to_string(int(d * 1000) / 10.0) +
-                                "% of its pixels unlike its own drawing;";
-            }
+            problems += PartsNotWhole(seen.parts, seen.panel, "the panel", seen.content, "the view below");
             return problems.empty();
         });
         Note(where + ": " + std::to_string(parts) + " tabs and buttons" + (whole ? " whole" : ":" + problems));
@@ -105,16 +84,7 @@ protected:
         for (const TextFitFinding& f : unfit) ADD_FAILURE() << where << ": " << f.id << " (" << f.detail << ")";
     }
 
-    // A tab or button of the panel clicked where the X server shows it.
-    void ClickPart(int id, const std::string& what) {
-        const PanelSeen seen = OnUi<PanelSeen>(SeePanel);
-        for (const Part& p : seen.parts)
-            if (p.id == id) {
-                ClickAtPoint(wxPoint(p.rect.x + p.rect.width / 2, p.rect.y + p.rect.height / 2), what, 1, p.window);
-                return;
-            }
-        FAIL() << what << " is not shown";
-    }
+    void ClickPart(int id, const std::string& what) { ClickShown(OnUi<PanelSeen>(SeePanel).parts, id, what); }
 
     void ShowsView(int tab, int view, wxWindow* (*content)(CImageOutPutDlg*), const std::string& what) {
         ClickPart(tab, "the tab " + what);

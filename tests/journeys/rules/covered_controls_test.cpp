@@ -44,14 +44,8 @@ protected:
     // The windows as the screen shows them once the toolkit has placed each where
     // it was put and they have painted.
     wxImage Shown() {
-        std::function<bool(wxWindow*)> placed = [&](wxWindow* w) {
-            if (w->IsShown() && !LaidOut(w)) return false;
-            for (wxWindow* c : w->GetChildren())
-                if (!placed(c)) return false;
-            return true;
-        };
         wxStopWatch watch;
-        while (!placed(area_)) {
+        while (!TreeLaidOut(area_)) {
             if (watch.Time() > 20000) {
                 ADD_FAILURE() << "the toolkit did not place the windows";
                 return wxImage();

@@ -126,18 +126,12 @@ protected:
     }
     // Once the toolkit has placed every window where it was put.
     void Placed() {
-        std::function<bool(wxWindow*)> placed = [&](wxWindow* w) {
-            if (w->IsShown() && !LaidOut(w)) return false;
-            for (wxWindow* c : w->GetChildren())
-                if (!placed(c)) return false;
-            return true;
-        };
         wxStopWatch watch;
-        while (!placed(frame_) && watch.Time() < 20000) {
+        while (!TreeLaidOut(frame_) && watch.Time() < 20000) {
             wxTheApp->ProcessPendingEvents();
             wxYield();
         }
-        ASSERT_TRUE(placed(frame_)) << "the toolkit did not place the windows";
+        ASSERT_TRUE(TreeLaidOut(frame_)) << "the toolkit did not place the windows";
     }
     // Each caption found with the kinds of its findings.
     static std::map<std::string, std::set<std::string>> Findings(wxWindow* panel) {

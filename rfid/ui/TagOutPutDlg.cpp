@@ -37,6 +37,12 @@ const struct {
 
 const wxColour kBackground = skin::FromColorRef(0xECECEC);
 
+// The totals' names: running time, tags, reads.
+const struct {
+    const wchar_t* key;
+    const wchar_t* text;
+} kTotalNames[] = {{L"ID_TAG_OUTPUT_1", L"计时"}, {L"ID_TAG_OUTPUT_2", L"标签数"}, {L"ID_TAG_OUTPUT_3", L"总次数"}};
+
 struct RunArgument {
     CTagInventory* inventory;
     int durationMs;
@@ -107,9 +113,8 @@ CTagOutPutDlg::CTagOutPutDlg(wxWindow* parent, CSaveCfg* cfg, wxWindow* deviceWi
         wxClientDC totalsDc(m_totals);
         totalsDc.SetFont(m_totals->GetFont());
         int names = 0;
-        for (const auto& [key, text] : {std::pair{wxT("ID_TAG_OUTPUT_1"), L"计时"}, std::pair{wxT("ID_TAG_OUTPUT_2"), L"标签数"},
-                                        std::pair{wxT("ID_TAG_OUTPUT_3"), L"总次数"}})
-            names = std::max(names, totalsDc.GetTextExtent(TranslateText(key, text)).x);
+        for (const auto& name : kTotalNames)
+            names = std::max(names, totalsDc.GetTextExtent(TranslateText(name.key, name.text)).x);
         const int values =
             std::max(totalsDc.GetTextExtent(wxT("00:00:00")).x, totalsDc.GetTextExtent(wxT("0000000")).x);
         m_totalsLeastWidth = InfoGridLeastWidth(names, values);
@@ -179,11 +184,11 @@ void CTagOutPutDlg::OnPrivateMessage(CPrivateMessageEvent& e) {
 
 void CTagOutPutDlg::ShowTotals(int seconds) {
     wxString text;
-    text += wxString::Format(wxT("%s:%s\r\n"), TranslateText(wxT("ID_TAG_OUTPUT_1"), L"计时"),
+    text += wxString::Format(wxT("%s:%s\r\n"), TranslateText(kTotalNames[0].key, kTotalNames[0].text),
                              wxString::Format(wxT("%02d:%02d:%02d"), seconds / 3600, seconds / 60 % 60, seconds % 60));
-    text += wxString::Format(wxT("%s:%d\r\n"), TranslateText(wxT("ID_TAG_OUTPUT_2"), L"标签数"),
+    text += wxString::Format(wxT("%s:%d\r\n"), TranslateText(kTotalNames[1].key, kTotalNames[1].text),
                              m_inventory.Table().TagCount());
-    text += wxString::Format(wxT("%s:%d\r\n"), TranslateText(wxT("ID_TAG_OUTPUT_3"), L"总次数"),
+    text += wxString::Format(wxT("%s:%d\r\n"), TranslateText(kTotalNames[2].key, kTotalNames[2].text),
                              m_inventory.Table().TotalReads());
     m_totalsText = text;
     m_totals->SetInfoText(text);

@@ -6,6 +6,7 @@
 #include "devices/HomePageDlg.h"
 
 #include "common/PixelChecks.h"
+#include "common/ProgramLanguage.h"
 #include "common/TestEnvironment.h"
 #include "platform/IniFile.h"
 #include "shell/Globals.h"
@@ -80,16 +81,13 @@ bool Overlap(const wxRect& a, const wxRect& b) { return a.Intersects(b); }
 }  // namespace
 
 TEST_F(HomeActionRow, ButtonsWholeAtEverySize) {
-    const bool chineseDrawn = testenv::ChineseIsDrawn();
-    for (const char* lang : {"cn", "en"}) {
-        if (std::string(lang) == "cn" && !chineseDrawn) continue;
+    for (const std::string& lang : testenv::JudgedLanguages()) {
         SCOPED_TRACE(lang);
-        platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "lang", lang);
-        CLanguageXmlInfo table;
-        ASSERT_TRUE(table.Load());
-        CLanguageXmlInfo::SetActive(&table);
-        const MeasuredActions measured = Measure();
-        CLanguageXmlInfo::SetActive(nullptr);
+        const MeasuredActions measured = [&] {
+            testenv::ProgramLanguage language(lang);
+            EXPECT_TRUE(language.Loaded());
+            return Measure();
+        }();
         ASSERT_EQ(measured.least.size(), 5u);
 
         // The buttons each kind of device brings, by their index in kIds.
@@ -146,5 +144,5 @@ TEST_F(HomeActionRow, ButtonsWholeAtEverySize) {
                     }
         }
     }
-    if (!chineseDrawn) GTEST_SKIP() << testenv::kChineseNotMeasured;
+    if (!testenv::ChineseIsDrawn()) GTEST_SKIP() << testenv::kChineseNotMeasured;
 }

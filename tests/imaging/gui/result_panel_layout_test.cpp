@@ -10,6 +10,7 @@
 
 #include "WidgetTestSupport.h"
 #include "common/PixelChecks.h"
+#include "common/ProgramLanguage.h"
 #include "common/TestEnvironment.h"
 #include "imaging/ui/ImageOutPutDlg.h"
 #include "platform/IniFile.h"
@@ -67,16 +68,13 @@ std::vector<Shown> ShownParts(const PanelLayout& l) {
 
 TEST(ResultPanelLayout, TabsAndButtonsWholeAtEveryWidth) {
     testenv::InstallProgramFiles(true);
-    const bool chineseDrawn = testenv::ChineseIsDrawn();
-    for (const char* lang : {"cn", "en"}) {
-        if (std::string(lang) == "cn" && !chineseDrawn) continue;
+    for (const std::string& lang : testenv::JudgedLanguages()) {
         SCOPED_TRACE(lang);
-        platform::WriteProfileString(testenv::SettingsDir() + "/zeph.ini", "cfg", "lang", lang);
-        CLanguageXmlInfo table;
-        ASSERT_TRUE(table.Load());
-        CLanguageXmlInfo::SetActive(&table);
-        const std::vector<PanelTab> measured = MeasuredTabs();
-        CLanguageXmlInfo::SetActive(nullptr);
+        const std::vector<PanelTab> measured = [&] {
+            testenv::ProgramLanguage language(lang);
+            EXPECT_TRUE(language.Loaded());
+            return MeasuredTabs();
+        }();
         ASSERT_EQ(measured.size(), 3u);
 
         // The devices' sets: connection, statistics, test tab, data-only list.
@@ -164,5 +162,5 @@ TEST(ResultPanelLayout, TabsAndButtonsWholeAtEveryWidth) {
             }
         }
     }
-    if (!chineseDrawn) GTEST_SKIP() << testenv::kChineseNotMeasured;
+    if (!testenv::ChineseIsDrawn()) GTEST_SKIP() << testenv::kChineseNotMeasured;
 }

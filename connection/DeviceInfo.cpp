@@ -1,5 +1,7 @@
 #include "connection/DeviceInfo.h"
 
+#include "connection/UpgradeTexts.h"
+
 #include "shell/Globals.h"
 
 #include <mutex>
@@ -7,12 +9,7 @@
 namespace {
 
 // The model-line prefix is not part of a model word.
-wxString MatchText(const wxString& text) {
-    wxString t = text.Upper();
-    t.Replace(wxT("ZEPH-"), wxEmptyString);
-    t.Replace(wxT("ZEPH"), wxEmptyString);
-    return t;
-}
+wxString MatchText(const wxString& text) { return WithoutModelLinePrefix(text).Upper(); }
 
 std::mutex g_loaderLock;
 CataloguePictureLoader g_pictureLoader;

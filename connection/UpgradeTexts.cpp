@@ -21,10 +21,14 @@ wxString WithoutEvery(const wxString& text, const wxString& word) {
 
 }  // namespace
 
+// The model line's prefix is spelled "ZEPH-" by the catalogue and the files saved
+// beside its devices, "Zeph-" elsewhere: either way it names no model.
+wxString WithoutModelLinePrefix(const wxString& name) {
+    return WithoutEvery(WithoutEvery(name, wxT("Zeph-")), wxT("Zeph"));
+}
+
 wxString ReduceModelName(const wxString& name) {
-    // The model line's prefix is spelled "ZEPH-" by the catalogue and the files
-    // saved beside its devices, "Zeph-" elsewhere: either way it names no model.
-    wxString reduced = WithoutEvery(WithoutEvery(name, wxT("Zeph-")), wxT("Zeph"));
+    wxString reduced = WithoutModelLinePrefix(name);
     const int dash = reduced.Find('-', true);
     if (dash != wxNOT_FOUND) reduced.Truncate(static_cast<size_t>(dash));
     return reduced;

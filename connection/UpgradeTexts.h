@@ -4,6 +4,10 @@
 // modules and steps of a firmware download as its progress record reports them.
 #include <wx/string.h>
 
+// `name` without the model line's prefix: every "Zeph-", then every "Zeph",
+// whatever their case; the letters kept keep their case.
+wxString WithoutModelLinePrefix(const wxString& name);
+
 // Removes every "Zeph-", then every "Zeph", whatever their case ("ZEPH-" too);
 // when what is left holds '-', keeps only the part before the last '-'
 // ("Zeph-ABC-100-S" gives "ABC-100", "ZEPH-VZ470" gives "VZ470"). The letters
